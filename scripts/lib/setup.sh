@@ -1,0 +1,43 @@
+# Shared set-up for the project's scripts: sourced, not run.
+# Installs the Debian packages of scripts/apt-packages.txt that are missing and defines
+# the cache folder outside the checkout where ccache and fetched npm packages live.
+
+TESSIVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+TESSIVO_CACHE=${TESSIVO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessivo}
+export TESSIVO_CACHE
+export CCACHE_DIR=${CCACHE_DIR:-$TESSIVO_CACHE/ccache}
+mkdir -p "$TESSIVO_CACHE" "$CCACHE_DIR"
+
+install_missing_packages() {
+  local wanted missing=()
+  wanted=$(grep -vE '^\s*(#|$)' "$TESSIVO_ROOT/scripts/apt-packages.txt")
+  for p in $wanted; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# fetch_npm_package NAME VERSION -> prints the folder holding the unpacked package.
+# Fetched with `npm pack` (no install scripts run) into the cache, once.
+fetch_npm_package() {
+  local name=$1 version=$2
+  local dir="$TESSIVO_CACHE/npm/${name//\//_}-$version"
+  if [ ! -f "$dir/.complete" ]; then
+    rm -rf "$dir" && mkdir -p "$dir/tmp"
+    (cd "$dir/tmp" && npm pack --silent "$name@$version" >/dev/null) || return 1
+    tar -xzf "$dir"/tmp/*.tgz -C "$dir" && rm -rf "$dir/tmp" || return 1
+    touch "$dir/.complete"
+  fi
+  echo "$dir/package"
+}
+
+# configure_build DIR [cmake options...]
+configure_build() {
+  local dir=$1; shift
+  cmake -S "$TESSIVO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}

@@ -1,0 +1,10 @@
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    TessivoTest::isolate_test_environment();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
