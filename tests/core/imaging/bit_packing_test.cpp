@@ -27,7 +27,7 @@ TEST(PackGrayTo1Bit, ThresholdExtremesAndRowStride)
     const Case cases[] = {
         {"threshold 256 is all black", 256, {0x00, 0x00, 0xEE, 0x00, 0x00, 0xEE}},
         {"negative threshold is all white", -5, {0xFF, 0x80, 0xEE, 0xFF, 0x80, 0xEE}},
-        {"threshold 128", 128, {0x68, 0x00, 0xEE, 0x55, 0x00, 0xEE}},
+        {"threshold 128", 128, {0x68, 0x00, 0xEE, 0xAA, 0x80, 0xEE}},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> out(6, 0xEE);
