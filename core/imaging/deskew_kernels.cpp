@@ -1,0 +1,206 @@
+#include "core/imaging/deskew_kernels.h"
+
+#include "core/imaging/geometry_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+namespace TessivoCore {
+
+namespace {
+
+constexpr int kMinSkewSide = 64;
+constexpr int kEdgeStep = 27;  // vertical step that marks a horizontal edge
+constexpr std::size_t kMinEdgePoints = 200;
+constexpr int kCoarseSteps = 24;  // 0.5 degree each side of zero
+constexpr double kCoarseStep = 0.5;
+constexpr int kFineSteps = 10;  // 0.05 degree each side of the coarse best
+constexpr double kFineStep = 0.05;
+
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+std::vector<SkewEdgePoint> horizontal_edge_points(const GrayBuffer& a)
+{
+    const int w = a.width;
+    const int h = a.height;
+    const int mx = std::max(4, w / 16);
+    const int my = std::max(4, h / 16);
+    std::vector<SkewEdgePoint> points;
+    points.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) / 8);
+    const GrayView view = a.view();
+    for (int y = my; y < h - my; ++y) {
+        const std::uint8_t* row = view.row(y);
+        const std::uint8_t* above = view.row(y - 1);
+        for (int x = mx; x < w - mx; x += 2) {
+            if (std::abs(int{row[x]} - int{above[x]}) > kEdgeStep)
+                points.push_back({static_cast<float>(x - w * 0.5), static_cast<float>(y - h * 0.5)});
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+double skew_score(const std::vector<SkewEdgePoint>& points, std::vector<std::int32_t>& histogram,
+                  int binOffset, int binCount, double angleDegrees)
+{
+    if (binCount < 2) return 0.0;
+    const double r = radians(angleDegrees);
+    const float c = static_cast<float>(std::cos(r));
+    const float s = static_cast<float>(std::sin(r));
+    histogram.assign(static_cast<std::size_t>(binCount), 0);
+    for (const SkewEdgePoint& p : points) {
+        const float along = c * p.y - s * p.x;
+        const long bin = std::lround(along) + binOffset;
+        if (bin >= 0 && bin < binCount) ++histogram[static_cast<std::size_t>(bin)];
+    }
+    double score = 0.0;
+    for (int k = 1; k < binCount; ++k) {
+        const double step = double(histogram[static_cast<std::size_t>(k)]) -
+                            double(histogram[static_cast<std::size_t>(k - 1)]);
+        score += step * step;
+    }
+    return score;
+}
+
+double estimate_skew_degrees(GrayView plane)
+{
+    if (!plane.acceptable() || plane.width < kMinSkewSide || plane.height < kMinSkewSide) return 0.0;
+    const GrayBuffer a = downscale_gray(plane);
+    if (a.empty()) return 0.0;
+
+    const std::vector<SkewEdgePoint> points = horizontal_edge_points(a);
+    if (points.size() < kMinEdgePoints) return 0.0;
+
+    const int bins = a.height + a.width / 2;
+    const int offset = bins / 2;
+    std::vector<std::int32_t> histogram;
+    histogram.reserve(static_cast<std::size_t>(bins));
+
+    // Strictly greater wins, so ties keep the earlier angle and zero wins a tie against
+    // any tilt.
+    double best = skew_score(points, histogram, offset, bins, 0.0);
+    double bestAngle = 0.0;
+    for (int j = -kCoarseSteps; j <= kCoarseSteps; ++j) {
+        if (j == 0) continue;
+        const double angle = kCoarseStep * j;
+        const double score = skew_score(points, histogram, offset, bins, angle);
+        if (score > best) {
+            best = score;
+            bestAngle = angle;
+        }
+    }
+    double result = bestAngle;
+    for (int k = -kFineSteps; k <= kFineSteps; ++k) {
+        const double angle = bestAngle + kFineStep * k;
+        const double score = skew_score(points, histogram, offset, bins, angle);
+        if (score > best) {
+            best = score;
+            result = angle;
+        }
+    }
+    return result;
+}
+
+GrayBuffer deskew_gray(GrayView plane, double* angle)
+{
+    if (angle) *angle = 0.0;
+    if (!plane.acceptable()) return {};
+    const double skew = estimate_skew_degrees(plane);
+    if (angle) *angle = skew;
+    if (std::abs(skew) < kMinDeskewDegrees) return copy_gray_plane(plane);
+
+    const int w = plane.width;
+    const int h = plane.height;
+    GrayBuffer out = GrayBuffer::zeros(w, h);
+    std::fill(out.data.begin(), out.data.end(), std::uint8_t{255});
+    const float c = static_cast<float>(std::cos(radians(skew)));
+    const float s = static_cast<float>(std::sin(radians(skew)));
+    const float cx = (w - 1) * 0.5f;
+    const float cy = (h - 1) * 0.5f;
+    const float maxX = static_cast<float>(w - 1);
+    const float maxY = static_cast<float>(h - 1);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* dst = out.mutable_view().row(y);
+        const float dy = static_cast<float>(y) - cy;
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x) - cx;
+            const float sx = dx * c - dy * s + cx;
+            const float sy = dx * s + dy * c + cy;
+            // A sample on the last column or row has no right or lower neighbour: white.
+            if (!(sx >= 0.0f && sy >= 0.0f && sx < maxX && sy < maxY)) continue;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const int y0 = static_cast<int>(std::floor(sy));
+            const float fx = sx - static_cast<float>(x0);
+            const float fy = sy - static_cast<float>(y0);
+            const std::uint8_t* top = plane.row(y0) + x0;
+            const std::uint8_t* bottom = plane.row(y0 + 1) + x0;
+            const float upper = top[1] * fx + top[0] * (1.0f - fx);
+            const float lower = bottom[1] * fx + bottom[0] * (1.0f - fx);
+            const long value = std::lround(upper * (1.0f - fy) + lower * fy);
+            dst[x] = static_cast<std::uint8_t>(std::clamp(value, 0L, 255L));
+        }
+    }
+    return out;
+}
+
+std::vector<PixelBox> rotate_boxes_for_deskew(const std::vector<PixelBox>& boxes, int pageWidth,
+                                              int pageHeight, double angleDegrees)
+{
+    std::vector<PixelBox> result;
+    if (boxes.empty() || pageWidth < 1 || pageHeight < 1) return result;
+    result.reserve(boxes.size());
+
+    auto keep = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+        if (x0 < x1 && y0 < y1)
+            result.push_back({static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+                              static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)});
+    };
+
+    if (!std::isfinite(angleDegrees) || std::abs(angleDegrees) < kMinDeskewDegrees) {
+        for (const PixelBox& box : boxes) {
+            if (box.empty()) continue;
+            keep(std::clamp<std::int64_t>(box.x, 0, pageWidth - 1),
+                 std::clamp<std::int64_t>(box.y, 0, pageHeight - 1),
+                 std::clamp<std::int64_t>(std::int64_t{box.x} + box.width, 0, pageWidth),
+                 std::clamp<std::int64_t>(std::int64_t{box.y} + box.height, 0, pageHeight));
+        }
+        return result;
+    }
+
+    const double r = radians(angleDegrees);
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const double cx = (pageWidth - 1) * 0.5;
+    const double cy = (pageHeight - 1) * 0.5;
+    for (const PixelBox& box : boxes) {
+        if (box.empty()) continue;
+        const double left = box.x;
+        const double top = box.y;
+        const double right = double(box.x) + box.width;
+        const double bottom = double(box.y) + box.height;
+        const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (const auto& corner : corners) {
+            // The inverse of the deskew sampling: where the corner's content lands.
+            const double x = (corner[0] - cx) * c + (corner[1] - cy) * s + cx;
+            const double y = (corner[1] - cy) * c - (corner[0] - cx) * s + cy;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+        keep(std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(minX)), 0, pageWidth - 1),
+             std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(minY)), 0, pageHeight - 1),
+             std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(maxX)), 0, pageWidth),
+             std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(maxY)), 0, pageHeight));
+    }
+    return result;
+}
+
+}  // namespace TessivoCore

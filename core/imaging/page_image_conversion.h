@@ -1,0 +1,36 @@
+// Conversions between the application's page images and the core kernels' records:
+// QImage <-> GrayView / GrayBuffer, QRect <-> PixelBox.
+//
+// Application side (Qt). Used by the page image adapters and by any application code that
+// hands a page to a core kernel. No state: any thread may call these.
+#pragma once
+
+#include "core/imaging/image_buffer.h"
+#include "core/imaging/image_view.h"
+#include "core/imaging/pixel_box.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+
+namespace Tessivo {
+
+// A Grayscale8 QImage of the buffer's size with its rows copied. Null QImage when a size
+// is not positive, the buffer holds fewer than width*height bytes, or the image cannot be
+// allocated.
+QImage imageFromGrayBuffer(const TessivoCore::GrayBuffer& buffer);
+
+// A view of a Grayscale8 page's own pixels (no copy; stride = bytes per line). The page
+// must outlive the view and stay unmodified while it is used. An empty view (null data)
+// for a null page or any other format.
+TessivoCore::GrayView grayViewOf(const QImage& page);
+
+// {left, top, width, height}; nothing for a rectangle whose width or height is not
+// positive.
+std::optional<TessivoCore::PixelBox> pixelBoxFromRect(const QRect& rect);
+
+// QRect(x, y, width, height).
+QRect rectFromPixelBox(const TessivoCore::PixelBox& box);
+
+}  // namespace Tessivo
