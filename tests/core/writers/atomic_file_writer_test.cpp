@@ -1,0 +1,128 @@
+#include "core/writers/atomic_file_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_environment.h"
+
+namespace TessivoCore::Export {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> folder_entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Lowers the file-size limit so that writes past `bytes` fail with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(AtomicFileWriter, CommitReplacesTheTargetWithWhatWasWritten)
+{
+    const fs::path folder = TessivoTest::make_temp_dir("atomic");
+    const fs::path target = folder / "out.tif";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(target, "old contents"));
+    ::umask(022);
+
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target.string())) << writer.error();
+    EXPECT_EQ(TessivoTest::read_file_bytes(target), "old contents") << "untouched until commit";
+    ASSERT_TRUE(writer.write("II*\0----", 8));
+    ASSERT_TRUE(writer.write("tail", 4));
+    ASSERT_TRUE(writer.patch(4, "\x08\0\0\0", 4));
+    EXPECT_EQ(writer.size(), 12u);
+    ASSERT_TRUE(writer.commit()) << writer.error();
+
+    EXPECT_EQ(TessivoTest::read_file_bytes(target), std::string("II*\0\x08\0\0\0tail", 12));
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"out.tif"}) << "no leftovers";
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << "permissions of a new file, not 0600";
+}
+
+TEST(AtomicFileWriter, FailuresKeepTheEarlierFileAndLeaveNoPartialFile)
+{
+    const fs::path folder = TessivoTest::make_temp_dir("atomic");
+    const fs::path target = folder / "kept.pdf";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(target, "earlier file"));
+
+    {
+        AtomicFileWriter abandoned;
+        ASSERT_TRUE(abandoned.open(target.string()));
+        ASSERT_TRUE(abandoned.write("partial", 7));
+    }  // destroyed without commit, as when a writer returns early
+    {
+        AtomicFileWriter discarded;
+        ASSERT_TRUE(discarded.open(target.string()));
+        ASSERT_TRUE(discarded.write("partial", 7));
+        EXPECT_FALSE(discarded.patch(5, "xyz", 3)) << "patch past the end";
+        EXPECT_FALSE(discarded.write("more", 4)) << "stays failed";
+        EXPECT_FALSE(discarded.commit());
+        EXPECT_FALSE(discarded.error().empty());
+    }
+    {
+        // The write error appears only when the buffered bytes reach the disk: at commit.
+        AtomicFileWriter full;
+        ASSERT_TRUE(full.open(target.string()));
+        FileSizeLimit limit(1000);
+        const std::string block(3000, 'x');
+        EXPECT_TRUE(full.write(block.data(), block.size())) << "still in the stream buffer";
+        EXPECT_FALSE(full.commit()) << "a write error at flush or close is a failure";
+    }
+    EXPECT_EQ(TessivoTest::read_file_bytes(target), "earlier file");
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"kept.pdf"});
+}
+
+TEST(AtomicFileWriter, RefusesPathsItCannotWrite)
+{
+    const fs::path folder = TessivoTest::make_temp_dir("atomic");
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"empty path", ""},
+        {"missing folder", (folder / "missing" / "out.tif").string()},
+        {"a folder", folder.string()},
+        {"trailing separator", folder.string() + "/"},
+    };
+    for (const auto& c : cases) {
+        AtomicFileWriter writer;
+        EXPECT_FALSE(writer.open(c.path)) << c.name;
+        EXPECT_FALSE(writer.error().empty()) << c.name;
+        EXPECT_FALSE(writer.commit()) << c.name;
+    }
+    EXPECT_TRUE(folder_entries(folder).empty());
+}
+
+}  // namespace
+}  // namespace TessivoCore::Export
