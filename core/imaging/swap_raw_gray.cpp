@@ -1,0 +1,59 @@
+#include "core/imaging/swap_raw_gray.h"
+
+#include "core/imaging/swap_file_format.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdint>
+
+namespace Tessivo {
+
+using namespace SwapFileFormat;
+
+bool writeRawGray(const QString& path, const QImage& image)
+{
+    if (path.isEmpty() || image.isNull()) return false;
+    const QImage gray = image.format() == QImage::Format_Grayscale8
+                            ? image
+                            : image.convertToFormat(QImage::Format_Grayscale8);
+    if (gray.isNull() || !is_valid_side(gray.width()) || !is_valid_side(gray.height()))
+        return false;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    std::uint8_t header[kRawHeaderBytes];
+    put_u32(header, kRawGrayMagic);
+    put_u32(header + 4, static_cast<std::uint32_t>(gray.width()));
+    put_u32(header + 8, static_cast<std::uint32_t>(gray.height()));
+    if (file.write(reinterpret_cast<const char*>(header), kRawHeaderBytes) != kRawHeaderBytes)
+        return false;
+    for (int y = 0; y < gray.height(); ++y) {
+        if (file.write(reinterpret_cast<const char*>(gray.constScanLine(y)), gray.width()) !=
+            gray.width())
+            return false;
+    }
+    return file.commit();
+}
+
+QImage readRawGray(const QString& path)
+{
+    if (path.isEmpty()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    std::uint8_t header[kRawHeaderBytes];
+    if (file.read(reinterpret_cast<char*>(header), kRawHeaderBytes) != kRawHeaderBytes) return {};
+    const auto width = static_cast<std::int32_t>(get_u32(header + 4));
+    const auto height = static_cast<std::int32_t>(get_u32(header + 8));
+    if (get_u32(header) != kRawGrayMagic || !is_valid_side(width) || !is_valid_side(height))
+        return {};
+
+    QImage image(width, height, QImage::Format_Grayscale8);
+    if (image.isNull()) return {};
+    for (int y = 0; y < height; ++y) {
+        if (file.read(reinterpret_cast<char*>(image.scanLine(y)), width) != width) return {};
+    }
+    return image;
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,107 @@
+#include "platform/file_lock/file_lock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TessivoCore {
+namespace {
+
+int open_no_follow(const std::string& path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int lock_descriptor(int fd, int operation)
+{
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+}  // namespace
+
+FileLock::~FileLock() { release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool FileLock::acquire(const std::string& path, Wait wait, std::string& error)
+{
+    release();
+    if (path.empty()) {
+        error = "lock file path is empty";
+        return false;
+    }
+    const int fd = open_no_follow(path, O_RDWR | O_CREAT, 0600);
+    if (fd < 0) {
+        error = "cannot open lock file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const int operation = LOCK_EX | (wait == Wait::no ? LOCK_NB : 0);
+    if (lock_descriptor(fd, operation) != 0) {
+        error = (errno == EWOULDBLOCK) ? "lock file " + path + " is held by another owner"
+                                       : "cannot lock " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void FileLock::release()
+{
+    if (fd_ < 0) return;
+    ::close(fd_);  // closing the last descriptor of the description drops the flock
+    fd_ = -1;
+}
+
+LockProbe probe_file_lock(const std::string& path)
+{
+    const int fd = open_no_follow(path, O_RDONLY);
+    if (fd < 0) return LockProbe::unknown;
+    LockProbe result = LockProbe::free;
+    if (lock_descriptor(fd, LOCK_EX | LOCK_NB) != 0)
+        result = (errno == EWOULDBLOCK) ? LockProbe::held : LockProbe::unknown;
+    ::close(fd);
+    return result;
+}
+
+bool is_process_running(std::int64_t pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;
+    return errno == EPERM;
+}
+
+std::int64_t current_process_id() { return static_cast<std::int64_t>(::getpid()); }
+
+bool is_own_directory(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+}  // namespace TessivoCore

@@ -1,0 +1,158 @@
+#include "platform/file_lock/file_lock.h"
+
+#include "tests/support/test_environment.h"
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using TessivoCore::FileLock;
+using TessivoCore::LockProbe;
+using TessivoCore::probe_file_lock;
+
+namespace {
+
+// A child process that holds an exclusive lock on `path` until it is killed.
+class LockingChild {
+public:
+    explicit LockingChild(const std::string& path)
+    {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            FileLock lock;
+            std::string error;
+            const char status = lock.acquire(path, FileLock::Wait::no, error) ? '1' : '0';
+            (void)!write(ready[1], &status, 1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char status = '0';
+        locked_ = read(ready[0], &status, 1) == 1 && status == '1';
+        close(ready[0]);
+    }
+    ~LockingChild() { kill_and_reap(); }
+
+    bool locked() const { return locked_; }
+    pid_t pid() const { return pid_; }
+
+    void kill_and_reap()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+}  // namespace
+
+TEST(FileLock, SecondOpeningInSameProcessSeesTheLock)
+{
+    const std::string path = (TessivoTest::make_temp_dir("lock") / "session.lock").string();
+    FileLock first;
+    std::string error;
+    ASSERT_TRUE(first.acquire(path, FileLock::Wait::no, error)) << error;
+    EXPECT_EQ((std::filesystem::status(path).permissions() & std::filesystem::perms::all),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    EXPECT_EQ(probe_file_lock(path), LockProbe::held);
+    FileLock second;
+    EXPECT_FALSE(second.acquire(path, FileLock::Wait::no, error));
+    EXPECT_NE(error.find(path), std::string::npos);
+
+    first.release();
+    EXPECT_EQ(probe_file_lock(path), LockProbe::free);
+    EXPECT_TRUE(second.acquire(path, FileLock::Wait::no, error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(path)) << "releasing keeps the file";
+}
+
+TEST(FileLock, MovedLockStaysHeld)
+{
+    const std::string path = (TessivoTest::make_temp_dir("lock") / "session.lock").string();
+    FileLock first;
+    std::string error;
+    ASSERT_TRUE(first.acquire(path, FileLock::Wait::no, error)) << error;
+    FileLock moved = std::move(first);
+    EXPECT_FALSE(first.held());
+    EXPECT_TRUE(moved.held());
+    EXPECT_EQ(probe_file_lock(path), LockProbe::held);
+}
+
+TEST(FileLock, LockHeldByChildProcessUntilItDies)
+{
+    const std::string path = (TessivoTest::make_temp_dir("lock") / "session.lock").string();
+    LockingChild child(path);
+    ASSERT_TRUE(child.locked());
+
+    EXPECT_EQ(probe_file_lock(path), LockProbe::held);
+    FileLock mine;
+    std::string error;
+    EXPECT_FALSE(mine.acquire(path, FileLock::Wait::no, error));
+    EXPECT_TRUE(TessivoCore::is_process_running(child.pid()));
+
+    const pid_t dead = child.pid();
+    child.kill_and_reap();
+    EXPECT_FALSE(TessivoCore::is_process_running(dead));
+    EXPECT_EQ(probe_file_lock(path), LockProbe::free);
+    EXPECT_TRUE(mine.acquire(path, FileLock::Wait::no, error)) << error;
+}
+
+TEST(FileLock, ProbeAndAcquireRefuseSymbolicLinksAndMissingFiles)
+{
+    const auto dir = TessivoTest::make_temp_dir("lock");
+    const std::string target = (dir / "target.lock").string();
+    const std::string link = (dir / "session.lock").string();
+    ASSERT_TRUE(TessivoTest::write_file_bytes(target, ""));
+    std::filesystem::create_symlink(target, link);
+
+    EXPECT_EQ(probe_file_lock((dir / "missing.lock").string()), LockProbe::unknown);
+    EXPECT_EQ(probe_file_lock(link), LockProbe::unknown);
+    FileLock lock;
+    std::string error;
+    EXPECT_FALSE(lock.acquire(link, FileLock::Wait::no, error));
+    EXPECT_FALSE(lock.acquire("", FileLock::Wait::no, error));
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.lock")) << "the probe creates nothing";
+}
+
+TEST(ProcessQuery, RunningProcesses)
+{
+    EXPECT_TRUE(TessivoCore::is_process_running(TessivoCore::current_process_id()));
+    EXPECT_TRUE(TessivoCore::is_process_running(1));
+    EXPECT_FALSE(TessivoCore::is_process_running(0));
+    EXPECT_FALSE(TessivoCore::is_process_running(-5));
+    EXPECT_FALSE(TessivoCore::is_process_running(std::int64_t{1} << 40));
+}
+
+TEST(OwnDirectory, OnlyRealFoldersOfThisUser)
+{
+    const auto dir = TessivoTest::make_temp_dir("owned");
+    const auto link = dir.parent_path() / "link-to-owned";
+    std::filesystem::create_directory_symlink(dir, link);
+    ASSERT_TRUE(TessivoTest::write_file_bytes(dir / "file", "x"));
+
+    EXPECT_TRUE(TessivoCore::is_own_directory(dir.string()));
+    EXPECT_FALSE(TessivoCore::is_own_directory(link.string()));
+    EXPECT_FALSE(TessivoCore::is_own_directory((dir / "file").string()));
+    EXPECT_FALSE(TessivoCore::is_own_directory((dir / "missing").string()));
+    EXPECT_FALSE(TessivoCore::is_own_directory(""));
+
+    // A folder of another user: as root, make one; otherwise "/" belongs to root.
+    std::string foreign = "/";
+    if (geteuid() == 0) {
+        foreign = TessivoTest::make_temp_dir("foreign").string();
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_FALSE(TessivoCore::is_own_directory(foreign));
+}
