@@ -37,7 +37,10 @@ fetch_npm_package() {
 }
 
 # configure_build DIR [cmake options...]
+# Passes the ONNX Runtime header folder when fetch-runtime.sh has exported it.
 configure_build() {
   local dir=$1; shift
-  cmake -S "$TESSIVO_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  local runtime=()
+  [ -n "${TESSIVO_ORT_HEADERS:-}" ] && runtime+=("-DTESSIVO_ORT_HEADERS=$TESSIVO_ORT_HEADERS")
+  cmake -S "$TESSIVO_ROOT" -B "$dir" -G Ninja "${runtime[@]}" "$@" >/dev/null
 }

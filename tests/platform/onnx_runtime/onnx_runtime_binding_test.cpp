@@ -1,0 +1,161 @@
+#include "platform/onnx_runtime/display_utf8.h"
+#include "platform/onnx_runtime/onnx_runtime_binding.h"
+#include "platform/onnx_runtime/process_environment.h"
+#include "tests/support/test_environment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+// CTest runs every test in its own process: each starts with the runtime not loaded.
+namespace TessivoCore {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kHeader = "libonnxruntime.so.1 not found or unusable. Searched:";
+
+std::string candidate(const fs::path& folder)
+{
+    return (folder / "libonnxruntime.so.1").string();
+}
+
+// A folder whose libonnxruntime.so.1 is a copy of `library` (or holds `bytes`).
+fs::path runtime_folder(const std::string& label, const fs::path& library, const std::string& bytes = {})
+{
+    const fs::path folder = TessivoTest::make_temp_dir(label);
+    if (!library.empty())
+        fs::copy_file(library, folder / "libonnxruntime.so.1");
+    else if (!bytes.empty())
+        TessivoTest::write_file_bytes(folder / "libonnxruntime.so.1", bytes);
+    return folder;
+}
+
+std::string real_runtime_folder()
+{
+    const std::string folder = read_environment_variable("TESSIVO_ORT_LIB_DIR");
+    EXPECT_FALSE(folder.empty()) << "TESSIVO_ORT_LIB_DIR is not set: run through scripts/test";
+    return folder;
+}
+
+const OrtApi* load(const std::string& runtimeDir, std::string& failure)
+{
+    std::lock_guard<std::mutex> lock(runtime_mutex());
+    const OrtApi* api = load_onnx_runtime(runtimeDir);
+    failure = api ? std::string() : onnx_runtime_last_failure();
+    return api;
+}
+
+// The program's own folder closes every search twice: once as the module's, once as
+// the executable's.
+std::string own_folder_lines()
+{
+    const std::string own = candidate(executable_directory());
+    return "\n  - " + own + " (absent)\n  - " + own + " (absent)";
+}
+
+TEST(LoadOnnxRuntime, ExplainsEachUnusableLibraryAndLetsTheNextFolderWin)
+{
+    ::unsetenv("TESSIVO_ORT_DIR");
+    ASSERT_EQ(module_directory(), executable_directory());
+    struct BadRuntime {
+        const char* name;
+        fs::path folder;
+        std::string reason;
+    };
+    const fs::path notElf = runtime_folder("not-elf", {}, std::string(4096, 'x'));
+    const BadRuntime cases[] = {
+        {"absent", runtime_folder("absent", {}), " (absent)"},
+        {"not an ELF file", notElf,
+         " (LoadLibrary failed, error " + candidate(notElf) + ": invalid ELF header)"},
+        {"no OrtGetApiBase", runtime_folder("no-export", TESSIVO_FAKE_RUNTIME_WITHOUT_EXPORT),
+         " (OrtGetApiBase export missing)"},
+        {"refuses API 24", runtime_folder("old", TESSIVO_FAKE_RUNTIME_OLD_VERSION),
+         " (version 1.2.3 too old; API 24 required)"},
+    };
+    for (const BadRuntime& c : cases) {
+        std::string failure;
+        EXPECT_EQ(load(c.folder.string(), failure), nullptr) << c.name;
+        EXPECT_EQ(failure, kHeader + "\n  - " + candidate(c.folder) + c.reason + own_folder_lines())
+            << c.name;
+    }
+
+    // A refusing library first, a working one next: the second folder wins.
+    ::setenv("TESSIVO_ORT_DIR", real_runtime_folder().c_str(), 1);
+    std::string failure;
+    const OrtApi* api = load(cases[3].folder.string(), failure);
+    ASSERT_NE(api, nullptr) << failure;
+    EXPECT_THAT(onnx_runtime_version(), StartsWith("1."));
+    EXPECT_NE(onnx_runtime_environment(), nullptr);
+
+    // Loaded once: later calls answer at once, whatever folder they name.
+    ::unsetenv("TESSIVO_ORT_DIR");
+    EXPECT_EQ(load("/nonexistent", failure), api);
+    EXPECT_EQ(load("", failure), api);
+}
+
+TEST(LoadOnnxRuntime, EmptyEnvironmentValueCountsAsUnset)
+{
+    ::setenv("TESSIVO_ORT_DIR", "", 1);
+    std::string failure;
+    EXPECT_EQ(load("", failure), nullptr);
+    EXPECT_EQ(failure, kHeader + own_folder_lines());
+}
+
+// Linux paths and environment values are bytes: a folder name that is not UTF-8 is
+// searched as it is and quoted in valid UTF-8, and nothing raises.
+TEST(LoadOnnxRuntime, FolderNamesThatAreNotUtf8AreSearchedAndQuotedSafely)
+{
+    const fs::path root = TessivoTest::make_temp_dir("bytes");
+    const std::string byteFolder = (root / "caf\xE9").string();
+    fs::create_directory(byteFolder);
+    ::setenv("TESSIVO_ORT_DIR", (root / "\xFF\xFE").c_str(), 1);
+
+    std::string failure;
+    ASSERT_EQ(load(byteFolder, failure), nullptr);
+    EXPECT_EQ(to_display_utf8(failure), failure);
+    EXPECT_THAT(failure, HasSubstr("/caf\xEF\xBF\xBD/libonnxruntime.so.1 (absent)"));
+    EXPECT_THAT(failure, HasSubstr("/\xEF\xBF\xBD\xEF\xBF\xBD/libonnxruntime.so.1 (absent)"));
+
+    fs::copy_file(fs::path(real_runtime_folder()) / "libonnxruntime.so.1",
+                  fs::path(byteFolder) / "libonnxruntime.so.1");
+    EXPECT_NE(load(byteFolder, failure), nullptr) << failure;
+}
+
+TEST(DisplayUtf8, KeepsValidTextAndReplacesEachBadByte)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"empty", "", ""},
+        {"ascii and accents", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"latin-1 byte", "caf\xE9", "caf\xEF\xBF\xBD"},
+        {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"cut at the end", "ab\xE2\x82", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(to_display_utf8(c.bytes), c.shown) << c.name;
+}
+
+TEST(ProcessEnvironment, ParentFolderAndVariables)
+{
+    EXPECT_EQ(parent_folder("/a/b/c"), "/a/b");
+    EXPECT_EQ(parent_folder("/c"), "/");
+    EXPECT_EQ(parent_folder("c"), "");
+    ::setenv("TESSIVO_TEST_VALUE", "x\xFFy", 1);
+    EXPECT_EQ(read_environment_variable("TESSIVO_TEST_VALUE"), "x\xFFy");
+    ::unsetenv("TESSIVO_TEST_VALUE");
+    EXPECT_EQ(read_environment_variable("TESSIVO_TEST_VALUE"), "");
+    EXPECT_EQ(read_environment_variable(nullptr), "");
+}
+
+}  // namespace
+}  // namespace TessivoCore
