@@ -1,0 +1,61 @@
+// PdfWriter writes the PDF files of the system: 1-bit pages as CCITT Group 4 or Flate
+// images with an invisible, searchable text layer. Pages are pulled one at a time from a
+// provider, coded and written at once, so a batch of any size takes the memory of one page.
+// Called by the desktop export, the watch-folder worker and the command line, each on its
+// own thread; no state is shared, so several writers may run at once on different files.
+//
+// The file is written to a temporary file beside the target and renamed over it only when
+// complete: a failed or killed run never destroys the file that stood there before.
+//
+// PDF/A (metadata, output intent, embedded originals) and mixed-raster colour pages are
+// refused with a message in this version rather than written wrongly.
+#pragma once
+
+#include "core/writers/pdf_export_options.h"
+#include "core/writers/pdf_page_records.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TessivoCore::Export {
+
+class PdfWriter {
+public:
+    static constexpr int kMaxPageCount = 200000;
+
+    using PageProvider = std::function<bool(int pageIndex, PdfStreamedPage& page)>;
+
+    // Writes `pageCount` pages (1..200000) to `path` (UTF-8, used as bytes). The provider
+    // is called exactly once for each index 0 .. pageCount-1, in order, on the caller's
+    // thread, with a freshly reset record; it fills the record and returns true, or
+    // returns false to stop the run. A page needs width, height >= 1, at most 268435456
+    // pixels, and a plane: `pixels`, or else `storage` with width x height bytes.
+    // Returns true only when the whole file was written, closed and put in place. On false,
+    // `error` names the cause and no new file is left; an earlier file at `path` is kept.
+    // No exception leaves this function.
+    static bool write_streaming_1bit_pdf(const std::string& path, int pageCount,
+                                         const PageProvider& provider,
+                                         const PdfExportOptions& options, std::string& error);
+    static bool write_streaming_1bit_pdf(const std::string& path, int pageCount,
+                                         const PageProvider& provider,
+                                         const PdfExportOptions& options);
+
+    // The whole-list front: false at once, touching no file, when `path` or `pages` is
+    // empty or a page has null `pixels`, or a size below 1; otherwise the streaming writer
+    // over the list. The caller keeps every page's pixels alive for the call.
+    static bool write_multipage_1bit_pdf(const std::string& path,
+                                         const std::vector<PdfPageInput>& pages,
+                                         const PdfExportOptions& options, std::string& error);
+    static bool write_multipage_1bit_pdf(const std::string& path,
+                                         const std::vector<PdfPageInput>& pages,
+                                         const PdfExportOptions& options);
+
+    // The whole-list provider for index `pageIndex` (0 .. pages.size()-1): copies the
+    // `pixels` pointer (not the pixels), sizes, dpi, threshold, words and rgb into `page`.
+    // Always returns true.
+    static bool provide_input_page(const std::vector<PdfPageInput>& pages, int pageIndex,
+                                   PdfStreamedPage& page);
+};
+
+}  // namespace TessivoCore::Export
