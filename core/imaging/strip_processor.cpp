@@ -1,0 +1,68 @@
+#include "core/imaging/strip_processor.h"
+
+#include "core/imaging/edge_map.h"
+#include "core/imaging/gabor_filter.h"
+#include "core/imaging/plane_resize.h"
+#include "core/imaging/stroke_mask.h"
+
+#include <algorithm>
+
+namespace TessivoCore {
+
+StripProcessor::StripProcessor() : gaborTable(kGaborTableSize, 0)
+{
+}
+
+void StripProcessor::configure(GrayView strip, int stripDpi)
+{
+    resize_plane(edges.gx, 0, 0);
+    resize_plane(edges.gy, 0, 0);
+    resize_plane(edges.gAnti, 0, 0);
+    resize_plane(edges.gDiag, 0, 0);
+    resize_plane(edges.strength, 0, 0);
+    resize_plane(edges.codes, 0, 0);
+    edges.sumAbsGx = 0;
+    dpi = stripDpi < 1 ? 200 : std::clamp(stripDpi, 72, 4800);
+    if (strip.acceptable()) {
+        width = strip.width;
+        height = strip.height;
+        input = strip;
+    } else {
+        width = 0;
+        height = 0;
+        input = GrayView{};
+    }
+}
+
+void StripProcessor::filter(float sigma, std::span<const std::int16_t> table)
+{
+    resize_plane(smoothed, width, height);
+    gaussian_kernel(smoothing, sigma);
+    gaussian_smooth(input, smoothed.mutable_view(), smoothing.weights, smoothing.normalizer,
+                    smoothScratch);
+    resize_plane(response, width, height);
+    std::fill(gaborTable.begin(), gaborTable.end(), std::int16_t{0});
+    std::copy_n(table.begin(), std::min<std::size_t>(table.size(), kGaborTableSize),
+                gaborTable.begin());
+    gabor_response(smoothed.view(), response.mutable_view(), gaborTable);
+    threshold_map(smoothed.view(), edges, edgeMode);
+}
+
+ImageView<const std::uint8_t> StripProcessor::finish(int meanEnergy, bool rebuild, bool thinStroke,
+                                                     bool boldStroke)
+{
+    energy = meanEnergy;
+    contourRebuild = rebuild;
+    resize_plane(mask, width, height);
+    build_edge_map(edges, energy, mask.mutable_view());
+    if (contourRebuild)
+        rebuild_contours(edges, edgeMode == 1 ? energy / 2 : energy / 3, mask.mutable_view(),
+                         rebuildScratch);
+    if (thinStroke && edgeMode == 0) thin_edge_map(mask.mutable_view());
+    clean_edge_patterns(mask.mutable_view(), edgeMode == 1);
+    resize_plane(strokeMask, width, height);
+    stroke_morphology(input, mask.view(), strokeMask.mutable_view(), dpi, boldStroke);
+    return strokeMask.view();
+}
+
+}  // namespace TessivoCore
