@@ -26,6 +26,19 @@ EdgePlanes mode0_planes(int width, int height)
     return planes;
 }
 
+EdgeTraceView trace_view_of(const EdgePlanes& planes, GrayBuffer& map, int threshold)
+{
+    return {planes.gx.data.data(),
+            planes.gy.data.data(),
+            planes.gAnti.data.data(),
+            planes.gDiag.data.data(),
+            map.data.data(),
+            map.width,
+            map.height,
+            map.width * map.height,
+            threshold};
+}
+
 TEST(BuildEdgeMap, Mode1NarrowStripHasNoEdges)
 {
     EdgePlanes planes = mode1_planes(2, 5);
@@ -95,15 +108,7 @@ TEST(EdgeDirectionAt, Mode0ClassificationAndDiagonalScale)
         planes.gAnti.data[centre] = c.gAnti;
         planes.gDiag.data[centre] = c.gDiag;
         GrayBuffer map = GrayBuffer::zeros(7, 7);
-        EdgeTraceView view{planes.gx.data.data(),
-                           planes.gy.data.data(),
-                           planes.gAnti.data.data(),
-                           planes.gDiag.data.data(),
-                           map.data.data(),
-                           7,
-                           7,
-                           49,
-                           c.threshold};
+        const EdgeTraceView view = trace_view_of(planes, map, c.threshold);
         EXPECT_EQ(edge_direction_at(view, 3, 3, centre), c.code) << c.name;
     }
 }
@@ -114,15 +119,7 @@ TEST(EdgeDirectionAt, Mode0NeedsAnExtremumAcrossTheEdge)
     // gx rising steadily along the row: no extremum, no edge.
     for (int x = 0; x < 7; ++x) planes.gx.data[3 * 7 + x] = static_cast<std::int16_t>(40 + 10 * x);
     GrayBuffer map = GrayBuffer::zeros(7, 7);
-    EdgeTraceView view{planes.gx.data.data(),
-                       planes.gy.data.data(),
-                       planes.gAnti.data.data(),
-                       planes.gDiag.data.data(),
-                       map.data.data(),
-                       7,
-                       7,
-                       49,
-                       20};
+    const EdgeTraceView view = trace_view_of(planes, map, 20);
     EXPECT_EQ(edge_direction_at(view, 3, 3, 3 * 7 + 3), 0);
     // Column 1 is outside the valid range of 252: only the forward difference counts.
     EXPECT_EQ(edge_direction_at(view, 1, 3, 3 * 7 + 1), 252);
@@ -135,15 +132,7 @@ TEST(TraceEdge, BridgesAOnePixelGap)
     planes.gy.data[3 * 9 + 4] = 100;
     GrayBuffer map = GrayBuffer::zeros(9, 7);
     map.data[3 * 9 + 2] = 253;
-    EdgeTraceView view{planes.gx.data.data(),
-                       planes.gy.data.data(),
-                       planes.gAnti.data.data(),
-                       planes.gDiag.data.data(),
-                       map.data.data(),
-                       9,
-                       7,
-                       63,
-                       30};
+    const EdgeTraceView view = trace_view_of(planes, map, 30);
     EdgeStack stack;
     trace_edge(view, 3, 2, stack);
     EXPECT_EQ(map.data[3 * 9 + 3], 5);
