@@ -1,0 +1,74 @@
+// The neural recogniser's engine: its sessions and read-only state, and the model stages
+// that run on them.
+//
+// Engine creation builds the state and hands the engine out as a shared pointer; after
+// that nothing changes it, so several threads may run its stages at once. Destroying the
+// engine releases its sessions (the runtime binding stays).
+#pragma once
+
+#include "core/imaging/image_view.h"
+#include "core/recognition/icr_text_line.h"
+#include "core/recognition/neural_icr_config.h"
+#include "core/recognition/text_detector.h"
+#include "platform/onnx_runtime/icr_session.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TessivoCore {
+
+// Notes 1: the handwriting fields keep their model-file names; `::std::` is spelled out
+// after the member named `std`.
+struct NeuralIcrEngineState {
+    NeuralIcrConfig config;
+    std::string modelDir;       // the resolved model folder
+    IcrSession detector;        // "ppocr_det.onnx"
+    IcrSession recognizer;      // "ppocr_rec.onnx"
+    IcrSession hwEncoder;       // "hw_trocr_encoder.onnx", CPU
+    IcrSession hwDecoder;       // "hw_trocr_decoder.onnx", CPU
+    std::vector<std::string> dictionary;  // one entry per line of "ppocr_rec_dict.txt"
+    std::int32_t recHeight = 48;          // recogniser input height
+    bool handwritingAvailable = false;
+    std::vector<std::string> hwVocab;
+    std::int32_t image_size = 384;
+    float mean = 0.5f;
+    float std = 0.5f;
+    ::std::int64_t decoder_start_token_id = 2;
+    ::std::int64_t eos_token_id = 2;
+    ::std::int64_t pad_token_id = 1;
+    ::std::int32_t max_new_tokens = 64;
+    ::std::string notes;          // warnings from creation, each ending with a space
+    ::std::string deviceSummary;  // where the models run
+};
+
+class NeuralIcrEngine {
+public:
+    // Takes the finished state; only engine creation (and tests) build engines.
+    explicit NeuralIcrEngine(std::unique_ptr<NeuralIcrEngineState> state);
+
+    const NeuralIcrEngineState& state() const { return *state_; }
+
+    // Detects the text lines of the prepared 8-bit `page` at `dpi` (horizontal, dots per
+    // inch; <= 0 means no resolution limit). On return *scaleX and *scaleY hold the
+    // factors from page pixels to detector-input pixels; the model's run time is added to
+    // *inferMs. Boxes are in detector-input pixels, in reading order; empty when the page
+    // fails the plane input rule or the map has fewer than two dimensions.
+    // Raises the runtime's exception when a runtime call fails, and std::runtime_error
+    // when the detector's map is not float or holds fewer values than its shape says.
+    std::vector<DetectedTextBox> run_detector(const GrayView& page, float dpi, float* scaleX,
+                                              float* scaleY, double* inferMs) const;
+
+    // Reads every line's `crop` (with its `inkGaps`) and sets its `text`, `confidence`,
+    // `words` and `recWidth`; the order of `lines` is kept. The model's run time is added
+    // to *inferMs. A group whose output is not a float [group size, steps, classes]
+    // tensor leaves its lines empty. Raises the runtime's exception when a runtime call
+    // fails; lines of earlier groups keep their results.
+    void run_recognizer(std::vector<IcrTextLine>& lines, double* inferMs) const;
+
+private:
+    std::unique_ptr<NeuralIcrEngineState> state_;
+};
+
+}  // namespace TessivoCore
