@@ -1,0 +1,49 @@
+// StampSettings: the Bates and endorsement stamp settings, their nine "Stamping/" keys in
+// the settings store, and the reservation of Bates number ranges.
+//
+// Keys live in the current store (organisation "Orvane Labs", application
+// "TessivoEnterprise"); each is read from the older store (organisation "OrvaneLabs")
+// when the current one lacks it. The older store is never written.
+// Used by the stamp dialog, the stamp action, the batch jobs and the command line; the text
+// is expanded by expandStampText (stamp_text.h) and drawn by renderStamp (stamp_renderer.h).
+#pragma once
+
+#include <QString>
+
+namespace Tessivo {
+
+struct StampSettings {
+    // Stamp text with tokens "{BATES}", "{DATE}", "{TIME}", "{PAGE}", "{TOTAL}" (any case).
+    // Named templateText because "template" is a C++ keyword.
+    QString templateText = QStringLiteral("{BATES}");
+    QString batesPrefix = QStringLiteral("DOC-2026-");
+    qint64 startNumber = 1;       // next Bates number to hand out, 1..999999999999
+    int zeroPadDigits = 6;        // minimum digits of the Bates number, 1..12
+    bool autoIncrement = true;    // advance startNumber by the pages stamped
+    int position = 0;             // 0 bottom right, 1 bottom centre, 2 bottom left,
+                                  // 3 top right, 4 top centre, 5 top left
+    int fontSizePt = 11;          // points, 7..36
+    bool whiteBackingBox = true;  // the stamp's box turns white behind the text
+    bool drawBorder = false;      // black rectangle around the box
+};
+
+inline constexpr qint64 kMaxBatesNumber = 999999999999;
+
+// The stored settings; a missing key takes its default, a value outside its range is
+// clamped to the nearer end and one that is not a number reads as 0 before clamping.
+// Any thread.
+StampSettings loadStampSettings();
+
+// Writes the nine keys to the current store, clamped to the ranges above so that a later
+// reservation can never run past the largest number. Any thread.
+void saveStampSettings(const StampSettings& settings);
+
+// Reserves `pageCount` Bates numbers: returns the stored settings, whose startNumber is the
+// first number of the caller's range; when pageCount > 0, autoIncrement is set and the
+// template holds "{BATES}" (any case), the stored next number advances by pageCount
+// (never past kMaxBatesNumber). Exclusive within the process (a mutex) and across
+// processes (a lock file beside the settings file), so two reservations never overlap.
+// Blocks while another reservation runs. Any thread.
+StampSettings reserveBatesRange(int pageCount);
+
+}  // namespace Tessivo
