@@ -98,34 +98,39 @@ void write_text_layer_fonts(PdfOffsetTable& offsets, AtomicFileWriter& out,
     if (numbers.winAnsiFont != 0) {
         write_pdf_object(offsets, out, numbers.winAnsiFont, compose_win_ansi_font(numbers));
         if (numbers.winAnsiDescriptor != 0) {
-            write_pdf_object(offsets, out, numbers.winAnsiDescriptor,
-                             pdf_object_header(numbers.winAnsiDescriptor) +
-                                 "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32\n" +
-                                 kDescriptorMetrics);
+            std::string descriptor = pdf_object_header(numbers.winAnsiDescriptor);
+            descriptor += "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32\n";
+            descriptor += kDescriptorMetrics;
+            write_pdf_object(offsets, out, numbers.winAnsiDescriptor, descriptor);
         }
     }
     if (numbers.identityFont == 0)
         return;
 
     const int font = numbers.identityFont;
-    write_pdf_object(offsets, out, font,
-                     pdf_object_header(font) +
-                         "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica-Identity\n"
-                         "   /Encoding /Identity-H\n"
-                         "   /DescendantFonts [ " + reference(font + 1) + " ]\n"
-                         "   /ToUnicode " + reference(font + 3) + " >>\n"
-                         "endobj\n");
-    write_pdf_object(offsets, out, font + 1,
-                     pdf_object_header(font + 1) +
-                         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica-Identity\n"
-                         "   /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>\n"
-                         "   /DW 556\n"
-                         "   /FontDescriptor " + reference(font + 2) + " >>\n"
-                         "endobj\n");
-    write_pdf_object(offsets, out, font + 2,
-                     pdf_object_header(font + 2) +
-                         "<< /Type /FontDescriptor /FontName /Helvetica-Identity /Flags 4\n" +
-                         kDescriptorMetrics);
+    std::string type0 = pdf_object_header(font);
+    type0 += "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica-Identity\n"
+             "   /Encoding /Identity-H\n"
+             "   /DescendantFonts [ ";
+    type0 += reference(font + 1);
+    type0 += " ]\n   /ToUnicode ";
+    type0 += reference(font + 3);
+    type0 += " >>\nendobj\n";
+    write_pdf_object(offsets, out, font, type0);
+
+    std::string cidFont = pdf_object_header(font + 1);
+    cidFont += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica-Identity\n"
+               "   /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>\n"
+               "   /DW 556\n"
+               "   /FontDescriptor ";
+    cidFont += reference(font + 2);
+    cidFont += " >>\nendobj\n";
+    write_pdf_object(offsets, out, font + 1, cidFont);
+
+    std::string descriptor = pdf_object_header(font + 2);
+    descriptor += "<< /Type /FontDescriptor /FontName /Helvetica-Identity /Flags 4\n";
+    descriptor += kDescriptorMetrics;
+    write_pdf_object(offsets, out, font + 2, descriptor);
 
     const std::string cmap = build_to_unicode_cmap();
     const std::vector<std::uint8_t> packed =

@@ -220,6 +220,14 @@ TEST(PdfWriterFailures, RefusedRunsLeaveNoNewFileAndKeepTheEarlierOne)
              return true;
          },
          {}, "268435456"},
+        {"page whose pixel count overflows 32 bits", 1,
+         [&](int, PdfStreamedPage& page) {
+             page.pixels = plane.data();
+             page.width = 65536;
+             page.height = 65536;
+             return true;
+         },
+         {}, "268435456"},
         {"page without a size", 1, [](int, PdfStreamedPage&) { return true; }, {}, "width"},
         {"no pixels and storage too small", 1,
          [](int, PdfStreamedPage& page) {
