@@ -1,6 +1,8 @@
 #include "core/imaging/deskew_kernels.h"
 
+#include "core/imaging/area_downscaler.h"
 #include "core/imaging/geometry_kernels.h"
+#include "core/imaging/rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,22 +26,28 @@ double radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
-std::vector<SkewEdgePoint> horizontal_edge_points(const GrayBuffer& a)
+// Points where the analysis copy steps by more than kEdgeStep from the row above, at
+// every second column inside margins of 1/16. The copy is produced row by row (only two
+// rows are held) instead of as a whole plane: the same pixels, less fresh memory.
+std::vector<SkewEdgePoint> horizontal_edge_points(AreaDownscaler& scaler)
 {
-    const int w = a.width;
-    const int h = a.height;
+    const int w = scaler.width();
+    const int h = scaler.height();
     const int mx = std::max(4, w / 16);
     const int my = std::max(4, h / 16);
     std::vector<SkewEdgePoint> points;
     points.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) / 8);
-    const GrayView view = a.view();
+    std::vector<std::uint8_t> above(static_cast<std::size_t>(w));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
+    if (my >= h - my) return points;
+    scaler.row(my - 1, above.data());
     for (int y = my; y < h - my; ++y) {
-        const std::uint8_t* row = view.row(y);
-        const std::uint8_t* above = view.row(y - 1);
+        scaler.row(y, row.data());
         for (int x = mx; x < w - mx; x += 2) {
-            if (std::abs(int{row[x]} - int{above[x]}) > kEdgeStep)
+            if (std::abs(int{row[static_cast<std::size_t>(x)]} - int{above[static_cast<std::size_t>(x)]}) > kEdgeStep)
                 points.push_back({static_cast<float>(x - w * 0.5), static_cast<float>(y - h * 0.5)});
         }
+        std::swap(above, row);
     }
     return points;
 }
@@ -54,10 +62,18 @@ double skew_score(const std::vector<SkewEdgePoint>& points, std::vector<std::int
     const float c = static_cast<float>(std::cos(r));
     const float s = static_cast<float>(std::sin(r));
     histogram.assign(static_cast<std::size_t>(binCount), 0);
-    for (const SkewEdgePoint& p : points) {
-        const float along = c * p.y - s * p.x;
-        const long bin = std::lround(along) + binOffset;
-        if (bin >= 0 && bin < binCount) ++histogram[static_cast<std::size_t>(bin)];
+    // Bins are computed a block at a time in a loop the compiler can vectorise, then
+    // counted.
+    constexpr std::size_t kBlock = 256;
+    int bins[kBlock];
+    for (std::size_t first = 0; first < points.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, points.size() - first);
+        const SkewEdgePoint* block = points.data() + first;
+        for (std::size_t i = 0; i < count; ++i) bins[i] = round_half_away(c * block[i].y - s * block[i].x);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int bin = bins[i] + binOffset;
+            if (bin >= 0 && bin < binCount) ++histogram[static_cast<std::size_t>(bin)];
+        }
     }
     double score = 0.0;
     for (int k = 1; k < binCount; ++k) {
@@ -71,13 +87,11 @@ double skew_score(const std::vector<SkewEdgePoint>& points, std::vector<std::int
 double estimate_skew_degrees(GrayView plane)
 {
     if (!plane.acceptable() || plane.width < kMinSkewSide || plane.height < kMinSkewSide) return 0.0;
-    const GrayBuffer a = downscale_gray(plane);
-    if (a.empty()) return 0.0;
-
-    const std::vector<SkewEdgePoint> points = horizontal_edge_points(a);
+    AreaDownscaler scaler(plane, kAnalysisSide);
+    const std::vector<SkewEdgePoint> points = horizontal_edge_points(scaler);
     if (points.size() < kMinEdgePoints) return 0.0;
 
-    const int bins = a.height + a.width / 2;
+    const int bins = scaler.height() + scaler.width() / 2;
     const int offset = bins / 2;
     std::vector<std::int32_t> histogram;
     histogram.reserve(static_cast<std::size_t>(bins));
@@ -125,25 +139,42 @@ GrayBuffer deskew_gray(GrayView plane, double* angle)
     const float cy = (h - 1) * 0.5f;
     const float maxX = static_cast<float>(w - 1);
     const float maxY = static_cast<float>(h - 1);
+    // The column products are the same for every row; tabulating them keeps each float
+    // operation (and so each rounding) of sx = (x-cx)*c - (y-cy)*s + cx and
+    // sy = (x-cx)*s + (y-cy)*c + cy as it is.
+    std::vector<float> dxc(static_cast<std::size_t>(w));
+    std::vector<float> dxs(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        const float dx = static_cast<float>(x) - cx;
+        dxc[static_cast<std::size_t>(x)] = dx * c;
+        dxs[static_cast<std::size_t>(x)] = dx * s;
+    }
     for (int y = 0; y < h; ++y) {
         std::uint8_t* dst = out.mutable_view().row(y);
         const float dy = static_cast<float>(y) - cy;
+        const float dys = dy * s;
+        const float dyc = dy * c;
         for (int x = 0; x < w; ++x) {
-            const float dx = static_cast<float>(x) - cx;
-            const float sx = dx * c - dy * s + cx;
-            const float sy = dx * s + dy * c + cy;
+            const float sx = dxc[static_cast<std::size_t>(x)] - dys + cx;
+            const float sy = dxs[static_cast<std::size_t>(x)] + dyc + cy;
             // A sample on the last column or row has no right or lower neighbour: white.
             if (!(sx >= 0.0f && sy >= 0.0f && sx < maxX && sy < maxY)) continue;
-            const int x0 = static_cast<int>(std::floor(sx));
-            const int y0 = static_cast<int>(std::floor(sy));
-            const float fx = sx - static_cast<float>(x0);
-            const float fy = sy - static_cast<float>(y0);
+            const int x0 = static_cast<int>(sx);  // sx, sy >= 0: truncation is the floor
+            const int y0 = static_cast<int>(sy);
             const std::uint8_t* top = plane.row(y0) + x0;
             const std::uint8_t* bottom = plane.row(y0 + 1) + x0;
+            // Four equal neighbours interpolate to their value (the float error is far
+            // below the 0.5 that rounding needs): the common case of paper and solid ink.
+            if (top[0] == top[1] && top[0] == bottom[0] && top[0] == bottom[1]) {
+                dst[x] = top[0];
+                continue;
+            }
+            const float fx = sx - static_cast<float>(x0);
+            const float fy = sy - static_cast<float>(y0);
             const float upper = top[1] * fx + top[0] * (1.0f - fx);
             const float lower = bottom[1] * fx + bottom[0] * (1.0f - fx);
-            const long value = std::lround(upper * (1.0f - fy) + lower * fy);
-            dst[x] = static_cast<std::uint8_t>(std::clamp(value, 0L, 255L));
+            const int value = round_half_away(upper * (1.0f - fy) + lower * fy);
+            dst[x] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
         }
     }
     return out;

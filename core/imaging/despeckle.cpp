@@ -5,13 +5,48 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 namespace TessivoCore {
 
 namespace {
 
 constexpr int kMaxLevel = 3;
+
+// The snapshot the tests read, kept as 1 (black) or 0 per pixel for the n + 2 rows one
+// window row reads. A row is copied before any window can write it: window row y0 writes
+// rows y0 .. y0+n-1 and is the first to read row y0+n.
+class RowSnapshot {
+public:
+    RowSnapshot(const std::vector<std::uint8_t>& page, int width, int rows)
+        : page_(page), width_(static_cast<std::size_t>(width)), rows_(rows),
+          black_(width_ * static_cast<std::size_t>(rows)), hasBlack_(static_cast<std::size_t>(rows), 0)
+    {
+    }
+
+    void take(int y)
+    {
+        const std::uint8_t* src = page_.data() + static_cast<std::size_t>(y) * width_;
+        std::uint8_t* dst = slot(y);
+        std::uint8_t any = 0;
+        for (std::size_t x = 0; x < width_; ++x) {
+            dst[x] = src[x] < 128;
+            any |= dst[x];
+        }
+        hasBlack_[static_cast<std::size_t>(y % rows_)] = any;
+    }
+
+    const std::uint8_t* row(int y) const { return black_.data() + static_cast<std::size_t>(y % rows_) * width_; }
+    bool has_black(int y) const { return hasBlack_[static_cast<std::size_t>(y % rows_)] != 0; }
+
+private:
+    std::uint8_t* slot(int y) { return black_.data() + static_cast<std::size_t>(y % rows_) * width_; }
+
+    const std::vector<std::uint8_t>& page_;
+    std::size_t width_;
+    int rows_;
+    std::vector<std::uint8_t> black_;
+    std::vector<std::uint8_t> hasBlack_;
+};
 
 }  // namespace
 
@@ -24,19 +59,8 @@ void despeckle_gray(std::vector<std::uint8_t>& page, int width, int height, int 
     const std::size_t w = static_cast<std::size_t>(width);
     if (page.size() < w * static_cast<std::size_t>(height)) return;
 
-    // The snapshot keeps only what the tests read: 1 for black.
-    std::vector<std::uint8_t> black(w * static_cast<std::size_t>(height));
-    std::vector<std::uint8_t> rowHasBlack(static_cast<std::size_t>(height), 0);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = page.data() + static_cast<std::size_t>(y) * w;
-        std::uint8_t* dst = black.data() + static_cast<std::size_t>(y) * w;
-        std::uint8_t any = 0;
-        for (std::size_t x = 0; x < w; ++x) {
-            dst[x] = src[x] < 128;
-            any |= dst[x];
-        }
-        rowHasBlack[static_cast<std::size_t>(y)] = any;
-    }
+    RowSnapshot snapshot(page, width, n + 2);
+    for (int y = 0; y < n; ++y) snapshot.take(y);
 
     // Per window row: inner[x] counts black in the window's rows of column x; total[x] adds
     // the ring rows above and below. A window qualifies when its inner sum is positive and
@@ -44,26 +68,27 @@ void despeckle_gray(std::vector<std::uint8_t>& page, int width, int height, int 
     std::vector<int> inner(w);
     std::vector<int> total(w);
     for (int y0 = 0; y0 + n <= height; ++y0) {
+        if (y0 + n < height) snapshot.take(y0 + n);
         bool windowRowsHaveBlack = false;
-        for (int k = 0; k < n; ++k) windowRowsHaveBlack |= rowHasBlack[static_cast<std::size_t>(y0 + k)] != 0;
+        for (int k = 0; k < n; ++k) windowRowsHaveBlack |= snapshot.has_black(y0 + k);
         if (!windowRowsHaveBlack) continue;
 
         std::fill(inner.begin(), inner.end(), 0);
         for (int k = 0; k < n; ++k) {
-            const std::uint8_t* row = black.data() + static_cast<std::size_t>(y0 + k) * w;
+            const std::uint8_t* row = snapshot.row(y0 + k);
             for (std::size_t x = 0; x < w; ++x) inner[x] += row[x];
         }
         std::copy(inner.begin(), inner.end(), total.begin());
         for (const int ringRow : {y0 - 1, y0 + n}) {
             if (ringRow < 0 || ringRow >= height) continue;
-            const std::uint8_t* row = black.data() + static_cast<std::size_t>(ringRow) * w;
+            const std::uint8_t* row = snapshot.row(ringRow);
             for (std::size_t x = 0; x < w; ++x) total[x] += row[x];
         }
 
         int innerSum = 0;
         int outerSum = total[0];  // columns x0-1 .. x0+n for x0 = 0, clipped
         for (int x = 0; x < n; ++x) innerSum += inner[static_cast<std::size_t>(x)];
-        for (int x = 1; x <= n && x < width; ++x) outerSum += total[static_cast<std::size_t>(x)];
+        for (int x = 1; x <= n; ++x) outerSum += total[static_cast<std::size_t>(x)];
         for (int x0 = 0; x0 + n <= width; ++x0) {
             if (innerSum > 0 && outerSum == innerSum) {
                 for (int k = 0; k < n; ++k)

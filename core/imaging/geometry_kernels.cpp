@@ -1,10 +1,10 @@
 #include "core/imaging/geometry_kernels.h"
 
+#include "core/imaging/area_downscaler.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace TessivoCore {
@@ -25,45 +25,9 @@ GrayBuffer downscale_gray(GrayView plane)
     const int height = plane.height;
     if (width <= kAnalysisSide && height <= kAnalysisSide) return copy_gray_plane(plane);
 
-    const double scale = double{kAnalysisSide} / std::max(width, height);
-    const int outWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
-    const int outHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
-    GrayBuffer out = GrayBuffer::zeros(outWidth, outHeight);
-
-    // Source spans [begin, end) of each output column and row; every span holds at least
-    // one source line because the output is never larger than the source.
-    auto spans = [](int outSize, int inSize) {
-        std::vector<std::pair<int, int>> result(static_cast<std::size_t>(outSize));
-        for (int o = 0; o < outSize; ++o) {
-            const int begin = static_cast<int>(std::int64_t{o} * inSize / outSize);
-            const int next = static_cast<int>(std::int64_t{o + 1} * inSize / outSize);
-            result[static_cast<std::size_t>(o)] = {begin, std::min(inSize, std::max(begin + 1, next))};
-        }
-        return result;
-    };
-    const auto columns = spans(outWidth, width);
-    const auto rows = spans(outHeight, height);
-
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(outWidth));
-    for (int oy = 0; oy < outHeight; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const auto [rowBegin, rowEnd] = rows[static_cast<std::size_t>(oy)];
-        for (int y = rowBegin; y < rowEnd; ++y) {
-            const std::uint8_t* src = plane.row(y);
-            for (int ox = 0; ox < outWidth; ++ox) {
-                const auto [colBegin, colEnd] = columns[static_cast<std::size_t>(ox)];
-                std::uint64_t sum = 0;
-                for (int x = colBegin; x < colEnd; ++x) sum += src[x];
-                sums[static_cast<std::size_t>(ox)] += sum;
-            }
-        }
-        std::uint8_t* dst = out.mutable_view().row(oy);
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const auto [colBegin, colEnd] = columns[static_cast<std::size_t>(ox)];
-            const std::uint64_t n = std::uint64_t(colEnd - colBegin) * std::uint64_t(rowEnd - rowBegin);
-            dst[ox] = n == 0 ? 255 : static_cast<std::uint8_t>((sums[static_cast<std::size_t>(ox)] + n / 2) / n);
-        }
-    }
+    AreaDownscaler scaler(plane, kAnalysisSide);
+    GrayBuffer out = GrayBuffer::zeros(scaler.width(), scaler.height());
+    for (int oy = 0; oy < scaler.height(); ++oy) scaler.row(oy, out.mutable_view().row(oy));
     return out;
 }
 

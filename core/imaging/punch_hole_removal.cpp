@@ -49,7 +49,7 @@ class HoleSearch {
 public:
     HoleSearch(MutableGrayView page, const HoleSizes& sizes)
         : page_(page), sizes_(sizes),
-          visited_(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 0)
+          visited_((static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height) + 63) / 64, 0)
     {
         pixels_.reserve(kReserve);
         stack_.reserve(kReserve);
@@ -77,7 +77,9 @@ public:
 private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * page_.width + x; }
     bool dark(int x, int y) const { return page_.row(y)[x] < kHoleDark; }
-    bool seed_at(int x, int y) const { return !visited_[index(x, y)] && dark(x, y); }
+    bool visited(std::size_t at) const { return (visited_[at / 64] >> (at % 64)) & 1u; }
+    void mark(std::size_t at) { visited_[at / 64] |= std::uint64_t{1} << (at % 64); }
+    bool seed_at(int x, int y) const { return !visited(index(x, y)) && dark(x, y); }
     bool interior(int x, int y) const
     {
         return x >= sizes_.marginX && x < page_.width - sizes_.marginX && y >= sizes_.marginY;
@@ -91,7 +93,7 @@ private:
         stack_.clear();
         bool abandoned = false;
         bounds_ = {x, y, x, y};
-        visited_[index(x, y)] = 1;
+        mark(index(x, y));
         pixels_.push_back(index(x, y));
         stack_.push_back(index(x, y));
         while (!stack_.empty()) {
@@ -112,7 +114,7 @@ private:
             for (const auto& n : neighbours) {
                 if (n[0] < 0 || n[1] < 0 || n[0] >= page_.width || n[1] >= page_.height) continue;
                 if (!seed_at(n[0], n[1])) continue;
-                visited_[index(n[0], n[1])] = 1;
+                mark(index(n[0], n[1]));
                 stack_.push_back(index(n[0], n[1]));
                 if (abandoned) continue;
                 if (static_cast<std::int64_t>(pixels_.size()) + 1 > sizes_.pixelLimit) {
@@ -178,7 +180,8 @@ private:
 
     MutableGrayView page_;
     HoleSizes sizes_;
-    std::vector<std::uint8_t> visited_;
+    // One bit per pixel: a byte per pixel would double the fresh memory a page needs.
+    std::vector<std::uint64_t> visited_;
     std::vector<std::size_t> pixels_;
     std::vector<std::size_t> stack_;
     Bounds bounds_{};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -83,6 +84,54 @@ TEST(Deskew, LevelsTheLinesAndWhitensTheCorners)
     EXPECT_EQ(v.row(kHeight - 1)[0], 255);
     EXPECT_EQ(v.row(kHeight - 1)[kWidth - 1], 255);
     EXPECT_EQ(v.row(5)[kWidth / 2], 200);  // paper inside the page stays paper
+}
+
+// The sampling written out plainly (library rounding, floor, no tables or shortcuts).
+GrayBuffer reference_deskew(const GrayBuffer& page, double angle)
+{
+    const int w = page.width;
+    const int h = page.height;
+    GrayBuffer out = GrayBuffer::zeros(w, h);
+    const double r = angle * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(r));
+    const float s = static_cast<float>(std::sin(r));
+    const float cx = (w - 1) * 0.5f;
+    const float cy = (h - 1) * 0.5f;
+    auto src = [&](int x, int y) { return float(page.data[static_cast<std::size_t>(y * w + x)]); };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float sx = (float(x) - cx) * c - (float(y) - cy) * s + cx;
+            const float sy = (float(x) - cx) * s + (float(y) - cy) * c + cy;
+            std::uint8_t v = 255;
+            if (sx >= 0 && sy >= 0 && sx < float(w - 1) && sy < float(h - 1)) {
+                const int x0 = int(std::floor(sx));
+                const int y0 = int(std::floor(sy));
+                const float fx = sx - float(x0);
+                const float fy = sy - float(y0);
+                const float value = (src(x0 + 1, y0) * fx + src(x0, y0) * (1 - fx)) * (1 - fy) +
+                                    (src(x0 + 1, y0 + 1) * fx + src(x0, y0 + 1) * (1 - fx)) * fy;
+                v = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+            }
+            out.data[static_cast<std::size_t>(y * w + x)] = v;
+        }
+    }
+    return out;
+}
+
+TEST(Deskew, MatchesThePlainBilinearSampling)
+{
+    // Text with noisy paper and soft ink, so that most samples interpolate real steps.
+    GrayBuffer page = make_text_page(kWidth, kHeight, -4.0, k150Dpi);
+    std::uint32_t seed = 7;
+    for (std::uint8_t& v : page.data) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<std::uint8_t>(v == 255 ? 200 + (seed >> 16) % 56 : 20 + (seed >> 16) % 90);
+    }
+    double angle = 0.0;
+    const GrayBuffer straight = deskew_gray(page.view(), &angle);
+    ASSERT_NEAR(angle, -4.0, 0.05);
+    const GrayBuffer expected = reference_deskew(page, angle);
+    EXPECT_EQ(straight.data, expected.data);
 }
 
 TEST(Deskew, ReportsSmallAnglesButLeavesThePageAlone)

@@ -1,0 +1,150 @@
+// Skew measurement and deskew on synthetic A4 pages at 300 dpi turned by known angles,
+// side by side with Leptonica's pixFindSkew search (on the same page thresholded to 1 bit) and
+// pixDeskewGeneral (on the gray page, searching 12.5 degrees each side like ours).
+//
+// Counters: error_deg is |estimate - true angle| in our sign convention (positive: lines
+// descend to the right). Leptonica reports the opposite sign; its estimate is negated
+// before the comparison, and lept_raw_deg shows it as returned.
+
+#include "core/imaging/deskew_kernels.h"
+#include "tests/support/synthetic_text_page.h"
+
+#include <benchmark/benchmark.h>
+#include <leptonica/allheaders.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kA4Width = 2480;
+constexpr int kA4Height = 3508;
+const double kAngles[] = {0.0, 0.5, 1.5, 3.0, 6.0, 11.0};
+
+struct PixFree {
+    void operator()(PIX* pix) const { pixDestroy(&pix); }
+};
+using PixPtr = std::unique_ptr<PIX, PixFree>;
+
+struct TestPage {
+    TessivoCore::GrayBuffer gray;
+    PixPtr pix8;
+    PixPtr pix1;
+};
+
+const TestPage& page_at(double angle)
+{
+    static std::map<double, TestPage> pages;
+    auto found = pages.find(angle);
+    if (found != pages.end()) return found->second;
+    TestPage page;
+    page.gray = TessivoTest::make_text_page(kA4Width, kA4Height, angle, {300});
+    page.pix8.reset(pixCreate(kA4Width, kA4Height, 8));
+    pixSetResolution(page.pix8.get(), 300, 300);
+    l_uint32* data = pixGetData(page.pix8.get());
+    const l_int32 wpl = pixGetWpl(page.pix8.get());
+    for (int y = 0; y < kA4Height; ++y) {
+        l_uint32* line = data + y * wpl;
+        for (int x = 0; x < kA4Width; ++x)
+            SET_DATA_BYTE(line, x, page.gray.data[static_cast<std::size_t>(y) * kA4Width + x]);
+    }
+    page.pix1.reset(pixThresholdToBinary(page.pix8.get(), 128));
+    return pages.emplace(angle, std::move(page)).first->second;
+}
+
+double angle_arg(const benchmark::State& state)
+{
+    return kAngles[state.range(0)];
+}
+
+void set_label(benchmark::State& state)
+{
+    char label[32];
+    std::snprintf(label, sizeof label, "%.1f deg", angle_arg(state));
+    state.SetLabel(label);
+}
+
+void BM_EstimateSkew(benchmark::State& state)
+{
+    const double angle = angle_arg(state);
+    const TestPage& page = page_at(angle);
+    double estimate = 0.0;
+    for (auto _ : state) {
+        estimate = TessivoCore::estimate_skew_degrees(page.gray.view());
+        benchmark::DoNotOptimize(estimate);
+    }
+    state.counters["error_deg"] = std::abs(estimate - angle);
+    state.counters["estimate_deg"] = estimate;
+    set_label(state);
+}
+
+// pixFindSkew's own search (7 degrees each side: pixFindSkew passes exactly these
+// arguments), and the same search over our range of 12.5 degrees.
+template <int SweepRangeTenths>
+void BM_LeptonicaFindSkew(benchmark::State& state)
+{
+    const double angle = angle_arg(state);
+    const TestPage& page = page_at(angle);
+    l_float32 found = 0.0f;
+    l_float32 confidence = 0.0f;
+    for (auto _ : state) {
+        pixFindSkewSweepAndSearch(page.pix1.get(), &found, &confidence, 4, 2, SweepRangeTenths / 10.0f, 1.0f,
+                                  0.01f);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["error_deg"] = std::abs(-double(found) - angle);
+    state.counters["lept_raw_deg"] = found;
+    state.counters["confidence"] = confidence;
+    set_label(state);
+}
+
+void BM_Deskew(benchmark::State& state)
+{
+    const double angle = angle_arg(state);
+    const TestPage& page = page_at(angle);
+    double estimate = 0.0;
+    for (auto _ : state) {
+        TessivoCore::GrayBuffer out = TessivoCore::deskew_gray(page.gray.view(), &estimate);
+        benchmark::DoNotOptimize(out.data.data());
+    }
+    state.counters["error_deg"] = std::abs(estimate - angle);
+    set_label(state);
+}
+
+void BM_LeptonicaDeskew(benchmark::State& state)
+{
+    const double angle = angle_arg(state);
+    const TestPage& page = page_at(angle);
+    l_float32 found = 0.0f;
+    for (auto _ : state) {
+        PixPtr out(pixDeskewGeneral(page.pix8.get(), 0, 12.5f, 0.0f, 0, 0, &found, nullptr));
+        benchmark::DoNotOptimize(out.get());
+    }
+    state.counters["error_deg"] = std::abs(-double(found) - angle);
+    set_label(state);
+}
+
+void angles(benchmark::internal::Benchmark* b)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kAngles)); ++i) b->Arg(i);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_EstimateSkew)->Apply(angles);
+BENCHMARK(BM_LeptonicaFindSkew<70>)->Apply(angles);
+BENCHMARK(BM_LeptonicaFindSkew<125>)->Apply(angles);
+BENCHMARK(BM_Deskew)->Apply(angles);
+BENCHMARK(BM_LeptonicaDeskew)->Apply(angles);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setMsgSeverity(L_SEVERITY_NONE);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
