@@ -1,0 +1,26 @@
+// The decoded page and the per-page callback shared by every road of the document decoder.
+//
+// Filled by loadDocumentPages, loadPdfPages and loadWicFrames; consumed by page intake,
+// the watch-folder worker and the command line's input loop.
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+namespace Tessivo {
+
+struct LoadedPage {
+    QImage image;          // Format_Grayscale8, the page
+    int dpi = 0;           // horizontal resolution, dots per inch
+    int dpiY = 0;          // vertical resolution when it differs from dpi, else 0
+    QImage colorOriginal;  // the page in colour (alpha flattened on white) when the caller
+                           // asked for colour and the page is not grey; else null
+};
+
+// Takes each page by rvalue (ownership passes), its 0-based index and the page count of
+// the file: 0 and 1 for a single image, the frame or page index and count for TIFF and
+// PDF (with gaps where a frame or page fails). Returns false to stop the file.
+using PageCallback = std::function<bool(LoadedPage&&, int pageIndex, int pageCount)>;
+
+}  // namespace Tessivo
