@@ -11,6 +11,7 @@
 #include "core/writers/ccitt_g4_encoder.h"
 #include "tests/core/writers/libtiff_oracle.h"
 #include "tests/core/writers/test_pages.h"
+#include "tests/core/writers/tiff_directories.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -21,49 +22,10 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using TessivoTest::GrayPage;
 
-struct IfdEntry {
-    int tag, type;
-    std::uint32_t count, value;
-    bool operator==(const IfdEntry&) const = default;
-};
-
-struct Directory {
-    std::uint32_t offset = 0;
-    std::vector<IfdEntry> entries;
-};
-
-std::uint32_t le(const std::string& bytes, std::size_t at, int size)
-{
-    std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = v << 8 | std::uint8_t(bytes.at(at + i));
-    return v;
-}
-
-// Follows the directory chain of a little-endian classic TIFF.
-std::vector<Directory> read_directories(const std::string& file)
-{
-    std::vector<Directory> directories;
-    if (file.size() < 8 || file.compare(0, 4, std::string("II*\0", 4)) != 0) return directories;
-    for (std::uint32_t offset = le(file, 4, 4); offset != 0;) {
-        Directory directory{offset, {}};
-        const int count = int(le(file, offset, 2));
-        for (int i = 0; i < count; ++i) {
-            const std::size_t at = offset + 2 + 12 * std::size_t(i);
-            directory.entries.push_back(
-                {int(le(file, at, 2)), int(le(file, at + 2, 2)), le(file, at + 4, 4), le(file, at + 8, 4)});
-        }
-        offset = le(file, offset + 2 + 12 * std::size_t(count), 4);
-        directories.push_back(std::move(directory));
-    }
-    return directories;
-}
-
-std::uint32_t entry_value(const Directory& directory, int tag)
-{
-    for (const auto& e : directory.entries)
-        if (e.tag == tag) return e.value;
-    return 0xFFFFFFFF;
-}
+using TessivoTest::entry_value;
+using TessivoTest::IfdEntry;
+using TessivoTest::read_le;
+using TessivoTest::read_tiff_directories;
 
 std::vector<fs::path> folder_entries(const fs::path& folder)
 {
@@ -106,7 +68,7 @@ TEST(TiffWriter, OneWhiteRowIsTheSmallestFile)
     EXPECT_EQ(bytes.substr(8, 4), std::string("\x80\x08\x00\x80", 4)) << "strip at 8";
     EXPECT_EQ(bytes.substr(12, 16), std::string("\x2c\x01\0\0\x01\0\0\0\x2c\x01\0\0\x01\0\0\0", 16))
         << "XResolution at 12, YResolution at 20: 300/1";
-    const auto directories = read_directories(bytes);
+    const auto directories = read_tiff_directories(bytes);
     ASSERT_EQ(directories.size(), 1u);
     EXPECT_EQ(directories[0].entries,
               (std::vector<IfdEntry>{{254, 4, 1, 2},  {256, 4, 1, 5},   {257, 4, 1, 1},
@@ -142,14 +104,14 @@ TEST(TiffWriter, PagesRoundTripAndReadWithLibtiffTools)
     }
 
     const std::string bytes = TessivoTest::read_file_bytes(file);
-    const auto directories = read_directories(bytes);
+    const auto directories = read_tiff_directories(bytes);
     ASSERT_EQ(directories.size(), pages.size());
     for (int i = 0; i < count; ++i) {
-        const Directory& d = directories[i];
+        const auto& d = directories[i];
         EXPECT_EQ(d.offset % 2, 0u) << "page " << i;
         EXPECT_EQ(entry_value(d, 273) % 2, 0u) << "strip of page " << i << " at an even offset";
         EXPECT_EQ(entry_value(d, 297), std::uint32_t(i) | std::uint32_t(count) << 16);
-        EXPECT_EQ(le(bytes, entry_value(d, 282), 4), std::uint32_t(pages[i].writtenDpi))
+        EXPECT_EQ(read_le(bytes, entry_value(d, 282), 4), std::uint32_t(pages[i].writtenDpi))
             << "dpi " << pages[i].dpi;
     }
 
@@ -191,7 +153,7 @@ TEST(TiffWriter, PageNumbersAbove65535AreWrittenAs65535)
         page.height = 1;
         return true;
     }));
-    const auto directories = read_directories(TessivoTest::read_file_bytes(file));
+    const auto directories = read_tiff_directories(TessivoTest::read_file_bytes(file));
     ASSERT_EQ(directories.size(), std::size_t(count));
     for (int i : {0, 65534, 65535, 69999})
         EXPECT_EQ(entry_value(directories[i], 297),
