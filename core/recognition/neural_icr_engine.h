@@ -19,8 +19,8 @@
 
 namespace TessivoCore {
 
-// Notes 1: the handwriting fields keep their model-file names; `::std::` is spelled out
-// after the member named `std`.
+// Notes 1: the handwriting settings are named after their keys in "hw_trocr.ini", so one
+// member is called `std`; the declarations after it spell the namespace `::std::`.
 struct NeuralIcrEngineState {
     NeuralIcrConfig config;
     std::string modelDir;       // the resolved model folder

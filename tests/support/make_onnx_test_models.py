@@ -48,6 +48,8 @@ def detectors(folder):
                            "double", TensorProto.DOUBLE, 4),
         "det_flat_map": ([helper.make_node("Reshape", ["map", "flat"], ["flat_map"])],
                          "flat_map", TensorProto.FLOAT, 1),
+        "det_empty_batch": ([helper.make_node("Slice", ["map", "one", "one", "zero"], ["none"])],
+                            "none", TensorProto.FLOAT, 4),
     }
     for name, (extra, output, dtype, rank) in variants.items():
         out = helper.make_tensor_value_info(output, dtype, [None] * rank)

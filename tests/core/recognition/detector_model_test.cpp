@@ -100,6 +100,9 @@ TEST_F(DetectorModelTest, MapsOfTheWrongTypeFailAndFlatMapsFindNothing)
     } catch (const std::runtime_error& error) {
         EXPECT_THAT(error.what(), HasSubstr("not a float probability map"));
     }
+    // A batch of zero maps still names a map size: it must not be read.
+    const auto none = TessivoTest::make_test_engine(TessivoTest::test_model("det_empty_batch"), "");
+    EXPECT_THROW(none->run_detector(page.view(), 160, &scaleX, &scaleY, &inferMs), std::runtime_error);
     const auto flat = TessivoTest::make_test_engine(TessivoTest::test_model("det_flat_map"), "");
     EXPECT_TRUE(flat->run_detector(page.view(), 160, &scaleX, &scaleY, &inferMs).empty());
 }

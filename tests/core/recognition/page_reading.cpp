@@ -16,7 +16,7 @@ namespace TessivoTest {
 
 using namespace TessivoCore;
 
-QImage render_text_page(const QStringList& lines, int width, int height)
+QImage render_text_page(const QStringList& lines, int width, int height, int lineSpacing)
 {
     QImage page(width, height, QImage::Format_Grayscale8);
     page.fill(255);
@@ -25,7 +25,7 @@ QImage render_text_page(const QStringList& lines, int width, int height)
     font.setPixelSize(50);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i) painter.drawText(240, 240 + i * 140, lines[i]);
+    for (int i = 0; i < lines.size(); ++i) painter.drawText(240, 240 + i * lineSpacing, lines[i]);
     return page;
 }
 

@@ -15,9 +15,9 @@
 namespace TessivoTest {
 
 // White Grayscale8 page of width x height with `lines` in 50-pixel Liberation Sans
-// (12 pt at 300 dpi), baselines from y = 240 every 140 pixels, left margin 240.
-// Needs a QGuiApplication.
-QImage render_text_page(const QStringList& lines, int width, int height);
+// (12 pt at 300 dpi), baselines from y = 240 every `lineSpacing` pixels, left margin
+// 240. Needs a QGuiApplication.
+QImage render_text_page(const QStringList& lines, int width, int height, int lineSpacing);
 
 // The words and lines of `page` at `dpi`; detectInferMs, recognizeInferMs, detectMs,
 // cropMs and recognizeMs are filled. Runtime failures raise.

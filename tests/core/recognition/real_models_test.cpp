@@ -55,7 +55,7 @@ TEST(RealModels, RenderedEnglishPageReadsInOrder)
     char name[] = "recognition_tests";
     char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
-    const QImage image = TessivoTest::render_text_page(kPageLines, 2480, 1500);
+    const QImage image = TessivoTest::render_text_page(kPageLines, 2480, 1500, 140);
     const GrayView page{image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine())};
 
     const NeuralIcrPageResult result = TessivoTest::read_page(*engine, page, 300);
