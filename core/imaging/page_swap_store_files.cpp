@@ -3,6 +3,7 @@
 
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/swap_file_format.h"
+#include "core/imaging/swap_plane_io.h"
 #include "core/imaging/swap_raw_gray.h"
 
 #include <QBuffer>
@@ -51,10 +52,7 @@ bool write_state_file(const QString& path, int width, int height, std::uint32_t 
     put_u32(header + 8, static_cast<std::uint32_t>(height));
     put_u32(header + 12, flags);
     if (!write_all(file, header, kStateHeaderBytes)) return false;
-    if (!gray.isNull()) {
-        for (int y = 0; y < height; ++y)
-            if (!write_all(file, gray.constScanLine(y), width)) return false;
-    }
+    if (!gray.isNull() && !write_gray_plane(file, gray)) return false;
     if (scanMap && !write_all(file, scanMap->data(), static_cast<qint64>(scanMap->size())))
         return false;
     if (bitonal) {
@@ -153,7 +151,7 @@ bool PageSwapStore::loadPageState(qint64 id, SwapPageState& out) const
     const QString path = statePath(id);
     if (path.isEmpty()) return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
 
     std::uint8_t header[kStateHeaderBytes];
     if (!read_all(file, header, kStateHeaderBytes)) return false;
@@ -167,9 +165,7 @@ bool PageSwapStore::loadPageState(qint64 id, SwapPageState& out) const
     SwapPageState loaded;
     if (!(flags & kFlagNoGray)) {
         loaded.gray = QImage(width, height, QImage::Format_Grayscale8);
-        if (loaded.gray.isNull()) return false;
-        for (int y = 0; y < height; ++y)
-            if (!read_all(file, loaded.gray.scanLine(y), width)) return false;
+        if (loaded.gray.isNull() || !read_gray_plane(file, loaded.gray)) return false;
     }
     if (flags & kFlagScanMap) {
         loaded.scanMap.resize(n);

@@ -1,6 +1,7 @@
 #include "core/imaging/swap_raw_gray.h"
 
 #include "core/imaging/swap_file_format.h"
+#include "core/imaging/swap_plane_io.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -28,19 +29,14 @@ bool writeRawGray(const QString& path, const QImage& image)
     put_u32(header + 8, static_cast<std::uint32_t>(gray.height()));
     if (file.write(reinterpret_cast<const char*>(header), kRawHeaderBytes) != kRawHeaderBytes)
         return false;
-    for (int y = 0; y < gray.height(); ++y) {
-        if (file.write(reinterpret_cast<const char*>(gray.constScanLine(y)), gray.width()) !=
-            gray.width())
-            return false;
-    }
-    return file.commit();
+    return write_gray_plane(file, gray) && file.commit();
 }
 
 QImage readRawGray(const QString& path)
 {
     if (path.isEmpty()) return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
     std::uint8_t header[kRawHeaderBytes];
     if (file.read(reinterpret_cast<char*>(header), kRawHeaderBytes) != kRawHeaderBytes) return {};
     const auto width = static_cast<std::int32_t>(get_u32(header + 4));
@@ -50,10 +46,7 @@ QImage readRawGray(const QString& path)
 
     QImage image(width, height, QImage::Format_Grayscale8);
     if (image.isNull()) return {};
-    for (int y = 0; y < height; ++y) {
-        if (file.read(reinterpret_cast<char*>(image.scanLine(y)), width) != width) return {};
-    }
-    return image;
+    return read_gray_plane(file, image) ? image : QImage();
 }
 
 }  // namespace Tessivo
