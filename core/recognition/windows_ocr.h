@@ -1,0 +1,33 @@
+// Page recognition with the operating system's OCR service ("Windows OCR"; on Linux the
+// service is Tesseract, platform/ocr/).
+//
+// The engine behind engine 0 of the OCR dispatcher, its fallback when the neural
+// recogniser cannot run, and the reader of the OCR orientation detector. Builds on the
+// OCR records (ocr_page_result.h) and the platform OCR engine.
+#pragma once
+
+#include "core/recognition/ocr_page_result.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+namespace Tessivo {
+
+// Recognises `image` (any format) and returns its words with boxes in pixels of `image`,
+// whatever size the service worked at: a page larger than 4080 pixels on a side is read
+// at a copy fitted inside 4080 x 4080 and its boxes are scaled back. Words whose box,
+// rounded outwards to whole pixels, overlaps one of `exclusions` (pixels of `image`) are
+// dropped, and so is a line left without words. Every word has confidence -1 and
+// handwritten false.
+//
+// Fills only `words`, `text`, `ok` and `warning`: ok is true when the service ran to the
+// end, also on a blank page (no words, empty text). A null image or one narrower or lower
+// than 16 pixels gives the empty result without a warning. Otherwise a call that finds no
+// installed OCR language, or fails, gives ok false and a warning that says so.
+//
+// Blocks while one short-lived worker thread of its own runs the service; re-entrant, any
+// thread may call it. Throws std::system_error only when that thread cannot be started.
+OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions);
+
+}  // namespace Tessivo

@@ -1,0 +1,99 @@
+#include "tests/core/recognition/rendered_text_page.h"
+
+#include "tests/support/gui_application.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace Tessivo::TestPages {
+
+DrawnPage drawTextPage(QSize size, const QStringList& lines, QPoint origin, int pixelSize,
+                       int lineStep)
+{
+    TessivoTest::ensure_gui_application();
+    DrawnPage page;
+    page.image = QImage(size, QImage::Format_Grayscale8);
+    page.image.fill(255);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(pixelSize);
+    const QFontMetricsF metrics(font);
+    QPainter painter(&page.image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (int l = 0; l < lines.size(); ++l) {
+        const int baseline = origin.y() + l * lineStep;
+        painter.drawText(origin.x(), baseline, lines[l]);
+        qsizetype start = 0;
+        for (const QString& word : lines[l].split(QLatin1Char(' '))) {
+            const double left = origin.x() + metrics.horizontalAdvance(lines[l].left(start));
+            const double width = metrics.horizontalAdvance(word);
+            page.words.append({word,
+                               QRectF(left, baseline - metrics.ascent(), width,
+                                      metrics.ascent() + metrics.descent())
+                                   .toAlignedRect(),
+                               l});
+            start += word.size() + 1;
+        }
+    }
+    return page;
+}
+
+QStringList sampleLines(int count)
+{
+    static const QStringList text = {
+        QStringLiteral("Please find enclosed the signed contract for the new office lease."),
+        QStringLiteral("The invoice of March was paid in full on the fourth of April."),
+        QStringLiteral("Our records show a balance of 1250 dollars due within thirty days."),
+        QStringLiteral("Kindly return the attached form before the end of the month."),
+        QStringLiteral("The committee will meet again on Tuesday to review the budget."),
+        QStringLiteral("All documents must be scanned and filed in the central archive."),
+        QStringLiteral("Shipping charges are included in the total amount shown below."),
+        QStringLiteral("If you have any questions, contact our customer service team."),
+        QStringLiteral("The quick brown fox jumps over the lazy dog near the river."),
+        QStringLiteral("Every report should state its author, date and purpose clearly."),
+    };
+    QStringList lines;
+    for (int i = 0; i < count; ++i) lines.append(text[i % text.size()]);
+    return lines;
+}
+
+namespace {
+
+QString normalised(const QString& word)
+{
+    static const QRegularExpression edges(QStringLiteral("^[^\\w]+|[^\\w]+$"));
+    return QString(word).remove(edges);
+}
+
+}  // namespace
+
+double wordAccuracy(const QStringList& expected, const QStringList& recognised,
+                    QList<QPair<int, int>>* pairs)
+{
+    const qsizetype n = expected.size();
+    const qsizetype m = recognised.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j) {
+            common[i][j] = normalised(expected[i]) == normalised(recognised[j])
+                               ? common[i + 1][j + 1] + 1
+                               : std::max(common[i + 1][j], common[i][j + 1]);
+        }
+    }
+    for (qsizetype i = 0, j = 0; pairs && i < n && j < m;) {
+        if (normalised(expected[i]) == normalised(recognised[j])) {
+            pairs->append({static_cast<int>(i++), static_cast<int>(j++)});
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return n == 0 ? 1.0 : static_cast<double>(common[0][0]) / static_cast<double>(n);
+}
+
+}  // namespace Tessivo::TestPages

@@ -1,0 +1,201 @@
+#include "core/recognition/windows_ocr.h"
+
+#include "tests/core/recognition/rendered_text_page.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Tessivo {
+namespace {
+
+using TestPages::drawTextPage;
+using TestPages::sampleLines;
+
+QStringList wordTexts(const QList<OcrWordBox>& words)
+{
+    QStringList texts;
+    for (const auto& w : words) texts.append(w.text);
+    return texts;
+}
+
+QStringList wordTexts(const QList<TestPages::DrawnWord>& words)
+{
+    QStringList texts;
+    for (const auto& w : words) texts.append(w.text);
+    return texts;
+}
+
+QRectF boxOf(const OcrWordBox& word)
+{
+    return QRectF(word.x, word.y, word.width, word.height);
+}
+
+// The drawn box spans the font's ascent and descent, the recognised one only the ink: the
+// ink must lie inside the drawn box (give or take a few pixels) and cover most of its width.
+bool onDrawnWord(const QRect& drawn, const QRectF& read)
+{
+    const QRectF common = QRectF(drawn).intersected(read);
+    return QRectF(drawn.adjusted(-4, -4, 4, 4)).contains(read) &&
+           common.width() >= 0.6 * std::max<double>(drawn.width(), read.width());
+}
+
+TEST(WindowsOcr, ReadsAnUprightA4PageAt300DpiWithWordBoxesOnTheInk)
+{
+    const QStringList lines = sampleLines(14);
+    const auto page = drawTextPage(QSize(2480, 3508), lines, QPoint(200, 300), 50, 110);
+
+    const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
+
+    ASSERT_TRUE(result.ok) << result.warning.toStdString();
+    EXPECT_TRUE(result.warning.isEmpty());
+    QList<QPair<int, int>> pairs;
+    const double accuracy =
+        TestPages::wordAccuracy(wordTexts(page.words), wordTexts(result.words), &pairs);
+    EXPECT_GE(accuracy, 0.97) << result.text.toStdString();
+    EXPECT_GE(pairs.size(), 0.97 * page.words.size());
+    // Every box meets its word; the engine places a few single letters loosely ("a" can
+    // come back 15 pixels early), the rest sit on the ink.
+    int onInk = 0;
+    for (const auto& [drawn, read] : pairs) {
+        EXPECT_TRUE(QRectF(page.words[drawn].box).intersects(boxOf(result.words[read])))
+            << page.words[drawn].text.toStdString();
+        onInk += onDrawnWord(page.words[drawn].box, boxOf(result.words[read])) ? 1 : 0;
+    }
+    EXPECT_GE(onInk, 0.95 * pairs.size());
+    for (const auto& word : result.words) {
+        EXPECT_EQ(word.confidence, -1.0f);
+        EXPECT_FALSE(word.handwritten);
+        EXPECT_EQ(word.text, word.text.trimmed());
+    }
+    EXPECT_EQ(result.text.split(QLatin1Char('\n')).size(), lines.size());
+    EXPECT_EQ(result.text.split(QRegularExpression(QStringLiteral("\\s+"))),
+              wordTexts(result.words));
+}
+
+TEST(WindowsOcr, RefusesPagesTooSmallToReadAndReadsBlankPagesAsEmpty)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        bool ok;
+    };
+    QImage blankA4(2480, 3508, QImage::Format_Grayscale8);
+    blankA4.fill(255);
+    QImage tiny(16, 16, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    QImage narrow(15, 400, QImage::Format_Grayscale8);
+    narrow.fill(0);
+    QImage low(400, 15, QImage::Format_Grayscale8);
+    low.fill(0);
+    const Case cases[] = {
+        {"null image", QImage(), false},  {"15 pixels wide", narrow, false},
+        {"15 pixels high", low, false},   {"16 x 16 reaches the service", tiny, true},
+        {"blank A4 page", blankA4, true},
+    };
+    for (const auto& c : cases) {
+        const OcrPageResult result = recognizeWithWindowsOcr(c.image, {});
+        EXPECT_EQ(result.ok, c.ok) << c.name;
+        EXPECT_TRUE(result.words.isEmpty()) << c.name;
+        EXPECT_TRUE(result.text.isEmpty()) << c.name;
+        EXPECT_TRUE(result.warning.isEmpty()) << c.name;
+        EXPECT_EQ(result.engineUsed, 0) << c.name;
+        EXPECT_TRUE(result.engineName.isEmpty()) << c.name;
+    }
+}
+
+TEST(WindowsOcr, ScalesBoxesBackFromAPageLargerThanTheServiceReads)
+{
+    // Read at 4080 x 2448; words far from the origin show any error in the factors.
+    const QStringList lines = {QStringLiteral("Invoice"),
+                               QStringLiteral("Payment received with thanks"),
+                               QStringLiteral("Archive")};
+    const auto page = drawTextPage(QSize(5000, 3000), lines, QPoint(3000, 1200), 110, 800);
+
+    const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
+
+    ASSERT_TRUE(result.ok) << result.warning.toStdString();
+    QList<QPair<int, int>> pairs;
+    EXPECT_EQ(TestPages::wordAccuracy(wordTexts(page.words), wordTexts(result.words), &pairs), 1.0)
+        << result.text.toStdString();
+    for (const auto& [drawn, read] : pairs) {
+        EXPECT_TRUE(onDrawnWord(page.words[drawn].box, boxOf(result.words[read])))
+            << page.words[drawn].text.toStdString();
+    }
+}
+
+TEST(WindowsOcr, DropsWordsInExclusionsAndLinesLeftEmpty)
+{
+    const QStringList lines = {QStringLiteral("Please keep this receipt"),
+                               QStringLiteral("Confidential account number"),
+                               QStringLiteral("Thank you for your order")};
+    const auto page = drawTextPage(QSize(1400, 600), lines, QPoint(100, 150), 50, 150);
+    QRect secondLine;
+    for (const auto& word : page.words) {
+        if (word.line == 1) secondLine = secondLine.united(word.box);
+    }
+    const QRect firstWord = page.words.front().box;
+
+    struct Case {
+        const char* name;
+        QList<QRect> exclusions;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a line covered",
+         {secondLine.adjusted(-10, -10, 10, 10)},
+         QStringLiteral("Please keep this receipt\nThank you for your order")},
+        {"one word touched in its middle",
+         {QRect(firstWord.center(), QSize(3, 3))},
+         QStringLiteral(
+             "keep this receipt\nConfidential account number\nThank you for your order")},
+        {"zero-width rectangle drops nothing",
+         {QRect(secondLine.left(), 0, 0, 600)},
+         lines.join(QLatin1Char('\n'))},
+    };
+    for (const auto& c : cases) {
+        const OcrPageResult result = recognizeWithWindowsOcr(page.image, c.exclusions);
+        EXPECT_TRUE(result.ok) << c.name;
+        EXPECT_EQ(result.text.toStdString(), c.text.toStdString()) << c.name;
+        EXPECT_EQ(result.text.split(QRegularExpression(QStringLiteral("\\s+"))),
+                  wordTexts(result.words))
+            << c.name;
+    }
+}
+
+TEST(WindowsOcr, SaysSoWhenNoOcrLanguageCanBeUsed)
+{
+    const auto page =
+        drawTextPage(QSize(800, 200), {QStringLiteral("Hello world")}, QPoint(50, 100), 50, 60);
+    const auto empty = TessivoTest::make_temp_dir("no-languages");
+    const auto broken = TessivoTest::make_temp_dir("broken-language");
+    ASSERT_TRUE(TessivoTest::write_file_bytes(broken / "eng.traineddata", "not a model"));
+    ASSERT_TRUE(TessivoTest::write_file_bytes(broken / "osd.traineddata", "not a model"));
+
+    struct Case {
+        const char* name;
+        std::string folder;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"nothing installed", empty.string() + "/",
+         QStringLiteral("Windows OCR unavailable: no OCR language installed")},
+        {"unreadable language", broken.string() + "/",
+         QStringLiteral("Windows OCR unavailable: the OCR language 'eng' could not be loaded")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(setenv("TESSDATA_PREFIX", c.folder.c_str(), 1), 0);
+        const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_TRUE(result.words.isEmpty()) << c.name;
+        EXPECT_EQ(result.warning.toStdString(), c.warning.toStdString()) << c.name;
+    }
+    unsetenv("TESSDATA_PREFIX");
+}
+
+}  // namespace
+}  // namespace Tessivo

@@ -1,0 +1,182 @@
+#include "platform/ocr/system_ocr_engine.h"
+
+#include "tests/support/gui_application.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFont>
+#include <QPainter>
+#include <QTransform>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace TessivoCore {
+namespace {
+
+QByteArray bmpOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+    return bytes;
+}
+
+std::unique_ptr<SystemOcrBitmap> decode(const QByteArray& bytes, std::string& error)
+{
+    return SystemOcrBitmap::decode_bmp(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size()), error);
+}
+
+// Two lines of large print, optionally turned clockwise by `degrees`.
+QImage textPage(int degrees)
+{
+    TessivoTest::ensure_gui_application();
+    QImage page(1200, 400, QImage::Format_Grayscale8);
+    page.fill(255);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(60);
+    painter.setFont(font);
+    painter.drawText(60, 150, QStringLiteral("Annual report"));
+    painter.drawText(60, 300, QStringLiteral("Public library"));
+    painter.end();
+    return page.transformed(QTransform().rotate(degrees));
+}
+
+// Captures what the process writes to its standard error while alive.
+class StderrCapture {
+public:
+    StderrCapture() : path_(TessivoTest::make_temp_dir("stderr") / "stderr.txt")
+    {
+        fflush(stderr);
+        saved_ = dup(2);
+        const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    std::string finish()
+    {
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        return TessivoTest::read_file_bytes(path_);
+    }
+
+private:
+    std::filesystem::path path_;
+    int saved_ = -1;
+};
+
+TEST(SystemOcrBitmap, KeepsGreyPagesAsGreyAndRefusesWhatIsNoBmp)
+{
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 30, 30));
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(90);
+    std::string error;
+
+    const auto greyBitmap = decode(bmpOf(grey), error);
+    ASSERT_TRUE(greyBitmap) << error;
+    EXPECT_EQ(greyBitmap->depth(), 8);
+    EXPECT_EQ(greyBitmap->width(), 40);
+    EXPECT_EQ(greyBitmap->height(), 30);
+    const auto colourBitmap = decode(bmpOf(colour), error);
+    ASSERT_TRUE(colourBitmap) << error;
+    EXPECT_EQ(colourBitmap->depth(), 32);
+
+    const QByteArray truncated = bmpOf(grey).left(40);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } bad[] = {{"empty", QByteArray()},
+               {"not a BMP", QByteArray("PNG and more bytes")},
+               {"truncated BMP", truncated}};
+    StderrCapture capture;
+    for (const auto& c : bad) {
+        error.clear();
+        EXPECT_FALSE(decode(c.bytes, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    EXPECT_EQ(capture.finish(), "");
+}
+
+TEST(SystemOcrEngine, ListsInstalledTextLanguagesAndStaysQuietOnBadData)
+{
+    const auto folder = TessivoTest::make_temp_dir("tessdata");
+    for (const char* language : {"osd", "fra", "equ", "deu"}) {
+        ASSERT_TRUE(TessivoTest::write_file_bytes(folder / (std::string(language) + ".traineddata"),
+                                                  "not a model"));
+    }
+    ASSERT_EQ(setenv("TESSDATA_PREFIX", (folder.string() + "/").c_str(), 1), 0);
+    ASSERT_EQ(setenv("LANG", "de_DE.UTF-8", 1), 0);
+
+    StderrCapture capture;
+    EXPECT_EQ(SystemOcrEngine::available_recognizer_languages(),
+              (std::vector<std::string>{"deu", "fra"}));
+    EXPECT_FALSE(SystemOcrEngine::try_create_from_user_profile_languages());
+    EXPECT_FALSE(SystemOcrEngine::try_create_from_language("deu"));
+    EXPECT_FALSE(SystemOcrEngine::try_create_from_language("osd"));
+    EXPECT_EQ(capture.finish(), "");
+    unsetenv("TESSDATA_PREFIX");
+}
+
+TEST(SystemOcrEngine, ThePreferredInstalledLanguageComesFromTheLocale)
+{
+    struct Case {
+        const char* lang;
+        bool engine;
+    };
+    const Case cases[] = {{"en_US.UTF-8", true}, {"de_DE.UTF-8", false}, {"C.UTF-8", false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(setenv("LANG", c.lang, 1), 0);
+        const auto engine = SystemOcrEngine::try_create_from_user_profile_languages();
+        EXPECT_EQ(engine != nullptr, c.engine) << c.lang;
+        if (engine) {
+            EXPECT_EQ(engine->language(), "eng");
+        }
+    }
+    const auto installed = SystemOcrEngine::available_recognizer_languages();
+    EXPECT_NE(std::find(installed.begin(), installed.end(), "eng"), installed.end());
+    EXPECT_EQ(std::find(installed.begin(), installed.end(), "osd"), installed.end());
+}
+
+TEST(SystemOcrEngine, ReadsOnlyUprightText)
+{
+    struct Case {
+        int degrees;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {0, {"Annual", "report", "Public", "library"}},
+        {90, {}},
+        {270, {}},
+    };
+    const auto engine = SystemOcrEngine::try_create_from_language("eng");
+    ASSERT_TRUE(engine);
+    StderrCapture capture;
+    for (const auto& c : cases) {
+        std::string error;
+        const auto bitmap = decode(bmpOf(textPage(c.degrees)), error);
+        ASSERT_TRUE(bitmap) << error;
+        std::vector<SystemOcrLine> lines;
+        ASSERT_TRUE(engine->recognize(*bitmap, lines, error)) << error;
+        std::vector<std::string> words;
+        for (const auto& line : lines) {
+            for (const auto& word : line.words) words.push_back(word.text);
+        }
+        EXPECT_EQ(words, c.words) << c.degrees << " degrees";
+        if (c.degrees == 0) {
+            EXPECT_EQ(lines.size(), 2u);
+        }
+    }
+    EXPECT_EQ(capture.finish(), "");
+}
+
+}  // namespace
+}  // namespace TessivoCore
