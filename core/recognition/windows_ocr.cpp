@@ -125,7 +125,10 @@ OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& e
     OcrPageResult result;
     if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide) return result;
 
-    QImage working = image.convertToFormat(QImage::Format_RGB32);
+    // Grey pages (the usual case) travel as 8-bit grey: the same pixels as 32-bit RGB for
+    // a fraction of the conversion, encoding and decoding time.
+    QImage working = image.convertToFormat(image.isGrayscale() ? QImage::Format_Grayscale8
+                                                               : QImage::Format_RGB32);
     double sx = 1.0;
     double sy = 1.0;
     if (working.width() > kMaxServiceSide || working.height() > kMaxServiceSide) {

@@ -5,23 +5,6 @@
 namespace TessivoCore {
 namespace {
 
-bool all_pixels_grey(Pix* pix)
-{
-    const int width = pixGetWidth(pix);
-    const int height = pixGetHeight(pix);
-    const int words_per_line = pixGetWpl(pix);
-    const l_uint32* line = pixGetData(pix);
-    for (int y = 0; y < height; ++y, line += words_per_line) {
-        for (int x = 0; x < width; ++x) {
-            // Leptonica keeps 32-bit pixels as 0xRRGGBBAA.
-            const l_uint32 p = line[x];
-            const l_uint32 green = (p >> 16) & 0xff;
-            if (((p >> 24) & 0xff) != green || ((p >> 8) & 0xff) != green) return false;
-        }
-    }
-    return true;
-}
-
 // Leptonica reports bad input on stderr unless told otherwise; the service is silent.
 void quiet_decoder()
 {
@@ -47,12 +30,13 @@ std::unique_ptr<SystemOcrBitmap> SystemOcrBitmap::decode_bmp(const unsigned char
         error = "the page bitmap could not be decoded";
         return nullptr;
     }
-    if (pixGetDepth(decoded) == 32 && all_pixels_grey(decoded)) {
-        Pix* grey = pixConvertRGBToLuminance(decoded);
+    if (pixGetColormap(decoded) != nullptr) {
+        // Palette images: grey palettes become 8-bit grey, others 32-bit colour.
+        Pix* plain = pixRemoveColormap(decoded, REMOVE_CMAP_BASED_ON_SRC);
         pixDestroy(&decoded);
-        decoded = grey;
-    } else if (pixGetDepth(decoded) != 32 &&
-               (pixGetDepth(decoded) != 8 || pixGetColormap(decoded) != nullptr)) {
+        decoded = plain;
+    }
+    if (decoded != nullptr && pixGetDepth(decoded) != 8 && pixGetDepth(decoded) != 32) {
         Pix* grey = pixConvertTo8(decoded, 0);
         pixDestroy(&decoded);
         decoded = grey;

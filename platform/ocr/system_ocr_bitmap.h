@@ -16,8 +16,7 @@ namespace TessivoCore {
 class SystemOcrBitmap {
 public:
     // Decodes a whole BMP file held in memory (`size` bytes at `data`, borrowed for the
-    // call only). A page whose pixels are all grey is kept as 8-bit grey, losslessly, so
-    // the engine does not threshold three equal channels; other pages stay in colour.
+    // call only) into 8-bit grey (grey palettes and grey images) or 32-bit colour.
     // Returns null with `error` set when the bytes are not a BMP the decoder can read.
     static std::unique_ptr<SystemOcrBitmap> decode_bmp(const unsigned char* data, std::size_t size,
                                                        std::string& error);

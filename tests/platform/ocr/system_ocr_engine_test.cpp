@@ -23,7 +23,7 @@ QByteArray bmpOf(const QImage& image)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+    image.save(&buffer, "BMP");
     return bytes;
 }
 
@@ -73,10 +73,12 @@ private:
     int saved_ = -1;
 };
 
-TEST(SystemOcrBitmap, KeepsGreyPagesAsGreyAndRefusesWhatIsNoBmp)
+TEST(SystemOcrBitmap, DecodesToGreyOrColourAndRefusesWhatIsNoBmp)
 {
     QImage colour(40, 30, QImage::Format_RGB32);
     colour.fill(QColor(200, 30, 30));
+    QImage bilevel(40, 30, QImage::Format_Mono);
+    bilevel.fill(1);
     QImage grey(40, 30, QImage::Format_Grayscale8);
     grey.fill(90);
     std::string error;
@@ -89,6 +91,9 @@ TEST(SystemOcrBitmap, KeepsGreyPagesAsGreyAndRefusesWhatIsNoBmp)
     const auto colourBitmap = decode(bmpOf(colour), error);
     ASSERT_TRUE(colourBitmap) << error;
     EXPECT_EQ(colourBitmap->depth(), 32);
+    const auto bilevelBitmap = decode(bmpOf(bilevel), error);
+    ASSERT_TRUE(bilevelBitmap) << error;
+    EXPECT_EQ(bilevelBitmap->depth(), 8);
 
     const QByteArray truncated = bmpOf(grey).left(40);
     const struct {
