@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -100,6 +101,31 @@ void BM_LeptonicaFindSkew(benchmark::State& state)
     set_label(state);
 }
 
+// Our estimate across the whole searched range, at angles off the 0.05 degree grid
+// (-12.4 to +12.4 in steps of 0.31): the largest and mean error over those pages. Each
+// page is drawn outside the timed region; one estimate per page.
+void BM_EstimateSkewRangeSweep(benchmark::State& state)
+{
+    double worst = 0.0;
+    double total = 0.0;
+    int pages = 0;
+    for (auto _ : state) {
+        for (int i = 0; i <= 80; ++i) {
+            const double angle = -12.4 + 0.31 * i;
+            state.PauseTiming();
+            const TessivoCore::GrayBuffer page = TessivoTest::make_text_page(kA4Width, kA4Height, angle, {300});
+            state.ResumeTiming();
+            const double error = std::abs(TessivoCore::estimate_skew_degrees(page.view()) - angle);
+            worst = std::max(worst, error);
+            total += error;
+            ++pages;
+        }
+    }
+    state.counters["max_error_deg"] = worst;
+    state.counters["mean_error_deg"] = total / pages;
+    state.counters["pages"] = pages;
+}
+
 void BM_Deskew(benchmark::State& state)
 {
     const double angle = angle_arg(state);
@@ -135,6 +161,7 @@ void angles(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_EstimateSkew)->Apply(angles);
 BENCHMARK(BM_LeptonicaFindSkew<70>)->Apply(angles);
 BENCHMARK(BM_LeptonicaFindSkew<125>)->Apply(angles);
+BENCHMARK(BM_EstimateSkewRangeSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deskew)->Apply(angles);
 BENCHMARK(BM_LeptonicaDeskew)->Apply(angles);
 
