@@ -139,6 +139,28 @@ TEST(LoadPdfPages, UnreadableTruncatedOrLockedFilesGiveNoPagesAndNoStop)
     }
 }
 
+TEST(LoadPdfPages, ImportsOnSeveralThreadsAtOnceEachGetTheirOwnPages)
+{
+    const QString three =
+        writeFile("three.pdf", TessivoTest::make_test_pdf(std::vector<TestPdfPage>(3)));
+    const QString five =
+        writeFile("five.pdf", TessivoTest::make_test_pdf(std::vector<TestPdfPage>(5)));
+    int results[4] = {};
+    std::vector<std::thread> importers;
+    for (int i = 0; i < 4; ++i) {
+        importers.emplace_back([&, i] {
+            std::vector<Delivered> pages;
+            results[i] =
+                loadPdfPages(i % 2 == 0 ? three : five, 100, collector(pages), nullptr, false);
+        });
+    }
+    for (std::thread& importer : importers) importer.join();
+    EXPECT_EQ(results[0], 3);
+    EXPECT_EQ(results[1], 5);
+    EXPECT_EQ(results[2], 3);
+    EXPECT_EQ(results[3], 5);
+}
+
 TEST(LoadPdfPages, AWorkerThreadThatCannotStartGivesNoPages)
 {
     const QString path = writeFile("one.pdf", TessivoTest::make_test_pdf({{}}));
