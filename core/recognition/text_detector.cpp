@@ -66,7 +66,6 @@ std::vector<IcrPoint> convex_hull(std::vector<IcrPoint> points)
 DetectedTextBox min_area_rect(const std::vector<IcrPoint>& hull)
 {
     DetectedTextBox best;
-    best.centerX = best.centerY = 0.0f;
     if (hull.empty()) return best;
     if (hull.size() <= 2) {
         float minX = hull[0].x, maxX = minX, minY = hull[0].y, maxY = minY;
