@@ -19,7 +19,10 @@ std::string system_error(const std::string& what, const std::string& path)
 
 }  // namespace
 
-AtomicFileWriter::~AtomicFileWriter() { discard(); }
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
 
 bool AtomicFileWriter::fail(const std::string& message)
 {

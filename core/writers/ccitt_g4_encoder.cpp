@@ -15,6 +15,7 @@ struct Code {
     std::uint8_t length;
 };
 
+// clang-format off
 // T.4 terminating codes for runs 0..63.
 constexpr Code kWhiteTerminating[64] = {
     {0b00110101, 8}, {0b000111, 6},   {0b0111, 4},     {0b1000, 4},     {0b1011, 4},
@@ -82,6 +83,7 @@ constexpr Code kBlackMakeUp[40] = {
 // Vertical mode codes indexed by a1 - b1 + 3 (VL3 .. VR3).
 constexpr Code kVertical[7] = {{0b0000010, 7}, {0b000010, 6}, {0b010, 3}, {0b1, 1},
                                {0b011, 3},     {0b000011, 6}, {0b0000011, 7}};
+// clang-format on
 constexpr Code kPass{0b0001, 4};
 constexpr Code kHorizontal{0b001, 3};
 constexpr Code kEol{0b000000000001, 12};
@@ -98,10 +100,9 @@ public:
         if (count_ >= 32) {
             count_ -= 32;
             const auto word = static_cast<std::uint32_t>(acc_ >> count_);
-            const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(word >> 24),
-                                           static_cast<std::uint8_t>(word >> 16),
-                                           static_cast<std::uint8_t>(word >> 8),
-                                           static_cast<std::uint8_t>(word)};
+            const std::uint8_t bytes[4] = {
+                static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
+                static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
             out_.insert(out_.end(), bytes, bytes + 4);
         }
     }
@@ -172,8 +173,8 @@ void threshold_row(const std::uint8_t* src, int width, int threshold, std::uint8
 
 void code_row(BitWriter& writer, const std::uint8_t* line, const std::uint8_t* ref, int width)
 {
-    int a0 = -1;           // -1 is the imaginary white element before the row
-    std::uint8_t c = 0;    // colour of a0
+    int a0 = -1;         // -1 is the imaginary white element before the row
+    std::uint8_t c = 0;  // colour of a0
     for (;;) {
         const int a1 = find_change(line, a0 + 1, width, c);
         // b1: first changing element of the reference line after a0 with colour !c. The

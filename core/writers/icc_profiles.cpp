@@ -24,7 +24,10 @@ void append_signature(Bytes& out, const char* signature)
     out.insert(out.end(), signature, signature + 4);
 }
 
-void append_zeros(Bytes& out, std::size_t count) { out.insert(out.end(), count, 0); }
+void append_zeros(Bytes& out, std::size_t count)
+{
+    out.insert(out.end(), count, 0);
+}
 
 Bytes icc_desc_tag(const std::string& text)
 {
@@ -72,8 +75,7 @@ Bytes icc_curve_tag()
     return tag;
 }
 
-void icc_tag_entry(Bytes& table, const char* signature, std::uint32_t offset,
-                   std::uint32_t size)
+void icc_tag_entry(Bytes& table, const char* signature, std::uint32_t offset, std::uint32_t size)
 {
     append_signature(table, signature);
     append_be32(table, offset);
@@ -114,12 +116,16 @@ Bytes build_profile(ProfileKind kind, const std::vector<TagEntry>& entries,
         out.push_back(std::uint8_t(field));
     }
     append_signature(out, "acsp");
-    if (gray) append_signature(out, "MSFT");
-    else append_be32(out, 0);
+    if (gray)
+        append_signature(out, "MSFT");
+    else
+        append_be32(out, 0);
     append_zeros(out, 4 + 4 + 4 + 8 + 4);  // flags, manufacturer, model, attributes, intent
     for (std::uint32_t v : kD50) append_be32(out, v);
-    if (gray) append_be32(out, 0);
-    else append_signature(out, "TSVO");
+    if (gray)
+        append_be32(out, 0);
+    else
+        append_signature(out, "TSVO");
     append_zeros(out, 44);
 
     append_be32(out, tagCount);
@@ -137,8 +143,7 @@ Bytes build_profile(ProfileKind kind, const std::vector<TagEntry>& entries,
 
 std::vector<std::uint8_t> build_sgray_icc_profile()
 {
-    return build_profile(ProfileKind::Gray,
-                         {{"desc", 0}, {"cprt", 1}, {"wtpt", 2}, {"kTRC", 3}},
+    return build_profile(ProfileKind::Gray, {{"desc", 0}, {"cprt", 1}, {"wtpt", 2}, {"kTRC", 3}},
                          {icc_desc_tag("sGray IEC61966-2.1"), icc_text_tag(),
                           icc_xyz_tag(kD50[0], kD50[1], kD50[2]), icc_curve_tag()});
 }
@@ -147,8 +152,15 @@ std::vector<std::uint8_t> build_srgb_icc_profile()
 {
     return build_profile(
         ProfileKind::Rgb,
-        {{"desc", 0}, {"cprt", 1}, {"wtpt", 2}, {"rXYZ", 3}, {"gXYZ", 4}, {"bXYZ", 5},
-         {"rTRC", 6}, {"gTRC", 6}, {"bTRC", 6}},
+        {{"desc", 0},
+         {"cprt", 1},
+         {"wtpt", 2},
+         {"rXYZ", 3},
+         {"gXYZ", 4},
+         {"bXYZ", 5},
+         {"rTRC", 6},
+         {"gTRC", 6},
+         {"bTRC", 6}},
         {icc_desc_tag("sRGB IEC61966-2.1"), icc_text_tag(), icc_xyz_tag(kD50[0], kD50[1], kD50[2]),
          icc_xyz_tag(0x6FA2, 0x38F5, 0x0390), icc_xyz_tag(0x6299, 0xB785, 0x18DA),
          icc_xyz_tag(0x24A0, 0x0F84, 0xB6CF), icc_curve_tag()});

@@ -228,8 +228,8 @@ void write_headers(Bytes& out, int width, int height, const std::uint8_t (&lumaQ
                    const std::uint8_t (&chromaQuant)[64])
 {
     out.insert(out.end(), {0xFF, 0xD8});
-    out.insert(out.end(), {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00,
-                           0x00, 0x01, 0x00, 0x01, 0x00, 0x00});
+    out.insert(out.end(), {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00, 0x00,
+                           0x01, 0x00, 0x01, 0x00, 0x00});
     write_jpeg_dqt(out, 0, lumaQuant);
     write_jpeg_dqt(out, 1, chromaQuant);
     out.insert(out.end(), {0xFF, 0xC0, 0x00, 0x11, 0x08});
@@ -240,14 +240,13 @@ void write_headers(Bytes& out, int width, int height, const std::uint8_t (&lumaQ
     write_jpeg_dht(out, 0x10, kAcLumaBits, kAcLumaValues, 162);
     write_jpeg_dht(out, 0x01, kDcChromaBits, kDcValues, 12);
     write_jpeg_dht(out, 0x11, kAcChromaBits, kAcChromaValues, 162);
-    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11,
-                           0x00, 0x3F, 0x00});
+    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00,
+                           0x3F, 0x00});
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encode_jpeg(const std::uint8_t* rgb, int width, int height,
-                                      int quality)
+std::vector<std::uint8_t> encode_jpeg(const std::uint8_t* rgb, int width, int height, int quality)
 {
     Bytes out;
     if (rgb == nullptr || width < 1 || height < 1) return out;
@@ -290,10 +289,10 @@ std::vector<std::uint8_t> encode_jpeg(const std::uint8_t* rgb, int width, int he
                 }
             }
             encode_jpeg_block(writer, y, tables.dct, lumaQuant, tables.dcLuma, tables.acLuma, dcY);
-            encode_jpeg_block(writer, cb, tables.dct, chromaQuant, tables.dcChroma,
-                              tables.acChroma, dcCb);
-            encode_jpeg_block(writer, cr, tables.dct, chromaQuant, tables.dcChroma,
-                              tables.acChroma, dcCr);
+            encode_jpeg_block(writer, cb, tables.dct, chromaQuant, tables.dcChroma, tables.acChroma,
+                              dcCb);
+            encode_jpeg_block(writer, cr, tables.dct, chromaQuant, tables.dcChroma, tables.acChroma,
+                              dcCr);
         }
     }
     writer.flush();

@@ -16,7 +16,6 @@ constexpr int kMaxJpegSide = 65535;
 // tables as the IJG encoder does (50 gives them unchanged).
 // Returns an empty vector when rgb is null, a size is below 1 or above kMaxJpegSide.
 // Thread-safe: the shared tables are built once on first use; std::bad_alloc propagates.
-std::vector<std::uint8_t> encode_jpeg(const std::uint8_t* rgb, int width, int height,
-                                      int quality);
+std::vector<std::uint8_t> encode_jpeg(const std::uint8_t* rgb, int width, int height, int quality);
 
 }  // namespace TessivoCore::Export

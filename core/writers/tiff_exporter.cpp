@@ -41,11 +41,10 @@ bool TiffExporter::adaptStreamedPage(const Provider& provider, int pageIndex,
 bool TiffExporter::writeMultiPage1BitTiff(const QString& path, const QList<TiffPageInput>& pages)
 {
     if (pages.isEmpty()) return false;
-    return writeStreamingMultiPage1BitTiff(
-        path, int(pages.size()),
-        [&pages](int pageIndex, TiffStreamedPage& page) {
-            return provideListPage(pages, pageIndex, page);
-        });
+    return writeStreamingMultiPage1BitTiff(path, int(pages.size()),
+                                           [&pages](int pageIndex, TiffStreamedPage& page) {
+                                               return provideListPage(pages, pageIndex, page);
+                                           });
 }
 
 bool TiffExporter::provideListPage(const QList<TiffPageInput>& pages, int pageIndex,

@@ -14,9 +14,9 @@ struct TiffStreamedPage {
     // live until the provider is called again or the writer returns. The writer checks the
     // size only for `storage`.
     const std::uint8_t* pixels = nullptr;
-    int width = 0;   // pixels
-    int height = 0;  // pixels
-    int dpi = 300;   // written as 300 when below 1, then clamped to 72..2400
+    int width = 0;        // pixels
+    int height = 0;       // pixels
+    int dpi = 300;        // written as 300 when below 1, then clamped to 72..2400
     int threshold = 128;  // a pixel below it is black ink
 };
 

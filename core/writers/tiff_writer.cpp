@@ -30,8 +30,8 @@ void append_le32(Bytes& out, std::uint32_t value)
 }
 
 // SHORT values sit in the low 16 bits of `value`.
-void append_ifd_entry(Bytes& directory, std::uint16_t tag, std::uint16_t type,
-                      std::uint32_t count, std::uint32_t value)
+void append_ifd_entry(Bytes& directory, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                      std::uint32_t value)
 {
     append_le16(directory, tag);
     append_le16(directory, type);
@@ -45,7 +45,10 @@ std::uint32_t written_dpi(int dpi)
     return static_cast<std::uint32_t>(dpi < 72 ? 72 : dpi > 2400 ? 2400 : dpi);
 }
 
-std::uint32_t clamp_short(int value) { return static_cast<std::uint32_t>(value > 65535 ? 65535 : value); }
+std::uint32_t clamp_short(int value)
+{
+    return static_cast<std::uint32_t>(value > 65535 ? 65535 : value);
+}
 
 struct PlacedStrip {
     std::uint32_t offset;
@@ -76,7 +79,7 @@ std::uint32_t build_page_tail(Bytes& tail, std::uint64_t position, const TiffStr
     append_ifd_entry(tail, 262, kShort, 1, 0);  // Photometric: WhiteIsZero
     append_ifd_entry(tail, 266, kShort, 1, 1);  // FillOrder
     append_ifd_entry(tail, 273, kLong, 1, strip.offset);
-    append_ifd_entry(tail, 277, kShort, 1, 1);  // SamplesPerPixel
+    append_ifd_entry(tail, 277, kShort, 1, 1);      // SamplesPerPixel
     append_ifd_entry(tail, 278, kLong, 1, height);  // RowsPerStrip: one strip
     append_ifd_entry(tail, 279, kLong, 1, strip.length);
     append_ifd_entry(tail, 282, kRational, 1, resolutionOffset);

@@ -15,8 +15,8 @@ constexpr std::uint64_t kMaxHashedMatch = 16;
 // A hash probe is not worth its cost once the run or row candidate is this long.
 constexpr std::uint64_t kHashProbeBelow = 128;
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
-                                           15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
@@ -45,10 +45,14 @@ constexpr std::array<FixedCode, 288> make_fixed_codes()
     for (std::uint32_t s = 0; s < 288; ++s) {
         std::uint32_t code = 0;
         int length = 0;
-        if (s < 144) code = 0x30 + s, length = 8;
-        else if (s < 256) code = 0x190 + (s - 144), length = 9;
-        else if (s < 280) code = s - 256, length = 7;
-        else code = 0xC0 + (s - 280), length = 8;
+        if (s < 144)
+            code = 0x30 + s, length = 8;
+        else if (s < 256)
+            code = 0x190 + (s - 144), length = 9;
+        else if (s < 280)
+            code = s - 256, length = 7;
+        else
+            code = 0xC0 + (s - 280), length = 8;
         codes[s] = {static_cast<std::uint16_t>(reverse_bits(code, length)),
                     static_cast<std::uint8_t>(length)};
     }

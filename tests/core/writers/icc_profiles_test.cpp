@@ -16,15 +16,22 @@ Bytes bytes_at(const Bytes& profile, std::size_t offset, std::size_t count)
     return Bytes(profile.begin() + offset, profile.begin() + offset + count);
 }
 
-Bytes be32(std::uint32_t v) { return {Bytes::value_type(v >> 24), Bytes::value_type(v >> 16),
-                                      Bytes::value_type(v >> 8), Bytes::value_type(v)}; }
+Bytes be32(std::uint32_t v)
+{
+    return {Bytes::value_type(v >> 24), Bytes::value_type(v >> 16), Bytes::value_type(v >> 8),
+            Bytes::value_type(v)};
+}
 
-Bytes text(const char* s) { return Bytes(s, s + std::char_traits<char>::length(s)); }
+Bytes text(const char* s)
+{
+    return Bytes(s, s + std::char_traits<char>::length(s));
+}
 
 Bytes tag_entry(const char* signature, std::uint32_t offset, std::uint32_t size)
 {
     Bytes entry = text(signature);
-    for (auto part : {be32(offset), be32(size)}) entry.insert(entry.end(), part.begin(), part.end());
+    for (auto part : {be32(offset), be32(size)})
+        entry.insert(entry.end(), part.begin(), part.end());
     return entry;
 }
 
@@ -84,28 +91,29 @@ TEST(IccProfiles, RgbProfileLayout)
     ASSERT_EQ(p.size(), 468u);
     EXPECT_EQ(p, build_srgb_icc_profile()) << "identical on every call";
     expect_fields(p, common_header_fields(), "rgb");
-    expect_fields(p,
-                  {{"size", 0, be32(468)},
-                   {"colour space", 16, text("RGB ")},
-                   {"no platform", 40, be32(0)},
-                   {"creator", 80, text("TSVO")},
-                   {"tag count", 128, be32(9)},
-                   {"desc entry", 132, tag_entry("desc", 240, 108)},
-                   {"cprt entry", 144, tag_entry("cprt", 348, 22)},
-                   {"wtpt entry", 156, tag_entry("wtpt", 372, 20)},
-                   {"rXYZ entry", 168, tag_entry("rXYZ", 392, 20)},
-                   {"gXYZ entry", 180, tag_entry("gXYZ", 412, 20)},
-                   {"bXYZ entry", 192, tag_entry("bXYZ", 432, 20)},
-                   {"rTRC entry", 204, tag_entry("rTRC", 452, 14)},
-                   {"gTRC entry", 216, tag_entry("gTRC", 452, 14)},
-                   {"bTRC entry", 228, tag_entry("bTRC", 452, 14)},
-                   {"desc ASCII count 18", 248, be32(18)},
-                   {"cprt right after desc", 348, text("text")},
-                   {"red primary", 400, {0, 0, 0x6F, 0xA2, 0, 0, 0x38, 0xF5, 0, 0, 0x03, 0x90}},
-                   {"green primary", 420, {0, 0, 0x62, 0x99, 0, 0, 0xB7, 0x85, 0, 0, 0x18, 0xDA}},
-                   {"blue primary", 440, {0, 0, 0x24, 0xA0, 0, 0, 0x0F, 0x84, 0, 0, 0xB6, 0xCF}},
-                   {"shared curve", 452, {'c', 'u', 'r', 'v', 0, 0, 0, 0, 0, 0, 0, 1, 0x02, 0x33, 0, 0}}},
-                  "rgb");
+    expect_fields(
+        p,
+        {{"size", 0, be32(468)},
+         {"colour space", 16, text("RGB ")},
+         {"no platform", 40, be32(0)},
+         {"creator", 80, text("TSVO")},
+         {"tag count", 128, be32(9)},
+         {"desc entry", 132, tag_entry("desc", 240, 108)},
+         {"cprt entry", 144, tag_entry("cprt", 348, 22)},
+         {"wtpt entry", 156, tag_entry("wtpt", 372, 20)},
+         {"rXYZ entry", 168, tag_entry("rXYZ", 392, 20)},
+         {"gXYZ entry", 180, tag_entry("gXYZ", 412, 20)},
+         {"bXYZ entry", 192, tag_entry("bXYZ", 432, 20)},
+         {"rTRC entry", 204, tag_entry("rTRC", 452, 14)},
+         {"gTRC entry", 216, tag_entry("gTRC", 452, 14)},
+         {"bTRC entry", 228, tag_entry("bTRC", 452, 14)},
+         {"desc ASCII count 18", 248, be32(18)},
+         {"cprt right after desc", 348, text("text")},
+         {"red primary", 400, {0, 0, 0x6F, 0xA2, 0, 0, 0x38, 0xF5, 0, 0, 0x03, 0x90}},
+         {"green primary", 420, {0, 0, 0x62, 0x99, 0, 0, 0xB7, 0x85, 0, 0, 0x18, 0xDA}},
+         {"blue primary", 440, {0, 0, 0x24, 0xA0, 0, 0, 0x0F, 0x84, 0, 0, 0xB6, 0xCF}},
+         {"shared curve", 452, {'c', 'u', 'r', 'v', 0, 0, 0, 0, 0, 0, 0, 1, 0x02, 0x33, 0, 0}}},
+        "rgb");
 }
 
 TEST(IccProfiles, LittleCmsLoadsAndUsesBothProfiles)
@@ -139,8 +147,8 @@ TEST(IccProfiles, LittleCmsLoadsAndUsesBothProfiles)
 
         // Mid grey through the profile lands near L* 50 for gamma 2.2 (0.5^2.2 -> Y 0.218).
         cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-        cmsHTRANSFORM toLab = cmsCreateTransform(profile, c.inputFormat, lab, TYPE_Lab_DBL,
-                                                 INTENT_PERCEPTUAL, 0);
+        cmsHTRANSFORM toLab =
+            cmsCreateTransform(profile, c.inputFormat, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
         ASSERT_NE(toLab, nullptr) << c.name;
         const std::uint8_t mid[3] = {128, 128, 128};
         cmsCIELab result{};

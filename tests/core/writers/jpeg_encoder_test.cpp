@@ -40,8 +40,8 @@ RgbImage make_colour_image(int width, int height)
 
 std::string ppm_of(const RgbImage& image)
 {
-    std::string ppm = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) +
-                      "\n255\n";
+    std::string ppm =
+        "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
     ppm.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
     return ppm;
 }
@@ -52,7 +52,8 @@ RgbImage parse_ppm(const std::string& ppm)
     int maxValue = 0;
     int consumed = 0;
     if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue,
-                    &consumed) != 3 || maxValue != 255)
+                    &consumed) != 3 ||
+        maxValue != 255)
         return image;
     const std::size_t size = std::size_t(image.width) * image.height * 3;
     const std::size_t start = std::size_t(consumed) + 1;
@@ -76,9 +77,9 @@ Bytes cjpeg(const RgbImage& image, int quality, const fs::path& folder)
 {
     const fs::path input = folder / "input.ppm";
     TessivoTest::write_file_bytes(input, ppm_of(image));
-    const auto result = TessivoTest::run_command({"cjpeg", "-baseline", "-sample", "1x1",
-                                                  "-quality", std::to_string(quality),
-                                                  input.string()});
+    const auto result =
+        TessivoTest::run_command({"cjpeg", "-baseline", "-sample", "1x1", "-quality",
+                                  std::to_string(quality), input.string()});
     if (result.exit_code != 0) return {};
     return Bytes(result.output.begin(), result.output.end());
 }
@@ -123,9 +124,12 @@ TEST(JpegEncoder, HeadersMatchTheIjgEncoderAtTheSameQuality)
         int ijgQuality;
     };
     const Case cases[] = {
-        {"quality 5 is used as 10", 5, 10}, {"quality 10: chroma 99 clamps to 255", 10, 10},
-        {"quality 49: scale 102", 49, 49},  {"quality 50: Annex K tables", 50, 50},
-        {"quality 75", 75, 75},             {"quality 100 is used as 98", 100, 98},
+        {"quality 5 is used as 10", 5, 10},
+        {"quality 10: chroma 99 clamps to 255", 10, 10},
+        {"quality 49: scale 102", 49, 49},
+        {"quality 50: Annex K tables", 50, 50},
+        {"quality 75", 75, 75},
+        {"quality 100 is used as 98", 100, 98},
     };
     for (const auto& c : cases) {
         const Bytes expected = headers_of(cjpeg(image, c.ijgQuality, folder));

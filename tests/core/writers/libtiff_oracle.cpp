@@ -19,8 +19,7 @@ std::vector<std::uint8_t> libtiff_g4_strip(const GrayPage& page, int threshold,
     TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
     TIFFSetField(out, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
     TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, std::uint32_t(page.height));
-    const bool written =
-        TIFFWriteEncodedStrip(out, 0, packed.data(), tmsize_t(packed.size())) >= 0;
+    const bool written = TIFFWriteEncodedStrip(out, 0, packed.data(), tmsize_t(packed.size())) >= 0;
     TIFFClose(out);
     if (!written) return {};
 
@@ -30,8 +29,7 @@ std::vector<std::uint8_t> libtiff_g4_strip(const GrayPage& page, int threshold,
     const toff_t* counts = nullptr;
     if (TIFFGetField(in, TIFFTAG_STRIPBYTECOUNTS, &counts) && counts != nullptr) {
         strip.resize(counts[0]);
-        if (TIFFReadRawStrip(in, 0, strip.data(), tmsize_t(strip.size())) !=
-            tmsize_t(strip.size()))
+        if (TIFFReadRawStrip(in, 0, strip.data(), tmsize_t(strip.size())) != tmsize_t(strip.size()))
             strip.clear();
     }
     TIFFClose(in);

@@ -77,7 +77,7 @@ GrayPage make_run_ladder_page(int width, int height, int maxRun, int step)
         std::uint8_t* row = page.pixels.data() + std::size_t(y) * width;
         int x = (y * 7) % (step + 5);
         bool black = (y % 2) == 1;
-        for (int run = y % step; x < width; run = run + step > maxRun ? y % 3 : run + step) {
+        for (int run = y % step; x<width; run = run + step> maxRun ? y % 3 : run + step) {
             for (int i = 0; i < run && x < width; ++i, ++x) row[x] = black ? 0 : 255;
             black = !black;
         }

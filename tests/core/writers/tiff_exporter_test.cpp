@@ -35,8 +35,10 @@ TEST(TiffExporter, StreamedPagesAreThresholdedAt128WithTheirDpiChecked)
     const bool ok = TiffExporter::writeStreamingMultiPage1BitTiff(
         QString::fromStdString("  " + file.string() + " \n"), 4,
         [&](int i, TiffStreamedPage& page) {
-            if (i % 2 == 0) page.pixels = grey.pixels.data();
-            else page.storage = grey.pixels;
+            if (i % 2 == 0)
+                page.pixels = grey.pixels.data();
+            else
+                page.storage = grey.pixels;
             page.width = grey.width;
             page.height = grey.height;
             page.dpi = dpis[i].dpi;

@@ -46,8 +46,10 @@ TiffPageProvider provider_of(const std::vector<SourcePage>& pages)
 {
     return [&pages](int i, TiffStreamedPage& record) {
         const SourcePage& source = pages.at(std::size_t(i));
-        if (i % 2 == 0) record.pixels = source.page.pixels.data();
-        else record.storage = source.page.pixels;
+        if (i % 2 == 0)
+            record.pixels = source.page.pixels.data();
+        else
+            record.storage = source.page.pixels;
         record.width = source.page.width;
         record.height = source.page.height;
         record.dpi = source.dpi;
@@ -70,12 +72,24 @@ TEST(TiffWriter, OneWhiteRowIsTheSmallestFile)
         << "XResolution at 12, YResolution at 20: 300/1";
     const auto directories = read_tiff_directories(bytes);
     ASSERT_EQ(directories.size(), 1u);
-    EXPECT_EQ(directories[0].entries,
-              (std::vector<IfdEntry>{{254, 4, 1, 2},  {256, 4, 1, 5},   {257, 4, 1, 1},
-                                     {258, 3, 1, 1},  {259, 3, 1, 4},   {262, 3, 1, 0},
-                                     {266, 3, 1, 1},  {273, 4, 1, 8},   {277, 3, 1, 1},
-                                     {278, 4, 1, 1},  {279, 4, 1, 4},   {282, 5, 1, 12},
-                                     {283, 5, 1, 20}, {296, 3, 1, 2},   {297, 3, 2, 0x00010000}}));
+    const std::vector<IfdEntry> expected{
+        {254, 4, 1, 2},           // NewSubfileType: page of a multi-page image
+        {256, 4, 1, 5},           // ImageWidth
+        {257, 4, 1, 1},           // ImageLength
+        {258, 3, 1, 1},           // BitsPerSample
+        {259, 3, 1, 4},           // Compression: T.6
+        {262, 3, 1, 0},           // Photometric: WhiteIsZero
+        {266, 3, 1, 1},           // FillOrder
+        {273, 4, 1, 8},           // StripOffsets
+        {277, 3, 1, 1},           // SamplesPerPixel
+        {278, 4, 1, 1},           // RowsPerStrip
+        {279, 4, 1, 4},           // StripByteCounts
+        {282, 5, 1, 12},          // XResolution
+        {283, 5, 1, 20},          // YResolution
+        {296, 3, 1, 2},           // ResolutionUnit: inch
+        {297, 3, 2, 0x00010000},  // PageNumber 0 of 1
+    };
+    EXPECT_EQ(directories[0].entries, expected);
     EXPECT_EQ(bytes.substr(210), std::string(4, '\0')) << "last link is 0";
 }
 
@@ -87,7 +101,7 @@ TEST(TiffWriter, PagesRoundTripAndReadWithLibtiffTools)
     const fs::path file = folder / "document.tif";
     const std::vector<SourcePage> pages{
         {TessivoTest::make_text_page(850, 1100, 20), 0, 128, 300},
-        {TessivoTest::make_noise_page(333, 41, 30, 4), 30, 128, 72},  // odd-length strip
+        {TessivoTest::make_noise_page(333, 41, 30, 4), 30, 128, 72},   // odd-length strip
         {TessivoTest::make_blank_page(64, 64, 150), 5000, 200, 2400},  // grey below 200: black
         {TessivoTest::make_run_ladder_page(2501, 90, 2600, 37), 200, 1, 200},
     };
@@ -99,7 +113,8 @@ TEST(TiffWriter, PagesRoundTripAndReadWithLibtiffTools)
     for (int i = 0; i < count; ++i) {
         EXPECT_TRUE(decoded[i].ok) << "page " << i;
         EXPECT_EQ(decoded[i].width, pages[i].page.width) << "page " << i;
-        EXPECT_EQ(decoded[i].packed, TessivoTest::pack_black_is_one(pages[i].page, pages[i].threshold))
+        EXPECT_EQ(decoded[i].packed,
+                  TessivoTest::pack_black_is_one(pages[i].page, pages[i].threshold))
             << "page " << i << " round-trips bit-exact";
     }
 
@@ -129,7 +144,8 @@ TEST(TiffWriter, PagesRoundTripAndReadWithLibtiffTools)
     std::vector<std::string> pageNumbers;
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (line.rfind("Directory ", 0) == 0) tags.emplace_back();
+        if (line.rfind("Directory ", 0) == 0)
+            tags.emplace_back();
         else if (std::regex_match(line, m, tagLine) && !tags.empty()) {
             tags.back().push_back(std::stoi(m[1]));
             if (m[1] == "297") pageNumbers.push_back(m[2]);
@@ -157,7 +173,8 @@ TEST(TiffWriter, PageNumbersAbove65535AreWrittenAs65535)
     ASSERT_EQ(directories.size(), std::size_t(count));
     for (int i : {0, 65534, 65535, 69999})
         EXPECT_EQ(entry_value(directories[i], 297),
-                  std::uint32_t(std::min(i, 65535)) | 65535u << 16) << "page " << i;
+                  std::uint32_t(std::min(i, 65535)) | 65535u << 16)
+            << "page " << i;
 }
 
 TEST(TiffWriter, FailuresLeaveTheEarlierFileAndNoPartialFile)

@@ -23,8 +23,7 @@ bool inflates_to(const Bytes& stream, const Bytes& expected)
 {
     Bytes out(expected.size() + 16);
     uLongf outSize = out.size();
-    if (uncompress(out.data(), &outSize, stream.data(), uLong(stream.size())) != Z_OK)
-        return false;
+    if (uncompress(out.data(), &outSize, stream.data(), uLong(stream.size())) != Z_OK) return false;
     out.resize(outSize);
     return out == expected;
 }
@@ -40,12 +39,13 @@ struct Token {
 // can see which matches were chosen. Stops at the end-of-block symbol.
 std::vector<Token> fixed_block_tokens(const Bytes& stream)
 {
-    static const int lengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lengthBase[] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                     15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                     67, 83, 99, 115, 131, 163, 195, 227, 258};
     static const int lengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int distBase[] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                   33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+    static const int distBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
     std::size_t bitPos = 16;
     auto bit = [&]() {
@@ -93,7 +93,8 @@ std::vector<Token> fixed_block_tokens(const Bytes& stream)
 TEST(ZlibCompressor, WorkedExamples)
 {
     EXPECT_EQ(compress({}), (Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
-    EXPECT_EQ(zlib_compress(nullptr, 0, 0), (Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(zlib_compress(nullptr, 0, 0),
+              (Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
     EXPECT_EQ(compress({'a', 'b', 'c'}),
               (Bytes{0x78, 0x9C, 0x4B, 0x4C, 0x4A, 0x06, 0x00, 0x02, 0x4D, 0x01, 0x27}));
     EXPECT_TRUE(zlib_compress(nullptr, 1, 0).empty());
@@ -137,8 +138,8 @@ TEST(ZlibCompressor, EveryStreamInflatesToItsInput)
     for (auto& b : noise) b = std::uint8_t(random());
     Bytes text;
     while (text.size() < 300000) {
-        const std::string line = "BT /F1 12 Tf 72 " + std::to_string(random() % 800) +
-                                 " Td (" + std::to_string(random() % 100000) + ") Tj ET\n";
+        const std::string line = "BT /F1 12 Tf 72 " + std::to_string(random() % 800) + " Td (" +
+                                 std::to_string(random() % 100000) + ") Tj ET\n";
         text.insert(text.end(), line.begin(), line.end());
     }
     const auto page = TessivoTest::make_text_page(1240, 600, 24);
@@ -154,9 +155,13 @@ TEST(ZlibCompressor, EveryStreamInflatesToItsInput)
     const Bytes four{1, 1, 1, 1};
     const Bytes five{9, 9, 9, 9, 9};
     const Case cases[] = {
-        {"empty", empty},          {"four equal bytes", four}, {"five equal bytes", five},
-        {"random bytes", noise},   {"content-stream text", text},
-        {"packed 1-bit page", packed}, {"repeats beyond the window", farRepeats},
+        {"empty", empty},
+        {"four equal bytes", four},
+        {"five equal bytes", five},
+        {"random bytes", noise},
+        {"content-stream text", text},
+        {"packed 1-bit page", packed},
+        {"repeats beyond the window", farRepeats},
     };
     for (const auto& c : cases)
         for (std::uint64_t rowDistance : {0, 1, 2, 3, 155, 32768, 32769})
