@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -207,10 +208,19 @@ TEST(RecoveryManifest, ValuesFromDiskAreMadeSafe)
 
 TEST(RecoveryManifest, OversizedFileIsRefused)
 {
-    const QString folder = folder_with("", {1});
-    std::string json = "{\"pages\":[{\"swapId\":1}],\"pad\":\"";
-    json += std::string(64 * 1024 * 1024, 'p') + "\"}";
-    ASSERT_TRUE(TessivoTest::write_file_bytes((folder + "/recovery_session.json").toStdString(), json));
+    // A valid manifest padded with white space to exactly 64 MiB is read; one byte more is not.
+    const std::string json = "{\"pages\":[{\"swapId\":1}]}";
+    const QString folder = folder_with(json, {1});
+    const std::filesystem::path path = (folder + "/recovery_session.json").toStdString();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        const std::string spaces(1 << 20, ' ');
+        std::int64_t left = 64 * 1024 * 1024 - std::int64_t(json.size());
+        for (; left >= std::int64_t(spaces.size()); left -= spaces.size()) out << spaces;
+        out << spaces.substr(0, size_t(left));
+    }
     RecoverableSession session;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
+    std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
     EXPECT_FALSE(PageSwapStore::readRecoveryManifest(folder, session));
 }
