@@ -43,7 +43,8 @@ PdfTimestamp format_pdf_dates(std::int64_t secondsSinceEpoch)
         stamp.minute = broken.tm_min;
         stamp.second = broken.tm_sec;
     }
-    const int fields[] = {stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second};
+    const int fields[] = {stamp.year, stamp.month,  stamp.day,
+                          stamp.hour, stamp.minute, stamp.second};
     const char isoSeparators[] = "--T::Z";
     stamp.pdfDate = "D:";
     for (int i = 0; i < 6; ++i) {
@@ -71,13 +72,26 @@ std::string xml_escape(const std::string& utf8)
         if (control || cp == 0x7F || cp == 0xFFFE || cp == 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             continue;
         switch (cp) {
-        case 0x0D: out += "&#xD;"; break;
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '\'': out += "&apos;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: utf8_encode(out, cp);
+            case 0x0D:
+                out += "&#xD;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                utf8_encode(out, cp);
         }
     }
     return out;
@@ -98,13 +112,11 @@ std::string compose_info_dictionary(int objectNumber, const PdfExportOptions& op
         append_entry(object, "Title", options.title);
     else if (pdfAMode)
         append_entry(object, "Title", kPdfDefaultTitle);
-    if (present(options.author))
-        append_entry(object, "Author", options.author);
-    if (present(options.subject))
-        append_entry(object, "Subject", options.subject);
-    if (present(options.keywords))
-        append_entry(object, "Keywords", options.keywords);
-    append_entry(object, "Creator", present(options.creator) ? options.creator : kPdfDefaultCreator);
+    if (present(options.author)) append_entry(object, "Author", options.author);
+    if (present(options.subject)) append_entry(object, "Subject", options.subject);
+    if (present(options.keywords)) append_entry(object, "Keywords", options.keywords);
+    append_entry(object, "Creator",
+                 present(options.creator) ? options.creator : kPdfDefaultCreator);
     append_entry(object, "Producer", kPdfProducer);
     object += "  /CreationDate (" + timestamp.pdfDate + ")\n";
     object += "  /ModDate (" + timestamp.pdfDate + ")\n";

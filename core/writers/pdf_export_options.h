@@ -16,7 +16,7 @@ struct PdfEmbeddedAttachment {
     std::string description;   // free text put before the digest in the description
     std::string relationship;  // associated-file relationship name, e.g. "Source"
     std::vector<std::uint8_t> data;
-    std::string sha256Hex;     // hex SHA-256 of `data`; empty: the writer computes it
+    std::string sha256Hex;  // hex SHA-256 of `data`; empty: the writer computes it
 };
 
 struct PdfExportOptions {
@@ -50,8 +50,7 @@ struct PdfExportOptions {
     // The number of attachments the file gets from the provider pair or the vector.
     int effective_attachment_count() const
     {
-        if (attachmentCount > 0 && attachmentProvider)
-            return attachmentCount;
+        if (attachmentCount > 0 && attachmentProvider) return attachmentCount;
         return static_cast<int>(attachments.size());
     }
 };

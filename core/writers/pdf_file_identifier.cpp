@@ -7,8 +7,7 @@ namespace TessivoCore::Export {
 std::uint64_t fnv1a_64(const std::string& bytes, std::uint64_t basis)
 {
     std::uint64_t hash = basis;
-    for (const char c : bytes)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
     return hash;
 }
 

@@ -19,11 +19,10 @@ void append_pdf_real(std::string& out, double value)
         return;
     }
     // Rounding can leave "-0.00"; a PDF reader accepts it, but it reads as noise.
-    if (std::fabs(value) < 0.005)
-        value = 0.0;
+    if (std::fabs(value) < 0.005) value = 0.0;
     char digits[400];  // the widest finite double in fixed notation fits
-    const auto result = std::to_chars(digits, digits + sizeof digits, value,
-                                      std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
     out.append(digits, result.ptr);
 }
 
@@ -32,8 +31,7 @@ void append_pdf_offset10(std::string& out, std::uint64_t value)
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     const auto length = static_cast<std::size_t>(result.ptr - digits);
-    if (length < 10)
-        out.append(10 - length, '0');
+    if (length < 10) out.append(10 - length, '0');
     out.append(digits, result.ptr);
 }
 

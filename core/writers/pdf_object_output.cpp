@@ -7,8 +7,7 @@ namespace TessivoCore::Export {
 void record_object_offset(PdfOffsetTable& offsets, const AtomicFileWriter& out, int objectNumber)
 {
     const auto index = static_cast<std::size_t>(objectNumber);
-    if (index >= offsets.size())
-        offsets.resize(index + 8, 0);
+    if (index >= offsets.size()) offsets.resize(index + 8, 0);
     offsets[index] = out.size();
 }
 
@@ -23,6 +22,14 @@ std::string pdf_object_header(int objectNumber)
     append_pdf_integer(header, objectNumber);
     header += " 0 obj\n";
     return header;
+}
+
+std::string pdf_object_reference(int objectNumber)
+{
+    std::string text;
+    append_pdf_integer(text, objectNumber);
+    text += " 0 R";
+    return text;
 }
 
 void write_pdf_object(PdfOffsetTable& offsets, AtomicFileWriter& out, int objectNumber,

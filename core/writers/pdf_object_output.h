@@ -39,4 +39,7 @@ void write_pdf_stream_object(PdfOffsetTable& offsets, AtomicFileWriter& out, int
 // "<n> 0 obj\n"
 std::string pdf_object_header(int objectNumber);
 
+// "<n> 0 R"
+std::string pdf_object_reference(int objectNumber);
+
 }  // namespace TessivoCore::Export

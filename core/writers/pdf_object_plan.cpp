@@ -6,8 +6,7 @@ PdfObjectPlan make_pdf_object_plan(int pageCount, bool hasInfo, bool pdfAMode, i
 {
     PdfObjectPlan plan;
     plan.nextFree = 3 * pageCount + 3;
-    if (hasInfo || pdfAMode)
-        plan.info = plan.take();
+    if (hasInfo || pdfAMode) plan.info = plan.take();
     if (pdfAMode) {
         plan.metadata = plan.take();
         plan.iccProfile = plan.take();

@@ -17,10 +17,10 @@ struct PdfStreamedPage {
     // memory stays the provider's and must live until the provider is called again or the
     // writer returns.
     const std::uint8_t* pixels = nullptr;
-    int width = 0;   // pixels, 1.. ; width x height at most 268435456
+    int width = 0;  // pixels, 1.. ; width x height at most 268435456
     int height = 0;
-    int dpi = 300;         // below 1 means 300; else clamped to 36..9600
-    int threshold = 128;   // a value below it is black ink
+    int dpi = 300;                   // below 1 means 300; else clamped to 36..9600
+    int threshold = 128;             // a value below it is black ink
     std::vector<PdfTextWord> words;  // invisible text layer
     // Colour plane for mixed-raster pages: width x height x 3 bytes RGB, rows packed; any
     // other size counts as no colour plane.

@@ -16,10 +16,9 @@ bool is_continuation(unsigned char byte)
 
 // The characters that Windows-1252 places at 0x80..0x9F; 0 where it has none.
 constexpr std::array<std::uint16_t, 32> kHighControls{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void append_hex4(std::string& out, std::uint32_t unit)
 {
@@ -101,26 +100,30 @@ bool unicode_to_win_ansi(std::uint32_t codePoint, std::uint8_t& byte)
 std::string pdf_text_string(const std::string& utf8)
 {
     bool ascii = true;
-    for (const char c : utf8)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    for (const char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
 
     std::string out;
     if (ascii) {
         out += '(';
         for (const char c : utf8) {
             switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\':
-            case '(':
-            case ')':
-                out += '\\';
-                out += c;
-                break;
-            default:
-                if (c >= 0x20 && c != 0x7F)
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\\':
+                case '(':
+                case ')':
+                    out += '\\';
                     out += c;
+                    break;
+                default:
+                    if (c >= 0x20 && c != 0x7F) out += c;
             }
         }
         out += ')';

@@ -15,31 +15,25 @@ constexpr const char* kDescriptorMetrics =
     "   /Ascent 718 /Descent -207 /CapHeight 718 /StemV 88 >>\n"
     "endobj\n";
 
-std::string reference(int objectNumber)
-{
-    std::string text;
-    append_pdf_integer(text, objectNumber);
-    text += " 0 R";
-    return text;
-}
-
 std::string compose_win_ansi_font(const PdfTextFontNumbers& numbers)
 {
     std::string object = pdf_object_header(numbers.winAnsiFont);
     if (numbers.winAnsiDescriptor == 0) {
-        object += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n"
-                  "endobj\n";
+        object +=
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n"
+            "endobj\n";
         return object;
     }
     // PDF/A wants widths for a font it does not embed. A uniform approximation is enough
     // for text nobody sees: space 278, every other code 556.
-    object += "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica\n"
-              "   /Encoding /WinAnsiEncoding\n"
-              "   /FirstChar 32 /LastChar 255\n"
-              "   /Widths [278";
-    for (int code = 33; code <= 255; ++code)
-        object += " 556";
-    object += "]\n   /FontDescriptor " + reference(numbers.winAnsiDescriptor) + "\n>>\nendobj\n";
+    object +=
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica\n"
+        "   /Encoding /WinAnsiEncoding\n"
+        "   /FirstChar 32 /LastChar 255\n"
+        "   /Widths [278";
+    for (int code = 33; code <= 255; ++code) object += " 556";
+    object += "]\n   /FontDescriptor " + pdf_object_reference(numbers.winAnsiDescriptor) +
+              "\n>>\nendobj\n";
     return object;
 }
 
@@ -49,8 +43,7 @@ std::string build_to_unicode_cmap()
 {
     std::vector<std::string> ranges;
     for (int high = 0x00; high <= 0xFF; ++high) {
-        if (high >= 0xD8 && high <= 0xDF)
-            continue;
+        if (high >= 0xD8 && high <= 0xDF) continue;
         const int low = high == 0x00 ? 0x20 : 0x00;
         const int last = high == 0xFE ? 0xFE : high == 0xFF ? 0xFD : 0xFF;
         std::string line = "<";
@@ -81,14 +74,14 @@ std::string build_to_unicode_cmap()
         const std::size_t end = std::min(ranges.size(), first + kRangesPerBlock);
         append_pdf_integer(cmap, static_cast<std::int64_t>(end - first));
         cmap += " beginbfrange\n";
-        for (std::size_t i = first; i < end; ++i)
-            cmap += ranges[i];
+        for (std::size_t i = first; i < end; ++i) cmap += ranges[i];
         cmap += "endbfrange\n";
     }
-    cmap += "endcmap\n"
-            "CMapName currentdict /CMap defineresource pop\n"
-            "end\n"
-            "end\n";
+    cmap +=
+        "endcmap\n"
+        "CMapName currentdict /CMap defineresource pop\n"
+        "end\n"
+        "end\n";
     return cmap;
 }
 
@@ -104,26 +97,27 @@ void write_text_layer_fonts(PdfOffsetTable& offsets, AtomicFileWriter& out,
             write_pdf_object(offsets, out, numbers.winAnsiDescriptor, descriptor);
         }
     }
-    if (numbers.identityFont == 0)
-        return;
+    if (numbers.identityFont == 0) return;
 
     const int font = numbers.identityFont;
     std::string type0 = pdf_object_header(font);
-    type0 += "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica-Identity\n"
-             "   /Encoding /Identity-H\n"
-             "   /DescendantFonts [ ";
-    type0 += reference(font + 1);
+    type0 +=
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica-Identity\n"
+        "   /Encoding /Identity-H\n"
+        "   /DescendantFonts [ ";
+    type0 += pdf_object_reference(font + 1);
     type0 += " ]\n   /ToUnicode ";
-    type0 += reference(font + 3);
+    type0 += pdf_object_reference(font + 3);
     type0 += " >>\nendobj\n";
     write_pdf_object(offsets, out, font, type0);
 
     std::string cidFont = pdf_object_header(font + 1);
-    cidFont += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica-Identity\n"
-               "   /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>\n"
-               "   /DW 556\n"
-               "   /FontDescriptor ";
-    cidFont += reference(font + 2);
+    cidFont +=
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica-Identity\n"
+        "   /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>\n"
+        "   /DW 556\n"
+        "   /FontDescriptor ";
+    cidFont += pdf_object_reference(font + 2);
     cidFont += " >>\nendobj\n";
     write_pdf_object(offsets, out, font + 1, cidFont);
 

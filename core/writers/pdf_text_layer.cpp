@@ -46,8 +46,7 @@ EncodedTextRun encode_text_layer_word(const PdfTextWord& word)
 {
     EncodedTextRun result;
     const std::vector<std::uint32_t> codePoints = decode_shown_code_points(word.text);
-    if (codePoints.empty())
-        return result;
+    if (codePoints.empty()) return result;
 
     std::string winAnsi;
     bool allWinAnsi = true;
@@ -106,8 +105,7 @@ PlacedTextLayer place_text_layer_words(const std::vector<PdfTextWord>& words, do
         const double h = std::fabs(boxHeight);
 
         EncodedTextRun run = encode_text_layer_word(word);
-        if (run.pdfString.empty() || run.glyphCount == 0)
-            continue;
+        if (run.pdfString.empty() || run.glyphCount == 0) continue;
 
         PlacedTextRun placed;
         placed.x = std::clamp(left * scale, 0.0, pageWidth);
@@ -115,8 +113,8 @@ PlacedTextLayer place_text_layer_words(const std::vector<PdfTextWord>& words, do
         const double heightPt = std::clamp(h * scale, 4.0, std::max(pageHeight, 4.0));
         placed.fontSize = std::clamp(heightPt * kBaselineShare, 4.0, 72.0);
         placed.y = std::clamp(pageHeight - (top + kBaselineShare * h) * scale, 0.0, pageHeight);
-        const double naturalWidth =
-            std::max(static_cast<double>(run.glyphCount) * placed.fontSize * kMeanGlyphAdvance, 1.0);
+        const double naturalWidth = std::max(
+            static_cast<double>(run.glyphCount) * placed.fontSize * kMeanGlyphAdvance, 1.0);
         placed.horizontalScale = std::clamp(100.0 * widthPt / naturalWidth, 35.0, 260.0);
         if (run.identityFont)
             layer.usesIdentityFont = true;
@@ -130,8 +128,7 @@ PlacedTextLayer place_text_layer_words(const std::vector<PdfTextWord>& words, do
 
 void append_text_block(std::string& content, const std::vector<PlacedTextRun>& runs)
 {
-    if (runs.empty())
-        return;
+    if (runs.empty()) return;
     content += "BT\n3 Tr\n";
     for (const PlacedTextRun& placed : runs) {
         content += "1 0 0 1 ";

@@ -1,6 +1,7 @@
 #include "core/writers/pdf_writer.h"
 
 #include "core/imaging/bit_packing.h"
+#include "core/imaging/image_view.h"
 #include "core/writers/atomic_file_writer.h"
 #include "core/writers/ccitt_g4_encoder.h"
 #include "core/writers/pdf_document_info.h"
@@ -20,10 +21,9 @@
 namespace TessivoCore::Export {
 namespace {
 
-constexpr std::int64_t kMaxPagePixels = 268435456;
 constexpr std::uint64_t kMaxXrefOffset = 9999999999ULL;  // offsets have ten digits
-// Notes: (1) Below this the deflate header and the fixed Huffman codes cost more than
-// they save on a content stream.
+// A content stream without text, or this short, is stored plainly: compressing it would
+// save next to nothing.
 constexpr std::size_t kPlainContentLimit = 256;
 
 bool fail(std::string& error, std::string message)
@@ -37,14 +37,6 @@ std::string page_label(int pageIndex)
     std::string label = "page ";
     append_pdf_integer(label, pageIndex + 1);
     return label;
-}
-
-std::string reference(int objectNumber)
-{
-    std::string text;
-    append_pdf_integer(text, objectNumber);
-    text += " 0 R";
-    return text;
 }
 
 int resolve_dpi(int dpi)
@@ -65,8 +57,7 @@ PageImage code_page_image(const std::uint8_t* plane, int width, int height, int 
     if (wantGroup4) {
         image.data = encode_ccitt_g4(plane, width, height, threshold);
         image.group4 = !image.data.empty();
-        if (image.group4)
-            return image;
+        if (image.group4) return image;
     }
     const auto rowBytes = static_cast<std::size_t>((width + 7) / 8);
     std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height), 0xFF);
@@ -80,7 +71,9 @@ PageImage code_page_image(const std::uint8_t* plane, int width, int height, int 
 class StreamingPdfRun {
 public:
     StreamingPdfRun(AtomicFileWriter& out, const PdfExportOptions& options, int pageCount)
-        : out_(out), options_(options), pageCount_(pageCount),
+        : out_(out),
+          options_(options),
+          pageCount_(pageCount),
           plan_(make_pdf_object_plan(pageCount, pdf_has_document_info(options, false), false, 0))
     {
         offsets_.assign(static_cast<std::size_t>(plan_.nextFree) + 8, 0);
@@ -93,7 +86,7 @@ public:
                          "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
         std::string tree = "2 0 obj\n<< /Type /Pages /Kids [";
         for (int i = 0; i < pageCount_; ++i)
-            tree += ' ' + reference(PdfObjectPlan::page_object(i));
+            tree += ' ' + pdf_object_reference(PdfObjectPlan::page_object(i));
         tree += " ] /Count ";
         append_pdf_integer(tree, pageCount_);
         tree += " >>\nendobj\n";
@@ -105,7 +98,7 @@ public:
         const std::int64_t pixelCount = static_cast<std::int64_t>(page.width) * page.height;
         if (page.width < 1 || page.height < 1)
             return fail(error, page_label(pageIndex) + ": width and height must be at least 1");
-        if (pixelCount > kMaxPagePixels)
+        if (pixelCount > kMaxPlanePixels)
             return fail(error, page_label(pageIndex) + ": more than 268435456 pixels");
         const std::uint8_t* plane = page.pixels;
         if (plane == nullptr) {
@@ -128,8 +121,7 @@ public:
         PlacedTextLayer text;
         if (!page.words.empty())
             text = place_text_layer_words(page.words, pageWidth, pageHeight, dpi);
-        if (text.usesWinAnsiFont && fonts_.winAnsiFont == 0)
-            fonts_.winAnsiFont = plan_.take();
+        if (text.usesWinAnsiFont && fonts_.winAnsiFont == 0) fonts_.winAnsiFont = plan_.take();
         if (text.usesIdentityFont && fonts_.identityFont == 0) {
             fonts_.identityFont = plan_.take();
             plan_.nextFree += 3;  // CIDFont, FontDescriptor, ToUnicode
@@ -153,8 +145,7 @@ public:
             write_pdf_object(offsets_, out_, plan_.info,
                              compose_info_dictionary(plan_.info, options_, false, timestamp));
 
-        if (!out_.error().empty())
-            return fail(error, out_.error());
+        if (!out_.error().empty()) return fail(error, out_.error());
         const std::uint64_t startxref = out_.size();
         if (startxref > kMaxXrefOffset)
             return fail(error, "the file is too large for a PDF cross-reference table");
@@ -174,8 +165,7 @@ public:
         tail += "trailer\n<< /Size ";
         append_pdf_integer(tail, size);
         tail += " /Root 1 0 R";
-        if (plan_.info != 0)
-            tail += " /Info " + reference(plan_.info);
+        if (plan_.info != 0) tail += " /Info " + pdf_object_reference(plan_.info);
         tail += " /ID [<" + id + "> <" + id + ">] >>\nstartxref\n";
         append_pdf_integer(tail, static_cast<std::int64_t>(startxref));
         tail += "\n%%EOF\n";
@@ -193,15 +183,15 @@ private:
         append_pdf_real(object, pageWidth);
         object += ' ';
         append_pdf_real(object, pageHeight);
-        object += "]\n   /Contents " + reference(PdfObjectPlan::content_object(pageIndex)) + "\n";
+        object += "]\n   /Contents " +
+                  pdf_object_reference(PdfObjectPlan::content_object(pageIndex)) + "\n";
         object += "   /Resources << /XObject << /Im0 " +
-                  reference(PdfObjectPlan::image_object(pageIndex)) + " >>";
+                  pdf_object_reference(PdfObjectPlan::image_object(pageIndex)) + " >>";
         if (text.usesWinAnsiFont || text.usesIdentityFont) {
             object += " /Font <<";
-            if (text.usesWinAnsiFont)
-                object += " /F1 " + reference(fonts_.winAnsiFont);
+            if (text.usesWinAnsiFont) object += " /F1 " + pdf_object_reference(fonts_.winAnsiFont);
             if (text.usesIdentityFont)
-                object += " /F2 " + reference(fonts_.identityFont);
+                object += " /F2 " + pdf_object_reference(fonts_.identityFont);
             object += " >>";
         }
         object += " >>\n>>\nendobj\n";
@@ -281,10 +271,8 @@ bool write_all_pages(AtomicFileWriter& out, const std::string& path, int pageCou
     PdfStreamedPage page;
     for (int i = 0; i < pageCount; ++i) {
         page.reset();
-        if (!provider(i, page))
-            return fail(error, "the page source stopped at " + page_label(i));
-        if (!run.write_page(i, page, error))
-            return false;
+        if (!provider(i, page)) return fail(error, "the page source stopped at " + page_label(i));
+        if (!run.write_page(i, page, error)) return false;
     }
     page.reset();
     return run.write_tail(path, error);
@@ -297,23 +285,20 @@ bool PdfWriter::write_streaming_1bit_pdf(const std::string& path, int pageCount,
                                          const PdfExportOptions& options, std::string& error)
 {
     error.clear();
-    if (path.empty())
-        return fail(error, "no output path given");
+    if (path.empty()) return fail(error, "no output path given");
     if (pageCount < 1 || pageCount > kMaxPageCount)
         return fail(error, "page count must be 1 to 200000");
-    if (!provider)
-        return fail(error, "no page provider given");
+    if (!provider) return fail(error, "no page provider given");
     if (options.pdfA || options.effective_attachment_count() > 0)
-        return fail(error, "PDF/A output and embedded files are not available in this "
-                           "version; export as plain PDF");
+        return fail(error,
+                    "PDF/A output and embedded files are not available in this "
+                    "version; export as plain PDF");
     try {
         AtomicFileWriter file;
-        if (!file.open(path))
-            return fail(error, file.error());
+        if (!file.open(path)) return fail(error, file.error());
         if (!write_all_pages(file, path, pageCount, provider, options, error))
             return false;  // the file's destructor removes the temporary file
-        if (!file.commit())
-            return fail(error, file.error());
+        if (!file.commit()) return fail(error, file.error());
         return true;
     } catch (const std::bad_alloc&) {
         return fail(error, "out of memory while writing " + path);
@@ -335,10 +320,8 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
                                          const PdfExportOptions& options, std::string& error)
 {
     error.clear();
-    if (path.empty())
-        return fail(error, "no output path given");
-    if (pages.empty())
-        return fail(error, "no pages given");
+    if (path.empty()) return fail(error, "no output path given");
+    if (pages.empty()) return fail(error, "no pages given");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i].pixels == nullptr || pages[i].width < 1 || pages[i].height < 1)
             return fail(error, page_label(static_cast<int>(i)) + ": no pixels");
@@ -348,8 +331,7 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
     const auto provider = [&pages](int pageIndex, PdfStreamedPage& page) {
         return provide_input_page(pages, pageIndex, page);
     };
-    return write_streaming_1bit_pdf(path, static_cast<int>(pages.size()), provider, options,
-                                    error);
+    return write_streaming_1bit_pdf(path, static_cast<int>(pages.size()), provider, options, error);
 }
 
 bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,

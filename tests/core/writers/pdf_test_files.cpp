@@ -17,11 +17,9 @@ std::vector<std::uint8_t> make_grey_page(int width, int height, unsigned seed)
     std::mt19937 random(seed);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            int value = 150 + (x * 100) / std::max(width, 1);  // paper: 150..250
-            if ((x / 23 + y / 17) % 5 == 0)
-                value = 30 + (y % 60);  // blocks of ink
-            if (y % 41 == 7 || x % 97 == 3)
-                value = 90;             // thin lines
+            int value = 150 + (x * 100) / std::max(width, 1);       // paper: 150..250
+            if ((x / 23 + y / 17) % 5 == 0) value = 30 + (y % 60);  // blocks of ink
+            if (y % 41 == 7 || x % 97 == 3) value = 90;             // thin lines
             if (random() % 53 == 0)
                 value = static_cast<int>(random() % 256);  // dots either side of 128
             page[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(value);
@@ -49,17 +47,16 @@ PbmImage read_pbm(const std::filesystem::path& path)
     std::istringstream in(bytes);
     std::string magic;
     in >> magic >> image.width >> image.height;
-    if (magic != "P4" || !in)
-        return PbmImage{};
+    if (magic != "P4" || !in) return PbmImage{};
     in.get();  // the single white-space byte before the raster
     const auto size = static_cast<std::size_t>((image.width + 7) / 8) * image.height;
     const auto start = static_cast<std::size_t>(in.tellg());
-    if (bytes.size() < start + size)
-        return PbmImage{};
+    if (bytes.size() < start + size) return PbmImage{};
     image.rows.assign(bytes.begin() + start, bytes.begin() + start + size);
     // The bits past the width carry no pixels; extractors fill them either way.
     const int rowBytes = (image.width + 7) / 8;
-    const auto lastByteMask = static_cast<std::uint8_t>(0xFF00 >> (image.width - 8 * (rowBytes - 1)));
+    const auto lastByteMask =
+        static_cast<std::uint8_t>(0xFF00 >> (image.width - 8 * (rowBytes - 1)));
     for (int y = 0; y < image.height; ++y)
         image.rows[static_cast<std::size_t>(y) * rowBytes + rowBytes - 1] &= lastByteMask;
     return image;
@@ -68,7 +65,8 @@ PbmImage read_pbm(const std::filesystem::path& path)
 std::vector<PbmImage> extract_images(const std::filesystem::path& pdf)
 {
     const std::filesystem::path folder = make_temp_dir("images");
-    const CommandResult result = run_command({"pdfimages", pdf.string(), (folder / "img").string()});
+    const CommandResult result =
+        run_command({"pdfimages", pdf.string(), (folder / "img").string()});
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     std::vector<std::string> names = folder_listing(folder);
     std::vector<PbmImage> images;
@@ -90,25 +88,20 @@ PdfSkeleton read_skeleton(const std::string& file)
 {
     PdfSkeleton skeleton;
     const std::size_t marker = file.rfind("startxref\n");
-    if (marker == std::string::npos)
-        return skeleton;
+    if (marker == std::string::npos) return skeleton;
     skeleton.startxref = std::stoull(file.substr(marker + 10));
-    if (file.compare(skeleton.startxref, 7, "xref\n0 ") != 0)
-        return skeleton;
+    if (file.compare(skeleton.startxref, 7, "xref\n0 ") != 0) return skeleton;
     std::size_t at = skeleton.startxref + 7;
     skeleton.size = std::stoi(file.substr(at));
     at = file.find('\n', at) + 1;
-    if (file.compare(at, 20, "0000000000 65535 f \n") != 0)
-        return skeleton;
+    if (file.compare(at, 20, "0000000000 65535 f \n") != 0) return skeleton;
     at += 20;
     skeleton.offsets.assign(static_cast<std::size_t>(skeleton.size), 0);
     for (int n = 1; n < skeleton.size; ++n, at += 20) {
-        if (file.compare(at + 10, 10, " 00000 n \n") != 0)
-            return skeleton;
+        if (file.compare(at + 10, 10, " 00000 n \n") != 0) return skeleton;
         skeleton.offsets[static_cast<std::size_t>(n)] = std::stoull(file.substr(at, 10));
     }
-    if (file.compare(at, 8, "trailer\n") != 0)
-        return skeleton;
+    if (file.compare(at, 8, "trailer\n") != 0) return skeleton;
     skeleton.trailer = file.substr(at);
     skeleton.valid = true;
     return skeleton;
@@ -116,12 +109,10 @@ PdfSkeleton read_skeleton(const std::string& file)
 
 std::string object_text(const std::string& file, const PdfSkeleton& skeleton, int number)
 {
-    if (number < 1 || number >= skeleton.size)
-        return {};
+    if (number < 1 || number >= skeleton.size) return {};
     const std::size_t start = skeleton.offsets[static_cast<std::size_t>(number)];
     const std::size_t end = file.find("endobj\n", start);
-    if (end == std::string::npos)
-        return {};
+    if (end == std::string::npos) return {};
     return file.substr(start, end + 7 - start);
 }
 

@@ -16,7 +16,9 @@ TEST(Utf8Decode, DecodesValidFormsAndReplacesMalformedBytesOneAtATime)
     };
     const Case cases[] = {
         {"ascii", "Ab", {0x41, 0x62}},
-        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0xE9, 0x20AC, 0x1F600}},
+        {"two, three and four bytes",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         {0xE9, 0x20AC, 0x1F600}},
         {"overlong two-byte form", "\xC0\xAF", {0xFFFD, 0xFFFD}},
         {"overlong three-byte form", "\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
         {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
@@ -55,11 +57,11 @@ TEST(UnicodeToWinAnsi, MapsWindows1252AndRefusesControlsAndGaps)
         std::uint8_t byte;
     };
     const Case cases[] = {
-        {"space", 0x20, true, 0x20},         {"tilde", 0x7E, true, 0x7E},
-        {"delete", 0x7F, false, 0},          {"tab", 0x09, false, 0},
-        {"euro sign", 0x20AC, true, 0x80},   {"left double quote", 0x201C, true, 0x93},
-        {"em dash", 0x2014, true, 0x97},     {"trade mark", 0x2122, true, 0x99},
-        {"y diaeresis", 0x0178, true, 0x9F}, {"C1 control 0x81", 0x81, false, 0},
+        {"space", 0x20, true, 0x20},          {"tilde", 0x7E, true, 0x7E},
+        {"delete", 0x7F, false, 0},           {"tab", 0x09, false, 0},
+        {"euro sign", 0x20AC, true, 0x80},    {"left double quote", 0x201C, true, 0x93},
+        {"em dash", 0x2014, true, 0x97},      {"trade mark", 0x2122, true, 0x99},
+        {"y diaeresis", 0x0178, true, 0x9F},  {"C1 control 0x81", 0x81, false, 0},
         {"no-break space", 0xA0, true, 0xA0}, {"y acute", 0xFF, true, 0xFF},
         {"omega", 0x03A9, false, 0},
     };
@@ -88,8 +90,7 @@ TEST(PdfTextString, LiteralForAsciiAndUtf16HexOtherwise)
         {"beyond the BMP as a surrogate pair", "\xF0\x9F\x98\x80", "<FEFFD83DDE00>"},
         {"control dropped in hex form", "\xC3\xA9\x01", "<FEFF00E9>"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pdf_text_string(c.text), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(pdf_text_string(c.text), c.expected) << c.name;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace {
 int count_of(const std::string& text, const std::string& needle)
 {
     int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + 1))
         ++count;
     return count;
 }

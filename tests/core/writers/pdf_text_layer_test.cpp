@@ -28,12 +28,18 @@ TEST(EncodeTextLayerWord, ChoosesTheFontAndEscapesTheString)
         {"WinAnsi byte above 0x7E in octal", "na\xC3\xAFve", "(na\\357ve )", 5, false},
         {"parentheses", "a(b)", "(a\\(b\\) )", 4, false},
         {"backslash", "c:\\x", "(c:\\\\x )", 4, false},
-        {"euro sign through WinAnsi 0x80", "\xE2\x82\xAC" "5", "(\\2005 )", 2, false},
+        {"euro sign through WinAnsi 0x80",
+         "\xE2\x82\xAC"
+         "5",
+         "(\\2005 )", 2, false},
         {"Greek goes to the identity font", "\xCE\xA9x", "<03A900780020>", 2, true},
         {"beyond the BMP shows as U+FFFD", "\xF0\x9F\x98\x80", "<FFFD0020>", 1, true},
         {"malformed byte shows as U+FFFD", "a\xFF", "<0061FFFD0020>", 2, true},
         {"tab becomes a space and counts", "a\tb", "(a b )", 3, false},
-        {"byte-order mark and controls dropped", "\xEF\xBB\xBF" "a\x01", "(a )", 1, false},
+        {"byte-order mark and controls dropped",
+         "\xEF\xBB\xBF"
+         "a\x01",
+         "(a )", 1, false},
         {"only control characters", "\x01\x02\x7F", "", 0, false},
         {"empty", "", "", 0, false},
     };
@@ -62,12 +68,12 @@ TEST(PlaceTextLayerWords, MapsPixelBoxesToPointsWithClamping)
          100.0 * 9.6 / 26.52},
         {"negative height runs above y", word("Hello", 100, 150, 200, -50), 24.0, 757.8, 10.2,
          100.0 * 48.0 / 26.52},
-        {"10-pixel-high word gets the smallest font", word("Hello", 0, 0, 40, 10), 0.0, 789.96,
-         4.0, 100.0 * 9.6 / 10.4},
+        {"10-pixel-high word gets the smallest font", word("Hello", 0, 0, 40, 10), 0.0, 789.96, 4.0,
+         100.0 * 9.6 / 10.4},
         {"one letter in a wide box is stretched at most 260 %", word("I", 0, 0, 1250, 50), 0.0,
          781.8, 10.2, 260.0},
-        {"box left of and below the page is clamped", word("Hello", -500, 5000, 200, 50), 0.0,
-         0.0, 10.2, 100.0 * 48.0 / 26.52},
+        {"box left of and below the page is clamped", word("Hello", -500, 5000, 200, 50), 0.0, 0.0,
+         10.2, 100.0 * 48.0 / 26.52},
     };
     for (const auto& c : cases) {
         const PlacedTextLayer layer = place_text_layer_words({c.word}, kWidth, kHeight, 300);
@@ -85,9 +91,14 @@ TEST(PlaceTextLayerWords, SkipsUnplaceableWordsAndNotesTheFontsUsed)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<PdfTextWord> words{
-        word("nan", nan),          word("inf", 0, 0, inf),    word("thin", 0, 0, 0.4f, 50),
-        word("flat", 0, 0, 50, -0.4f), word("\x01\x02"),        word("Alpha"),
-        word("\xCE\xB2" "eta"),
+        word("nan", nan),
+        word("inf", 0, 0, inf),
+        word("thin", 0, 0, 0.4f, 50),
+        word("flat", 0, 0, 50, -0.4f),
+        word("\x01\x02"),
+        word("Alpha"),
+        word("\xCE\xB2"
+             "eta"),
     };
     const PlacedTextLayer layer = place_text_layer_words(words, 612, 792, 300);
     ASSERT_EQ(layer.runs.size(), 2u);
@@ -96,7 +107,8 @@ TEST(PlaceTextLayerWords, SkipsUnplaceableWordsAndNotesTheFontsUsed)
     EXPECT_TRUE(layer.usesWinAnsiFont);
     EXPECT_TRUE(layer.usesIdentityFont);
 
-    const PlacedTextLayer none = place_text_layer_words({word("\x01"), word("x", nan)}, 612, 792, 300);
+    const PlacedTextLayer none =
+        place_text_layer_words({word("\x01"), word("x", nan)}, 612, 792, 300);
     EXPECT_TRUE(none.runs.empty());
     EXPECT_FALSE(none.usesWinAnsiFont || none.usesIdentityFont);
     std::string content = "q Q\n";

@@ -46,7 +46,8 @@ TEST(PdfWriterLayout, OnePageFileHasTheFixedSkeleton)
         EXPECT_TRUE(object_text(file, skeleton, n).starts_with(std::to_string(n) + " 0 obj\n"))
             << "object " << n;
     }
-    EXPECT_EQ(object_text(file, skeleton, 1), "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    EXPECT_EQ(object_text(file, skeleton, 1),
+              "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     EXPECT_EQ(object_text(file, skeleton, 2),
               "2 0 obj\n<< /Type /Pages /Kids [ 3 0 R ] /Count 1 >>\nendobj\n");
     EXPECT_EQ(object_text(file, skeleton, 3),
@@ -105,16 +106,23 @@ TEST(PdfWriterImages, EveryModeChecksCleanAndImagesComeBackBitIdentical)
     };
     HeldPage colourOfWrongSize = grey_page(64, 48, 9);
     const Case cases[] = {
-        {"Group 4, pages of odd sizes", PdfExportOptions::kEncodingGroup4,
+        {"Group 4, pages of odd sizes",
+         PdfExportOptions::kEncodingGroup4,
          {grey_page(1, 1, 1), grey_page(13, 7, 2), grey_page(1001, 1403, 3), grey_page(8, 300, 4)},
          "/CCITTFaxDecode"},
-        {"Group 4, all white and all black", PdfExportOptions::kEncodingGroup4,
-         {grey_page(120, 80, 5, 0), grey_page(120, 80, 6, 256)}, "/CCITTFaxDecode"},
-        {"Flate, pages of odd sizes", PdfExportOptions::kEncodingFlate,
-         {grey_page(1, 1, 1), grey_page(13, 7, 2), grey_page(1001, 1403, 3), grey_page(120, 80, 6, 256)},
+        {"Group 4, all white and all black",
+         PdfExportOptions::kEncodingGroup4,
+         {grey_page(120, 80, 5, 0), grey_page(120, 80, 6, 256)},
+         "/CCITTFaxDecode"},
+        {"Flate, pages of odd sizes",
+         PdfExportOptions::kEncodingFlate,
+         {grey_page(1, 1, 1), grey_page(13, 7, 2), grey_page(1001, 1403, 3),
+          grey_page(120, 80, 6, 256)},
          "/FlateDecode"},
-        {"mixed-raster without a colour plane is Flate", PdfExportOptions::kEncodingMrc,
-         {grey_page(64, 48, 7), grey_page(17, 5, 8)}, "/FlateDecode"},
+        {"mixed-raster without a colour plane is Flate",
+         PdfExportOptions::kEncodingMrc,
+         {grey_page(64, 48, 7), grey_page(17, 5, 8)},
+         "/FlateDecode"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,8 +146,8 @@ TEST(PdfWriterImages, EveryModeChecksCleanAndImagesComeBackBitIdentical)
                 << "page " << i;
             EXPECT_EQ(images[i].width, page.width);
             EXPECT_EQ(images[i].height, page.height);
-            EXPECT_TRUE(images[i].rows == threshold_to_pbm_rows(page.pixels, page.width,
-                                                                page.height, page.threshold))
+            EXPECT_TRUE(images[i].rows ==
+                        threshold_to_pbm_rows(page.pixels, page.width, page.height, page.threshold))
                 << "page " << i << " differs from the thresholded page";
         }
     }
@@ -178,7 +186,8 @@ TEST(PdfWriterImages, PlaneFromStorageAndResolutionClamping)
             PdfExportOptions(), error))
             << c.name << ": " << error;
         EXPECT_EQ(calls, 1);
-        EXPECT_NE(read_file_bytes(path).find(std::string("/MediaBox ") + c.mediaBox), std::string::npos)
+        EXPECT_NE(read_file_bytes(path).find(std::string("/MediaBox ") + c.mediaBox),
+                  std::string::npos)
             << c.name;
         ASSERT_EQ(extract_images(path).at(0).rows, threshold_to_pbm_rows(plane, 100, 50, 128));
     }
@@ -196,7 +205,8 @@ TEST(PdfWriterFailures, RefusedRunsLeaveNoNewFileAndKeepTheEarlierOne)
     PdfExportOptions pdfA;
     pdfA.pdfA = true;
     PdfExportOptions attached;
-    attached.attachments.push_back(PdfEmbeddedAttachment{"a.jpg", "image/jpeg", "", "Source", {1}, ""});
+    attached.attachments.push_back(
+        PdfEmbeddedAttachment{"a.jpg", "image/jpeg", "", "Source", {1}, ""});
     PdfExportOptions colour;
     colour.encoding = PdfExportOptions::kEncodingMrc;
     struct Case {
@@ -207,36 +217,45 @@ TEST(PdfWriterFailures, RefusedRunsLeaveNoNewFileAndKeepTheEarlierOne)
         const char* message;  // part of the error text
     };
     const Case cases[] = {
-        {"provider stops at the third page", 5,
-         [&](int i, PdfStreamedPage& page) { return i < 2 && good(i, page); }, {}, "page 3"},
+        {"provider stops at the third page",
+         5,
+         [&](int i, PdfStreamedPage& page) { return i < 2 && good(i, page); },
+         {},
+         "page 3"},
         {"page count 0", 0, good, {}, "page count"},
         {"page count 200001", 200001, good, {}, "page count"},
         {"no provider", 1, nullptr, {}, "provider"},
-        {"page of 16385 x 16385 pixels", 2,
+        {"page of 16385 x 16385 pixels",
+         2,
          [&](int, PdfStreamedPage& page) {
              page.pixels = plane.data();  // never read: the size is refused first
              page.width = 16385;
              page.height = 16385;
              return true;
          },
-         {}, "268435456"},
-        {"page whose pixel count overflows 32 bits", 1,
+         {},
+         "268435456"},
+        {"page whose pixel count overflows 32 bits",
+         1,
          [&](int, PdfStreamedPage& page) {
              page.pixels = plane.data();
              page.width = 65536;
              page.height = 65536;
              return true;
          },
-         {}, "268435456"},
+         {},
+         "268435456"},
         {"page without a size", 1, [](int, PdfStreamedPage&) { return true; }, {}, "width"},
-        {"no pixels and storage too small", 1,
+        {"no pixels and storage too small",
+         1,
          [](int, PdfStreamedPage& page) {
              page.width = 10;
              page.height = 10;
              page.storage.assign(99, 0);
              return true;
          },
-         {}, "no pixels"},
+         {},
+         "no pixels"},
         {"PDF/A is not available yet", 1, good, pdfA, "PDF/A"},
         {"an attachment forces PDF/A", 1, good, attached, "PDF/A"},
         {"mixed-raster colour page is not available yet", 1,
@@ -255,11 +274,11 @@ TEST(PdfWriterFailures, RefusedRunsLeaveNoNewFileAndKeepTheEarlierOne)
                 ASSERT_TRUE(write_file_bytes(path, "earlier"));
             }
             std::string error;
-            EXPECT_FALSE(
-                PdfWriter::write_streaming_1bit_pdf(path.string(), c.pageCount, c.provider, c.options, error));
+            EXPECT_FALSE(PdfWriter::write_streaming_1bit_pdf(path.string(), c.pageCount, c.provider,
+                                                             c.options, error));
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
-            EXPECT_EQ(folder_listing(folder),
-                      earlierFile ? std::vector<std::string>{"out.pdf"} : std::vector<std::string>{});
+            EXPECT_EQ(folder_listing(folder), earlierFile ? std::vector<std::string>{"out.pdf"}
+                                                          : std::vector<std::string>{});
             if (earlierFile) {
                 EXPECT_EQ(read_file_bytes(path), "earlier");
             }
@@ -272,8 +291,8 @@ TEST(PdfWriterFailures, MissingFolderAndEmptyPathAreReported)
     const auto folder = make_temp_dir("nofolder");
     std::string error;
     const auto page = [](int, PdfStreamedPage& p) { return true; };
-    EXPECT_FALSE(PdfWriter::write_streaming_1bit_pdf((folder / "absent" / "x.pdf").string(), 1, page,
-                                                     PdfExportOptions(), error));
+    EXPECT_FALSE(PdfWriter::write_streaming_1bit_pdf((folder / "absent" / "x.pdf").string(), 1,
+                                                     page, PdfExportOptions(), error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(PdfWriter::write_streaming_1bit_pdf("", 1, page, PdfExportOptions(), error));
     EXPECT_FALSE(error.empty());
@@ -314,7 +333,8 @@ TEST(PdfWriterMultipage, WholeListFrontChecksThenStreamsTheList)
     };
     for (const auto& c : refused) {
         std::string error;
-        EXPECT_FALSE(PdfWriter::write_multipage_1bit_pdf(c.path, c.pages, PdfExportOptions(), error))
+        EXPECT_FALSE(
+            PdfWriter::write_multipage_1bit_pdf(c.path, c.pages, PdfExportOptions(), error))
             << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
     }
@@ -329,8 +349,8 @@ TEST(PdfWriterMultipage, WholeListFrontChecksThenStreamsTheList)
 
     const auto path = folder / "list.pdf";
     std::string error;
-    ASSERT_TRUE(PdfWriter::write_multipage_1bit_pdf(path.string(), {pageA, pageB}, PdfExportOptions(),
-                                                    error))
+    ASSERT_TRUE(PdfWriter::write_multipage_1bit_pdf(path.string(), {pageA, pageB},
+                                                    PdfExportOptions(), error))
         << error;
     const std::vector<PbmImage> images = extract_images(path);
     ASSERT_EQ(images.size(), 2u);

@@ -50,8 +50,7 @@ std::vector<std::string> split_words(const std::string& text)
 {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    for (std::string word; in >> word;) words.push_back(word);
     return words;
 }
 
@@ -62,17 +61,24 @@ std::string run_ok(const std::vector<std::string>& argv)
     return result.output;
 }
 
-const std::vector<std::string> kWords{
-    "Invoice", "(copy)", "back\\slash", "na\xC3\xAFve", "\xE2\x82\xAC" "42",
-    "\xCE\xA9mega", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "a)b(c", "end."};
+const std::vector<std::string> kWords{"Invoice",
+                                      "(copy)",
+                                      "back\\slash",
+                                      "na\xC3\xAFve",
+                                      "\xE2\x82\xAC"
+                                      "42",
+                                      "\xCE\xA9mega",
+                                      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                                      "a)b(c",
+                                      "end."};
 
 TEST(PdfWriterTextLayer, FontsAndExtractedWordsMatchTheWords)
 {
     const auto path = make_temp_dir("text") / "text.pdf";
     // Page 1 has enough words for a compressed content stream; page 2 has one short word
     // (a plain stream); page 3 none (no /Font resources).
-    const std::vector<HeldPage> pages{page_with_words(kWords, 300, 4), page_with_words({"x"}, 300, 1),
-                                      page_with_words({}, 300, 1)};
+    const std::vector<HeldPage> pages{page_with_words(kWords, 300, 4),
+                                      page_with_words({"x"}, 300, 1), page_with_words({}, 300, 1)};
     std::string error;
     ASSERT_TRUE(write_held(path, pages, error)) << error;
     std::string report;
@@ -93,9 +99,11 @@ TEST(PdfWriterTextLayer, FontsAndExtractedWordsMatchTheWords)
         fonts, std::regex("\nHelvetica-Identity +CID TrueType +Identity-H +no +no +yes")))
         << fonts;
 
-    const std::string page1 = run_ok({"pdftotext", "-raw", "-f", "1", "-l", "1", path.string(), "-"});
+    const std::string page1 =
+        run_ok({"pdftotext", "-raw", "-f", "1", "-l", "1", path.string(), "-"});
     EXPECT_EQ(split_words(page1), kWords) << page1;
-    const std::string page2 = run_ok({"pdftotext", "-raw", "-f", "2", "-l", "2", path.string(), "-"});
+    const std::string page2 =
+        run_ok({"pdftotext", "-raw", "-f", "2", "-l", "2", path.string(), "-"});
     EXPECT_EQ(split_words(page2), std::vector<std::string>{"x"});
 }
 
@@ -103,7 +111,8 @@ TEST(PdfWriterTextLayer, WinAnsiOnlyFileHasNoIdentityFont)
 {
     const auto path = make_temp_dir("winansi") / "text.pdf";
     std::string error;
-    ASSERT_TRUE(write_held(path, {page_with_words({"Caf\xC3\xA9", "plain"}, 300, 2)}, error)) << error;
+    ASSERT_TRUE(write_held(path, {page_with_words({"Caf\xC3\xA9", "plain"}, 300, 2)}, error))
+        << error;
     const std::string fonts = run_ok({"pdffonts", path.string()});
     EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find("Identity"), std::string::npos) << fonts;
@@ -144,8 +153,8 @@ TEST(PdfWriterTextLayer, WordsLandOnTheirBoxes)
 bool adopt_comma_decimal_locale(std::string& failure)
 {
     const auto folder = make_temp_dir("locales");
-    const CommandResult made =
-        run_command({"localedef", "-c", "-i", "de_DE", "-f", "UTF-8", (folder / "de_DE.UTF-8").string()});
+    const CommandResult made = run_command(
+        {"localedef", "-c", "-i", "de_DE", "-f", "UTF-8", (folder / "de_DE.UTF-8").string()});
     if (!std::filesystem::exists(folder / "de_DE.UTF-8" / "LC_NUMERIC")) {
         failure = "localedef failed: " + made.errors;
         return false;
@@ -180,11 +189,12 @@ TEST(PdfWriterLocale, NumbersKeepTheDotUnderACommaDecimalLocale)
     std::string report;
     EXPECT_EQ(qpdf_check(path, report), 0) << report;
     EXPECT_NE(read_file_bytes(path).find("/MediaBox [0 0 612.00 792.00]"), std::string::npos);
-    const std::string content = run_ok(
-        {"qpdf", "--show-object=4", "--filtered-stream-data", path.string()});
+    const std::string content =
+        run_ok({"qpdf", "--show-object=4", "--filtered-stream-data", path.string()});
     EXPECT_TRUE(content.starts_with("q 612.00 0 0 792.00 0 0 cm /Im0 Do Q\nBT\n3 Tr\n")) << content;
     EXPECT_TRUE(std::regex_search(
-        content, std::regex("\n1 0 0 1 36\\.00 \\d+\\.\\d\\d Tm /F1 \\d+\\.\\d\\d Tf \\d+\\.\\d\\d Tz ")))
+        content,
+        std::regex("\n1 0 0 1 36\\.00 \\d+\\.\\d\\d Tm /F1 \\d+\\.\\d\\d Tf \\d+\\.\\d\\d Tz ")))
         << content;
     EXPECT_EQ(content.find(','), std::string::npos) << content;
     EXPECT_EQ(split_words(run_ok({"pdftotext", "-raw", path.string(), "-"})), kWords);

@@ -49,9 +49,18 @@ struct Workload {
 
 std::vector<PdfTextWord> make_words(int page)
 {
-    static const char* const kVocabulary[] = {"Invoice", "total", "(copy)", "na\xC3\xAFve",
-                                              "\xE2\x82\xAC" "12.50", "\xCE\xA9mega", "payment",
-                                              "account", "Stra\xC3\x9F" "e", "reference"};
+    static const char* const kVocabulary[] = {"Invoice",
+                                              "total",
+                                              "(copy)",
+                                              "na\xC3\xAFve",
+                                              "\xE2\x82\xAC"
+                                              "12.50",
+                                              "\xCE\xA9mega",
+                                              "payment",
+                                              "account",
+                                              "Stra\xC3\x9F"
+                                              "e",
+                                              "reference"};
     std::vector<PdfTextWord> words;
     for (int i = 0; i < kWordsPerPage; ++i) {
         const float x = 240.0f + 200.0f * static_cast<float>(i % 10);
@@ -64,8 +73,7 @@ std::vector<PdfTextWord> make_words(int page)
 bool write_bilevel_tiff(const std::filesystem::path& path, const Workload& work)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    if (tiff == nullptr)
-        return false;
+    if (tiff == nullptr) return false;
     std::vector<std::uint8_t> row(static_cast<std::size_t>((kWidth + 7) / 8));
     bool ok = true;
     for (int p = 0; p < kPeerPages && ok; ++p) {
@@ -87,7 +95,8 @@ bool write_bilevel_tiff(const std::filesystem::path& path, const Workload& work)
             const std::uint8_t* grey = page.data.data() + static_cast<std::size_t>(y) * kWidth;
             for (int x = 0; x < kWidth; ++x)
                 if (grey[x] < 128)
-                    row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                    row[static_cast<std::size_t>(x / 8)] |=
+                        static_cast<std::uint8_t>(0x80 >> (x % 8));
             ok = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
         }
         ok = ok && TIFFWriteDirectory(tiff) == 1;
@@ -100,8 +109,7 @@ bool write_bilevel_tiff(const std::filesystem::path& path, const Workload& work)
 int run_program(const std::vector<std::string>& argv, long& peakKb)
 {
     std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -110,12 +118,10 @@ int run_program(const std::vector<std::string>& argv, long& peakKb)
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
+    if (spawned != 0) return -1;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return -1;
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
     peakKb = std::max(peakKb, usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -141,8 +147,7 @@ Workload& workload()
             style.paper = static_cast<std::uint8_t>(235 + 5 * p);
             w.pages.push_back(TessivoTest::make_text_page(kWidth, kHeight, 0.2 * p, style));
         }
-        for (int p = 0; p < kDistinctPages; ++p)
-            w.words.push_back(make_words(p));
+        for (int p = 0; p < kDistinctPages; ++p) w.words.push_back(make_words(p));
         w.bilevelTiff = w.folder / "bilevel.tif";
         w.group4Tiff = w.folder / "group4.tif";
         long ignored = 0;
@@ -157,8 +162,8 @@ Workload& workload()
 
 void set_common_counters(benchmark::State& state, int pages, std::uintmax_t fileBytes, long peakKb)
 {
-    state.counters["pages_per_s"] =
-        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages_per_s"] = benchmark::Counter(
+        static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
     state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
@@ -226,7 +231,12 @@ void Img2pdf(benchmark::State& state)
     set_common_counters(state, kPeerPages, std::filesystem::file_size(pdf), peakKb);
 }
 
-BENCHMARK(TessivoG4Pdf)->Arg(10)->Arg(kPeerPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(TessivoG4Pdf)
+    ->Arg(10)
+    ->Arg(kPeerPages)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(TiffcpTiff2pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(Img2pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
