@@ -60,7 +60,7 @@ EncodedTextRun encode_text_layer_word(const PdfTextWord& word)
     }
 
     if (allWinAnsi) {
-        result.pdfString = "(";
+        result.pdfString += '(';
         for (const char c : winAnsi) {
             const auto byte = static_cast<std::uint8_t>(c);
             if (c == '\\' || c == '(' || c == ')') {
@@ -74,7 +74,7 @@ EncodedTextRun encode_text_layer_word(const PdfTextWord& word)
         }
         result.pdfString += " )";
     } else {
-        result.pdfString = "<";
+        result.pdfString += '<';
         for (const std::uint32_t cp : codePoints) {
             const bool shown = cp <= kReplacement && (cp < 0xD800 || cp > 0xDFFF);
             append_pdf_hex(result.pdfString, shown ? cp : kReplacement, 4);
