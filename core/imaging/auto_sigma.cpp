@@ -1,10 +1,44 @@
 #include "core/imaging/auto_sigma.h"
 
+#include "core/imaging/vector_clones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace TessivoCore {
+namespace {
+
+struct DarkPixels {
+    std::int64_t count;
+    std::int64_t sum;
+};
+
+// Blocks small enough for exact 32-bit partial sums.
+constexpr int kBlock = 1 << 20;
+
+// Count and sum of the pixels below 90 in one row.
+TESSIVO_VECTOR_CLONES
+DarkPixels dark_pixels(const std::uint8_t* row, int width)
+{
+    DarkPixels total{0, 0};
+    for (int start = 0; start < width; start += kBlock) {
+        const int end = std::min(width, start + kBlock);
+        std::uint32_t count = 0;
+        std::uint32_t sum = 0;
+        for (int x = start; x < end; ++x) {
+            const std::uint32_t v = row[x];
+            const std::uint32_t dark = v < 90 ? 1u : 0u;
+            count += dark;
+            sum += dark * v;
+        }
+        total.count += count;
+        total.sum += sum;
+    }
+    return total;
+}
+
+}  // namespace
 
 float estimate_auto_sigma(GrayView page, int dpi)
 {
@@ -12,14 +46,9 @@ float estimate_auto_sigma(GrayView page, int dpi)
     std::int64_t sum = 0;
     if (page.acceptable()) {
         for (int y = 0; y < page.height; ++y) {
-            const std::uint8_t* row = page.row(y);
-            for (int x = 0; x < page.width; ++x) {
-                const int v = row[x];
-                if (v < 90) {
-                    ++count;
-                    sum += v;
-                }
-            }
+            const DarkPixels row = dark_pixels(page.row(y), page.width);
+            count += row.count;
+            sum += row.sum;
         }
     }
     float e = 1.0f;

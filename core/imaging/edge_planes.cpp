@@ -1,6 +1,7 @@
 #include "core/imaging/edge_planes.h"
 
 #include "core/imaging/plane_resize.h"
+#include "core/imaging/vector_clones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,15 @@ bool covers(const ImageView<T>& out, const GrayView& in)
 bool has_pixels(const GrayView& in)
 {
     return in.data != nullptr && in.width > 0 && in.height > 0;
+}
+
+// Elements of a plane by its size; the vector may hold more (see StripProcessor::configure).
+template <typename T>
+std::size_t plane_size(const ImageBuffer<T>& plane)
+{
+    if (plane.width < 1 || plane.height < 1) return 0;
+    return std::min(plane.data.size(),
+                    static_cast<std::size_t>(plane.width) * static_cast<std::size_t>(plane.height));
 }
 
 template <typename T>
@@ -65,6 +75,67 @@ void threshold_map(GrayView smoothed, EdgePlanes& planes, std::uint8_t edgeMode)
                           planes.gAnti.mutable_view(), planes.gDiag.mutable_view());
 }
 
+namespace {
+
+// One interior row of edge_mask. Written without branches so that it vectorises; the two
+// divisions are done in single precision, which is exact here: numerators stay below 2^24,
+// so a quotient that is not whole lies at least 1/245 from the next integer, far beyond
+// the rounding error, and a whole one is represented exactly.
+inline int min2(int a, int b)
+{
+    return a < b ? a : b;
+}
+inline int max2(int a, int b)
+{
+    return a > b ? a : b;
+}
+inline int min9(int a, int b, int c, int d, int e, int f, int g, int h, int i)
+{
+    return min2(min2(min2(a, b), min2(c, d)), min2(min2(e, f), min2(min2(g, h), i)));
+}
+inline int max9(int a, int b, int c, int d, int e, int f, int g, int h, int i)
+{
+    return max2(max2(max2(a, b), max2(c, d)), max2(max2(e, f), max2(max2(g, h), i)));
+}
+
+TESSIVO_VECTOR_CLONES
+std::int64_t edge_mask_row(const std::uint8_t* up, const std::uint8_t* mid,
+                           const std::uint8_t* down, int width, std::int16_t* strength,
+                           std::uint8_t* codes)
+{
+    std::int32_t sumAbsGx = 0;  // at most 255 per pixel: a row fits in 32 bits
+    for (int x = 1; x < width - 1; ++x) {
+        const int nw = up[x - 1], n = up[x], ne = up[x + 1];
+        const int west = mid[x - 1], centre = mid[x], east = mid[x + 1];
+        const int sw = down[x - 1], south = down[x], se = down[x + 1];
+        const int gx = (3 * (ne + se - nw - sw) + 10 * (east - west) + 8) >> 4;
+        const int gy = (3 * (sw + se - nw - ne) + 10 * (south - n) + 8) >> 4;
+        const int ax = std::abs(gx);
+        const int ay = std::abs(gy);
+        sumAbsGx += ax;
+        const int larger = ax > ay ? ax : ay;
+        const int smaller = ax > ay ? ay : ax;
+        const int combined = larger + ((3 * smaller + 4) >> 3);
+        int code = ((gx ^ gy) >= 0) ? 255 : 254;  // same sign, zero counting as positive
+        code = ax * 128 < ay * 53 ? 252 : code;
+        code = ay * 128 < ax * 53 ? 253 : code;
+        const int lo = min9(nw, n, ne, west, centre, east, sw, south, se);
+        const int hi = max9(nw, n, ne, west, centre, east, sw, south, se);
+        const int range = hi - lo;
+        const int ref = hi < 175 ? 175 : (hi > 245 ? 245 : hi);
+        const bool strong = range >= 24;
+        const int numerator = strong ? 245 * combined + (ref >> 1) : range * combined;
+        const int denominator = strong ? ref : 24;
+        const int value =
+            static_cast<int>(static_cast<float>(numerator) / static_cast<float>(denominator));
+        strength[x] = static_cast<std::int16_t>(combined == 0 ? 0 : value);
+        codes[x] = static_cast<std::uint8_t>(combined == 0 ? 0 : code);
+    }
+    return sumAbsGx;
+}
+
+}  // namespace
+
 float edge_mask(GrayView input, ImageView<std::int16_t> strength, ImageView<std::uint8_t> codes)
 {
     if (!has_pixels(input) || !covers(strength, input) || !covers(codes, input)) return 0;
@@ -81,47 +152,11 @@ float edge_mask(GrayView input, ImageView<std::int16_t> strength, ImageView<std:
     std::fill_n(strength.row(h - 1), w, std::int16_t{0});
     std::fill_n(codes.row(h - 1), w, std::uint8_t{0});
     for (int y = 1; y < h - 1; ++y) {
-        const std::uint8_t* up = input.row(y - 1);
-        const std::uint8_t* mid = input.row(y);
-        const std::uint8_t* down = input.row(y + 1);
         std::int16_t* s = strength.row(y);
         std::uint8_t* c = codes.row(y);
         s[0] = s[w - 1] = 0;
         c[0] = c[w - 1] = 0;
-        for (int x = 1; x < w - 1; ++x) {
-            const int nw = up[x - 1], n = up[x], ne = up[x + 1];
-            const int west = mid[x - 1], centre = mid[x], east = mid[x + 1];
-            const int sw = down[x - 1], south = down[x], se = down[x + 1];
-            const int gx = (3 * (ne + se - nw - sw) + 10 * (east - west) + 8) >> 4;
-            const int gy = (3 * (sw + se - nw - ne) + 10 * (south - n) + 8) >> 4;
-            const int ax = std::abs(gx);
-            const int ay = std::abs(gy);
-            sumAbsGx += ax;
-            const int combined = std::max(ax, ay) + ((3 * std::min(ax, ay) + 4) >> 3);
-            if (combined == 0) {
-                s[x] = 0;
-                c[x] = 0;
-                continue;
-            }
-            std::uint8_t code;
-            if (ay * 128 < ax * 53)
-                code = 253;
-            else if (ax * 128 < ay * 53)
-                code = 252;
-            else
-                code = (gx >= 0) == (gy >= 0) ? 255 : 254;
-            const int lo = std::min({nw, n, ne, west, centre, east, sw, south, se});
-            const int hi = std::max({nw, n, ne, west, centre, east, sw, south, se});
-            int value;
-            if (hi - lo >= 24) {
-                const int ref = std::clamp(hi, 175, 245);
-                value = (245 * combined + ref / 2) / ref;
-            } else {
-                value = (hi - lo) * combined / 24;
-            }
-            s[x] = static_cast<std::int16_t>(value);
-            c[x] = code;
-        }
+        sumAbsGx += edge_mask_row(input.row(y - 1), input.row(y), input.row(y + 1), w, s, c);
     }
     return static_cast<float>(sumAbsGx);
 }
@@ -214,9 +249,9 @@ int strip_edge_energy(const EdgePlanes& planes, bool contourRebuild, int dpi)
     std::size_t n = 0;
     if (planes.mode == 1) {
         sum = planes.sumAbsGx;
-        n = planes.strength.data.size();
+        n = plane_size(planes.strength);
     } else {
-        n = planes.gx.data.size();
+        n = plane_size(planes.gx);
         const int w = planes.gx.width;
         for (int y = 0; y < planes.gx.height && w > 0; ++y) {
             const std::int16_t* row = planes.gx.data.data() + static_cast<std::size_t>(y) * w;
@@ -231,7 +266,8 @@ int strip_edge_energy(const EdgePlanes& planes, bool contourRebuild, int dpi)
     if (dpi > 0) t = static_cast<int>(std::int64_t{std::clamp(dpi, 72, 4800)} * t / 200);
     if (planes.mode == 1 && n > 0) {
         std::array<std::uint64_t, 512> histogram{};
-        for (std::int16_t v : planes.strength.data) ++histogram[std::clamp<int>(v, 0, 511)];
+        const std::int16_t* strength = planes.strength.data.data();
+        for (std::size_t i = 0; i < n; ++i) ++histogram[std::clamp<int>(strength[i], 0, 511)];
         const std::uint64_t target = static_cast<std::uint64_t>(n) * 995 / 1000;
         std::uint64_t cumulative = 0;
         int k = 0;

@@ -33,8 +33,7 @@ struct EdgePlanes {
 const std::array<std::int32_t, 256>& diagonal_scale_table();
 
 // Fills the variant chosen by edgeMode (1 -> mode 1, any other value -> mode 0) for a strip
-// of the smoothed plane's size. The planes of the variant must have been emptied for this
-// strip (the strip processor does so when configured), so that sized planes start at 0.
+// of the smoothed plane's size; every element of the variant's planes is written.
 void threshold_map(GrayView smoothed, EdgePlanes& planes, std::uint8_t edgeMode);
 
 // Sets mode 0 and sizes gx, gy, gAnti and gDiag to width x height (new elements 0).

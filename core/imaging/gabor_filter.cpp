@@ -1,5 +1,7 @@
 #include "core/imaging/gabor_filter.h"
 
+#include "core/imaging/vector_clones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +49,24 @@ std::vector<std::int16_t> make_gabor_kernel(float bandwidth, float aspect, float
     return table;
 }
 
+namespace {
+
+TESSIVO_VECTOR_CLONES
+void gabor_row(const std::uint8_t* const (&rows)[6], const std::int32_t (&kernel)[6][6],
+               std::int32_t* out, int count)
+{
+    std::fill_n(out, count, 0);
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i) {
+            const std::int32_t k = kernel[j][i];
+            if (k == 0) continue;
+            const std::uint8_t* src = rows[j] + i;
+            for (int x = 0; x < count; ++x) out[x] += k * src[x];
+        }
+}
+
+}  // namespace
+
 void gabor_response(GrayView input, ImageView<std::int32_t> output,
                     std::span<const std::int16_t> table)
 {
@@ -59,7 +79,6 @@ void gabor_response(GrayView input, ImageView<std::int32_t> output,
     std::int32_t kernel[6][6];
     for (int j = 0; j < 6; ++j)
         for (int i = 0; i < 6; ++i) kernel[j][i] = table[7 * (j + 1) + (i + 1)];
-    for (int y = 0; y < h; ++y) std::fill_n(output.row(y), w, 0);
 
     if (w <= 7 || h <= 7) {
         auto mirror = [](int j, int n) {
@@ -80,18 +99,17 @@ void gabor_response(GrayView input, ImageView<std::int32_t> output,
         }
         return;
     }
-    const int count = w - 7;  // columns 2 .. w - 6
-    for (int y = 2; y <= h - 6; ++y) {
-        std::int32_t* out = output.row(y) + 2;
-        for (int j = 0; j < 6; ++j) {
-            const std::uint8_t* in = input.row(y - 2 + j);
-            for (int i = 0; i < 6; ++i) {
-                const std::int32_t k = kernel[j][i];
-                if (k == 0) continue;
-                const std::uint8_t* src = in + i;
-                for (int x = 0; x < count; ++x) out[x] += k * src[x];
-            }
+    const std::uint8_t* rows[6];
+    for (int y = 0; y < h; ++y) {
+        std::int32_t* out = output.row(y);
+        if (y < 2 || y > h - 6) {
+            std::fill_n(out, w, 0);
+            continue;
         }
+        out[0] = out[1] = 0;
+        std::fill(out + w - 5, out + w, 0);
+        for (int j = 0; j < 6; ++j) rows[j] = input.row(y - 2 + j);
+        gabor_row(rows, kernel, out + 2, w - 7);  // columns 2 .. w - 6
     }
 }
 

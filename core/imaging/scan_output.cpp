@@ -1,17 +1,25 @@
 #include "core/imaging/scan_output.h"
 
+#include "core/imaging/vector_clones.h"
+
 #include <algorithm>
 
 namespace TessivoCore::Pipeline {
 
+namespace {
+
+TESSIVO_VECTOR_CLONES
+void threshold_bytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, int threshold)
+{
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i] >= threshold ? 255 : 0;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ScanOutput::to_binary(int threshold) const
 {
-    const int t = std::clamp(threshold, 0, 256);
     std::vector<std::uint8_t> binary(map.size());
-    const std::uint8_t* in = map.data();
-    std::uint8_t* out = binary.data();
-    const std::size_t n = map.size();
-    for (std::size_t i = 0; i < n; ++i) out[i] = in[i] >= t ? 255 : 0;
+    threshold_bytes(map.data(), binary.data(), map.size(), std::clamp(threshold, 0, 256));
     return binary;
 }
 

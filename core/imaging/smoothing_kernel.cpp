@@ -1,6 +1,7 @@
 #include "core/imaging/smoothing_kernel.h"
 
 #include "core/imaging/plane_resize.h"
+#include "core/imaging/vector_clones.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +25,37 @@ struct Mirror {
     }
 };
 
+// s[x] = sum of in[x - r + k] x w[k] for the columns [from, to) that need no mirroring.
+TESSIVO_VECTOR_CLONES
+void horizontal_interior(const std::uint8_t* in, std::int32_t* s, const std::int32_t* w, int taps,
+                         int r, int from, int to)
+{
+    const std::uint8_t* first = in - r;
+    for (int x = from; x < to; ++x) s[x] = first[x] * w[0];
+    for (int k = 1; k < taps; ++k) {
+        const std::int32_t wk = w[k];
+        const std::uint8_t* src = in + k - r;
+        for (int x = from; x < to; ++x) s[x] += src[x] * wk;
+    }
+}
+
+// One output row from 32-bit vertical sums (see the note in gaussian_smooth).
+TESSIVO_VECTOR_CLONES
+void vertical_row_narrow(const std::int32_t* const* src, const std::int32_t* w, int taps, int width,
+                         double inverse, std::int32_t* acc, std::uint8_t* out)
+{
+    for (int x = 0; x < width; ++x) acc[x] = src[0][x] * w[0];
+    for (int k = 1; k < taps; ++k) {
+        const std::int32_t wk = w[k];
+        const std::int32_t* s = src[k];
+        for (int x = 0; x < width; ++x) acc[x] += s[x] * wk;
+    }
+    for (int x = 0; x < width; ++x) {
+        const int v = static_cast<int>((static_cast<double>(acc[x]) + 0.5) * inverse);
+        out[x] = static_cast<std::uint8_t>(v < 255 ? v : 255);
+    }
+}
+
 void horizontal_pass(const GrayView& input, std::span<const std::int32_t> w, Mirror mirror,
                      ImageBuffer<std::int32_t>& scratch)
 {
@@ -44,13 +76,7 @@ void horizontal_pass(const GrayView& input, std::span<const std::int32_t> w, Mir
             continue;
         }
         for (int x = 0; x < r; ++x) border(x);
-        std::fill(s + r, s + interiorEnd, 0);
-        for (int k = 0; k < taps; ++k) {
-            const std::int32_t wk = w[k];
-            if (wk == 0) continue;
-            const std::uint8_t* src = in + k - r;
-            for (int x = r; x < interiorEnd; ++x) s[x] += src[x] * wk;
-        }
+        horizontal_interior(in, s, w.data(), taps, r, r, interiorEnd);
         for (int x = interiorEnd; x < width; ++x) border(x);
     }
 }
@@ -127,16 +153,8 @@ void gaussian_smooth(GrayView input, ImageView<std::uint8_t> output,
             src[k] = scratch.data.data() + static_cast<std::ptrdiff_t>(rows(y - r + k)) * width;
         std::uint8_t* out = output.row(y);
         if (narrow) {
-            std::int32_t* acc = acc32.data();
-            std::fill_n(acc, width, 0);
-            for (int k = 0; k < taps; ++k) {
-                const std::int32_t wk = weights[k];
-                const std::int32_t* s = src[k];
-                for (int x = 0; x < width; ++x) acc[x] += s[x] * wk;
-            }
-            for (int x = 0; x < width; ++x)
-                out[x] = static_cast<std::uint8_t>(
-                    std::min(255, static_cast<int>((static_cast<double>(acc[x]) + 0.5) * inverse)));
+            vertical_row_narrow(src.data(), weights.data(), taps, width, inverse, acc32.data(),
+                                out);
         } else {
             std::int64_t* acc = acc64.data();
             std::fill_n(acc, width, 0);

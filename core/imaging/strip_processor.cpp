@@ -13,14 +13,28 @@ StripProcessor::StripProcessor() : gaborTable(kGaborTableSize, 0)
 {
 }
 
+namespace {
+
+// Marks a plane empty (size 0) but keeps its elements as well as its capacity: the edge
+// kernels write every element of the planes they size, so zero-filling them again for
+// every strip would only cost time.
+template <typename T>
+void empty_plane(ImageBuffer<T>& plane)
+{
+    plane.width = 0;
+    plane.height = 0;
+}
+
+}  // namespace
+
 void StripProcessor::configure(GrayView strip, int stripDpi)
 {
-    resize_plane(edges.gx, 0, 0);
-    resize_plane(edges.gy, 0, 0);
-    resize_plane(edges.gAnti, 0, 0);
-    resize_plane(edges.gDiag, 0, 0);
-    resize_plane(edges.strength, 0, 0);
-    resize_plane(edges.codes, 0, 0);
+    empty_plane(edges.gx);
+    empty_plane(edges.gy);
+    empty_plane(edges.gAnti);
+    empty_plane(edges.gDiag);
+    empty_plane(edges.strength);
+    empty_plane(edges.codes);
     edges.sumAbsGx = 0;
     dpi = stripDpi < 1 ? 200 : std::clamp(stripDpi, 72, 4800);
     if (strip.acceptable()) {

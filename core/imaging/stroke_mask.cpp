@@ -1,5 +1,7 @@
 #include "core/imaging/stroke_mask.h"
 
+#include "core/imaging/vector_clones.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -311,6 +313,10 @@ void stroke_morphology(GrayView strip, ImageView<const std::uint8_t> map,
     }
 }
 
+// The wide-range division is done in double precision, which is exact here: numerators
+// stay below 2^42, so a quotient that is not whole lies at least 1/(hi - lo) >= 2^-32 from
+// the next integer, far beyond the rounding error, and a whole one is represented exactly.
+TESSIVO_VECTOR_CLONES
 std::int64_t merge_strip_mask(std::uint8_t* mask, const std::int32_t* response, std::size_t count,
                               int lo, int hi)
 {
@@ -322,17 +328,19 @@ std::int64_t merge_strip_mask(std::uint8_t* mask, const std::int32_t* response, 
     std::int64_t sum = 0;
     if (std::int64_t{hi} - lo < 256) {
         for (std::size_t i = 0; i < count; ++i) {
-            const int v =
-                static_cast<int>(std::clamp<std::int64_t>(std::int64_t{response[i]} - lo, 0, 255));
+            const std::uint32_t above =
+                static_cast<std::uint32_t>(response[i]) - static_cast<std::uint32_t>(lo);
+            const std::uint32_t v = response[i] <= lo ? 0u : std::min(above, 255u);
             mask[i] &= static_cast<std::uint8_t>(v);
             sum += v;
         }
         return sum;
     }
-    const std::int64_t range = std::int64_t{hi} - lo;
+    const double range = static_cast<double>(std::int64_t{hi} - lo);
+    const double low = lo;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::int64_t v =
-            std::clamp<std::int64_t>((std::int64_t{response[i]} - lo) * 254 / range, 0, 254);
+        const double q = (static_cast<double>(response[i]) - low) * 254.0 / range;
+        const int v = static_cast<int>(std::min(std::max(q, 0.0), 254.0));
         mask[i] &= static_cast<std::uint8_t>(v);
         sum += v;
     }
