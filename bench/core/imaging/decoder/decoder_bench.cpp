@@ -3,7 +3,7 @@
 //
 // Both run as child processes, timed from start to exit, so that the peak resident memory
 // of each whole run can be read (wait4) and start-up costs count on both sides. The
-// decoder runs on 10 and on 50 pages: bounded by the render queue, its peak must not
+// decoder runs on 10, 50 and 100 pages: bounded by the render queue, its peak must not
 // grow with the page count.
 //
 // Every run is made twice: as the process starts by default, and with glibc asked to
@@ -186,7 +186,7 @@ void BM_PdftoppmGreyPages(benchmark::State& state)
 
 BENCHMARK(BM_DecoderGreyPages)
     ->ArgNames({"pages", "huge_pages"})
-    ->ArgsProduct({{10, 50}, {0, 1}})
+    ->ArgsProduct({{10, 50, 100}, {0, 1}})
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
