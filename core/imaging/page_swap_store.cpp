@@ -21,7 +21,10 @@ const QString kLockName = QStringLiteral("session.lock");
 constexpr qint64 kUnreadableManifestAgeSeconds = 86400;  // 1 day
 constexpr qint64 kReadableManifestAgeSeconds = 259200;   // 3 days
 
-std::string to_native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string to_native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 QString lock_file_of(const QString& folder)
 {
@@ -59,7 +62,8 @@ bool parse_numbered_name(const QString& name, const QString& prefix, const QStri
                          quint64& number)
 {
     if (name.size() <= prefix.size() + suffix.size()) return false;
-    if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(suffix, Qt::CaseInsensitive))
+    if (!name.startsWith(prefix, Qt::CaseInsensitive) ||
+        !name.endsWith(suffix, Qt::CaseInsensitive))
         return false;
     const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (!std::all_of(middle.begin(), middle.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
@@ -76,7 +80,8 @@ PageSwapStore::PageSwapStore()
     cleanupStaleSessions();
 
     QString parent = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString dataLocation =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!dataLocation.isEmpty()) {
         const QString swapFolder = QDir(dataLocation).filePath(QStringLiteral("SwapSessions"));
         if (QDir().mkpath(swapFolder)) parent = swapFolder;
@@ -85,7 +90,8 @@ PageSwapStore::PageSwapStore()
     // the working directory. QTemporaryDir makes the folder with mode 0700: other users can
     // neither read pages nor plant files in it.
     if (parent.isEmpty() || !QDir::isAbsolutePath(parent)) return;
-    tempDir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("TessivoSwap_XXXXXX")));
+    tempDir = std::make_unique<QTemporaryDir>(
+        QDir(parent).filePath(QStringLiteral("TessivoSwap_XXXXXX")));
     if (tempDir->isValid()) {
         tempDir->setAutoRemove(true);
         acquireSessionLock(tempDir->path());
@@ -100,7 +106,10 @@ PageSwapStore::~PageSwapStore()
     tempDir.reset();
 }
 
-void PageSwapStore::destroyOwned(PageSwapStore* store) { delete store; }
+void PageSwapStore::destroyOwned(PageSwapStore* store)
+{
+    delete store;
+}
 
 QString PageSwapStore::sessionFolder() const
 {
@@ -112,13 +121,15 @@ QString PageSwapStore::sessionFolder() const
 QStringList PageSwapStore::swapRoots()
 {
     QStringList roots;
-    const QString dataLocation = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString dataLocation =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (!dataLocation.isEmpty()) {
         const QString swapFolder =
             QDir::cleanPath(QDir(dataLocation).filePath(QStringLiteral("SwapSessions")));
         if (QFileInfo(swapFolder).isDir()) roots.append(swapFolder);
     }
-    const QString temp = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString temp =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
     if (!temp.isEmpty() && QFileInfo(temp).isDir() &&
         (roots.isEmpty() || roots.first().compare(temp, Qt::CaseInsensitive) != 0))
         roots.append(temp);
@@ -137,9 +148,12 @@ bool PageSwapStore::isSessionInUse(const QString& folder, qint64 pid)
 {
     if (pid == TessivoCore::current_process_id()) return true;
     switch (TessivoCore::probe_file_lock(to_native(lock_file_of(folder)))) {
-    case TessivoCore::LockProbe::free: return false;
-    case TessivoCore::LockProbe::held: return true;
-    case TessivoCore::LockProbe::unknown: break;
+        case TessivoCore::LockProbe::free:
+            return false;
+        case TessivoCore::LockProbe::held:
+            return true;
+        case TessivoCore::LockProbe::unknown:
+            break;
     }
     return pid > 0 && TessivoCore::is_process_running(pid);
 }
@@ -183,7 +197,8 @@ QList<RecoverableSession> PageSwapStore::findRecoverableSessions(const QString& 
     return sessions;
 }
 
-bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId, const QSet<qint64>& keepIds)
+bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId,
+                                 const QSet<qint64>& keepIds)
 {
     if (folder.isEmpty() || !TessivoCore::is_own_directory(to_native(folder))) return false;
 
@@ -201,9 +216,10 @@ bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId, const 
         bool remove = name.startsWith(QStringLiteral("undo_"), Qt::CaseInsensitive) &&
                       name.endsWith(QStringLiteral(".tqraw"), Qt::CaseInsensitive);
         if (!remove && !keepIds.isEmpty()) {
-            const bool numbered =
-                parse_numbered_name(name, QStringLiteral("pristine_"), QStringLiteral(".tqraw"), number) ||
-                parse_numbered_name(name, QStringLiteral("state_"), QStringLiteral(".tqpage"), number);
+            const bool numbered = parse_numbered_name(name, QStringLiteral("pristine_"),
+                                                      QStringLiteral(".tqraw"), number) ||
+                                  parse_numbered_name(name, QStringLiteral("state_"),
+                                                      QStringLiteral(".tqpage"), number);
             remove = numbered && (number > quint64(std::numeric_limits<qint64>::max()) ||
                                   !keepIds.contains(static_cast<qint64>(number)));
         }
@@ -221,7 +237,8 @@ void PageSwapStore::removePageFiles(qint64 id)
     QFile::remove(statePath(id));
     const QDir dir(folder);
     const QString undoPattern = QStringLiteral("undo_%1_*.tqraw").arg(id);
-    for (const QString& name : dir.entryList({undoPattern}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& name :
+         dir.entryList({undoPattern}, QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(dir.filePath(name));
 }
 

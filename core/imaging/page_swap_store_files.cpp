@@ -33,8 +33,8 @@ std::vector<uint8_t> pack_bitonal(const std::vector<uint8_t>& bitonal, int width
 {
     const std::int64_t rowBytes = packed_row_bytes(width);
     std::vector<uint8_t> packed(static_cast<size_t>(rowBytes * height));
-    TessivoCore::pack_gray_to_1bit(bitonal.data(), width, height, kBitonalThreshold,
-                                   packed.data(), rowBytes);
+    TessivoCore::pack_gray_to_1bit(bitonal.data(), width, height, kBitonalThreshold, packed.data(),
+                                   rowBytes);
     return packed;
 }
 

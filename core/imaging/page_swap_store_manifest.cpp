@@ -156,7 +156,8 @@ bool PageSwapStore::readRecoveryManifest(const QString& folder, RecoverableSessi
     QFile file(QDir(folder).filePath(QStringLiteral("recovery_session.json")));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes) return false;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxManifestBytes), &parseError);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(file.read(kMaxManifestBytes), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) return false;
     const QJsonObject root = document.object();
     const QJsonArray pageArray = root.value(u"pages").toArray();

@@ -11,33 +11,33 @@
 namespace Tessivo {
 
 struct RecoverablePage {
-    qint64 swapId = 0;              // names the page's files; 0 means none
-    QString sourceName;             // display name of the page
-    QString sourceStem;             // base name of the file or scan it came from
-    int pageWidth = 0;              // pixels
-    int pageHeight = 0;             // pixels
-    int tLight = 96;                // automatic light threshold, 0..255
-    int tMedium = 128;              // automatic medium threshold, 0..255
-    int tDark = 160;                // automatic dark threshold, 0..255
+    qint64 swapId = 0;   // names the page's files; 0 means none
+    QString sourceName;  // display name of the page
+    QString sourceStem;  // base name of the file or scan it came from
+    int pageWidth = 0;   // pixels
+    int pageHeight = 0;  // pixels
+    int tLight = 96;     // automatic light threshold, 0..255
+    int tMedium = 128;   // automatic medium threshold, 0..255
+    int tDark = 160;     // automatic dark threshold, 0..255
     bool isBlankCandidate = false;
-    bool hasPatchHeader = false;    // separator (patch or header) sheet
-    bool splitBefore = false;       // a new document starts at this page
+    bool hasPatchHeader = false;  // separator (patch or header) sheet
+    bool splitBefore = false;     // a new document starts at this page
     QString customDocName;
     int styleIndex = 0;
     int strokeIndex = 0;
     int despeckleIndex = 0;
-    int currentThreshold = 128;     // 1-bit threshold, 0..255
+    int currentThreshold = 128;  // 1-bit threshold, 0..255
     int dpi = 300;
-    QList<QRect> redactionRects;    // burnt-in redactions, page pixels
+    QList<QRect> redactionRects;  // burnt-in redactions, page pixels
 };
 
 struct RecoverableSession {
-    QString folderPath;             // the session folder the manifest was read from
-    QDateTime savedAtUtc;           // invalid when unknown
-    qint64 pid = 0;                 // writer's process id; 0 when unknown
+    QString folderPath;    // the session folder the manifest was read from
+    QDateTime savedAtUtc;  // invalid when unknown
+    qint64 pid = 0;        // writer's process id; 0 when unknown
     QString splitDocPrefix = QStringLiteral("Doc");
-    int activePageIndex = 0;        // index into pages
-    QList<RecoverablePage> pages;   // batch order
+    int activePageIndex = 0;       // index into pages
+    QList<RecoverablePage> pages;  // batch order
 };
 
 }  // namespace Tessivo

@@ -29,12 +29,18 @@ QPoint box_origin(int position, int pageW, int pageH, int boxW, int boxH, int ma
     const int centre = (pageW - boxW) / 2;
     const int bottom = pageH - margin - boxH;
     switch (position) {
-    case 0: return {right, bottom};
-    case 1: return {centre, bottom};
-    case 2: return {margin, bottom};
-    case 3: return {right, margin};
-    case 4: return {centre, margin};
-    default: return {margin, margin};
+        case 0:
+            return {right, bottom};
+        case 1:
+            return {centre, bottom};
+        case 2:
+            return {margin, bottom};
+        case 3:
+            return {right, margin};
+        case 4:
+            return {centre, margin};
+        default:
+            return {margin, margin};
     }
 }
 
@@ -104,8 +110,10 @@ QImage renderStamp(const QImage& page, const QString& text, const StampSettings&
             if (pageX < 0 || pageX >= W) continue;
             const QRgb c = src[bx];
             const int value = (11 * qRed(c) + 16 * qGreen(c) + 5 * qBlue(c)) / 32;
-            if (value < kInkCut) dst[pageX] = 0;
-            else if (settings.whiteBackingBox) dst[pageX] = 255;
+            if (value < kInkCut)
+                dst[pageX] = 0;
+            else if (settings.whiteBackingBox)
+                dst[pageX] = 255;
         }
     }
     return gray;

@@ -32,7 +32,9 @@ const QString kBorderKey = QStringLiteral("Stamping/DrawBorder");
 // Reads each key from the current store, else from the older one.
 class StampStore {
 public:
-    StampStore() : current_(kOrganisation, kApplication), older_(kOlderOrganisation, kApplication) {}
+    StampStore() : current_(kOrganisation, kApplication), older_(kOlderOrganisation, kApplication)
+    {
+    }
     // Reads the current store's keys from `snapshot`, a copy of its file.
     explicit StampStore(const QString& snapshot)
         : current_(snapshot, QSettings::IniFormat), older_(kOlderOrganisation, kApplication)
@@ -99,7 +101,8 @@ StampSettings load_from_disk()
     const QString settingsFile = QSettings(kOrganisation, kApplication).fileName();
     QFile source(settingsFile);
     if (!source.open(QIODevice::ReadOnly)) return load_from(StampStore());
-    QTemporaryFile snapshot(QDir(QDir::tempPath()).filePath(QStringLiteral("stamp_settings_XXXXXX.conf")));
+    QTemporaryFile snapshot(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("stamp_settings_XXXXXX.conf")));
     if (!snapshot.open() || snapshot.write(source.readAll()) != source.size() || !snapshot.flush())
         return load_from(StampStore());
     return load_from(StampStore(snapshot.fileName()));
@@ -107,7 +110,10 @@ StampSettings load_from_disk()
 
 }  // namespace
 
-StampSettings loadStampSettings() { return load_from(StampStore()); }
+StampSettings loadStampSettings()
+{
+    return load_from(StampStore());
+}
 
 void saveStampSettings(const StampSettings& settings)
 {

@@ -8,18 +8,21 @@
 
 namespace Tessivo::SwapFileFormat {
 
-inline constexpr std::uint32_t kRawGrayMagic = 0x54514738;   // bytes "8GQT"
-inline constexpr std::uint32_t kPageStateMagic = 0x54515031; // bytes "1PQT"
+inline constexpr std::uint32_t kRawGrayMagic = 0x54514738;    // bytes "8GQT"
+inline constexpr std::uint32_t kPageStateMagic = 0x54515031;  // bytes "1PQT"
 inline constexpr int kMaxSide = 32768;                        // width and height, 1..32768
 inline constexpr int kRawHeaderBytes = 12;
 inline constexpr int kStateHeaderBytes = 16;
 
-inline constexpr std::uint32_t kFlagScanMap = 1;    // scan map plane present
-inline constexpr std::uint32_t kFlagBitonal = 2;    // 1-bit plane present
-inline constexpr std::uint32_t kFlagNoGray = 4;     // grey plane absent
-inline constexpr int kBitonalThreshold = 128;       // bytes >= 128 are stored as white
+inline constexpr std::uint32_t kFlagScanMap = 1;  // scan map plane present
+inline constexpr std::uint32_t kFlagBitonal = 2;  // 1-bit plane present
+inline constexpr std::uint32_t kFlagNoGray = 4;   // grey plane absent
+inline constexpr int kBitonalThreshold = 128;     // bytes >= 128 are stored as white
 
-inline bool is_valid_side(std::int32_t side) { return side >= 1 && side <= kMaxSide; }
+inline bool is_valid_side(std::int32_t side)
+{
+    return side >= 1 && side <= kMaxSide;
+}
 
 inline void put_u32(std::uint8_t* out, std::uint32_t value)
 {
@@ -33,7 +36,10 @@ inline std::uint32_t get_u32(const std::uint8_t* in)
     return value;
 }
 
-inline std::int64_t packed_row_bytes(int width) { return (std::int64_t{width} + 7) / 8; }
+inline std::int64_t packed_row_bytes(int width)
+{
+    return (std::int64_t{width} + 7) / 8;
+}
 
 // Entry b holds the eight pixels of packed byte b, most significant bit first: 255 for a
 // 1 bit (white), 0 for a 0 bit (black).

@@ -17,7 +17,8 @@ inline bool write_gray_plane(QIODevice& file, const QImage& image)
         return file.write(reinterpret_cast<const char*>(image.constBits()), size) == size;
     }
     for (int y = 0; y < image.height(); ++y)
-        if (file.write(reinterpret_cast<const char*>(image.constScanLine(y)), width) != width) return false;
+        if (file.write(reinterpret_cast<const char*>(image.constScanLine(y)), width) != width)
+            return false;
     return true;
 }
 

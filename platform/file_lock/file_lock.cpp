@@ -34,9 +34,14 @@ int lock_descriptor(int fd, int operation)
 
 }  // namespace
 
-FileLock::~FileLock() { release(); }
+FileLock::~FileLock()
+{
+    release();
+}
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1))
+{
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
@@ -95,7 +100,10 @@ bool is_process_running(std::int64_t pid)
     return errno == EPERM;
 }
 
-std::int64_t current_process_id() { return static_cast<std::int64_t>(::getpid()); }
+std::int64_t current_process_id()
+{
+    return static_cast<std::int64_t>(::getpid());
+}
 
 bool is_own_directory(const std::string& path)
 {

@@ -32,7 +32,8 @@ QJsonObject read_json(const QString& path)
 QString folder_with(const std::string& manifest, std::initializer_list<int> ids)
 {
     const auto dir = TessivoTest::make_temp_dir("TessivoSwap_");
-    for (int id : ids) TessivoTest::write_file_bytes(dir / ("state_" + std::to_string(id) + ".tqpage"), "x");
+    for (int id : ids)
+        TessivoTest::write_file_bytes(dir / ("state_" + std::to_string(id) + ".tqpage"), "x");
     TessivoTest::write_file_bytes(dir / "recovery_session.json", manifest);
     return QString::fromStdString(dir.string());
 }
@@ -81,7 +82,8 @@ TEST(RecoveryManifest, WritesEveryKeyAndReadsItBack)
     QFile raw(store.manifestPath());
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray text = raw.readAll();
-    EXPECT_FALSE(text.contains('\n') || text.contains("\": ") || text.contains(", ")) << "compact JSON";
+    EXPECT_FALSE(text.contains('\n') || text.contains("\": ") || text.contains(", "))
+        << "compact JSON";
 
     RecoverableSession session;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(store.sessionFolder(), session));
@@ -124,7 +126,8 @@ TEST(RecoveryManifest, ReaderDefaults)
 {
     RecoverableSession session;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
-        folder_with("{\"savedAtUtc\":\"yesterday\",\"pages\":[{\"swapId\":4,\"tLight\":\"dark\"}]}", {4}),
+        folder_with("{\"savedAtUtc\":\"yesterday\",\"pages\":[{\"swapId\":4,\"tLight\":\"dark\"}]}",
+                    {4}),
         session));
     EXPECT_FALSE(session.savedAtUtc.isValid());
     EXPECT_EQ(session.pid, 0);
@@ -159,7 +162,8 @@ TEST(RecoveryManifest, NotResumable)
     for (const Case& c : cases) {
         RecoverableSession session;
         session.splitDocPrefix = "untouched";
-        EXPECT_FALSE(PageSwapStore::readRecoveryManifest(folder_with(c.json, {1}), session)) << c.name;
+        EXPECT_FALSE(PageSwapStore::readRecoveryManifest(folder_with(c.json, {1}), session))
+            << c.name;
         EXPECT_EQ(session.splitDocPrefix, "untouched") << c.name;
     }
     RecoverableSession session;
@@ -177,7 +181,8 @@ TEST(RecoveryManifest, ValuesFromDiskAreMadeSafe)
         "\"strokeIndex\":-1,\"despeckleIndex\":-9,\"sourceName\":\"a/b\",\"sourceStem\":\"x\\\\y\","
         "\"customDocName\":\"bad\\u0007name\"},"
         "{\"swapId\":2,\"pageWidth\":100,\"pageHeight\":50,\"dpi\":10,\"sourceName\":\"" +
-        std::string(300, 'n') + "\",\"redactionRects\":[{\"x\":90,\"y\":-10,\"w\":20,\"h\":20},"
+        std::string(300, 'n') +
+        "\",\"redactionRects\":[{\"x\":90,\"y\":-10,\"w\":20,\"h\":20},"
         "{\"x\":5,\"y\":5,\"w\":-3,\"h\":4},{\"x\":500,\"y\":0,\"w\":5,\"h\":5},"
         "{\"x\":-2147483648,\"y\":0,\"w\":2147483647,\"h\":2147483647}]}]}";
     RecoverableSession session;

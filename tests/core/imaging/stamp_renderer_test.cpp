@@ -76,9 +76,12 @@ TEST(StampRenderer, BoxSizeAndPlacementAt300Dpi)
         int position;
         QPoint topLeft;
     } cases[] = {
-        {0, {W - 72 - boxW, H - 72 - boxH}}, {1, {(W - boxW) / 2, H - 72 - boxH}},
-        {2, {72, H - 72 - boxH}},            {3, {W - 72 - boxW, 72}},
-        {4, {(W - boxW) / 2, 72}},           {5, {72, 72}},
+        {0, {W - 72 - boxW, H - 72 - boxH}},
+        {1, {(W - boxW) / 2, H - 72 - boxH}},
+        {2, {72, H - 72 - boxH}},
+        {3, {W - 72 - boxW, 72}},
+        {4, {(W - boxW) / 2, 72}},
+        {5, {72, 72}},
         {9, {72, 72}},
     };
     for (const Case& c : cases) {
@@ -93,7 +96,8 @@ TEST(StampRenderer, BoxSizeAndPlacementAt300Dpi)
 TEST(StampRenderer, TesseractReadsTheStamp)
 {
     ensure_gui_application();
-    const QImage stamped = Tessivo::renderStamp(gray_page(1000, 400, 255), kText, StampSettings(), 300);
+    const QImage stamped =
+        Tessivo::renderStamp(gray_page(1000, 400, 255), kText, StampSettings(), 300);
     const std::string path = (TessivoTest::make_temp_dir("ocr") / "stamp.png").string();
     ASSERT_TRUE(stamped.save(QString::fromStdString(path)));
     const auto result = TessivoTest::run_command({"tesseract", path, "stdout", "--psm", "7"});
@@ -106,10 +110,14 @@ TEST(StampRenderer, ResolutionIsDefaultedAndClamped)
     ensure_gui_application();
     const QImage page = gray_page(3000, 600, 200);
     const StampSettings settings;
-    EXPECT_EQ(Tessivo::renderStamp(page, kText, settings, 0), Tessivo::renderStamp(page, kText, settings, 300));
-    EXPECT_EQ(Tessivo::renderStamp(page, kText, settings, 2400), Tessivo::renderStamp(page, kText, settings, 1200));
-    EXPECT_EQ(Tessivo::renderStamp(page, kText, settings, 10), Tessivo::renderStamp(page, kText, settings, 72));
-    EXPECT_NE(Tessivo::renderStamp(page, kText, settings, 300), Tessivo::renderStamp(page, kText, settings, 600));
+    EXPECT_EQ(Tessivo::renderStamp(page, kText, settings, 0),
+              Tessivo::renderStamp(page, kText, settings, 300));
+    EXPECT_EQ(Tessivo::renderStamp(page, kText, settings, 2400),
+              Tessivo::renderStamp(page, kText, settings, 1200));
+    EXPECT_EQ(Tessivo::renderStamp(page, kText, settings, 10),
+              Tessivo::renderStamp(page, kText, settings, 72));
+    EXPECT_NE(Tessivo::renderStamp(page, kText, settings, 300),
+              Tessivo::renderStamp(page, kText, settings, 600));
 }
 
 TEST(StampRenderer, PagesThatComeBackUnstamped)
@@ -120,7 +128,8 @@ TEST(StampRenderer, PagesThatComeBackUnstamped)
 
     QImage colour(100, 100, QImage::Format_RGB32);
     colour.fill(Qt::gray);
-    EXPECT_EQ(Tessivo::renderStamp(colour, QString(), settings, 300), colour) << "empty text: unchanged";
+    EXPECT_EQ(Tessivo::renderStamp(colour, QString(), settings, 300), colour)
+        << "empty text: unchanged";
 
     const QImage narrow = gray_page(31, 100, 77);
     const QImage result = Tessivo::renderStamp(narrow, kText, settings, 300);
@@ -133,18 +142,21 @@ TEST(StampRenderer, PagesThatComeBackUnstamped)
 TEST(StampRenderer, WideTextShrinksOnceToFitThePage)
 {
     ensure_gui_application();
-    const QString longText = QStringLiteral("CONFIDENTIAL - PRIVILEGED AND ATTORNEY WORK PRODUCT ") + kText;
+    const QString longText =
+        QStringLiteral("CONFIDENTIAL - PRIVILEGED AND ATTORNEY WORK PRODUCT ") + kText;
     const QImage page = gray_page(400, 300, 128);
     const QImage stamped = Tessivo::renderStamp(page, longText, StampSettings(), 300);
     const QRect area = changed_area(page, stamped);
     ASSERT_FALSE(area.isEmpty());
     EXPECT_GE(area.left(), 2);
     EXPECT_LE(area.right(), 400 - 3);
-    EXPECT_LT(area.height(), QFontMetrics(bold_arial(46)).height()) << "smaller than the 46 px text";
+    EXPECT_LT(area.height(), QFontMetrics(bold_arial(46)).height())
+        << "smaller than the 46 px text";
 
     // Far too wide even at 8 px: the box is cut at the page, still 2 px from each edge.
     const QImage tiny = gray_page(40, 40, 128);
-    const QRect tinyArea = changed_area(tiny, Tessivo::renderStamp(tiny, longText, StampSettings(), 300));
+    const QRect tinyArea =
+        changed_area(tiny, Tessivo::renderStamp(tiny, longText, StampSettings(), 300));
     EXPECT_TRUE(QRect(2, 2, 36, 36).contains(tinyArea)) << tinyArea.x() << "," << tinyArea.width();
 }
 
@@ -193,7 +205,8 @@ TEST(StampRenderer, BinaryPageStaysBinary)
     QImage page(W, H, QImage::Format_Grayscale8);
     for (int y = 0; y < H; ++y) std::copy_n(before.data() + y * W, W, page.scanLine(y));
     const QImage expected = Tessivo::renderStamp(page, kText, StampSettings(), 300);
-    for (int y = 0; y < H; ++y) ASSERT_EQ(0, std::memcmp(expected.constScanLine(y), bytes.data() + y * W, W));
+    for (int y = 0; y < H; ++y)
+        ASSERT_EQ(0, std::memcmp(expected.constScanLine(y), bytes.data() + y * W, W));
 }
 
 TEST(StampRenderer, BinaryPageWithInconsistentInputIsUntouched)

@@ -15,10 +15,19 @@ using Tessivo::StampSettings;
 
 namespace {
 
-QSettings current_store() { return QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise")); }
-QSettings older_store() { return QSettings(QStringLiteral("OrvaneLabs"), QStringLiteral("TessivoEnterprise")); }
+QSettings current_store()
+{
+    return QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise"));
+}
+QSettings older_store()
+{
+    return QSettings(QStringLiteral("OrvaneLabs"), QStringLiteral("TessivoEnterprise"));
+}
 
-qint64 stored_start() { return current_store().value("Stamping/StartNumber").toLongLong(); }
+qint64 stored_start()
+{
+    return current_store().value("Stamping/StartNumber").toLongLong();
+}
 
 void store_bates(qint64 start, const QString& templateText, bool autoIncrement = true)
 {
@@ -88,7 +97,8 @@ TEST(StampSettings, OlderStoreIsTheFallbackPerKey)
     EXPECT_TRUE(s.drawBorder);
 
     Tessivo::saveStampSettings(s);
-    EXPECT_EQ(older_store().value("Stamping/Position").toInt(), 3) << "the older store is never written";
+    EXPECT_EQ(older_store().value("Stamping/Position").toInt(), 3)
+        << "the older store is never written";
 }
 
 TEST(StampSettings, SaveWritesAllKeysClamped)
@@ -183,7 +193,8 @@ TEST(BatesReservation, RangesNeverOverlapAcrossProcesses)
     ASSERT_EQ(starts.size(), size_t(kChildren * kRounds));
     std::set<qint64> numbers;
     for (qint64 s : starts)
-        for (int p = 0; p < kPages; ++p) EXPECT_TRUE(numbers.insert(s + p).second) << "repeated " << s + p;
+        for (int p = 0; p < kPages; ++p)
+            EXPECT_TRUE(numbers.insert(s + p).second) << "repeated " << s + p;
     EXPECT_EQ(*numbers.begin(), 1);
     EXPECT_EQ(*numbers.rbegin(), kChildren * kRounds * kPages);
     EXPECT_EQ(stored_start(), 1 + kChildren * kRounds * kPages);

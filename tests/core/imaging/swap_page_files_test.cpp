@@ -20,7 +20,10 @@ using Tessivo::SwapPageState;
 
 namespace {
 
-std::string file_bytes(const QString& path) { return TessivoTest::read_file_bytes(path.toStdString()); }
+std::string file_bytes(const QString& path)
+{
+    return TessivoTest::read_file_bytes(path.toStdString());
+}
 
 std::string le32(std::uint32_t v)
 {
@@ -41,11 +44,13 @@ TEST(SwapRawGray, WritesHeaderAndUnpaddedRows)
 {
     // A 3-pixel-wide Grayscale8 image has 4-byte scan lines: the padding must not reach the file.
     const QImage image = gradient(3, 2);
-    const QString path = QString::fromStdString((TessivoTest::make_temp_dir("raw") / "p.tqraw").string());
+    const QString path =
+        QString::fromStdString((TessivoTest::make_temp_dir("raw") / "p.tqraw").string());
     ASSERT_TRUE(Tessivo::writeRawGray(path, image));
-    const std::string expected = std::string("\x38\x47\x51\x54", 4) + le32(3) + le32(2) +
-                                 std::string(reinterpret_cast<const char*>(image.constScanLine(0)), 3) +
-                                 std::string(reinterpret_cast<const char*>(image.constScanLine(1)), 3);
+    const std::string expected =
+        std::string("\x38\x47\x51\x54", 4) + le32(3) + le32(2) +
+        std::string(reinterpret_cast<const char*>(image.constScanLine(0)), 3) +
+        std::string(reinterpret_cast<const char*>(image.constScanLine(1)), 3);
     EXPECT_EQ(file_bytes(path), expected);
     EXPECT_EQ(Tessivo::readRawGray(path), image);
 }
@@ -54,7 +59,8 @@ TEST(SwapRawGray, ConvertsOtherFormatsToGray)
 {
     QImage colour(4, 4, QImage::Format_RGB32);
     colour.fill(Qt::white);
-    const QString path = QString::fromStdString((TessivoTest::make_temp_dir("raw") / "c.tqraw").string());
+    const QString path =
+        QString::fromStdString((TessivoTest::make_temp_dir("raw") / "c.tqraw").string());
     ASSERT_TRUE(Tessivo::writeRawGray(path, colour));
     const QImage back = Tessivo::readRawGray(path);
     ASSERT_EQ(back.format(), QImage::Format_Grayscale8);
@@ -88,11 +94,14 @@ TEST(SwapRawGray, RefusesBadWritesAndBadFiles)
         ASSERT_TRUE(TessivoTest::write_file_bytes(path, c.bytes));
         EXPECT_TRUE(Tessivo::readRawGray(QString::fromStdString(path.string())).isNull()) << c.name;
     }
-    EXPECT_TRUE(Tessivo::readRawGray(QString::fromStdString((dir / "missing.tqraw").string())).isNull());
+    EXPECT_TRUE(
+        Tessivo::readRawGray(QString::fromStdString((dir / "missing.tqraw").string())).isNull());
     EXPECT_TRUE(Tessivo::readRawGray(QString()).isNull());
 
-    ASSERT_TRUE(TessivoTest::write_file_bytes(dir / "trailing.tqraw", magic + le32(1) + le32(1) + "ab"));
-    EXPECT_EQ(Tessivo::readRawGray(QString::fromStdString((dir / "trailing.tqraw").string())).pixelColor(0, 0),
+    ASSERT_TRUE(
+        TessivoTest::write_file_bytes(dir / "trailing.tqraw", magic + le32(1) + le32(1) + "ab"));
+    EXPECT_EQ(Tessivo::readRawGray(QString::fromStdString((dir / "trailing.tqraw").string()))
+                  .pixelColor(0, 0),
               QColor(97, 97, 97))
         << "bytes after the last row are ignored";
 }
@@ -101,7 +110,8 @@ TEST(SwapPageState, OneWhitePixelBatchFile)
 {
     PageSwapStore store;
     ASSERT_TRUE(store.saveBitonalState(1, {255}, 1, 1));
-    const std::string expected = std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(1) + le32(6) + "\x80";
+    const std::string expected =
+        std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(1) + le32(6) + "\x80";
     EXPECT_EQ(file_bytes(store.statePath(1)), expected);
     EXPECT_EQ(file_bytes(store.statePath(1)).size(), 17u);
 
@@ -161,7 +171,8 @@ TEST(SwapPageState, WrongSizedPlanesAreLeftOut)
 {
     PageSwapStore store;
     const QImage gray = gradient(4, 4);
-    ASSERT_TRUE(store.savePageState(2, gray, std::vector<uint8_t>(15), std::vector<uint8_t>(16, 255)));
+    ASSERT_TRUE(
+        store.savePageState(2, gray, std::vector<uint8_t>(15), std::vector<uint8_t>(16, 255)));
     EXPECT_EQ(file_bytes(store.statePath(2)).substr(12, 4), le32(2));
     ASSERT_TRUE(store.savePageState(3, gray, {}, std::vector<uint8_t>(17)));
     EXPECT_EQ(file_bytes(store.statePath(3)).substr(12, 4), le32(0));
@@ -183,7 +194,8 @@ TEST(SwapPageState, BadStateFilesLoadNothing)
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"magic of a raw file", std::string("\x38\x47\x51\x54", 4) + le32(2) + le32(2) + le32(0) + "abcd"},
+        {"magic of a raw file",
+         std::string("\x38\x47\x51\x54", 4) + le32(2) + le32(2) + le32(0) + "abcd"},
         {"short header", header},
         {"height 32769", std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(32769) + le32(6)},
         {"grey plane cut short", header + le32(0) + "abc"},
@@ -234,7 +246,8 @@ TEST(SwapPageState, FailedWriteKeepsEarlierFile)
     EXPECT_EQ(file_bytes(store.statePath(4)), before);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(store.loadBitonalBytes(4, bytes));
-    EXPECT_EQ(QDir(store.sessionFolder()).entryList(QDir::Files).size(), 2) << "state and lock only";
+    EXPECT_EQ(QDir(store.sessionFolder()).entryList(QDir::Files).size(), 2)
+        << "state and lock only";
 }
 
 TEST(SwapOriginal, JpegThenPristineFallback)
@@ -274,7 +287,8 @@ TEST(SwapOriginal, DjpegReadsTheStoredJpeg)
     QImage colour(24, 12, QImage::Format_RGB32);
     colour.fill(QColor(10, 120, 230));
     ASSERT_TRUE(store.saveOriginalJpeg(3, colour));
-    const auto result = TessivoTest::run_command({"djpeg", "-pnm", store.originalJpegPath(3).toStdString()});
+    const auto result =
+        TessivoTest::run_command({"djpeg", "-pnm", store.originalJpegPath(3).toStdString()});
     ASSERT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(result.output.rfind("P6\n24 12\n", 0), 0u);
 }

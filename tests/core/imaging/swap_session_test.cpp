@@ -36,8 +36,10 @@ public:
     }
     ~ScopedEnv()
     {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -45,7 +47,10 @@ private:
     std::optional<std::string> old_;
 };
 
-fs::path temp_root() { return QDir::tempPath().toStdString(); }
+fs::path temp_root()
+{
+    return QDir::tempPath().toStdString();
+}
 
 fs::path data_root()
 {
@@ -59,7 +64,10 @@ void set_age(const fs::path& folder, std::chrono::hours age)
     fs::last_write_time(folder, fs::file_time_type::clock::now() - age);
 }
 
-QString q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString q(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
 
 // A session folder as a crashed process leaves it: one page file and, when asked, a
 // readable manifest naming `pid`.
@@ -70,8 +78,9 @@ fs::path plant_session(const fs::path& root, const std::string& name, bool withM
     fs::create_directories(folder);
     EXPECT_TRUE(TessivoTest::write_file_bytes(folder / "pristine_1.tqraw", "x"));
     if (withManifest) {
-        const std::string json = "{\"version\":1,\"pid\":" + std::to_string(pid) +
-                                 ",\"savedAtUtc\":\"2026-01-02T03:04:05Z\",\"pages\":[{\"swapId\":1}]}";
+        const std::string json =
+            "{\"version\":1,\"pid\":" + std::to_string(pid) +
+            ",\"savedAtUtc\":\"2026-01-02T03:04:05Z\",\"pages\":[{\"swapId\":1}]}";
         EXPECT_TRUE(TessivoTest::write_file_bytes(folder / "recovery_session.json", json));
     }
     return folder;
@@ -125,7 +134,8 @@ TEST(SwapSession, FreshFolderIsPrivateLockedAndRemovedOnClose)
     EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("TessivoSwap_"));
     EXPECT_EQ(QFileInfo(folder).fileName().size(), 18);
     EXPECT_EQ(fs::path(folder.toStdString()).parent_path(), data_root());
-    EXPECT_EQ(fs::status(folder.toStdString()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder.toStdString()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
     EXPECT_TRUE(QFile::exists(folder + "/session.lock"));
     EXPECT_TRUE(PageSwapStore::isSessionInUse(folder, 0)) << "held by this process's own store";
 
@@ -260,7 +270,8 @@ TEST(SwapSession, InUseDecisions)
     EXPECT_TRUE(PageSwapStore::isSessionInUse(q(folder), 1)) << "no lock file: a running pid";
     EXPECT_FALSE(PageSwapStore::isSessionInUse(q(folder), 0));
     ASSERT_TRUE(TessivoTest::write_file_bytes(folder / "session.lock", ""));
-    EXPECT_FALSE(PageSwapStore::isSessionInUse(q(folder), 1)) << "a free lock outweighs a running pid";
+    EXPECT_FALSE(PageSwapStore::isSessionInUse(q(folder), 1))
+        << "a free lock outweighs a running pid";
 }
 
 TEST(SwapSession, CrashedSessionIsFoundAndAdopted)
@@ -290,7 +301,8 @@ TEST(SwapSession, CrashedSessionIsFoundAndAdopted)
     crashed.kill_with_sigkill();
 
     PageSwapStore store;  // its sweep must leave the fresh crash alone
-    const QList<RecoverableSession> sessions = PageSwapStore::findRecoverableSessions(store.sessionFolder());
+    const QList<RecoverableSession> sessions =
+        PageSwapStore::findRecoverableSessions(store.sessionFolder());
     ASSERT_EQ(sessions.size(), 1);
     const RecoverableSession& session = sessions.first();
     EXPECT_EQ(QDir::cleanPath(session.folderPath), QDir::cleanPath(folder));
@@ -307,7 +319,8 @@ TEST(SwapSession, CrashedSessionIsFoundAndAdopted)
     EXPECT_EQ(store.lastSwapId, 4);
     EXPECT_EQ(store.lastUndoVersion, 0);
     EXPECT_FALSE(QFile::exists(store.undoPath(2, 1)));
-    EXPECT_TRUE(PageSwapStore::isSessionInUse(session.folderPath, 0)) << "the adopter holds the lock";
+    EXPECT_TRUE(PageSwapStore::isSessionInUse(session.folderPath, 0))
+        << "the adopter holds the lock";
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(store.loadBitonalBytes(2, bytes));
     EXPECT_EQ(bytes, std::vector<uint8_t>(48, 0));
@@ -325,9 +338,10 @@ TEST(SwapSession, AdoptionKeepsOnlyListedPages)
         store.lastSwapId = 2;
         ASSERT_TRUE(store.adoptSession(q(folder), 7, {3}));
         EXPECT_EQ(store.lastSwapId, 8);
-        const char* kept[] = {"state_3.tqpage", "orig_4.jpg", "recovery_session.json", "session.lock",
-                              "notes.txt", "state_x.tqpage"};
-        const char* gone[] = {"undo_3_12.tqraw", "state_4.tqpage", "STATE_5.TQPAGE", "pristine_1.tqraw"};
+        const char* kept[] = {"state_3.tqpage", "orig_4.jpg", "recovery_session.json",
+                              "session.lock",   "notes.txt",  "state_x.tqpage"};
+        const char* gone[] = {"undo_3_12.tqraw", "state_4.tqpage", "STATE_5.TQPAGE",
+                              "pristine_1.tqraw"};
         for (const char* name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
         for (const char* name : gone) EXPECT_FALSE(fs::exists(folder / name)) << name;
     }

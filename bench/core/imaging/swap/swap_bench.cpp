@@ -12,10 +12,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,7 +38,8 @@ const QImage& gray_page()
         QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                image.scanLine(y)[x] = uchar(((y / 40) % 2 && (x / 9) % 3) ? 30 : 235 - (x + y) % 16);
+                image.scanLine(y)[x] =
+                    uchar(((y / 40) % 2 && (x / 9) % 3) ? 30 : 235 - (x + y) % 16);
         return image;
     }();
     return page;
@@ -49,7 +50,8 @@ const std::vector<uint8_t>& bitonal_page()
     static const std::vector<uint8_t> bytes = [] {
         std::vector<uint8_t> b(static_cast<size_t>(kPixels));
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) b[size_t(y) * kWidth + x] = gray_page().constScanLine(y)[x] >= 128 ? 255 : 0;
+            for (int x = 0; x < kWidth; ++x)
+                b[size_t(y) * kWidth + x] = gray_page().constScanLine(y)[x] >= 128 ? 255 : 0;
         return b;
     }();
     return bytes;
@@ -89,7 +91,8 @@ void BM_RawGrayRead(benchmark::State& state)
 void BM_DesktopStateWrite(benchmark::State& state)
 {
     const std::vector<uint8_t> scanMap(static_cast<size_t>(kPixels), 7);
-    for (auto _ : state) benchmark::DoNotOptimize(store().savePageState(3, gray_page(), scanMap, bitonal_page()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store().savePageState(3, gray_page(), scanMap, bitonal_page()));
     set_rate(state, 16 + 2 * kPixels + kPackedBytes);
 }
 
@@ -106,7 +109,8 @@ void BM_DesktopStateRead(benchmark::State& state)
 
 void BM_BatchStateWrite(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(store().saveBitonalState(5, bitonal_page(), kWidth, kHeight));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store().saveBitonalState(5, bitonal_page(), kWidth, kHeight));
     set_rate(state, 16 + kPackedBytes);
 }
 
@@ -126,8 +130,8 @@ void BM_OriginalJpegWrite(benchmark::State& state)
     const std::int64_t bytes = store().originalJpegBytes(7).size();
     for (auto _ : state) benchmark::DoNotOptimize(store().saveOriginalJpeg(7, colour_page()));
     set_rate(state, bytes);
-    state.counters["Mpix/s"] = benchmark::Counter(double(kPixels) * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] =
+        benchmark::Counter(double(kPixels) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_OriginalJpegRead(benchmark::State& state)
@@ -154,7 +158,8 @@ void BM_PlainWrite(benchmark::State& state)
 void BM_PlainWriteSynced(benchmark::State& state)
 {
     const std::vector<char> data(static_cast<size_t>(state.range(0)), 'x');
-    const std::string path = QDir(store().sessionFolder()).filePath("plain_synced.bin").toStdString();
+    const std::string path =
+        QDir(store().sessionFolder()).filePath("plain_synced.bin").toStdString();
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         benchmark::DoNotOptimize(::write(fd, data.data(), data.size()));
