@@ -108,14 +108,7 @@ StampSettings load_from_disk()
     return load_from(StampStore(snapshot.fileName()));
 }
 
-}  // namespace
-
-StampSettings loadStampSettings()
-{
-    return load_from(StampStore());
-}
-
-void saveStampSettings(const StampSettings& settings)
+void write_settings(const StampSettings& settings)
 {
     const StampSettings s = clamped(settings);
     QSettings store(kOrganisation, kApplication);
@@ -131,22 +124,51 @@ void saveStampSettings(const StampSettings& settings)
     store.sync();
 }
 
+// Serialises reservations and saves within the process (a mutex) and across processes (a
+// lock file), so that a save from the stamp dialog never lands between a reservation's
+// read and its write. Without the lock file (settings folder not writable) only the mutex
+// holds; saving fails there anyway.
+class ReservationLock {
+public:
+    ReservationLock() : guard_(mutex())
+    {
+        std::string error;
+        file_.acquire(reservation_lock_path(), TessivoCore::FileLock::Wait::yes, error);
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+
+    std::lock_guard<std::mutex> guard_;
+    TessivoCore::FileLock file_;
+};
+
+}  // namespace
+
+StampSettings loadStampSettings()
+{
+    return load_from(StampStore());
+}
+
+void saveStampSettings(const StampSettings& settings)
+{
+    const ReservationLock lock;
+    write_settings(settings);
+}
+
 StampSettings reserveBatesRange(int pageCount)
 {
-    static std::mutex reservationMutex;
-    const std::lock_guard<std::mutex> guard(reservationMutex);
-    // Without the lock file (settings folder not writable) the reservation is exclusive
-    // within this process only; saving fails there anyway.
-    TessivoCore::FileLock crossProcess;
-    std::string error;
-    crossProcess.acquire(reservation_lock_path(), TessivoCore::FileLock::Wait::yes, error);
-
+    const ReservationLock lock;
     const StampSettings settings = load_from_disk();
     if (pageCount > 0 && settings.autoIncrement &&
         settings.templateText.contains(QStringLiteral("{BATES}"), Qt::CaseInsensitive)) {
         StampSettings advanced = settings;
         advanced.startNumber = settings.startNumber + pageCount;
-        saveStampSettings(advanced);
+        write_settings(advanced);
     }
     return settings;
 }

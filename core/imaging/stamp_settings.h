@@ -35,7 +35,8 @@ inline constexpr qint64 kMaxBatesNumber = 999999999999;
 StampSettings loadStampSettings();
 
 // Writes the nine keys to the current store, clamped to the ranges above so that a later
-// reservation can never run past the largest number. Any thread.
+// reservation can never run past the largest number. Waits for a running reservation (of
+// any process) so that neither overwrites the other. Any thread.
 void saveStampSettings(const StampSettings& settings);
 
 // Reserves `pageCount` Bates numbers: returns the stored settings, whose startNumber is the
