@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 #include <sstream>
 
 namespace TessivoTest {
@@ -114,6 +115,28 @@ std::string object_text(const std::string& file, const PdfSkeleton& skeleton, in
     const std::size_t end = file.find("endobj\n", start);
     if (end == std::string::npos) return {};
     return file.substr(start, end + 7 - start);
+}
+
+std::string stream_framing_faults(const std::string& file, const PdfSkeleton& skeleton)
+{
+    static const std::regex kLength("/Length (\\d+)");
+    std::string faults;
+    for (int n = 1; n < skeleton.size; ++n) {
+        const std::size_t start = skeleton.offsets[static_cast<std::size_t>(n)];
+        const std::size_t end = file.find("endobj\n", start);
+        const std::size_t marker = file.find(">>\nstream\n", start);
+        if (marker == std::string::npos || marker > end) continue;  // not a stream
+        std::smatch length;
+        const std::string dictionary = file.substr(start, marker - start);
+        if (!std::regex_search(dictionary, length, kLength)) {
+            faults += std::to_string(n) + ": no /Length\n";
+            continue;
+        }
+        const std::size_t dataEnd = marker + 10 + std::stoull(length[1]);
+        if (file.compare(dataEnd, 11, "\nendstream\n") != 0)
+            faults += std::to_string(n) + ": /Length does not end before EOL + endstream\n";
+    }
+    return faults;
 }
 
 void fill_streamed_page(const HeldPage& held, TessivoCore::Export::PdfStreamedPage& page)

@@ -47,6 +47,11 @@ PdfSkeleton read_skeleton(const std::string& file);
 // The text of object `number` ("n 0 obj\n" .. "endobj\n") at its recorded offset.
 std::string object_text(const std::string& file, const PdfSkeleton& skeleton, int number);
 
+// Checks every stream object the way strict validators do: "stream" + LF, exactly /Length
+// bytes of data, then an end-of-line and "endstream". Returns the faults found, one per
+// line naming the object; empty when every stream is framed right.
+std::string stream_framing_faults(const std::string& file, const PdfSkeleton& skeleton);
+
 // A provider over pages held by the test.
 struct HeldPage {
     std::vector<std::uint8_t> pixels;

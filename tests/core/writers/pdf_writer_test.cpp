@@ -1,12 +1,14 @@
 #include "core/writers/pdf_writer.h"
 
 #include "core/writers/pdf_file_identifier.h"
+#include "core/writers/pdf_text_layer.h"
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 namespace TessivoCore::Export {
@@ -96,6 +98,75 @@ TEST(PdfWriterLayout, NoInformationMeansNoInfoDictionary)
               "2 0 obj\n<< /Type /Pages /Kids [ 3 0 R 6 0 R ] /Count 2 >>\nendobj\n");
 }
 
+TEST(PdfWriterLayout, ContentStreamsAbove256BytesWithTextAreCompressed)
+{
+    // Finds one-word pages whose content text is exactly 256 and 257 bytes long.
+    const std::string drawing = "q 612.00 0 0 792.00 0 0 cm /Im0 Do Q\n";
+    std::map<std::size_t, PdfTextWord> bySize;
+    for (int length = 100; length < 240; ++length) {
+        const PdfTextWord word{std::string(static_cast<std::size_t>(length), 'w'), 10, 10, 1200,
+                               40};
+        std::string content = drawing;
+        append_text_block(content, place_text_layer_words({word}, 612, 792, 300).runs);
+        bySize.emplace(content.size(), word);
+    }
+    ASSERT_TRUE(bySize.count(256) && bySize.count(257));
+    for (const std::size_t size : {256u, 257u}) {
+        const auto path = make_temp_dir("boundary") / "page.pdf";
+        HeldPage page = grey_page(2550, 3300, 1);
+        page.words = {bySize[size]};
+        std::string error;
+        ASSERT_TRUE(write_pages(path, {page}, PdfExportOptions(), error)) << error;
+        const std::string file = read_file_bytes(path);
+        const std::string content = object_text(file, read_skeleton(file), 4);
+        EXPECT_EQ(content.find("/FlateDecode") != std::string::npos, size == 257) << size;
+        if (size == 256) {
+            EXPECT_TRUE(content.starts_with("4 0 obj\n<< /Length 256 >>\nstream\n")) << content;
+        }
+        std::string report;
+        EXPECT_EQ(qpdf_check(path, report), 0) << report;
+    }
+}
+
+TEST(PdfWriterLayout, OraclesTellABrokenFileFromAGoodOne)
+{
+    const auto path = make_temp_dir("oracle") / "page.pdf";
+    std::string error;
+    ASSERT_TRUE(write_pages(path, {grey_page(50, 40, 1)}, PdfExportOptions(), error)) << error;
+    const std::string good = read_file_bytes(path);
+    std::string report;
+    ASSERT_EQ(qpdf_check(path, report), 0) << report;
+
+    EXPECT_EQ(stream_framing_faults(good, read_skeleton(good)), "");
+
+    struct Case {
+        const char* name;
+        std::string from, to;
+        bool qpdfSees;     // qpdf --check fails
+        bool framingSees;  // our stream framing check fails
+    };
+    const Case cases[] = {
+        {"offsets shifted by three bytes", "%PDF-1.4\n", "%PDF-1.4\n%x\n", true, false},
+        {"page tree entry missing", "/Kids [ 3 0 R ]", "/Kids [ 9 0 R ]", true, false},
+        // qpdf tolerates these; strict validators do not.
+        {"content /Length one short", "<< /Length 34 >>", "<< /Length 33 >>", false, true},
+        {"content /Length one long", "<< /Length 34 >>", "<< /Length 35 >>", false, true},
+    };
+    for (const auto& c : cases) {
+        std::string broken = good;
+        const std::size_t at = broken.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.name;
+        broken.replace(at, c.from.size(), c.to);
+        ASSERT_TRUE(write_file_bytes(path, broken));
+        if (c.qpdfSees) {
+            EXPECT_NE(qpdf_check(path, report), 0) << c.name;
+        }
+        if (c.framingSees) {
+            EXPECT_NE(stream_framing_faults(broken, read_skeleton(broken)), "") << c.name;
+        }
+    }
+}
+
 TEST(PdfWriterImages, EveryModeChecksCleanAndImagesComeBackBitIdentical)
 {
     struct Case {
@@ -137,6 +208,7 @@ TEST(PdfWriterImages, EveryModeChecksCleanAndImagesComeBackBitIdentical)
         const std::string file = read_file_bytes(path);
         const PdfSkeleton skeleton = read_skeleton(file);
         ASSERT_TRUE(skeleton.valid);
+        EXPECT_EQ(stream_framing_faults(file, skeleton), "");
         const std::vector<PbmImage> images = extract_images(path);
         ASSERT_EQ(images.size(), c.pages.size());
         for (std::size_t i = 0; i < c.pages.size(); ++i) {

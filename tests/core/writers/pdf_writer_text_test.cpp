@@ -87,6 +87,7 @@ TEST(PdfWriterTextLayer, FontsAndExtractedWordsMatchTheWords)
     const std::string file = read_file_bytes(path);
     const PdfSkeleton skeleton = read_skeleton(file);
     ASSERT_TRUE(skeleton.valid);
+    EXPECT_EQ(stream_framing_faults(file, skeleton), "");
     EXPECT_NE(object_text(file, skeleton, 4).find("/Filter /FlateDecode"), std::string::npos);
     EXPECT_EQ(object_text(file, skeleton, 7).find("/Filter"), std::string::npos);
     EXPECT_NE(object_text(file, skeleton, 6).find("/Font << /F1 "), std::string::npos);
