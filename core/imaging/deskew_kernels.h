@@ -36,7 +36,8 @@ double estimate_skew_degrees(GrayView plane);
 // Sharpness of the projection of `points` across direction `angleDegrees`: the sum of
 // squared steps between neighbouring bins of `histogram` (resized to `binCount` and
 // cleared; bin = round(c*y - s*x) + binOffset, points outside 0 .. binCount-1 dropped).
-// 0 when binCount < 2. Internal to the estimator; exposed for its tests.
+// 0 when binCount < 2. Point coordinates must lie within +-2^30 (the estimator's are
+// within the 900-pixel analysis copy). Internal to the estimator; exposed for its tests.
 double skew_score(const std::vector<SkewEdgePoint>& points, std::vector<std::int32_t>& histogram,
                   int binOffset, int binCount, double angleDegrees);
 
