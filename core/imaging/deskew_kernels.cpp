@@ -132,49 +132,62 @@ GrayBuffer deskew_gray(GrayView plane, double* angle)
     const int w = plane.width;
     const int h = plane.height;
     GrayBuffer out = GrayBuffer::zeros(w, h);
-    std::fill(out.data.begin(), out.data.end(), std::uint8_t{255});
     const float c = static_cast<float>(std::cos(radians(skew)));
     const float s = static_cast<float>(std::sin(radians(skew)));
     const float cx = (w - 1) * 0.5f;
     const float cy = (h - 1) * 0.5f;
     const float maxX = static_cast<float>(w - 1);
     const float maxY = static_cast<float>(h - 1);
+    const std::size_t width = static_cast<std::size_t>(w);
     // The column products are the same for every row; tabulating them keeps each float
     // operation (and so each rounding) of sx = (x-cx)*c - (y-cy)*s + cx and
     // sy = (x-cx)*s + (y-cy)*c + cy as it is.
-    std::vector<float> dxc(static_cast<std::size_t>(w));
-    std::vector<float> dxs(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x) {
+    std::vector<float> dxc(width);
+    std::vector<float> dxs(width);
+    for (std::size_t x = 0; x < width; ++x) {
         const float dx = static_cast<float>(x) - cx;
-        dxc[static_cast<std::size_t>(x)] = dx * c;
-        dxs[static_cast<std::size_t>(x)] = dx * s;
+        dxc[x] = dx * c;
+        dxs[x] = dx * s;
     }
+    // Each row runs in three passes so that the arithmetic (passes 1 and 3) vectorises with
+    // the very same float operations; only the sampling (pass 2) is scalar.
+    std::vector<int> sampleX(width), sampleY(width), inside(width);
+    std::vector<float> fracX(width), fracY(width), p00(width), p01(width), p10(width), p11(width);
     for (int y = 0; y < h; ++y) {
-        std::uint8_t* dst = out.mutable_view().row(y);
         const float dy = static_cast<float>(y) - cy;
         const float dys = dy * s;
         const float dyc = dy * c;
-        for (int x = 0; x < w; ++x) {
-            const float sx = dxc[static_cast<std::size_t>(x)] - dys + cx;
-            const float sy = dxs[static_cast<std::size_t>(x)] + dyc + cy;
+        for (std::size_t x = 0; x < width; ++x) {
+            const float sx = dxc[x] - dys + cx;
+            const float sy = dxs[x] + dyc + cy;
             // A sample on the last column or row has no right or lower neighbour: white.
-            if (!(sx >= 0.0f && sy >= 0.0f && sx < maxX && sy < maxY)) continue;
-            const int x0 = static_cast<int>(sx);  // sx, sy >= 0: truncation is the floor
-            const int y0 = static_cast<int>(sy);
-            const std::uint8_t* top = plane.row(y0) + x0;
-            const std::uint8_t* bottom = plane.row(y0 + 1) + x0;
-            // Four equal neighbours interpolate to their value (the float error is far
-            // below the 0.5 that rounding needs): the common case of paper and solid ink.
-            if (top[0] == top[1] && top[0] == bottom[0] && top[0] == bottom[1]) {
-                dst[x] = top[0];
-                continue;
-            }
-            const float fx = sx - static_cast<float>(x0);
-            const float fy = sy - static_cast<float>(y0);
-            const float upper = top[1] * fx + top[0] * (1.0f - fx);
-            const float lower = bottom[1] * fx + bottom[0] * (1.0f - fx);
-            const int value = round_half_away(upper * (1.0f - fy) + lower * fy);
-            dst[x] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+            const bool ok = (sx >= 0.0f) & (sy >= 0.0f) & (sx < maxX) & (sy < maxY);
+            const float px = ok ? sx : 0.0f;  // outside: sample (0, 0), result discarded
+            const float py = ok ? sy : 0.0f;
+            const int x0 = static_cast<int>(px);  // px, py >= 0: truncation is the floor
+            const int y0 = static_cast<int>(py);
+            sampleX[x] = x0;
+            sampleY[x] = y0;
+            fracX[x] = px - static_cast<float>(x0);
+            fracY[x] = py - static_cast<float>(y0);
+            inside[x] = ok;
+        }
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t* top = plane.row(sampleY[x]) + sampleX[x];
+            const std::uint8_t* bottom = plane.row(sampleY[x] + 1) + sampleX[x];
+            p00[x] = top[0];
+            p01[x] = top[1];
+            p10[x] = bottom[0];
+            p11[x] = bottom[1];
+        }
+        std::uint8_t* dst = out.mutable_view().row(y);
+        for (std::size_t x = 0; x < width; ++x) {
+            const float fx = fracX[x];
+            const float fy = fracY[x];
+            const float upper = p01[x] * fx + p00[x] * (1.0f - fx);
+            const float lower = p11[x] * fx + p10[x] * (1.0f - fx);
+            const int value = std::min(std::max(round_half_away(upper * (1.0f - fy) + lower * fy), 0), 255);
+            dst[x] = static_cast<std::uint8_t>(inside[x] ? value : 255);
         }
     }
     return out;

@@ -10,11 +10,10 @@ namespace TessivoCore {
 // difference between a float and its truncation is representable, so no tie is lost.
 inline int round_half_away(float value)
 {
-    int whole = static_cast<int>(value);
+    const int whole = static_cast<int>(value);
     const float fraction = value - static_cast<float>(whole);
-    if (fraction >= 0.5f) ++whole;
-    else if (fraction <= -0.5f) --whole;
-    return whole;
+    // Comparisons as numbers, not branches: on noisy pixels the direction is random.
+    return whole + static_cast<int>(fraction >= 0.5f) - static_cast<int>(fraction <= -0.5f);
 }
 
 }  // namespace TessivoCore
