@@ -9,6 +9,7 @@
 #include "core/imaging/image_view.h"
 #include "core/recognition/icr_text_line.h"
 #include "core/recognition/neural_icr_config.h"
+#include "core/recognition/neural_icr_page.h"
 #include "core/recognition/text_detector.h"
 #include "platform/onnx_runtime/icr_session.h"
 
@@ -66,6 +67,23 @@ public:
     // tensor leaves its lines empty. Raises the runtime's exception when a runtime call
     // fails; lines of earlier groups keep their results.
     void run_recognizer(std::vector<IcrTextLine>& lines, double* inferMs) const;
+
+    // Reads every candidate's `crop` (non-empty) with the handwriting models and sets its
+    // `hwText`, `hwConfidence` (geometric mean of the generated tokens' probabilities)
+    // and `hwDone`; batches of at most 6. Does nothing for an empty list or when
+    // handwritingAvailable is false. The models' run time is added to *inferMs. Raises the
+    // runtime's exception when a runtime call fails, and std::runtime_error when the
+    // encoder's output is not a float tensor or the decoder's is not float logits
+    // [batch, length, vocabulary]; candidates of earlier batches keep their readings.
+    void run_handwriting_specialist(const std::vector<IcrTextLine*>& candidates,
+                                    double* inferMs) const;
+
+    // Reads one page: conditioning, detection, line crops, recognition, the handwriting
+    // pass (unless mode 1 or no specialist) and word boxes. Never raises: a page smaller
+    // than 16 x 16 gives ok false with "Image too small for Neural ICR." and no times; a
+    // failure in a stage gives ok false, "Neural ICR inference failed: <why>", no words
+    // or lines, totalMs set. Takes no lock; any number of threads may call it at once.
+    NeuralIcrPageResult recognize_page(const NeuralIcrPageRequest& request) const;
 
 private:
     std::unique_ptr<NeuralIcrEngineState> state_;
