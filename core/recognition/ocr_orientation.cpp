@@ -67,15 +67,22 @@ int detectOrientationByOcr(const QImage& page)
         candidates = {90, 270};
     }
 
+    std::vector<OrientationCandidate> scored;
+    for (const int candidate : candidates)
+        scored.push_back({candidate, readabilityOf(turned(grey, candidate))});
+    return pickOrientation(scored);
+}
+
+int pickOrientation(const std::vector<OrientationCandidate>& candidates)
+{
     int best = 0;
     int bestScore = -1;
     int score0 = 0;
-    for (const int candidate : candidates) {
-        const int score = readabilityOf(turned(grey, candidate));
-        if (candidate == 0) score0 = score;
-        if (score > bestScore) {
-            bestScore = score;
-            best = candidate;
+    for (const auto& candidate : candidates) {
+        if (candidate.degrees == 0) score0 = candidate.score;
+        if (candidate.score > bestScore) {
+            bestScore = candidate.score;
+            best = candidate.degrees;
         }
     }
     if (best == 0) return 0;

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace Tessivo {
 
 // The clockwise turn in degrees that makes `page` (any format) upright: 0, 90
@@ -24,5 +26,17 @@ namespace Tessivo {
 // Blocks for up to four OCR runs, one after the other, on the caller's thread (each with
 // its own short-lived worker thread). Re-entrant, no state.
 int detectOrientationByOcr(const QImage& page);
+
+// One candidate turn (0, 90, 180 or 270) and its readability score.
+struct OrientationCandidate {
+    int degrees = 0;
+    int score = 0;
+};
+
+// The detector's verdict on scored candidates, in the order they were read: the first
+// with the highest score wins; a turn other than 0 is returned only when its score is at
+// least 16 and above 6 + int(1.2 x the score of candidate 0, or 0 when 0 was not read);
+// otherwise 0 (also for no candidates).
+int pickOrientation(const std::vector<OrientationCandidate>& candidates);
 
 }  // namespace Tessivo

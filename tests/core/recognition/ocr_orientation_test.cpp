@@ -48,5 +48,29 @@ TEST(OcrOrientationWithoutText, PagesTooSmallOrBlankStayAsTheyAre)
     EXPECT_EQ(detectOrientationByOcr(blank), 0);
 }
 
+TEST(OcrOrientationVerdict, AnotherTurnMustClearlyBeatThePageAsItStands)
+{
+    struct Case {
+        const char* name;
+        std::vector<OrientationCandidate> candidates;
+        int answer;
+    };
+    const Case cases[] = {
+        {"tie keeps the earlier candidate", {{90, 20}, {270, 20}}, 90},
+        {"180 at 40 is not above 6 + 1.2 x 30", {{0, 30}, {180, 40}}, 0},
+        {"180 at 43 is", {{0, 30}, {180, 43}}, 180},
+        {"180 at exactly the bar of 42", {{0, 30}, {180, 42}}, 0},
+        {"four candidates, bar 18", {{0, 10}, {90, 25}, {180, 3}, {270, 24}}, 90},
+        {"below the floor of 16", {{90, 15}, {270, 2}}, 0},
+        {"at the floor of 16", {{90, 16}, {270, 2}}, 90},
+        {"nothing readable anywhere", {{0, 0}, {90, 0}, {180, 0}, {270, 0}}, 0},
+        {"upright wins outright", {{0, 50}, {180, 49}}, 0},
+        {"no candidates", {}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pickOrientation(c.candidates), c.answer) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Tessivo
