@@ -100,27 +100,28 @@ void rebuild_mode1(const EdgePlanes& planes, int low, std::uint8_t* map, int w, 
     if (w <= 2 || h <= 2) return;
     const std::int16_t* strength = planes.strength.data.data();
     const std::uint8_t* codes = planes.codes.data.data();
-    thread_local std::vector<int> stack;
+    // (row, column) pairs: the border test of a popped pixel then needs no division.
+    thread_local std::vector<std::pair<int, int>> stack;
     stack.clear();
     stack.reserve(static_cast<std::size_t>(w) * h / 16);
     for (int y = 1; y < h - 1; ++y)
         for (int x = 1; x < w - 1; ++x)
-            if (map[y * w + x] != 0) stack.push_back(y * w + x);
+            if (map[y * w + x] != 0) stack.emplace_back(y, x);
     static constexpr Offset kNeighbours[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                               {0, 1},   {1, -1}, {1, 0},  {1, 1}};
     while (!stack.empty()) {
-        const int p = stack.back();
+        const auto [y, x] = stack.back();
         stack.pop_back();
-        const int y = p / w;
-        const int x = p % w;
         if (y <= 1 || y >= h - 2 || x <= 1 || x >= w - 2) continue;
+        const int p = y * w + x;
         const std::uint8_t code = codes[p];
+        if (!is_code(code)) continue;
         for (const Offset& n : kNeighbours) {
             const int q = p + n.dy * w + n.dx;
-            if (map[q] != 0 || strength[q] <= low || codes[q] != code || !is_code(code)) continue;
+            if (map[q] != 0 || strength[q] <= low || codes[q] != code) continue;
             if (!is_ridge_mode1(strength, w, q, code)) continue;
             map[q] = code;
-            stack.push_back(q);
+            stack.emplace_back(y + n.dy, x + n.dx);
         }
     }
 }

@@ -134,6 +134,13 @@ inline std::uint32_t segment_sum(const std::uint32_t* prefix, int x, Segment s)
     return s.first > s.last ? 0 : prefix[x + s.last + 1] - prefix[x + s.first];
 }
 
+std::uint64_t word_at(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 }  // namespace
 
 void thin_edge_map(ImageView<std::uint8_t> map)
@@ -164,6 +171,11 @@ void clean_edge_patterns(ImageView<std::uint8_t> map, bool conservativeEndpoints
     for (int y = 0; y + 4 <= map.height; ++y) {
         std::uint8_t* rows[4] = {map.row(y), map.row(y + 1), map.row(y + 2), map.row(y + 3)};
         for (int x = 0; x + 4 <= map.width; ++x) {
+            // Eight clear bytes in both middle rows: the next six windows change nothing.
+            if (x + 8 <= map.width && word_at(rows[1] + x) == 0 && word_at(rows[2] + x) == 0) {
+                x += 5;
+                continue;
+            }
             std::uint8_t* centre = rows[1] + x + 1;
             if ((centre[0] | centre[1] | rows[2][x + 1] | rows[2][x + 2]) == 0 && rows[1][x] < 128)
                 continue;
@@ -203,6 +215,13 @@ void clean_edge_patterns(ImageView<std::uint8_t> map, bool conservativeEndpoints
 DiskHalves disk_offsets(int r, int inputStride, int outputStride)
 {
     DiskHalves halves;
+    const std::size_t cells = static_cast<std::size_t>(2 * r * (r + 1) + 1);
+    for (DiskHalf& h : halves.group) {
+        h.strictA.reserve(cells / 2);
+        h.strictB.reserve(cells / 2);
+        h.closedA.reserve(cells);
+        h.closedB.reserve(cells);
+    }
     for (int i = -r; i <= r; ++i) {
         for (int k = -r; k <= r; ++k) {
             if (std::abs(i) + std::abs(k) > r) continue;
