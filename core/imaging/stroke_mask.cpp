@@ -212,11 +212,17 @@ void clean_edge_patterns(ImageView<std::uint8_t> map, bool conservativeEndpoints
     }
 }
 
-DiskHalves disk_offsets(int r, int inputStride, int outputStride)
+namespace {
+
+// Fills `halves` for radius r, reusing the lists' storage.
+void fill_disk_offsets(DiskHalves& halves, int r, int inputStride, int outputStride)
 {
-    DiskHalves halves;
     const std::size_t cells = static_cast<std::size_t>(2 * r * (r + 1) + 1);
     for (DiskHalf& h : halves.group) {
+        h.strictA.clear();
+        h.strictB.clear();
+        h.closedA.clear();
+        h.closedB.clear();
         h.strictA.reserve(cells / 2);
         h.strictB.reserve(cells / 2);
         h.closedA.reserve(cells);
@@ -238,6 +244,14 @@ DiskHalves disk_offsets(int r, int inputStride, int outputStride)
             }
         }
     }
+}
+
+}  // namespace
+
+DiskHalves disk_offsets(int r, int inputStride, int outputStride)
+{
+    DiskHalves halves;
+    fill_disk_offsets(halves, r, inputStride, outputStride);
     return halves;
 }
 
@@ -276,8 +290,10 @@ void stroke_morphology(GrayView strip, ImageView<const std::uint8_t> map,
     for (int y = 0; y < h; ++y) std::fill_n(output.row(y), w, std::uint8_t{255});
     if (2 * r >= w || 2 * r >= h) return;
 
-    const DiskHalves halves =
-        disk_offsets(r, static_cast<int>(strip.row_pitch()), static_cast<int>(output.row_pitch()));
+    // Rebuilt for every call, in lists that keep their storage on this thread.
+    thread_local DiskHalves halves;
+    fill_disk_offsets(halves, r, static_cast<int>(strip.row_pitch()),
+                      static_cast<int>(output.row_pitch()));
     // The box and half sums of darken_half_diamond, taken from running row sums: each
     // diamond half is one column segment per row, so a pixel costs 2r + 1 differences per
     // sum instead of (2r + 1)^2 additions; the integers are the same.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace {
@@ -203,32 +204,33 @@ BENCHMARK(BM_Quality)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Allocations of scan + to_binary: the first page sizes the engine's planes, a second page of
-// the same size reuses them. The returned map and 1-bit page (2 x 8.7 MB) are the caller's
-// and counted too.
-void BM_SecondPageAllocations(benchmark::State& state)
+// Allocations of scan + to_binary over four pages of the same size: the first sizes the
+// engine's planes; later pages reuse them (a page whose estimated sigma widens the strips'
+// halos may still grow a plane once). The returned tone map and 1-bit page (2 x 8.7 MB,
+// 2 allocations) belong to the caller and are counted too.
+void BM_SamePageSizeAllocations(benchmark::State& state)
 {
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    long long firstCount = 0, firstBytes = 0, secondCount = 0, secondBytes = 0;
+    const PageLook order[4] = {PageLook::Plain, PageLook::Shaded, PageLook::Faded, PageLook::Plain};
+    long long counts[4] = {}, bytes[4] = {};
     for (auto _ : state) {
         Scanner scanner(workers);
-        auto measure = [&](const SyntheticPage& p, long long& count, long long& bytes) {
+        for (int i = 0; i < 4; ++i) {
             const long long c0 = allocationCount.load(), b0 = allocationBytes.load();
-            const ScanOutput out = scanner.scan(view_of(p), kDpi, crisp_text());
+            const ScanOutput out = scanner.scan(view_of(page(order[i])), kDpi, crisp_text());
             std::vector<std::uint8_t> binary = out.to_binary(out.tMedium);
             benchmark::DoNotOptimize(binary.data());
-            count = allocationCount.load() - c0;
-            bytes = allocationBytes.load() - b0;
-        };
-        measure(page(PageLook::Plain), firstCount, firstBytes);
-        measure(page(PageLook::Shaded), secondCount, secondBytes);
+            counts[i] = allocationCount.load() - c0;
+            bytes[i] = allocationBytes.load() - b0;
+        }
     }
-    state.counters["first_allocs"] = double(firstCount);
-    state.counters["first_MB"] = firstBytes / 1e6;
-    state.counters["second_allocs"] = double(secondCount);
-    state.counters["second_MB"] = secondBytes / 1e6;
+    for (int i = 0; i < 4; ++i) {
+        const std::string page = "page" + std::to_string(i + 1);
+        state.counters[page + "_allocs"] = double(counts[i]);
+        state.counters[page + "_MB"] = bytes[i] / 1e6;
+    }
 }
-BENCHMARK(BM_SecondPageAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamePageSizeAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
