@@ -200,8 +200,8 @@ TEST(Scanner, TextBecomesInkAndPaperStaysWhite)
 
 TEST(Scanner, OutputDependsOnTheStripSplitOnly)
 {
-    // At 300 DPI with an estimated sigma near 1.2 the window is 18 rows: a 120-row page runs
-    // as one strip, a 216-row page as up to 4.
+    // At 300 DPI the dark bars give an estimated sigma near 2.2 and a window of 21 rows: a
+    // 120-row page runs as one strip, a 216-row page as three on four or more workers.
     const TestPage shortPage = text_page(160, 120, 2);
     const TestPage tallPage = text_page(160, 216, 3);
     Scanner one(1), three(3), four(4), eight(8);
@@ -209,7 +209,7 @@ TEST(Scanner, OutputDependsOnTheStripSplitOnly)
         expect_same(one.scan(shortPage.view(), 300, p), eight.scan(shortPage.view(), 300, p),
                     "one strip whatever the workers");
         expect_same(four.scan(tallPage.view(), 300, p), eight.scan(tallPage.view(), 300, p),
-                    "four strips on four or eight workers");
+                    "three strips on four or eight workers");
         const ScanOutput first = three.scan(tallPage.view(), 300, p);
         expect_same(first, three.scan(tallPage.view(), 300, p), "repeat on the same engine");
     }
