@@ -4,6 +4,8 @@
 #include "core/imaging/image_view.h"
 #include "core/writers/atomic_file_writer.h"
 #include "core/writers/ccitt_g4_encoder.h"
+#include "core/writers/mrc_layers.h"
+#include "core/writers/pdf_archive_objects.h"
 #include "core/writers/pdf_document_info.h"
 #include "core/writers/pdf_file_identifier.h"
 #include "core/writers/pdf_number_text.h"
@@ -11,19 +13,21 @@
 #include "core/writers/pdf_object_plan.h"
 #include "core/writers/pdf_text_fonts.h"
 #include "core/writers/pdf_text_layer.h"
+#include "core/writers/pdf_xmp_packet.h"
 #include "core/writers/zlib_compressor.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <set>
 
 namespace TessivoCore::Export {
 namespace {
 
 constexpr std::uint64_t kMaxXrefOffset = 9999999999ULL;  // offsets have ten digits
-// A content stream without text, or this short, is stored plainly: compressing it would
-// save next to nothing.
+// Notes: (1) Below this the deflate header and the fixed Huffman codes cost more than
+// they save on a content stream.
 constexpr std::size_t kPlainContentLimit = 256;
 
 bool fail(std::string& error, std::string message)
@@ -57,7 +61,8 @@ PageImage code_page_image(const std::uint8_t* plane, int width, int height, int 
     if (wantGroup4) {
         image.data = encode_ccitt_g4(plane, width, height, threshold);
         image.group4 = !image.data.empty();
-        if (image.group4) return image;
+        if (image.group4)
+            return image;
     }
     const auto rowBytes = static_cast<std::size_t>((width + 7) / 8);
     std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height), 0xFF);
@@ -71,19 +76,31 @@ PageImage code_page_image(const std::uint8_t* plane, int width, int height, int 
 class StreamingPdfRun {
 public:
     StreamingPdfRun(AtomicFileWriter& out, const PdfExportOptions& options, int pageCount)
-        : out_(out),
-          options_(options),
-          pageCount_(pageCount),
-          plan_(make_pdf_object_plan(pageCount, pdf_has_document_info(options, false), false, 0))
+        : out_(out), options_(options), pageCount_(pageCount),
+          attachmentCount_(options.effective_attachment_count()),
+          pdfAMode_(options.pdfA || attachmentCount_ > 0),
+          plan_(make_pdf_object_plan(pageCount, pdf_has_document_info(options, pdfAMode_),
+                                     pdfAMode_, attachmentCount_))
     {
         offsets_.assign(static_cast<std::size_t>(plan_.nextFree) + 8, 0);
     }
 
     void write_head()
     {
-        write_string(out_, std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
-        write_pdf_object(offsets_, out_, PdfObjectPlan::kCatalog,
-                         "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+        write_string(out_, std::string(pdfAMode_ ? "%PDF-1.7" : "%PDF-1.4") +
+                               "\n%\xE2\xE3\xCF\xD3\n");
+        std::string catalog = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R";
+        if (pdfAMode_)
+            catalog += " /Metadata " + pdf_object_reference(plan_.metadata) + " /OutputIntents [ " +
+                       pdf_object_reference(plan_.outputIntent) + " ]";
+        if (attachmentCount_ > 0) {
+            catalog += " /Names " + pdf_object_reference(plan_.names) + " /AF [";
+            for (int k = 0; k < attachmentCount_; ++k)
+                catalog += ' ' + pdf_object_reference(plan_.firstAttachment + 2 * k);
+            catalog += " ]";
+        }
+        catalog += " >>\nendobj\n";
+        write_pdf_object(offsets_, out_, PdfObjectPlan::kCatalog, catalog);
         std::string tree = "2 0 obj\n<< /Type /Pages /Kids [";
         for (int i = 0; i < pageCount_; ++i)
             tree += ' ' + pdf_object_reference(PdfObjectPlan::page_object(i));
@@ -109,10 +126,6 @@ public:
         }
         const bool mrcWanted = options_.encoding == PdfExportOptions::kEncodingMrc &&
                                page.rgb.size() == static_cast<std::uint64_t>(pixelCount) * 3;
-        if (mrcWanted)
-            return fail(error, page_label(pageIndex) +
-                                   ": mixed-raster colour pages are not available in this "
-                                   "version; choose Group 4 or Flate");
 
         const int dpi = resolve_dpi(page.dpi);
         const double pageWidth = page.width * 72.0 / dpi;
@@ -121,19 +134,41 @@ public:
         PlacedTextLayer text;
         if (!page.words.empty())
             text = place_text_layer_words(page.words, pageWidth, pageHeight, dpi);
-        if (text.usesWinAnsiFont && fonts_.winAnsiFont == 0) fonts_.winAnsiFont = plan_.take();
+        if (text.usesWinAnsiFont && fonts_.winAnsiFont == 0) {
+            fonts_.winAnsiFont = plan_.take();
+            if (pdfAMode_)
+                fonts_.winAnsiDescriptor = plan_.take();
+        }
         if (text.usesIdentityFont && fonts_.identityFont == 0) {
             fonts_.identityFont = plan_.take();
             plan_.nextFree += 3;  // CIDFont, FontDescriptor, ToUnicode
         }
 
-        const PageImage image =
-            code_page_image(plane, page.width, page.height, page.threshold,
-                            options_.encoding == PdfExportOptions::kEncodingGroup4);
+        const PageImage image = code_page_image(
+            plane, page.width, page.height, page.threshold,
+            options_.encoding == PdfExportOptions::kEncodingGroup4 || mrcWanted);
 
-        write_page_object(pageIndex, pageWidth, pageHeight, text);
-        write_content(pageIndex, pageWidth, pageHeight, text.runs);
-        write_image(pageIndex, page.width, page.height, image);
+        MrcLayers layers;
+        int foreground = 0;
+        if (mrcWanted &&
+            encode_mrc_layers(page.rgb.data(), plane, page.width, page.height, page.threshold,
+                              options_.mrcBlockSize, options_.mrcBackgroundQuality,
+                              options_.mrcForegroundQuality, layers)) {
+            foreground = plan_.take();
+            plan_.take();  // the mask
+            anyMrcPage_ = true;
+        }
+
+        write_page_object(pageIndex, pageWidth, pageHeight, text, foreground);
+        write_content(pageIndex, pageWidth, pageHeight, text.runs, foreground != 0);
+        if (foreground == 0) {
+            write_image(pageIndex, page.width, page.height, image);
+            return true;
+        }
+        write_colour_layer(PdfObjectPlan::image_object(pageIndex), layers, layers.backgroundJpeg, 0);
+        write_colour_layer(foreground, layers, layers.foregroundJpeg, foreground + 1);
+        write_bilevel_image(foreground + 1, page.width, page.height, image,
+                            "   /ImageMask true\n   /BitsPerComponent 1\n   /Decode [0 1]\n");
         return true;
     }
 
@@ -143,9 +178,19 @@ public:
         const PdfTimestamp timestamp = format_pdf_dates();
         if (plan_.info != 0)
             write_pdf_object(offsets_, out_, plan_.info,
-                             compose_info_dictionary(plan_.info, options_, false, timestamp));
+                             compose_info_dictionary(plan_.info, options_, pdfAMode_, timestamp));
+        if (pdfAMode_) {
+            write_metadata_object(
+                offsets_, out_, plan_.metadata,
+                build_xmp_packet(options_, kPdfProducer, timestamp, attachmentCount_ > 0));
+            write_output_intent_objects(offsets_, out_, plan_.iccProfile, plan_.outputIntent,
+                                        anyMrcPage_);
+        }
+        if (attachmentCount_ > 0 && !write_attachments(timestamp, error))
+            return false;
 
-        if (!out_.error().empty()) return fail(error, out_.error());
+        if (!out_.error().empty())
+            return fail(error, out_.error());
         const std::uint64_t startxref = out_.size();
         if (startxref > kMaxXrefOffset)
             return fail(error, "the file is too large for a PDF cross-reference table");
@@ -165,7 +210,8 @@ public:
         tail += "trailer\n<< /Size ";
         append_pdf_integer(tail, size);
         tail += " /Root 1 0 R";
-        if (plan_.info != 0) tail += " /Info " + pdf_object_reference(plan_.info);
+        if (plan_.info != 0)
+            tail += " /Info " + pdf_object_reference(plan_.info);
         tail += " /ID [<" + id + "> <" + id + ">] >>\nstartxref\n";
         append_pdf_integer(tail, static_cast<std::int64_t>(startxref));
         tail += "\n%%EOF\n";
@@ -174,8 +220,37 @@ public:
     }
 
 private:
+    bool write_attachments(const PdfTimestamp& timestamp, std::string& error)
+    {
+        std::set<std::string> usedNames;
+        std::vector<std::pair<std::string, int>> names;
+        for (int k = 0; k < attachmentCount_; ++k) {
+            PdfEmbeddedAttachment fetched;
+            fetched.mimeType = "image/jpeg";
+            fetched.relationship = "Source";
+            const PdfEmbeddedAttachment* attachment = &fetched;
+            std::string label = "attachment ";
+            append_pdf_integer(label, k + 1);
+            if (options_.attachmentCount > 0 && options_.attachmentProvider) {
+                if (!options_.attachmentProvider(k, fetched))
+                    return fail(error, "the attachment source stopped at " + label);
+            } else {
+                attachment = &options_.attachments[static_cast<std::size_t>(k)];
+            }
+            if (attachment->data.empty())
+                return fail(error, label + " has no data");
+            const PdfAttachmentEntry entry = prepare_attachment(*attachment, k, usedNames);
+            const int filespec = plan_.firstAttachment + 2 * k;
+            write_attachment_objects(offsets_, out_, filespec, filespec + 1, entry,
+                                     attachment->data, timestamp);
+            names.emplace_back(entry.fileName, filespec);
+        }
+        write_pdf_object(offsets_, out_, plan_.names, compose_name_tree(plan_.names, names));
+        return true;
+    }
+
     void write_page_object(int pageIndex, double pageWidth, double pageHeight,
-                           const PlacedTextLayer& text)
+                           const PlacedTextLayer& text, int foreground)
     {
         const int number = PdfObjectPlan::page_object(pageIndex);
         std::string object = pdf_object_header(number);
@@ -183,13 +258,18 @@ private:
         append_pdf_real(object, pageWidth);
         object += ' ';
         append_pdf_real(object, pageHeight);
-        object += "]\n   /Contents " +
-                  pdf_object_reference(PdfObjectPlan::content_object(pageIndex)) + "\n";
-        object += "   /Resources << /XObject << /Im0 " +
-                  pdf_object_reference(PdfObjectPlan::image_object(pageIndex)) + " >>";
+        object += "]\n   /Contents " + pdf_object_reference(PdfObjectPlan::content_object(pageIndex)) + "\n";
+        if (foreground == 0)
+            object += "   /Resources << /XObject << /Im0 " +
+                      pdf_object_reference(PdfObjectPlan::image_object(pageIndex)) + " >>";
+        else
+            object += "   /Resources << /XObject << /ImBg " +
+                      pdf_object_reference(PdfObjectPlan::image_object(pageIndex)) + " /ImFg " +
+                      pdf_object_reference(foreground) + " >>";
         if (text.usesWinAnsiFont || text.usesIdentityFont) {
             object += " /Font <<";
-            if (text.usesWinAnsiFont) object += " /F1 " + pdf_object_reference(fonts_.winAnsiFont);
+            if (text.usesWinAnsiFont)
+                object += " /F1 " + pdf_object_reference(fonts_.winAnsiFont);
             if (text.usesIdentityFont)
                 object += " /F2 " + pdf_object_reference(fonts_.identityFont);
             object += " >>";
@@ -199,13 +279,19 @@ private:
     }
 
     void write_content(int pageIndex, double pageWidth, double pageHeight,
-                       const std::vector<PlacedTextRun>& runs)
+                       const std::vector<PlacedTextRun>& runs, bool mrcPage)
     {
-        std::string content = "q ";
-        append_pdf_real(content, pageWidth);
-        content += " 0 0 ";
-        append_pdf_real(content, pageHeight);
-        content += " 0 0 cm /Im0 Do Q\n";
+        std::string content;
+        for (const char* image : mrcPage ? std::vector<const char*>{"/ImBg", "/ImFg"}
+                                         : std::vector<const char*>{"/Im0"}) {
+            content += "q ";
+            append_pdf_real(content, pageWidth);
+            content += " 0 0 ";
+            append_pdf_real(content, pageHeight);
+            content += " 0 0 cm ";
+            content += image;
+            content += " Do Q\n";
+        }
         append_text_block(content, runs);
 
         const int number = PdfObjectPlan::content_object(pageIndex);
@@ -223,11 +309,36 @@ private:
 
     void write_image(int pageIndex, int width, int height, const PageImage& image)
     {
+        write_bilevel_image(PdfObjectPlan::image_object(pageIndex), width, height, image,
+                            "   /ColorSpace /DeviceGray\n   /BitsPerComponent 1\n");
+    }
+
+    void write_colour_layer(int number, const MrcLayers& layers,
+                            const std::vector<std::uint8_t>& jpeg, int mask)
+    {
+        std::string dictionary = "<< /Type /XObject /Subtype /Image\n   /Width ";
+        append_pdf_integer(dictionary, layers.layerWidth);
+        dictionary += "\n   /Height ";
+        append_pdf_integer(dictionary, layers.layerHeight);
+        dictionary += "\n   /ColorSpace /DeviceRGB\n   /BitsPerComponent 8\n   /Filter /DCTDecode\n";
+        if (mask != 0)
+            dictionary += "   /Mask " + pdf_object_reference(mask) + "\n";
+        dictionary += "   /Length ";
+        append_pdf_integer(dictionary, static_cast<std::int64_t>(jpeg.size()));
+        dictionary += "\n>>";
+        write_pdf_stream_object(offsets_, out_, number, dictionary, jpeg.data(), jpeg.size());
+    }
+
+    // A 1-bit image: the page itself (/Im0) or the stencil mask of an MRC page.
+    void write_bilevel_image(int number, int width, int height, const PageImage& image,
+                             const char* kindLines)
+    {
         std::string dictionary = "<< /Type /XObject /Subtype /Image\n   /Width ";
         append_pdf_integer(dictionary, width);
         dictionary += "\n   /Height ";
         append_pdf_integer(dictionary, height);
-        dictionary += "\n   /ColorSpace /DeviceGray\n   /BitsPerComponent 1\n";
+        dictionary += "\n";
+        dictionary += kindLines;
         if (image.group4) {
             dictionary += "   /Filter /CCITTFaxDecode\n   /DecodeParms << /K -1 /Columns ";
             append_pdf_integer(dictionary, width);
@@ -240,8 +351,8 @@ private:
         dictionary += "   /Length ";
         append_pdf_integer(dictionary, static_cast<std::int64_t>(image.data.size()));
         dictionary += "\n>>";
-        write_pdf_stream_object(offsets_, out_, PdfObjectPlan::image_object(pageIndex), dictionary,
-                                image.data.data(), image.data.size());
+        write_pdf_stream_object(offsets_, out_, number, dictionary, image.data.data(),
+                                image.data.size());
     }
 
     static std::string length_dictionary(const char* entries, std::size_t length)
@@ -257,6 +368,9 @@ private:
     AtomicFileWriter& out_;
     const PdfExportOptions& options_;
     int pageCount_;
+    int attachmentCount_;
+    bool pdfAMode_;
+    bool anyMrcPage_ = false;
     PdfObjectPlan plan_;
     PdfOffsetTable offsets_;
     PdfTextFontNumbers fonts_;
@@ -271,8 +385,10 @@ bool write_all_pages(AtomicFileWriter& out, const std::string& path, int pageCou
     PdfStreamedPage page;
     for (int i = 0; i < pageCount; ++i) {
         page.reset();
-        if (!provider(i, page)) return fail(error, "the page source stopped at " + page_label(i));
-        if (!run.write_page(i, page, error)) return false;
+        if (!provider(i, page))
+            return fail(error, "the page source stopped at " + page_label(i));
+        if (!run.write_page(i, page, error))
+            return false;
     }
     page.reset();
     return run.write_tail(path, error);
@@ -285,20 +401,20 @@ bool PdfWriter::write_streaming_1bit_pdf(const std::string& path, int pageCount,
                                          const PdfExportOptions& options, std::string& error)
 {
     error.clear();
-    if (path.empty()) return fail(error, "no output path given");
+    if (path.empty())
+        return fail(error, "no output path given");
     if (pageCount < 1 || pageCount > kMaxPageCount)
         return fail(error, "page count must be 1 to 200000");
-    if (!provider) return fail(error, "no page provider given");
-    if (options.pdfA || options.effective_attachment_count() > 0)
-        return fail(error,
-                    "PDF/A output and embedded files are not available in this "
-                    "version; export as plain PDF");
+    if (!provider)
+        return fail(error, "no page provider given");
     try {
         AtomicFileWriter file;
-        if (!file.open(path)) return fail(error, file.error());
+        if (!file.open(path))
+            return fail(error, file.error());
         if (!write_all_pages(file, path, pageCount, provider, options, error))
             return false;  // the file's destructor removes the temporary file
-        if (!file.commit()) return fail(error, file.error());
+        if (!file.commit())
+            return fail(error, file.error());
         return true;
     } catch (const std::bad_alloc&) {
         return fail(error, "out of memory while writing " + path);
@@ -320,8 +436,10 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
                                          const PdfExportOptions& options, std::string& error)
 {
     error.clear();
-    if (path.empty()) return fail(error, "no output path given");
-    if (pages.empty()) return fail(error, "no pages given");
+    if (path.empty())
+        return fail(error, "no output path given");
+    if (pages.empty())
+        return fail(error, "no pages given");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i].pixels == nullptr || pages[i].width < 1 || pages[i].height < 1)
             return fail(error, page_label(static_cast<int>(i)) + ": no pixels");
@@ -331,7 +449,8 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
     const auto provider = [&pages](int pageIndex, PdfStreamedPage& page) {
         return provide_input_page(pages, pageIndex, page);
     };
-    return write_streaming_1bit_pdf(path, static_cast<int>(pages.size()), provider, options, error);
+    return write_streaming_1bit_pdf(path, static_cast<int>(pages.size()), provider, options,
+                                    error);
 }
 
 bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,

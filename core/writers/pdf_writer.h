@@ -7,8 +7,10 @@
 // The file is written to a temporary file beside the target and renamed over it only when
 // complete: a failed or killed run never destroys the file that stood there before.
 //
-// PDF/A (metadata, output intent, embedded originals) and mixed-raster colour pages are
-// refused with a message in this version rather than written wrongly.
+// With `pdfA` or any attachment the file is PDF/A-2b (PDF/A-3b with attachments): Info and
+// XMP metadata, an sGray (sRGB once a page is mixed-raster) output intent, and each
+// attachment as an associated file whose description carries its SHA-256. With MRC encoding a
+// page that has a matching colour plane gets JPEG paper and ink layers behind its 1-bit mask.
 #pragma once
 
 #include "core/writers/pdf_export_options.h"

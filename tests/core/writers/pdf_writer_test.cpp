@@ -274,13 +274,15 @@ TEST(PdfWriterFailures, RefusedRunsLeaveNoNewFileAndKeepTheEarlierOne)
         page.height = 64;
         return true;
     };
-    PdfExportOptions pdfA;
-    pdfA.pdfA = true;
-    PdfExportOptions attached;
-    attached.attachments.push_back(
-        PdfEmbeddedAttachment{"a.jpg", "image/jpeg", "", "Source", {1}, ""});
-    PdfExportOptions colour;
-    colour.encoding = PdfExportOptions::kEncodingMrc;
+    PdfExportOptions emptyAttachment;
+    emptyAttachment.attachments.push_back(
+        PdfEmbeddedAttachment{"a.jpg", "image/jpeg", "", "Source", {}, ""});
+    PdfExportOptions attachmentStops;
+    attachmentStops.attachmentCount = 3;
+    attachmentStops.attachmentProvider = [](int k, PdfEmbeddedAttachment& a) {
+        a.data = {1, 2, 3};
+        return k < 1;
+    };
     struct Case {
         const char* name;
         int pageCount;
@@ -328,14 +330,8 @@ TEST(PdfWriterFailures, RefusedRunsLeaveNoNewFileAndKeepTheEarlierOne)
          },
          {},
          "no pixels"},
-        {"PDF/A is not available yet", 1, good, pdfA, "PDF/A"},
-        {"an attachment forces PDF/A", 1, good, attached, "PDF/A"},
-        {"mixed-raster colour page is not available yet", 1,
-         [&](int i, PdfStreamedPage& page) {
-             page.rgb.assign(64 * 64 * 3, 200);
-             return good(i, page);
-         },
-         colour, "mixed-raster"},
+        {"attachment without data", 1, good, emptyAttachment, "attachment 1 has no data"},
+        {"attachment provider stops at the second", 1, good, attachmentStops, "attachment 2"},
     };
     for (const bool earlierFile : {false, true}) {
         for (const auto& c : cases) {
