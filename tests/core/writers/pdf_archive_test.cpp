@@ -298,11 +298,30 @@ TEST(PdfArchiveFile, PreflightFindsNothingButThePartNumberResidue)
     plain.keywords = "a, b";
     ASSERT_TRUE(write_archive(folder / "a2b.pdf", plain, error, 2)) << error;
     const ArchiveFixture archive = write_three_attachments();
-    const std::vector<std::filesystem::path> files = {folder / "a2b.pdf", archive.path};
+    PdfExportOptions colour;
+    colour.pdfA = true;
+    colour.encoding = PdfExportOptions::kEncodingMrc;
+    const std::vector<std::uint8_t> plane = make_grey_page(120, 90, 3);
+    ASSERT_TRUE(PdfWriter::write_streaming_1bit_pdf(
+        (folder / "mrc.pdf").string(), 1,
+        [&](int, PdfStreamedPage& page) {
+            page.pixels = plane.data();
+            page.width = 120;
+            page.height = 90;
+            page.rgb.assign(120 * 90 * 3, 0);
+            for (std::size_t i = 0; i < page.rgb.size(); ++i)
+                page.rgb[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 200 : plane[i / 3]);
+            return true;
+        },
+        colour, error))
+        << error;
+    const std::vector<std::filesystem::path> files = {folder / "a2b.pdf", archive.path, folder / "mrc.pdf"};
     const std::vector<PreflightReport> reports = run_preflight(files);
     ASSERT_EQ(reports.size(), files.size());
     EXPECT_TRUE(reports[0].unexpected_codes(false).empty()) << reports[0].raw;
     EXPECT_TRUE(reports[1].unexpected_codes(true).empty()) << reports[1].raw;
+    EXPECT_TRUE(reports[2].unexpected_codes(false).empty()) << reports[2].raw;
+    EXPECT_NE(read_file_bytes(folder / "mrc.pdf").find("/ImFg"), std::string::npos);
     EXPECT_TRUE(reports[0].has_code("7.11.2")) << reports[0].raw;  // the oracle reads the file
 }
 

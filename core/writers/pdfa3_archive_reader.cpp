@@ -1,0 +1,355 @@
+#include "core/writers/pdfa3_archive_reader.h"
+
+#include "core/writers/pdf_dictionary_tokens.h"
+#include "core/writers/pdf_inflater.h"
+#include "core/writers/sha256.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+
+namespace TessivoCore::Export {
+namespace {
+
+constexpr std::uint64_t kMaxFileSize = 268435456;
+constexpr std::uint64_t kMinFileSize = 16;
+// The XMP packet is a few kilobytes; a larger one is not a metadata stream we can trust.
+constexpr std::size_t kMetadataBudget = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxObjectNumber = 100000000;
+constexpr const char* kPartThreeMarker = "<pdfaid:part>3</pdfaid:part>";
+
+struct ObjectEntry {
+    std::string dictionary;
+    std::uint64_t streamStart = 0;
+    std::uint64_t streamLength = 0;
+    bool hasStream = false;
+};
+
+// Ordered by object number so that the visiting order, and with it made-up names and
+// the choice among duplicates, does not depend on a hash.
+using ObjectTable = std::map<std::uint32_t, ObjectEntry>;
+
+bool is_white(unsigned char byte)
+{
+    return byte == 0 || byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == ' ';
+}
+
+bool is_digit(unsigned char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+// A forward search that remembers its last answer: the scan asks for the next keyword from
+// ever later positions, and without the memory a file full of " obj" headers and no
+// "endobj" would be searched to its end once per header.
+class KeywordFinder {
+public:
+    KeywordFinder(const std::string& data, const char* keyword) : data_(data), keyword_(keyword) {}
+
+    std::size_t find(std::size_t from)
+    {
+        if (valid_ && from >= from_ && (found_ == std::string::npos || found_ >= from))
+            return found_;
+        found_ = data_.find(keyword_, from);
+        from_ = from;
+        valid_ = true;
+        return found_;
+    }
+
+private:
+    const std::string& data_;
+    std::string keyword_;
+    std::size_t from_ = 0;
+    std::size_t found_ = 0;
+    bool valid_ = false;
+};
+
+// The object number before the " obj" at `space`, found by walking back over the generation
+// number; false when the bytes there are no object header or the number is out of range.
+bool object_number_before(const std::string& data, std::size_t space, std::size_t floor,
+                          std::uint32_t& number)
+{
+    std::size_t i = space;
+    const auto skip_blanks = [&] {
+        while (i > floor && (data[i - 1] == ' ' || data[i - 1] == '\t'))
+            --i;
+    };
+    const auto digit_run = [&] {
+        const std::size_t end = i;
+        while (i > floor && is_digit(static_cast<unsigned char>(data[i - 1])))
+            --i;
+        return end - i;
+    };
+    skip_blanks();
+    if (digit_run() == 0)
+        return false;
+    skip_blanks();
+    const std::size_t end = i;
+    if (digit_run() == 0)
+        return false;
+    if (i > 0 && !is_white(static_cast<unsigned char>(data[i - 1])))
+        return false;
+    std::uint64_t value = 0;
+    for (std::size_t at = i; at < end; ++at) {
+        value = value * 10 + static_cast<unsigned>(data[at] - '0');
+        if (value > kMaxObjectNumber)
+            return false;
+    }
+    number = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+ObjectTable scan_objects(const std::string& data)
+{
+    ObjectTable table;
+    const std::size_t n = data.size();
+    KeywordFinder headers(data, " obj");
+    KeywordFinder endobjs(data, "endobj");
+    KeywordFinder streams(data, "stream");
+    KeywordFinder endstreams(data, "endstream");
+    std::size_t p = 0;
+    while (p + 4 <= n) {
+        const std::size_t space = headers.find(p);
+        if (space == std::string::npos)
+            break;
+        const std::size_t k = space + 4;
+        std::uint32_t number = 0;
+        if ((k < n && !is_white(static_cast<unsigned char>(data[k]))) ||
+            !object_number_before(data, space, p, number)) {
+            p = k;
+            continue;
+        }
+        const std::size_t e = endobjs.find(k);
+        const std::size_t limit = e == std::string::npos ? n : e;
+        std::size_t s = std::string::npos;
+        for (std::size_t from = k;;) {
+            const std::size_t candidate = streams.find(from);
+            if (candidate == std::string::npos || candidate >= limit)
+                break;
+            const bool opens = candidate == k ||
+                               is_pdf_delimiter(static_cast<unsigned char>(data[candidate - 1]));
+            const bool lineEnd = candidate + 6 < n && (data[candidate + 6] == '\r' || data[candidate + 6] == '\n');
+            if (opens && lineEnd) {
+                s = candidate;
+                break;
+            }
+            from = candidate + 6;
+        }
+
+        ObjectEntry entry;
+        if (s == std::string::npos) {
+            if (e == std::string::npos)
+                break;
+            entry.dictionary = data.substr(k, e - k);
+            table[number] = std::move(entry);
+            p = e + 6;
+            continue;
+        }
+        entry.dictionary = data.substr(k, s - k);
+        std::size_t d = s + 6;
+        if (data[d] == '\r' && d + 1 < n && data[d + 1] == '\n')
+            d += 2;
+        else
+            d += 1;
+        const std::int64_t lengthKey = find_pdf_key(entry.dictionary, "/Length");
+        std::uint32_t ignored = 0;
+        std::uint64_t length = 0;
+        if (lengthKey >= 0 && !read_pdf_reference(entry.dictionary, lengthKey, ignored) &&
+            read_pdf_unsigned(entry.dictionary, lengthKey, length) && length <= n - d) {
+            entry.hasStream = true;
+            entry.streamStart = d;
+            entry.streamLength = length;
+            const std::size_t end = endobjs.find(d + static_cast<std::size_t>(length));
+            p = end == std::string::npos ? d + static_cast<std::size_t>(length) : end + 6;
+        } else if (const std::size_t g = endstreams.find(d); g != std::string::npos) {
+            std::size_t end = g;
+            if (end > d && data[end - 1] == '\n') {
+                --end;
+                if (end > d && data[end - 1] == '\r')
+                    --end;
+            } else if (end > d && data[end - 1] == '\r') {
+                --end;
+            }
+            entry.hasStream = true;
+            entry.streamStart = d;
+            entry.streamLength = end - d;
+            const std::size_t after = endobjs.find(g + 9);
+            p = after == std::string::npos ? g + 9 : after + 6;
+        } else {
+            p = e == std::string::npos ? n : e + 6;
+        }
+        table[number] = std::move(entry);
+    }
+    return table;
+}
+
+// The bytes of a stream object, inflated when it says FlateDecode; false when it cannot be
+// decoded within `budget` bytes.
+bool stream_bytes(const std::string& data, const ObjectEntry& entry, std::size_t budget,
+                  std::vector<std::uint8_t>& out)
+{
+    const auto* start = reinterpret_cast<const std::uint8_t*>(data.data()) + entry.streamStart;
+    const auto length = static_cast<std::size_t>(entry.streamLength);
+    const std::int64_t filter = find_pdf_key(entry.dictionary, "/Filter");
+    if (filter >= 0 && read_pdf_name_token(entry.dictionary, filter) == "FlateDecode")
+        return inflate_zlib(start, length, out, budget);
+    if (length > budget)
+        return false;
+    out.assign(start, start + length);
+    return true;
+}
+
+bool metadata_declares_part_three(const std::string& data, const ObjectEntry& entry)
+{
+    std::vector<std::uint8_t> packet;
+    if (!entry.hasStream || !stream_bytes(data, entry, kMetadataBudget, packet))
+        return false;
+    const std::string marker = kPartThreeMarker;
+    return std::search(packet.begin(), packet.end(), marker.begin(), marker.end()) != packet.end();
+}
+
+bool is_typed(const std::string& dictionary, const char* type)
+{
+    const std::int64_t key = find_pdf_key(dictionary, "/Type");
+    return key >= 0 && read_pdf_name_token(dictionary, key) == type;
+}
+
+bool declares_part_three(const std::string& data, const ObjectTable& table)
+{
+    bool catalogSeen = false;
+    for (const auto& [number, entry] : table) {
+        if (!is_typed(entry.dictionary, "Catalog"))
+            continue;
+        const std::int64_t key = find_pdf_key(entry.dictionary, "/Metadata");
+        std::uint32_t metadata = 0;
+        if (key < 0 || !read_pdf_reference(entry.dictionary, key, metadata))
+            continue;
+        catalogSeen = true;
+        const auto found = table.find(metadata);
+        if (found != table.end() && metadata_declares_part_three(data, found->second))
+            return true;
+    }
+    if (catalogSeen)
+        return false;
+    for (const auto& [number, entry] : table) {
+        if (is_typed(entry.dictionary, "Metadata") && metadata_declares_part_three(data, entry))
+            return true;
+    }
+    return false;
+}
+
+// All decoded data of one call stays within `budget` together, however many
+// specifications share or repeat a stream.
+void collect_attachments(const std::string& data, const ObjectTable& table, std::size_t budget,
+                         std::vector<PdfA3Attachment>& attachments)
+{
+    std::set<std::uint32_t> usedStreams;
+    std::size_t decoded = 0;
+    for (const auto& [number, entry] : table) {
+        const std::string& text = entry.dictionary;
+        const std::int64_t efKey = find_pdf_key(text, "/EF");
+        if (efKey < 0)
+            continue;
+        if (find_pdf_key(text, "/Type") >= 0 && !is_typed(text, "Filespec"))
+            continue;
+        const std::size_t open = text.find("<<", static_cast<std::size_t>(efKey));
+        if (open == std::string::npos)
+            continue;
+        const std::size_t close = text.find(">>", open + 2);
+        if (close == std::string::npos)
+            continue;
+        const std::string ef = text.substr(open, close + 2 - open);
+        std::uint32_t streamNumber = 0;
+        const std::int64_t uf = find_pdf_key(ef, "/UF");
+        const std::int64_t f = find_pdf_key(ef, "/F");
+        if (!read_pdf_reference(ef, uf, streamNumber) && !read_pdf_reference(ef, f, streamNumber))
+            continue;
+        const auto stream = table.find(streamNumber);
+        if (stream == table.end() || !stream->second.hasStream || usedStreams.count(streamNumber) != 0)
+            continue;
+
+        PdfA3Attachment attachment;
+        if (!stream_bytes(data, stream->second, budget - decoded, attachment.data))
+            continue;
+        usedStreams.insert(streamNumber);
+        decoded += attachment.data.size();
+
+        const std::string spec = text.substr(0, open) + text.substr(close + 2);
+        attachment.name = read_pdf_string_object(spec, find_pdf_key(spec, "/UF"));
+        if (attachment.name.empty())
+            attachment.name = read_pdf_string_object(spec, find_pdf_key(spec, "/F"));
+        if (attachment.name.empty())
+            attachment.name = "attachment_" + std::to_string(attachments.size() + 1) + ".bin";
+        attachment.description = read_pdf_string_object(spec, find_pdf_key(spec, "/Desc"));
+        attachment.relationship = read_pdf_name_token(spec, find_pdf_key(spec, "/AFRelationship"));
+        if (attachment.relationship.empty())
+            attachment.relationship = "Unspecified";
+        const std::string& streamText = stream->second.dictionary;
+        attachment.mimeType = read_pdf_name_token(streamText, find_pdf_key(streamText, "/Subtype"));
+        if (attachment.mimeType.empty())
+            attachment.mimeType = "application/octet-stream";
+        attachment.size = attachment.data.size();
+        attachment.actualSha256 = sha256_hex(attachment.data.data(), attachment.data.size());
+        attachment.expectedSha256 = extract_sha256_from_description(attachment.description);
+        attachment.hasDigest = !attachment.expectedSha256.empty();
+        attachment.digestMatches = attachment.hasDigest && attachment.expectedSha256 == attachment.actualSha256;
+        attachments.push_back(std::move(attachment));
+    }
+}
+
+void inspect_into(const std::string& bytes, std::size_t budget, PdfA3Inspection& result)
+{
+    if (bytes.size() < kMinFileSize || bytes.size() > kMaxFileSize || bytes.compare(0, 5, "%PDF-") != 0)
+        return;
+    result.validPdf = true;
+    const ObjectTable table = scan_objects(bytes);
+    result.isPdfA3 = declares_part_three(bytes, table);
+    collect_attachments(bytes, table, budget, result.attachments);
+    std::stable_sort(result.attachments.begin(), result.attachments.end(),
+                     [](const PdfA3Attachment& a, const PdfA3Attachment& b) { return a.name < b.name; });
+}
+
+}  // namespace
+
+PdfA3Inspection inspect_pdfa3_bytes(const std::string& bytes, std::size_t decodedBudget)
+{
+    PdfA3Inspection result;
+    try {
+        inspect_into(bytes, std::min(decodedBudget, kPdfA3DecodedBudget), result);
+    } catch (...) {
+        // Memory exhaustion: what was gathered so far is the answer.
+    }
+    return result;
+}
+
+PdfA3Inspection inspect_pdfa3_archive(const std::string& path)
+{
+    PdfA3Inspection result;
+    if (path.empty())
+        return result;
+    try {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                                    &std::fclose);
+        if (!file)
+            return result;
+        struct stat status {};
+        std::string bytes;
+        bool readWhole = false;
+        if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+            static_cast<std::uint64_t>(status.st_size) >= kMinFileSize &&
+            static_cast<std::uint64_t>(status.st_size) <= kMaxFileSize) {
+            bytes.resize(static_cast<std::size_t>(status.st_size));
+            readWhole = std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+        }
+        if (readWhole)
+            inspect_into(bytes, kPdfA3DecodedBudget, result);
+    } catch (...) {
+        // As above.
+    }
+    return result;
+}
+
+}  // namespace TessivoCore::Export
