@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Most inputs lack the header; give every fifth one the header so the scanner is reached.
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (size > 0 && data[0] % 5 == 0)
-        bytes.insert(0, "%PDF-1.7\n");
+    if (size > 0 && data[0] % 5 == 0) bytes.insert(0, "%PDF-1.7\n");
     const TessivoCore::Export::PdfA3Inspection inspection =
         TessivoCore::Export::inspect_pdfa3_bytes(bytes);
     std::uint64_t total = 0;
@@ -20,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         total += attachment.size;
     }
-    if (total > 268435456)
-        __builtin_trap();
+    if (total > 268435456) __builtin_trap();
     return 0;
 }

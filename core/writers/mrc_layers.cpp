@@ -22,8 +22,10 @@ struct CellSums {
 void fill_masked_pixels(int layerWidth, int layerHeight, std::vector<std::uint8_t>& colour,
                         std::vector<std::uint8_t>& known, int passes)
 {
-    const auto cellCount = static_cast<std::size_t>(layerWidth) * static_cast<std::size_t>(layerHeight);
-    if (layerWidth < 1 || layerHeight < 1 || colour.size() < cellCount * 3 || known.size() < cellCount)
+    const auto cellCount =
+        static_cast<std::size_t>(layerWidth) * static_cast<std::size_t>(layerHeight);
+    if (layerWidth < 1 || layerHeight < 1 || colour.size() < cellCount * 3 ||
+        known.size() < cellCount)
         return;
     std::vector<std::uint8_t> before;
     for (int pass = 0; pass < passes; ++pass) {
@@ -32,47 +34,41 @@ void fill_masked_pixels(int layerWidth, int layerHeight, std::vector<std::uint8_
         for (int y = 0; y < layerHeight; ++y) {
             for (int x = 0; x < layerWidth; ++x) {
                 const std::size_t cell = static_cast<std::size_t>(y) * layerWidth + x;
-                if (before[cell] != 0)
-                    continue;
+                if (before[cell] != 0) continue;
                 unsigned sum[3] = {0, 0, 0};
                 unsigned count = 0;
                 const auto take = [&](int nx, int ny) {
-                    if (nx < 0 || ny < 0 || nx >= layerWidth || ny >= layerHeight)
-                        return;
+                    if (nx < 0 || ny < 0 || nx >= layerWidth || ny >= layerHeight) return;
                     const std::size_t neighbour = static_cast<std::size_t>(ny) * layerWidth + nx;
-                    if (before[neighbour] == 0)
-                        return;
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += colour[neighbour * 3 + c];
+                    if (before[neighbour] == 0) return;
+                    for (int c = 0; c < 3; ++c) sum[c] += colour[neighbour * 3 + c];
                     ++count;
                 };
                 take(x - 1, y);
                 take(x + 1, y);
                 take(x, y - 1);
                 take(x, y + 1);
-                if (count == 0)
-                    continue;
+                if (count == 0) continue;
                 for (int c = 0; c < 3; ++c)
                     colour[cell * 3 + c] = static_cast<std::uint8_t>(sum[c] / count);
                 known[cell] = 1;
                 filled = true;
             }
         }
-        if (!filled)
-            return;
+        if (!filled) return;
     }
 }
 
 bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int width, int height,
-                       int threshold, int blockSize, int backgroundQuality,
-                       int foregroundQuality, MrcLayers& out)
+                       int threshold, int blockSize, int backgroundQuality, int foregroundQuality,
+                       MrcLayers& out)
 {
-    if (rgb == nullptr || page == nullptr || width < 1 || height < 1)
-        return false;
+    if (rgb == nullptr || page == nullptr || width < 1 || height < 1) return false;
     const int block = std::clamp(blockSize, 2, 4);
     const int layerWidth = std::max(1, (width + block - 1) / block);
     const int layerHeight = std::max(1, (height + block - 1) / block);
-    const auto cellCount = static_cast<std::size_t>(layerWidth) * static_cast<std::size_t>(layerHeight);
+    const auto cellCount =
+        static_cast<std::size_t>(layerWidth) * static_cast<std::size_t>(layerHeight);
 
     std::vector<std::uint8_t> background(cellCount * 3, 255);
     std::vector<std::uint8_t> foreground(cellCount * 3, kUnknownInk);
@@ -91,12 +87,10 @@ bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int wi
                 CellSums& cell = sums[static_cast<std::size_t>(x / block)];
                 const std::uint8_t* pixel = rgbRow + static_cast<std::size_t>(x) * 3;
                 if (pageRow[x] >= threshold) {
-                    for (int c = 0; c < 3; ++c)
-                        cell.paper[c] += pixel[c];
+                    for (int c = 0; c < 3; ++c) cell.paper[c] += pixel[c];
                     ++cell.paperCount;
                 } else {
-                    for (int c = 0; c < 3; ++c)
-                        cell.ink[c] += pixel[c];
+                    for (int c = 0; c < 3; ++c) cell.ink[c] += pixel[c];
                     ++cell.inkCount;
                 }
             }
@@ -108,8 +102,8 @@ bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int wi
                 int mean[3];
                 for (int c = 0; c < 3; ++c)
                     mean[c] = static_cast<int>(cell.paper[c] / cell.paperCount);
-                const int spread = std::max({mean[0], mean[1], mean[2]}) -
-                                   std::min({mean[0], mean[1], mean[2]});
+                const int spread =
+                    std::max({mean[0], mean[1], mean[2]}) - std::min({mean[0], mean[1], mean[2]});
                 const int luma = (77 * mean[0] + 150 * mean[1] + 29 * mean[2]) >> 8;
                 const bool paleGrey = spread < 20 && luma >= 195;
                 for (int c = 0; c < 3; ++c)
@@ -118,7 +112,8 @@ bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int wi
             }
             if (cell.inkCount > 0) {
                 for (int c = 0; c < 3; ++c)
-                    foreground[index * 3 + c] = static_cast<std::uint8_t>(cell.ink[c] / cell.inkCount);
+                    foreground[index * 3 + c] =
+                        static_cast<std::uint8_t>(cell.ink[c] / cell.inkCount);
                 foregroundKnown[index] = 1;
             }
         }

@@ -24,8 +24,8 @@ struct MrcLayers {
 // Returns false for null planes, sizes below 1, or when a JPEG cannot be made; `out` is then
 // not to be used. Re-entrant.
 bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int width, int height,
-                       int threshold, int blockSize, int backgroundQuality,
-                       int foregroundQuality, MrcLayers& out);
+                       int threshold, int blockSize, int backgroundQuality, int foregroundQuality,
+                       MrcLayers& out);
 
 // Grows the known area of a layerWidth x layerHeight colour plane (3 bytes a cell) by up to
 // `passes` rings: each unknown cell with known 4-neighbours (as they were before the pass)

@@ -14,10 +14,8 @@ namespace {
 
 int hex_value(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
@@ -27,8 +25,7 @@ int hex_value(char c)
 std::string pdf_string_bytes(const std::string& written)
 {
     std::string bytes;
-    if (written.size() < 2)
-        return bytes;
+    if (written.size() < 2) return bytes;
     const std::string body = written.substr(1, written.size() - 2);
     if (written.front() == '<') {
         for (std::size_t i = 0; i + 1 < body.size(); i += 2)
@@ -53,8 +50,7 @@ std::string distinct_name(const std::string& name, int copy)
     std::string suffix = " (";
     append_pdf_integer(suffix, copy);
     suffix += ')';
-    if (!hasExtension)
-        return name + suffix;
+    if (!hasExtension) return name + suffix;
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
@@ -67,8 +63,7 @@ bool stored_as_given(const std::string& mimeType)
 
 std::string pdf_name_escape(const std::string& name)
 {
-    if (name.empty())
-        return "application#2Foctet-stream";
+    if (name.empty()) return "application#2Foctet-stream";
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char c : name) {
@@ -100,7 +95,8 @@ void write_output_intent_objects(PdfOffsetTable& offsets, AtomicFileWriter& out,
     const std::vector<std::uint8_t> profile =
         colour ? build_srgb_icc_profile() : build_sgray_icc_profile();
     const std::vector<std::uint8_t> packed = zlib_compress(profile.data(), profile.size(), 0);
-    std::string dictionary = colour ? "<< /N 3 /Alternate /DeviceRGB" : "<< /N 1 /Alternate /DeviceGray";
+    std::string dictionary =
+        colour ? "<< /N 3 /Alternate /DeviceRGB" : "<< /N 1 /Alternate /DeviceGray";
     dictionary += " /Filter /FlateDecode /Length ";
     append_pdf_integer(dictionary, static_cast<std::int64_t>(packed.size()));
     dictionary += " >>";
@@ -144,11 +140,9 @@ PdfAttachmentEntry prepare_attachment(const PdfEmbeddedAttachment& attachment, i
     return entry;
 }
 
-void write_attachment_objects(PdfOffsetTable& offsets, AtomicFileWriter& out,
-                              int filespecNumber, int embeddedNumber,
-                              const PdfAttachmentEntry& entry,
-                              const std::vector<std::uint8_t>& data,
-                              const PdfTimestamp& timestamp)
+void write_attachment_objects(PdfOffsetTable& offsets, AtomicFileWriter& out, int filespecNumber,
+                              int embeddedNumber, const PdfAttachmentEntry& entry,
+                              const std::vector<std::uint8_t>& data, const PdfTimestamp& timestamp)
 {
     std::vector<std::uint8_t> packed;
     if (!stored_as_given(entry.mimeType)) {
@@ -163,8 +157,7 @@ void write_attachment_objects(PdfOffsetTable& offsets, AtomicFileWriter& out,
                              pdf_name_escape(entry.mimeType) + "\n   /Params << /Size ";
     append_pdf_integer(dictionary, static_cast<std::int64_t>(data.size()));
     dictionary += " /ModDate (" + timestamp.pdfDate + ") >>\n";
-    if (compressed)
-        dictionary += "   /Filter /FlateDecode\n";
+    if (compressed) dictionary += "   /Filter /FlateDecode\n";
     dictionary += "   /Length ";
     append_pdf_integer(dictionary, static_cast<std::int64_t>(stored.size()));
     dictionary += "\n>>";
@@ -175,8 +168,8 @@ void write_attachment_objects(PdfOffsetTable& offsets, AtomicFileWriter& out,
     filespec += "<< /Type /Filespec\n   /F " + name + "\n   /UF " + name + "\n";
     filespec += "   /Desc " + pdf_text_string(entry.description) + "\n";
     filespec += "   /AFRelationship /" + pdf_name_escape(entry.relationship) + "\n";
-    filespec += "   /EF << /F " + pdf_object_reference(embeddedNumber) + " /UF " + pdf_object_reference(embeddedNumber) +
-                " >>\n>>\nendobj\n";
+    filespec += "   /EF << /F " + pdf_object_reference(embeddedNumber) + " /UF " +
+                pdf_object_reference(embeddedNumber) + " >>\n>>\nendobj\n";
     write_pdf_object(offsets, out, filespecNumber, filespec);
 }
 

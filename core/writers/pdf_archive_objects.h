@@ -46,11 +46,9 @@ PdfAttachmentEntry prepare_attachment(const PdfEmbeddedAttachment& attachment, i
 // Writes the EmbeddedFile stream `embeddedNumber` (the data stored as given for JPEG, PNG and
 // ZIP, else Flate-coded when that is shorter) and then the Filespec `filespecNumber`.
 // `data` must not be empty.
-void write_attachment_objects(PdfOffsetTable& offsets, AtomicFileWriter& out,
-                              int filespecNumber, int embeddedNumber,
-                              const PdfAttachmentEntry& entry,
-                              const std::vector<std::uint8_t>& data,
-                              const PdfTimestamp& timestamp);
+void write_attachment_objects(PdfOffsetTable& offsets, AtomicFileWriter& out, int filespecNumber,
+                              int embeddedNumber, const PdfAttachmentEntry& entry,
+                              const std::vector<std::uint8_t>& data, const PdfTimestamp& timestamp);
 
 // The EmbeddedFiles name tree object `number` over (file name, Filespec number) pairs; the
 // keys are sorted by the bytes of their PDF text strings, the order a reader's binary search

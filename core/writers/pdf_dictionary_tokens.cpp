@@ -16,12 +16,9 @@ bool is_white(unsigned char byte)
 
 int hex_digit(unsigned char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -32,8 +29,7 @@ bool is_digit(unsigned char c)
 
 std::size_t skip_white(const std::string& text, std::size_t at)
 {
-    while (at < text.size() && is_white(static_cast<unsigned char>(text[at])))
-        ++at;
+    while (at < text.size() && is_white(static_cast<unsigned char>(text[at]))) ++at;
     return at;
 }
 
@@ -64,8 +60,7 @@ std::string read_literal(const std::string& text, std::size_t at)
         if (c == '(') {
             ++depth;
         } else if (c == ')') {
-            if (--depth == 0)
-                return out;
+            if (--depth == 0) return out;
         } else if (c == '\\') {
             if (at + 1 >= text.size()) {
                 out += c;
@@ -73,17 +68,28 @@ std::string read_literal(const std::string& text, std::size_t at)
             }
             const char e = text[++at];
             switch (e) {
-            case 'n': out += '\n'; continue;
-            case 'r': out += '\r'; continue;
-            case 't': out += '\t'; continue;
-            case 'b': out += '\b'; continue;
-            case 'f': out += '\f'; continue;
-            case '\n': continue;
-            case '\r':
-                if (at + 1 < text.size() && text[at + 1] == '\n')
-                    ++at;
-                continue;
-            default: break;
+                case 'n':
+                    out += '\n';
+                    continue;
+                case 'r':
+                    out += '\r';
+                    continue;
+                case 't':
+                    out += '\t';
+                    continue;
+                case 'b':
+                    out += '\b';
+                    continue;
+                case 'f':
+                    out += '\f';
+                    continue;
+                case '\n':
+                    continue;
+                case '\r':
+                    if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
+                    continue;
+                default:
+                    break;
             }
             if (e >= '0' && e <= '7') {
                 unsigned value = static_cast<unsigned>(e - '0');
@@ -108,8 +114,7 @@ std::string read_hex(const std::string& text, std::size_t at)
     int high = -1;
     for (++at; at < text.size() && text[at] != '>'; ++at) {
         const int digit = hex_digit(static_cast<unsigned char>(text[at]));
-        if (digit < 0)
-            continue;
+        if (digit < 0) continue;
         if (high < 0) {
             high = digit;
         } else {
@@ -117,17 +122,17 @@ std::string read_hex(const std::string& text, std::size_t at)
             high = -1;
         }
     }
-    if (high >= 0)
-        bytes += static_cast<char>(high * 16);
+    if (high >= 0) bytes += static_cast<char>(high * 16);
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0xFE ||
         static_cast<unsigned char>(bytes[1]) != 0xFF)
         return bytes;
     std::string utf8;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t unit = (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
+        std::uint32_t unit =
+            (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-            const std::uint32_t low =
-                (static_cast<unsigned char>(bytes[i + 2]) << 8) | static_cast<unsigned char>(bytes[i + 3]);
+            const std::uint32_t low = (static_cast<unsigned char>(bytes[i + 2]) << 8) |
+                                      static_cast<unsigned char>(bytes[i + 3]);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
@@ -138,14 +143,14 @@ std::string read_hex(const std::string& text, std::size_t at)
     return utf8;
 }
 
-bool read_digits(const std::string& text, std::size_t& at, std::uint64_t& value, std::uint64_t limit)
+bool read_digits(const std::string& text, std::size_t& at, std::uint64_t& value,
+                 std::uint64_t limit)
 {
     const std::size_t start = at;
     value = 0;
     while (at < text.size() && is_digit(static_cast<unsigned char>(text[at]))) {
         const unsigned digit = static_cast<unsigned>(text[at] - '0');
-        if (value > (limit - digit) / 10)
-            return false;
+        if (value > (limit - digit) / 10) return false;
         value = value * 10 + digit;
         ++at;
     }
@@ -184,13 +189,11 @@ void append_utf8(std::string& out, std::uint32_t cp)
 
 std::int64_t find_pdf_key(const std::string& text, const std::string& key)
 {
-    if (key.empty())
-        return -1;
+    if (key.empty()) return -1;
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == '(') {
             const std::size_t end = literal_end(text, at);
-            if (end == std::string::npos)
-                return -1;
+            if (end == std::string::npos) return -1;
             at = end;
             continue;
         }
@@ -206,26 +209,20 @@ std::int64_t find_pdf_key(const std::string& text, const std::string& key)
 
 std::string read_pdf_name_token(const std::string& text, std::int64_t position)
 {
-    if (position < 0)
-        return {};
+    if (position < 0) return {};
     std::size_t at = skip_white(text, static_cast<std::size_t>(position));
-    if (at >= text.size() || text[at] != '/')
-        return {};
+    if (at >= text.size() || text[at] != '/') return {};
     const std::size_t start = ++at;
-    while (at < text.size() && !is_pdf_delimiter(static_cast<unsigned char>(text[at])))
-        ++at;
+    while (at < text.size() && !is_pdf_delimiter(static_cast<unsigned char>(text[at]))) ++at;
     return decode_pdf_name(text.substr(start, at - start));
 }
 
 std::string read_pdf_string_object(const std::string& text, std::int64_t position)
 {
-    if (position < 0)
-        return {};
+    if (position < 0) return {};
     const std::size_t at = skip_white(text, static_cast<std::size_t>(position));
-    if (at >= text.size())
-        return {};
-    if (text[at] == '(')
-        return read_literal(text, at);
+    if (at >= text.size()) return {};
+    if (text[at] == '(') return read_literal(text, at);
     if (text[at] == '<' && (at + 1 >= text.size() || text[at + 1] != '<'))
         return read_hex(text, at);
     return {};
@@ -233,21 +230,17 @@ std::string read_pdf_string_object(const std::string& text, std::int64_t positio
 
 bool read_pdf_reference(const std::string& text, std::int64_t position, std::uint32_t& objectNumber)
 {
-    if (position < 0)
-        return false;
+    if (position < 0) return false;
     std::size_t at = skip_white(text, static_cast<std::size_t>(position));
     std::uint64_t number = 0;
     std::uint64_t generation = 0;
-    if (!read_digits(text, at, number, kMaxObjectNumber))
-        return false;
+    if (!read_digits(text, at, number, kMaxObjectNumber)) return false;
     const std::size_t afterNumber = at;
     at = skip_white(text, at);
-    if (at == afterNumber || !read_digits(text, at, generation, 65535))
-        return false;
+    if (at == afterNumber || !read_digits(text, at, generation, 65535)) return false;
     const std::size_t afterGeneration = at;
     at = skip_white(text, at);
-    if (at == afterGeneration || at >= text.size() || text[at] != 'R')
-        return false;
+    if (at == afterGeneration || at >= text.size() || text[at] != 'R') return false;
     if (at + 1 < text.size() && !is_pdf_delimiter(static_cast<unsigned char>(text[at + 1])))
         return false;
     objectNumber = static_cast<std::uint32_t>(number);
@@ -256,8 +249,7 @@ bool read_pdf_reference(const std::string& text, std::int64_t position, std::uin
 
 bool read_pdf_unsigned(const std::string& text, std::int64_t position, std::uint64_t& value)
 {
-    if (position < 0)
-        return false;
+    if (position < 0) return false;
     std::size_t at = skip_white(text, static_cast<std::size_t>(position));
     return read_digits(text, at, value, UINT64_MAX);
 }
@@ -269,28 +261,23 @@ std::string extract_sha256_from_description(const std::string& description)
         bool match = true;
         for (std::size_t i = 0; i < 7 && match; ++i) {
             char c = description[at + i];
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             match = c == kMarker[i];
         }
-        if (!match)
-            continue;
+        if (!match) continue;
         std::size_t digits = at + 7;
         while (digits < description.size() &&
                (description[digits] == ':' || description[digits] == '=' ||
                 is_white(static_cast<unsigned char>(description[digits]))))
             ++digits;
-        if (description.size() - digits < 64)
-            continue;
+        if (description.size() - digits < 64) continue;
         std::string hex;
         for (std::size_t i = 0; i < 64; ++i) {
             const char c = description[digits + i];
-            if (hex_digit(static_cast<unsigned char>(c)) < 0)
-                break;
+            if (hex_digit(static_cast<unsigned char>(c)) < 0) break;
             hex += (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
         }
-        if (hex.size() == 64)
-            return hex;
+        if (hex.size() == 64) return hex;
     }
     return {};
 }

@@ -34,7 +34,8 @@ std::string read_pdf_string_object(const std::string& text, std::int64_t positio
 
 // True for an indirect reference "n g R" at `position`; `objectNumber` receives n, which
 // must be at most 100,000,000 (longer digit runs are refused, never overflowed).
-bool read_pdf_reference(const std::string& text, std::int64_t position, std::uint32_t& objectNumber);
+bool read_pdf_reference(const std::string& text, std::int64_t position,
+                        std::uint32_t& objectNumber);
 
 // True for white space then digits, read as an unsigned 64-bit value; false on overflow or
 // when no digit comes.

@@ -7,15 +7,14 @@ namespace {
 
 constexpr std::size_t kMaxOutput = 268435456;
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,
-                                           15, 17, 19, 23, 27, 31, 35, 43, 51,  59,
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,
-                                             17,   25,   33,   49,   65,   97,   129,  193,
-                                             257,  385,  513,  769,  1025, 1537, 2049, 3073,
-                                             4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint16_t kDistanceBase[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -30,8 +29,7 @@ public:
     {
         value = 0;
         for (int i = 0; i < count; ++i) {
-            if (position_ >= length_)
-                return false;
+            if (position_ >= length_) return false;
             value |= static_cast<unsigned>((data_[position_] >> bit_) & 1U) << i;
             if (++bit_ == 8) {
                 bit_ = 0;
@@ -51,8 +49,7 @@ public:
 
     bool byte(std::uint8_t& value)
     {
-        if (position_ >= length_)
-            return false;
+        if (position_ >= length_) return false;
         value = data_[position_++];
         return true;
     }
@@ -72,14 +69,12 @@ bool decode_symbol(BitReader& in, const InflateTable& table, int& symbol)
     int index = 0;
     for (int length = 1; length <= 15; ++length) {
         unsigned bit = 0;
-        if (!in.bits(1, bit))
-            return false;
+        if (!in.bits(1, bit)) return false;
         code |= static_cast<int>(bit);
         const int count = table.counts[length];
         if (code - first < count) {
             const std::size_t at = static_cast<std::size_t>(index + code - first);
-            if (at >= table.symbols.size())
-                return false;
+            if (at >= table.symbols.size()) return false;
             symbol = table.symbols[at];
             return true;
         }
@@ -102,8 +97,7 @@ public:
         for (;;) {
             unsigned final = 0;
             unsigned type = 0;
-            if (!in_.bits(1, final) || !in_.bits(2, type))
-                return false;
+            if (!in_.bits(1, final) || !in_.bits(2, type)) return false;
             bool ok = false;
             if (type == 0)
                 ok = stored();
@@ -111,10 +105,8 @@ public:
                 ok = fixed();
             else if (type == 2)
                 ok = dynamic();
-            if (!ok)
-                return false;
-            if (final != 0)
-                return true;
+            if (!ok) return false;
+            if (final != 0) return true;
         }
     }
 
@@ -126,17 +118,14 @@ private:
         in_.align();
         std::uint8_t b[4];
         for (auto& value : b) {
-            if (!in_.byte(value))
-                return false;
+            if (!in_.byte(value)) return false;
         }
         const unsigned length = b[0] | (b[1] << 8);
         const unsigned check = b[2] | (b[3] << 8);
-        if (length != (~check & 0xFFFFU) || !room(length))
-            return false;
+        if (length != (~check & 0xFFFFU) || !room(length)) return false;
         for (unsigned i = 0; i < length; ++i) {
             std::uint8_t value = 0;
-            if (!in_.byte(value))
-                return false;
+            if (!in_.byte(value)) return false;
             out_.push_back(value);
         }
         return true;
@@ -162,18 +151,17 @@ private:
         unsigned literalCount = 0;
         unsigned distanceCount = 0;
         unsigned codeLengthCount = 0;
-        if (!in_.bits(5, literalCount) || !in_.bits(5, distanceCount) || !in_.bits(4, codeLengthCount))
+        if (!in_.bits(5, literalCount) || !in_.bits(5, distanceCount) ||
+            !in_.bits(4, codeLengthCount))
             return false;
         literalCount += 257;
         distanceCount += 1;
         codeLengthCount += 4;
-        if (literalCount > 286 || distanceCount > 30)
-            return false;
+        if (literalCount > 286 || distanceCount > 30) return false;
         std::uint8_t codeLengths[19] = {};
         for (unsigned i = 0; i < codeLengthCount; ++i) {
             unsigned value = 0;
-            if (!in_.bits(3, value))
-                return false;
+            if (!in_.bits(3, value)) return false;
             codeLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(value);
         }
         InflateTable lengthCode;
@@ -183,8 +171,7 @@ private:
         const unsigned total = literalCount + distanceCount;
         for (unsigned at = 0; at < total;) {
             int symbol = 0;
-            if (!decode_symbol(in_, lengthCode, symbol))
-                return false;
+            if (!decode_symbol(in_, lengthCode, symbol)) return false;
             if (symbol < 16) {
                 lengths[at++] = static_cast<std::uint8_t>(symbol);
                 continue;
@@ -192,28 +179,25 @@ private:
             unsigned repeat = 0;
             std::uint8_t value = 0;
             if (symbol == 16) {
-                if (at == 0 || !in_.bits(2, repeat))
-                    return false;
+                if (at == 0 || !in_.bits(2, repeat)) return false;
                 value = lengths[at - 1];
                 repeat += 3;
             } else if (symbol == 17) {
-                if (!in_.bits(3, repeat))
-                    return false;
+                if (!in_.bits(3, repeat)) return false;
                 repeat += 3;
             } else {
-                if (!in_.bits(7, repeat))
-                    return false;
+                if (!in_.bits(7, repeat)) return false;
                 repeat += 11;
             }
-            if (at + repeat > total)
-                return false;
+            if (at + repeat > total) return false;
             std::fill(lengths + at, lengths + at + repeat, value);
             at += repeat;
         }
         InflateTable literals;
         InflateTable distances;
         if (!build_inflate_tables(literals, lengths, static_cast<int>(literalCount)) ||
-            !build_inflate_tables(distances, lengths + literalCount, static_cast<int>(distanceCount)))
+            !build_inflate_tables(distances, lengths + literalCount,
+                                  static_cast<int>(distanceCount)))
             return false;
         return codes(literals, distances);
     }
@@ -222,31 +206,24 @@ private:
     {
         for (;;) {
             int symbol = 0;
-            if (!decode_symbol(in_, literals, symbol))
-                return false;
+            if (!decode_symbol(in_, literals, symbol)) return false;
             if (symbol < 256) {
-                if (!room(1))
-                    return false;
+                if (!room(1)) return false;
                 out_.push_back(static_cast<std::uint8_t>(symbol));
                 continue;
             }
-            if (symbol == 256)
-                return true;
+            if (symbol == 256) return true;
             symbol -= 257;
-            if (symbol >= 29)
-                return false;
+            if (symbol >= 29) return false;
             unsigned extra = 0;
-            if (!in_.bits(kLengthExtra[symbol], extra))
-                return false;
+            if (!in_.bits(kLengthExtra[symbol], extra)) return false;
             const std::size_t length = kLengthBase[symbol] + extra;
             int distanceSymbol = 0;
             if (!decode_symbol(in_, distances, distanceSymbol) || distanceSymbol >= 30)
                 return false;
-            if (!in_.bits(kDistanceExtra[distanceSymbol], extra))
-                return false;
+            if (!in_.bits(kDistanceExtra[distanceSymbol], extra)) return false;
             const std::size_t distance = kDistanceBase[distanceSymbol] + extra;
-            if (distance > out_.size() || !room(length))
-                return false;
+            if (distance > out_.size() || !room(length)) return false;
             const std::size_t to = out_.size();
             out_.resize(to + length);
             std::uint8_t* bytes = out_.data();
@@ -267,10 +244,8 @@ bool build_inflate_tables(InflateTable& table, const std::uint8_t* lengths, int 
     std::fill(std::begin(table.counts), std::end(table.counts), std::uint16_t{0});
     table.symbols.clear();
     for (int symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] > 15)
-            return false;
-        if (lengths[symbol] != 0)
-            ++table.counts[lengths[symbol]];
+        if (lengths[symbol] > 15) return false;
+        if (lengths[symbol] != 0) ++table.counts[lengths[symbol]];
     }
     for (int length = 1; length <= 15; ++length) {
         for (int symbol = 0; symbol < count; ++symbol) {
@@ -290,15 +265,11 @@ bool inflate_zlib(const std::uint8_t* data, std::size_t length, std::vector<std:
                   std::size_t maxOutput)
 {
     out.clear();
-    if (data == nullptr || length < 6)
-        return false;
-    if ((data[0] & 0x0F) != 8 || ((data[0] << 8) | data[1]) % 31 != 0)
-        return false;
+    if (data == nullptr || length < 6) return false;
+    if ((data[0] & 0x0F) != 8 || ((data[0] << 8) | data[1]) % 31 != 0) return false;
     std::size_t start = 2;
-    if ((data[1] & 0x20) != 0)
-        start += 4;  // preset dictionary identifier
-    if (start >= length)
-        return false;
+    if ((data[1] & 0x20) != 0) start += 4;  // preset dictionary identifier
+    if (start >= length) return false;
     BitReader in(data + start, length - start);
     Inflater inflater(in, out, std::min(maxOutput, kMaxOutput));
     return inflater.run();

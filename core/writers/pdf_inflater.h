@@ -11,7 +11,7 @@ namespace TessivoCore::Export {
 
 // The codes of one Huffman code set in canonical order.
 struct InflateTable {
-    std::uint16_t counts[16] = {};        // codes per length; counts[0] stays 0
+    std::uint16_t counts[16] = {};       // codes per length; counts[0] stays 0
     std::vector<std::uint16_t> symbols;  // ordered by code length, then by symbol value
 };
 

@@ -61,8 +61,7 @@ PageImage code_page_image(const std::uint8_t* plane, int width, int height, int 
     if (wantGroup4) {
         image.data = encode_ccitt_g4(plane, width, height, threshold);
         image.group4 = !image.data.empty();
-        if (image.group4)
-            return image;
+        if (image.group4) return image;
     }
     const auto rowBytes = static_cast<std::size_t>((width + 7) / 8);
     std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height), 0xFF);
@@ -76,7 +75,9 @@ PageImage code_page_image(const std::uint8_t* plane, int width, int height, int 
 class StreamingPdfRun {
 public:
     StreamingPdfRun(AtomicFileWriter& out, const PdfExportOptions& options, int pageCount)
-        : out_(out), options_(options), pageCount_(pageCount),
+        : out_(out),
+          options_(options),
+          pageCount_(pageCount),
           attachmentCount_(options.effective_attachment_count()),
           pdfAMode_(options.pdfA || attachmentCount_ > 0),
           plan_(make_pdf_object_plan(pageCount, pdf_has_document_info(options, pdfAMode_),
@@ -87,8 +88,8 @@ public:
 
     void write_head()
     {
-        write_string(out_, std::string(pdfAMode_ ? "%PDF-1.7" : "%PDF-1.4") +
-                               "\n%\xE2\xE3\xCF\xD3\n");
+        write_string(out_,
+                     std::string(pdfAMode_ ? "%PDF-1.7" : "%PDF-1.4") + "\n%\xE2\xE3\xCF\xD3\n");
         std::string catalog = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R";
         if (pdfAMode_)
             catalog += " /Metadata " + pdf_object_reference(plan_.metadata) + " /OutputIntents [ " +
@@ -136,17 +137,16 @@ public:
             text = place_text_layer_words(page.words, pageWidth, pageHeight, dpi);
         if (text.usesWinAnsiFont && fonts_.winAnsiFont == 0) {
             fonts_.winAnsiFont = plan_.take();
-            if (pdfAMode_)
-                fonts_.winAnsiDescriptor = plan_.take();
+            if (pdfAMode_) fonts_.winAnsiDescriptor = plan_.take();
         }
         if (text.usesIdentityFont && fonts_.identityFont == 0) {
             fonts_.identityFont = plan_.take();
             plan_.nextFree += 3;  // CIDFont, FontDescriptor, ToUnicode
         }
 
-        const PageImage image = code_page_image(
-            plane, page.width, page.height, page.threshold,
-            options_.encoding == PdfExportOptions::kEncodingGroup4 || mrcWanted);
+        const PageImage image =
+            code_page_image(plane, page.width, page.height, page.threshold,
+                            options_.encoding == PdfExportOptions::kEncodingGroup4 || mrcWanted);
 
         MrcLayers layers;
         int foreground = 0;
@@ -165,7 +165,8 @@ public:
             write_image(pageIndex, page.width, page.height, image);
             return true;
         }
-        write_colour_layer(PdfObjectPlan::image_object(pageIndex), layers, layers.backgroundJpeg, 0);
+        write_colour_layer(PdfObjectPlan::image_object(pageIndex), layers, layers.backgroundJpeg,
+                           0);
         write_colour_layer(foreground, layers, layers.foregroundJpeg, foreground + 1);
         write_bilevel_image(foreground + 1, page.width, page.height, image,
                             "   /ImageMask true\n   /BitsPerComponent 1\n   /Decode [0 1]\n");
@@ -186,11 +187,9 @@ public:
             write_output_intent_objects(offsets_, out_, plan_.iccProfile, plan_.outputIntent,
                                         anyMrcPage_);
         }
-        if (attachmentCount_ > 0 && !write_attachments(timestamp, error))
-            return false;
+        if (attachmentCount_ > 0 && !write_attachments(timestamp, error)) return false;
 
-        if (!out_.error().empty())
-            return fail(error, out_.error());
+        if (!out_.error().empty()) return fail(error, out_.error());
         const std::uint64_t startxref = out_.size();
         if (startxref > kMaxXrefOffset)
             return fail(error, "the file is too large for a PDF cross-reference table");
@@ -210,8 +209,7 @@ public:
         tail += "trailer\n<< /Size ";
         append_pdf_integer(tail, size);
         tail += " /Root 1 0 R";
-        if (plan_.info != 0)
-            tail += " /Info " + pdf_object_reference(plan_.info);
+        if (plan_.info != 0) tail += " /Info " + pdf_object_reference(plan_.info);
         tail += " /ID [<" + id + "> <" + id + ">] >>\nstartxref\n";
         append_pdf_integer(tail, static_cast<std::int64_t>(startxref));
         tail += "\n%%EOF\n";
@@ -237,8 +235,7 @@ private:
             } else {
                 attachment = &options_.attachments[static_cast<std::size_t>(k)];
             }
-            if (attachment->data.empty())
-                return fail(error, label + " has no data");
+            if (attachment->data.empty()) return fail(error, label + " has no data");
             const PdfAttachmentEntry entry = prepare_attachment(*attachment, k, usedNames);
             const int filespec = plan_.firstAttachment + 2 * k;
             write_attachment_objects(offsets_, out_, filespec, filespec + 1, entry,
@@ -258,7 +255,8 @@ private:
         append_pdf_real(object, pageWidth);
         object += ' ';
         append_pdf_real(object, pageHeight);
-        object += "]\n   /Contents " + pdf_object_reference(PdfObjectPlan::content_object(pageIndex)) + "\n";
+        object += "]\n   /Contents " +
+                  pdf_object_reference(PdfObjectPlan::content_object(pageIndex)) + "\n";
         if (foreground == 0)
             object += "   /Resources << /XObject << /Im0 " +
                       pdf_object_reference(PdfObjectPlan::image_object(pageIndex)) + " >>";
@@ -268,8 +266,7 @@ private:
                       pdf_object_reference(foreground) + " >>";
         if (text.usesWinAnsiFont || text.usesIdentityFont) {
             object += " /Font <<";
-            if (text.usesWinAnsiFont)
-                object += " /F1 " + pdf_object_reference(fonts_.winAnsiFont);
+            if (text.usesWinAnsiFont) object += " /F1 " + pdf_object_reference(fonts_.winAnsiFont);
             if (text.usesIdentityFont)
                 object += " /F2 " + pdf_object_reference(fonts_.identityFont);
             object += " >>";
@@ -320,9 +317,9 @@ private:
         append_pdf_integer(dictionary, layers.layerWidth);
         dictionary += "\n   /Height ";
         append_pdf_integer(dictionary, layers.layerHeight);
-        dictionary += "\n   /ColorSpace /DeviceRGB\n   /BitsPerComponent 8\n   /Filter /DCTDecode\n";
-        if (mask != 0)
-            dictionary += "   /Mask " + pdf_object_reference(mask) + "\n";
+        dictionary +=
+            "\n   /ColorSpace /DeviceRGB\n   /BitsPerComponent 8\n   /Filter /DCTDecode\n";
+        if (mask != 0) dictionary += "   /Mask " + pdf_object_reference(mask) + "\n";
         dictionary += "   /Length ";
         append_pdf_integer(dictionary, static_cast<std::int64_t>(jpeg.size()));
         dictionary += "\n>>";
@@ -385,10 +382,8 @@ bool write_all_pages(AtomicFileWriter& out, const std::string& path, int pageCou
     PdfStreamedPage page;
     for (int i = 0; i < pageCount; ++i) {
         page.reset();
-        if (!provider(i, page))
-            return fail(error, "the page source stopped at " + page_label(i));
-        if (!run.write_page(i, page, error))
-            return false;
+        if (!provider(i, page)) return fail(error, "the page source stopped at " + page_label(i));
+        if (!run.write_page(i, page, error)) return false;
     }
     page.reset();
     return run.write_tail(path, error);
@@ -401,20 +396,16 @@ bool PdfWriter::write_streaming_1bit_pdf(const std::string& path, int pageCount,
                                          const PdfExportOptions& options, std::string& error)
 {
     error.clear();
-    if (path.empty())
-        return fail(error, "no output path given");
+    if (path.empty()) return fail(error, "no output path given");
     if (pageCount < 1 || pageCount > kMaxPageCount)
         return fail(error, "page count must be 1 to 200000");
-    if (!provider)
-        return fail(error, "no page provider given");
+    if (!provider) return fail(error, "no page provider given");
     try {
         AtomicFileWriter file;
-        if (!file.open(path))
-            return fail(error, file.error());
+        if (!file.open(path)) return fail(error, file.error());
         if (!write_all_pages(file, path, pageCount, provider, options, error))
             return false;  // the file's destructor removes the temporary file
-        if (!file.commit())
-            return fail(error, file.error());
+        if (!file.commit()) return fail(error, file.error());
         return true;
     } catch (const std::bad_alloc&) {
         return fail(error, "out of memory while writing " + path);
@@ -436,10 +427,8 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
                                          const PdfExportOptions& options, std::string& error)
 {
     error.clear();
-    if (path.empty())
-        return fail(error, "no output path given");
-    if (pages.empty())
-        return fail(error, "no pages given");
+    if (path.empty()) return fail(error, "no output path given");
+    if (pages.empty()) return fail(error, "no pages given");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i].pixels == nullptr || pages[i].width < 1 || pages[i].height < 1)
             return fail(error, page_label(static_cast<int>(i)) + ": no pixels");
@@ -449,8 +438,7 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
     const auto provider = [&pages](int pageIndex, PdfStreamedPage& page) {
         return provide_input_page(pages, pageIndex, page);
     };
-    return write_streaming_1bit_pdf(path, static_cast<int>(pages.size()), provider, options,
-                                    error);
+    return write_streaming_1bit_pdf(path, static_cast<int>(pages.size()), provider, options, error);
 }
 
 bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,

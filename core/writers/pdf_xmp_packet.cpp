@@ -35,12 +35,12 @@ std::string build_xmp_packet(const PdfExportOptions& options, const std::string&
     packet += "   <xmp:CreateDate>" + timestamp.isoDate + "</xmp:CreateDate>\n";
     packet += "   <xmp:ModifyDate>" + timestamp.isoDate + "</xmp:ModifyDate>\n";
     packet += "   <pdf:Producer>" + xml_escape(producer) + "</pdf:Producer>\n";
-    if (!keywords.empty())
-        packet += "   <pdf:Keywords>" + keywords + "</pdf:Keywords>\n";
+    if (!keywords.empty()) packet += "   <pdf:Keywords>" + keywords + "</pdf:Keywords>\n";
     packet += "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + title +
               "</rdf:li></rdf:Alt></dc:title>\n";
     if (!author.empty())
-        packet += "   <dc:creator><rdf:Seq><rdf:li>" + author + "</rdf:li></rdf:Seq></dc:creator>\n";
+        packet +=
+            "   <dc:creator><rdf:Seq><rdf:li>" + author + "</rdf:li></rdf:Seq></dc:creator>\n";
     if (!subject.empty())
         packet += "   <dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + subject +
                   "</rdf:li></rdf:Alt></dc:description>\n";

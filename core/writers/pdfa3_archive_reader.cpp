@@ -4,12 +4,12 @@
 #include "core/writers/pdf_inflater.h"
 #include "core/writers/sha256.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
 
 namespace TessivoCore::Export {
 namespace {
@@ -74,29 +74,23 @@ bool object_number_before(const std::string& data, std::size_t space, std::size_
 {
     std::size_t i = space;
     const auto skip_blanks = [&] {
-        while (i > floor && (data[i - 1] == ' ' || data[i - 1] == '\t'))
-            --i;
+        while (i > floor && (data[i - 1] == ' ' || data[i - 1] == '\t')) --i;
     };
     const auto digit_run = [&] {
         const std::size_t end = i;
-        while (i > floor && is_digit(static_cast<unsigned char>(data[i - 1])))
-            --i;
+        while (i > floor && is_digit(static_cast<unsigned char>(data[i - 1]))) --i;
         return end - i;
     };
     skip_blanks();
-    if (digit_run() == 0)
-        return false;
+    if (digit_run() == 0) return false;
     skip_blanks();
     const std::size_t end = i;
-    if (digit_run() == 0)
-        return false;
-    if (i > 0 && !is_white(static_cast<unsigned char>(data[i - 1])))
-        return false;
+    if (digit_run() == 0) return false;
+    if (i > 0 && !is_white(static_cast<unsigned char>(data[i - 1]))) return false;
     std::uint64_t value = 0;
     for (std::size_t at = i; at < end; ++at) {
         value = value * 10 + static_cast<unsigned>(data[at] - '0');
-        if (value > kMaxObjectNumber)
-            return false;
+        if (value > kMaxObjectNumber) return false;
     }
     number = static_cast<std::uint32_t>(value);
     return true;
@@ -113,8 +107,7 @@ ObjectTable scan_objects(const std::string& data)
     std::size_t p = 0;
     while (p + 4 <= n) {
         const std::size_t space = headers.find(p);
-        if (space == std::string::npos)
-            break;
+        if (space == std::string::npos) break;
         const std::size_t k = space + 4;
         std::uint32_t number = 0;
         if ((k < n && !is_white(static_cast<unsigned char>(data[k]))) ||
@@ -127,11 +120,11 @@ ObjectTable scan_objects(const std::string& data)
         std::size_t s = std::string::npos;
         for (std::size_t from = k;;) {
             const std::size_t candidate = streams.find(from);
-            if (candidate == std::string::npos || candidate >= limit)
-                break;
-            const bool opens = candidate == k ||
-                               is_pdf_delimiter(static_cast<unsigned char>(data[candidate - 1]));
-            const bool lineEnd = candidate + 6 < n && (data[candidate + 6] == '\r' || data[candidate + 6] == '\n');
+            if (candidate == std::string::npos || candidate >= limit) break;
+            const bool opens =
+                candidate == k || is_pdf_delimiter(static_cast<unsigned char>(data[candidate - 1]));
+            const bool lineEnd =
+                candidate + 6 < n && (data[candidate + 6] == '\r' || data[candidate + 6] == '\n');
             if (opens && lineEnd) {
                 s = candidate;
                 break;
@@ -141,8 +134,7 @@ ObjectTable scan_objects(const std::string& data)
 
         ObjectEntry entry;
         if (s == std::string::npos) {
-            if (e == std::string::npos)
-                break;
+            if (e == std::string::npos) break;
             entry.dictionary = data.substr(k, e - k);
             table[number] = std::move(entry);
             p = e + 6;
@@ -168,8 +160,7 @@ ObjectTable scan_objects(const std::string& data)
             std::size_t end = g;
             if (end > d && data[end - 1] == '\n') {
                 --end;
-                if (end > d && data[end - 1] == '\r')
-                    --end;
+                if (end > d && data[end - 1] == '\r') --end;
             } else if (end > d && data[end - 1] == '\r') {
                 --end;
             }
@@ -196,8 +187,7 @@ bool stream_bytes(const std::string& data, const ObjectEntry& entry, std::size_t
     const std::int64_t filter = find_pdf_key(entry.dictionary, "/Filter");
     if (filter >= 0 && read_pdf_name_token(entry.dictionary, filter) == "FlateDecode")
         return inflate_zlib(start, length, out, budget);
-    if (length > budget)
-        return false;
+    if (length > budget) return false;
     out.assign(start, start + length);
     return true;
 }
@@ -205,8 +195,7 @@ bool stream_bytes(const std::string& data, const ObjectEntry& entry, std::size_t
 bool metadata_declares_part_three(const std::string& data, const ObjectEntry& entry)
 {
     std::vector<std::uint8_t> packet;
-    if (!entry.hasStream || !stream_bytes(data, entry, kMetadataBudget, packet))
-        return false;
+    if (!entry.hasStream || !stream_bytes(data, entry, kMetadataBudget, packet)) return false;
     const std::string marker = kPartThreeMarker;
     return std::search(packet.begin(), packet.end(), marker.begin(), marker.end()) != packet.end();
 }
@@ -221,19 +210,15 @@ bool declares_part_three(const std::string& data, const ObjectTable& table)
 {
     bool catalogSeen = false;
     for (const auto& [number, entry] : table) {
-        if (!is_typed(entry.dictionary, "Catalog"))
-            continue;
+        if (!is_typed(entry.dictionary, "Catalog")) continue;
         const std::int64_t key = find_pdf_key(entry.dictionary, "/Metadata");
         std::uint32_t metadata = 0;
-        if (key < 0 || !read_pdf_reference(entry.dictionary, key, metadata))
-            continue;
+        if (key < 0 || !read_pdf_reference(entry.dictionary, key, metadata)) continue;
         catalogSeen = true;
         const auto found = table.find(metadata);
-        if (found != table.end() && metadata_declares_part_three(data, found->second))
-            return true;
+        if (found != table.end() && metadata_declares_part_three(data, found->second)) return true;
     }
-    if (catalogSeen)
-        return false;
+    if (catalogSeen) return false;
     for (const auto& [number, entry] : table) {
         if (is_typed(entry.dictionary, "Metadata") && metadata_declares_part_three(data, entry))
             return true;
@@ -251,16 +236,12 @@ void collect_attachments(const std::string& data, const ObjectTable& table, std:
     for (const auto& [number, entry] : table) {
         const std::string& text = entry.dictionary;
         const std::int64_t efKey = find_pdf_key(text, "/EF");
-        if (efKey < 0)
-            continue;
-        if (find_pdf_key(text, "/Type") >= 0 && !is_typed(text, "Filespec"))
-            continue;
+        if (efKey < 0) continue;
+        if (find_pdf_key(text, "/Type") >= 0 && !is_typed(text, "Filespec")) continue;
         const std::size_t open = text.find("<<", static_cast<std::size_t>(efKey));
-        if (open == std::string::npos)
-            continue;
+        if (open == std::string::npos) continue;
         const std::size_t close = text.find(">>", open + 2);
-        if (close == std::string::npos)
-            continue;
+        if (close == std::string::npos) continue;
         const std::string ef = text.substr(open, close + 2 - open);
         std::uint32_t streamNumber = 0;
         const std::int64_t uf = find_pdf_key(ef, "/UF");
@@ -268,12 +249,12 @@ void collect_attachments(const std::string& data, const ObjectTable& table, std:
         if (!read_pdf_reference(ef, uf, streamNumber) && !read_pdf_reference(ef, f, streamNumber))
             continue;
         const auto stream = table.find(streamNumber);
-        if (stream == table.end() || !stream->second.hasStream || usedStreams.count(streamNumber) != 0)
+        if (stream == table.end() || !stream->second.hasStream ||
+            usedStreams.count(streamNumber) != 0)
             continue;
 
         PdfA3Attachment attachment;
-        if (!stream_bytes(data, stream->second, budget - decoded, attachment.data))
-            continue;
+        if (!stream_bytes(data, stream->second, budget - decoded, attachment.data)) continue;
         usedStreams.insert(streamNumber);
         decoded += attachment.data.size();
 
@@ -285,31 +266,32 @@ void collect_attachments(const std::string& data, const ObjectTable& table, std:
             attachment.name = "attachment_" + std::to_string(attachments.size() + 1) + ".bin";
         attachment.description = read_pdf_string_object(spec, find_pdf_key(spec, "/Desc"));
         attachment.relationship = read_pdf_name_token(spec, find_pdf_key(spec, "/AFRelationship"));
-        if (attachment.relationship.empty())
-            attachment.relationship = "Unspecified";
+        if (attachment.relationship.empty()) attachment.relationship = "Unspecified";
         const std::string& streamText = stream->second.dictionary;
         attachment.mimeType = read_pdf_name_token(streamText, find_pdf_key(streamText, "/Subtype"));
-        if (attachment.mimeType.empty())
-            attachment.mimeType = "application/octet-stream";
+        if (attachment.mimeType.empty()) attachment.mimeType = "application/octet-stream";
         attachment.size = attachment.data.size();
         attachment.actualSha256 = sha256_hex(attachment.data.data(), attachment.data.size());
         attachment.expectedSha256 = extract_sha256_from_description(attachment.description);
         attachment.hasDigest = !attachment.expectedSha256.empty();
-        attachment.digestMatches = attachment.hasDigest && attachment.expectedSha256 == attachment.actualSha256;
+        attachment.digestMatches =
+            attachment.hasDigest && attachment.expectedSha256 == attachment.actualSha256;
         attachments.push_back(std::move(attachment));
     }
 }
 
 void inspect_into(const std::string& bytes, std::size_t budget, PdfA3Inspection& result)
 {
-    if (bytes.size() < kMinFileSize || bytes.size() > kMaxFileSize || bytes.compare(0, 5, "%PDF-") != 0)
+    if (bytes.size() < kMinFileSize || bytes.size() > kMaxFileSize ||
+        bytes.compare(0, 5, "%PDF-") != 0)
         return;
     result.validPdf = true;
     const ObjectTable table = scan_objects(bytes);
     result.isPdfA3 = declares_part_three(bytes, table);
     collect_attachments(bytes, table, budget, result.attachments);
-    std::stable_sort(result.attachments.begin(), result.attachments.end(),
-                     [](const PdfA3Attachment& a, const PdfA3Attachment& b) { return a.name < b.name; });
+    std::stable_sort(
+        result.attachments.begin(), result.attachments.end(),
+        [](const PdfA3Attachment& a, const PdfA3Attachment& b) { return a.name < b.name; });
 }
 
 }  // namespace
@@ -328,13 +310,11 @@ PdfA3Inspection inspect_pdfa3_bytes(const std::string& bytes, std::size_t decode
 PdfA3Inspection inspect_pdfa3_archive(const std::string& path)
 {
     PdfA3Inspection result;
-    if (path.empty())
-        return result;
+    if (path.empty()) return result;
     try {
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                                    &std::fclose);
-        if (!file)
-            return result;
+                                                                   &std::fclose);
+        if (!file) return result;
         struct stat status {};
         std::string bytes;
         bool readWhole = false;
@@ -344,8 +324,7 @@ PdfA3Inspection inspect_pdfa3_archive(const std::string& path)
             bytes.resize(static_cast<std::size_t>(status.st_size));
             readWhole = std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
         }
-        if (readWhole)
-            inspect_into(bytes, kPdfA3DecodedBudget, result);
+        if (readWhole) inspect_into(bytes, kPdfA3DecodedBudget, result);
     } catch (...) {
         // As above.
     }

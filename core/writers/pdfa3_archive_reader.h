@@ -19,15 +19,15 @@ namespace TessivoCore::Export {
 
 // One embedded file (a file specification with an /EF entry).
 struct PdfA3Attachment {
-    std::string name;            // /UF, else /F, else "attachment_<n>.bin"
-    std::string mimeType;        // /Subtype of the stream, decoded; "application/octet-stream"
-    std::string description;     // /Desc; empty when absent
-    std::string relationship;    // /AFRelationship; "Unspecified" when absent
-    std::string expectedSha256;  // 64 lower-case hex digits from the description, or empty
-    std::string actualSha256;    // SHA-256 of `data`, 64 lower-case hex digits
-    bool hasDigest = false;      // expectedSha256 is not empty
-    bool digestMatches = false;  // hasDigest and the two digests are equal
-    std::uint64_t size = 0;      // bytes in `data`
+    std::string name;                // /UF, else /F, else "attachment_<n>.bin"
+    std::string mimeType;            // /Subtype of the stream, decoded; "application/octet-stream"
+    std::string description;         // /Desc; empty when absent
+    std::string relationship;        // /AFRelationship; "Unspecified" when absent
+    std::string expectedSha256;      // 64 lower-case hex digits from the description, or empty
+    std::string actualSha256;        // SHA-256 of `data`, 64 lower-case hex digits
+    bool hasDigest = false;          // expectedSha256 is not empty
+    bool digestMatches = false;      // hasDigest and the two digests are equal
+    std::uint64_t size = 0;          // bytes in `data`
     std::vector<std::uint8_t> data;  // the file's bytes, inflated when Flate-coded
 };
 

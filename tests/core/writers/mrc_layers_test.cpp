@@ -37,16 +37,12 @@ Ppm read_ppm(const std::string& bytes)
     std::size_t at = 0;
     const auto field = [&]() {
         for (;;) {
-            while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
-                ++at;
-            if (at >= bytes.size() || bytes[at] != '#')
-                break;
-            while (at < bytes.size() && bytes[at] != '\n')
-                ++at;
+            while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+            if (at >= bytes.size() || bytes[at] != '#') break;
+            while (at < bytes.size() && bytes[at] != '\n') ++at;
         }
         const std::size_t start = at;
-        while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at])))
-            ++at;
+        while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
         return bytes.substr(start, at - start);
     };
     Ppm image;
@@ -54,11 +50,9 @@ Ppm read_ppm(const std::string& bytes)
     image.width = std::atoi(field().c_str());
     image.height = std::atoi(field().c_str());
     const std::string maxValue = field();
-    if (magic != "P6" || maxValue != "255" || image.width < 1 || image.height < 1)
-        return {};
+    if (magic != "P6" || maxValue != "255" || image.width < 1 || image.height < 1) return {};
     image.pixels = bytes.substr(at + 1);
-    if (image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 3)
-        return {};
+    if (image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 3) return {};
     return image;
 }
 
@@ -74,15 +68,15 @@ Ppm decode_jpeg(const std::vector<std::uint8_t>& jpeg)
 bool near(const Rgb& actual, const Rgb& expected, int tolerance)
 {
     for (int c = 0; c < 3; ++c) {
-        if (std::abs(actual[c] - expected[c]) > tolerance)
-            return false;
+        if (std::abs(actual[c] - expected[c]) > tolerance) return false;
     }
     return true;
 }
 
 std::string text(const Rgb& rgb)
 {
-    return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " + std::to_string(rgb[2]) + ")";
+    return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " +
+           std::to_string(rgb[2]) + ")";
 }
 
 // A uniform colour plane and a page plane, all paper unless `ink` says otherwise.
@@ -95,8 +89,7 @@ Planes uniform(int width, int height, const Rgb& colour, std::uint8_t pageValue)
 {
     Planes planes;
     for (int i = 0; i < width * height; ++i) {
-        for (int c = 0; c < 3; ++c)
-            planes.rgb.push_back(static_cast<std::uint8_t>(colour[c]));
+        for (int c = 0; c < 3; ++c) planes.rgb.push_back(static_cast<std::uint8_t>(colour[c]));
     }
     planes.page.assign(static_cast<std::size_t>(width) * height, pageValue);
     return planes;
@@ -129,7 +122,8 @@ TEST(MrcLayers, CellGridFollowsTheClampedBlockSize)
     const Planes planes = uniform(4, 4, {0, 0, 0}, 0);
     EXPECT_FALSE(encode_mrc_layers(nullptr, planes.page.data(), 4, 4, 128, 3, 62, 74, unused));
     EXPECT_FALSE(encode_mrc_layers(planes.rgb.data(), nullptr, 4, 4, 128, 3, 62, 74, unused));
-    EXPECT_FALSE(encode_mrc_layers(planes.rgb.data(), planes.page.data(), 0, 4, 128, 3, 62, 74, unused));
+    EXPECT_FALSE(
+        encode_mrc_layers(planes.rgb.data(), planes.page.data(), 0, 4, 128, 3, 62, 74, unused));
 }
 
 TEST(MrcLayers, PaperAndInkColoursAndThePaleGreyRule)
@@ -143,8 +137,18 @@ TEST(MrcLayers, PaperAndInkColoursAndThePaleGreyRule)
         Rgb foreground;
     } cases[] = {
         {"pale grey paper becomes white", {210, 205, 200}, 255, 128, {255, 255, 255}, {20, 20, 20}},
-        {"coloured paper keeps its colour", {230, 180, 180}, 255, 128, {230, 180, 180}, {20, 20, 20}},
-        {"dark grey paper keeps its colour", {190, 190, 190}, 255, 128, {190, 190, 190}, {20, 20, 20}},
+        {"coloured paper keeps its colour",
+         {230, 180, 180},
+         255,
+         128,
+         {230, 180, 180},
+         {20, 20, 20}},
+        {"dark grey paper keeps its colour",
+         {190, 190, 190},
+         255,
+         128,
+         {190, 190, 190},
+         {20, 20, 20}},
         {"all ink: background stays white", {30, 60, 150}, 0, 128, {255, 255, 255}, {30, 60, 150}},
         {"threshold 0 makes every pixel paper", {30, 60, 150}, 0, 0, {30, 60, 150}, {20, 20, 20}},
     };
@@ -166,7 +170,8 @@ TEST(MrcLayers, FillPassesGrowTheKnownAreaOneRingEach)
         const char* name;
         int passes;
         int filled;  // cells known after the passes, from the left end
-    } cases[] = {{"five passes fill the row", 5, 6}, {"four passes leave the last", 4, 5}, {"none", 0, 1}};
+    } cases[] = {
+        {"five passes fill the row", 5, 6}, {"four passes leave the last", 4, 5}, {"none", 0, 1}};
     for (const auto& c : cases) {
         std::vector<std::uint8_t> colour(6 * 3, 0);
         std::vector<std::uint8_t> known(6, 0);
@@ -177,8 +182,10 @@ TEST(MrcLayers, FillPassesGrowTheKnownAreaOneRingEach)
         fill_masked_pixels(6, 1, colour, known, c.passes);
         for (int cell = 0; cell < 6; ++cell) {
             const bool expectKnown = cell < c.filled;
-            EXPECT_EQ(known[static_cast<std::size_t>(cell)] != 0, expectKnown) << c.name << " cell " << cell;
-            EXPECT_EQ(colour[static_cast<std::size_t>(cell) * 3 + 2], expectKnown ? 200 : 0) << c.name;
+            EXPECT_EQ(known[static_cast<std::size_t>(cell)] != 0, expectKnown)
+                << c.name << " cell " << cell;
+            EXPECT_EQ(colour[static_cast<std::size_t>(cell) * 3 + 2], expectKnown ? 200 : 0)
+                << c.name;
         }
     }
     // Neighbours are judged as they were before the pass: cell 2 takes cell 3's colour
@@ -215,8 +222,7 @@ HeldPage mrc_page(std::vector<std::uint8_t>& rgb)
     for (int y = 0; y < kPageHeight; ++y) {
         for (int x = 0; x < kPageWidth; ++x) {
             const bool ink = x >= 90 && x < 210 && y >= 60 && y < 180;
-            if (ink)
-                page.pixels[static_cast<std::size_t>(y) * kPageWidth + x] = 0;
+            if (ink) page.pixels[static_cast<std::size_t>(y) * kPageWidth + x] = 0;
             for (int c = 0; c < 3; ++c)
                 rgb.push_back(static_cast<std::uint8_t>((ink ? kInk : kPaper)[c]));
         }
@@ -270,10 +276,12 @@ TEST(MrcPdfPage, LayersAtTheCellGridMaskAtFullSizeAndRenderersAgree)
         std::string page, num, type, width, height, colour, comp, bpc, enc;
         fields >> page >> num >> type >> width >> height >> colour >> comp >> bpc >> enc;
         if (!page.empty() && std::isdigit(static_cast<unsigned char>(page[0])))
-            images.push_back(page + " " + type + " " + width + "x" + height + " " + colour + " " + bpc + " " + enc);
+            images.push_back(page + " " + type + " " + width + "x" + height + " " + colour + " " +
+                             bpc + " " + enc);
     }
-    EXPECT_EQ(images, (std::vector<std::string>{"1 image 100x80 rgb 8 jpeg", "1 image 100x80 rgb 8 jpeg",
-                                                "1 mask 300x240 - 1 ccitt", "2 image 64x48 gray 1 image"}))
+    EXPECT_EQ(images,
+              (std::vector<std::string>{"1 image 100x80 rgb 8 jpeg", "1 image 100x80 rgb 8 jpeg",
+                                        "1 mask 300x240 - 1 ccitt", "2 image 64x48 gray 1 image"}))
         << list.output;
 
     const CommandResult poppler =
@@ -290,9 +298,11 @@ TEST(MrcPdfPage, LayersAtTheCellGridMaskAtFullSizeAndRenderersAgree)
         ASSERT_EQ(rendered.height, kPageHeight) << renderer;
         // Inside the ink block and on the paper, away from the cell rows that mix both.
         for (const auto& [x, y] : {std::pair{150, 120}, std::pair{100, 70}, std::pair{200, 170}})
-            EXPECT_TRUE(near(rendered.at(x, y), kInk, 12)) << renderer << " ink " << text(rendered.at(x, y));
+            EXPECT_TRUE(near(rendered.at(x, y), kInk, 12))
+                << renderer << " ink " << text(rendered.at(x, y));
         for (const auto& [x, y] : {std::pair{20, 20}, std::pair{280, 220}, std::pair{60, 120}})
-            EXPECT_TRUE(near(rendered.at(x, y), kPaper, 12)) << renderer << " paper " << text(rendered.at(x, y));
+            EXPECT_TRUE(near(rendered.at(x, y), kPaper, 12))
+                << renderer << " paper " << text(rendered.at(x, y));
     }
 }
 

@@ -36,8 +36,7 @@ std::vector<std::uint8_t> noise(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> data(size);
-    for (auto& byte : data)
-        byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
     return data;
 }
 
@@ -60,8 +59,7 @@ std::string xmp_of(const std::string& file)
 {
     const std::size_t begin = file.find("<?xpacket begin=");
     const std::size_t end = file.find("<?xpacket end=\"w\"?>");
-    if (begin == std::string::npos || end == std::string::npos)
-        return {};
+    if (begin == std::string::npos || end == std::string::npos) return {};
     return file.substr(begin, end + 19 - begin);
 }
 
@@ -86,8 +84,7 @@ TEST(PdfNameEscape, EscapesDelimitersAndBytesOutsidePrintableAscii)
         {"a b#(c)%<>[]{}", "a#20b#23#28c#29#25#3C#3E#5B#5D#7B#7D"},
         {"\xC3\xA9\x7F", "#C3#A9#7F"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(pdf_name_escape(c.input), c.expected) << c.input;
+    for (const auto& c : cases) EXPECT_EQ(pdf_name_escape(c.input), c.expected) << c.input;
 }
 
 TEST(XmpPacket, CarriesTheIdentificationAndTheSameValuesAsInfo)
@@ -98,16 +95,17 @@ TEST(XmpPacket, CarriesTheIdentificationAndTheSameValuesAsInfo)
     options.author = "Zo\xC3\xAB M\xC3\xBCller";
     options.keywords = "k1, k2";
     const std::string packet = build_xmp_packet(options, kPdfProducer, stamp, false);
-    EXPECT_TRUE(packet.starts_with("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"));
+    EXPECT_TRUE(
+        packet.starts_with("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"));
     EXPECT_TRUE(packet.ends_with("</x:xmpmeta>\n<?xpacket end=\"w\"?>"));
-    for (const char* line : {
-             "   <pdfaid:part>2</pdfaid:part>\n", "   <pdfaid:conformance>B</pdfaid:conformance>\n",
-             "   <xmp:CreatorTool>Tessivo Razizizode</xmp:CreatorTool>\n",
-             "   <xmp:CreateDate>2009-02-13T23:31:30Z</xmp:CreateDate>\n",
-             "   <pdf:Producer>Tessivo Core 1-Bit Engine (Orvane Labs)</pdf:Producer>\n",
-             "   <pdf:Keywords>k1, k2</pdf:Keywords>\n",
-             "<rdf:li xml:lang=\"x-default\">A &amp; B &lt;copy&gt;</rdf:li>",
-             "<dc:creator><rdf:Seq><rdf:li>Zo\xC3\xAB M\xC3\xBCller</rdf:li></rdf:Seq></dc:creator>"})
+    for (const char* line :
+         {"   <pdfaid:part>2</pdfaid:part>\n", "   <pdfaid:conformance>B</pdfaid:conformance>\n",
+          "   <xmp:CreatorTool>Tessivo Razizizode</xmp:CreatorTool>\n",
+          "   <xmp:CreateDate>2009-02-13T23:31:30Z</xmp:CreateDate>\n",
+          "   <pdf:Producer>Tessivo Core 1-Bit Engine (Orvane Labs)</pdf:Producer>\n",
+          "   <pdf:Keywords>k1, k2</pdf:Keywords>\n",
+          "<rdf:li xml:lang=\"x-default\">A &amp; B &lt;copy&gt;</rdf:li>",
+          "<dc:creator><rdf:Seq><rdf:li>Zo\xC3\xAB M\xC3\xBCller</rdf:li></rdf:Seq></dc:creator>"})
         EXPECT_NE(packet.find(line), std::string::npos) << line;
     EXPECT_EQ(packet.find("dc:description"), std::string::npos);
     std::string messages;
@@ -149,12 +147,16 @@ TEST(AttachmentNames, NameTreeSortedAsWrittenAndDuplicatesMadeDistinct)
 
     // Byte order of the strings as written: upper case before lower case, "10" before "2",
     // and a UTF-16 name (FE FF ...) after every ASCII one.
-    const std::string tree = compose_name_tree(
-        9, {{"b.jpg", 11}, {"\xC3\xA9.jpg", 13}, {"a.jpg", 15}, {"Z.jpg", 17}, {"page_10.jpg", 19},
-            {"page_2.jpg", 21}});
-    EXPECT_EQ(tree, "9 0 obj\n<< /EmbeddedFiles << /Names [ (Z.jpg) 17 0 R (a.jpg) 15 0 R "
-                    "(b.jpg) 11 0 R (page_10.jpg) 19 0 R (page_2.jpg) 21 0 R "
-                    "<FEFF00E9002E006A00700067> 13 0 R ] >> >>\nendobj\n");
+    const std::string tree = compose_name_tree(9, {{"b.jpg", 11},
+                                                   {"\xC3\xA9.jpg", 13},
+                                                   {"a.jpg", 15},
+                                                   {"Z.jpg", 17},
+                                                   {"page_10.jpg", 19},
+                                                   {"page_2.jpg", 21}});
+    EXPECT_EQ(tree,
+              "9 0 obj\n<< /EmbeddedFiles << /Names [ (Z.jpg) 17 0 R (a.jpg) 15 0 R "
+              "(b.jpg) 11 0 R (page_10.jpg) 19 0 R (page_2.jpg) 21 0 R "
+              "<FEFF00E9002E006A00700067> 13 0 R ] >> >>\nendobj\n");
 }
 
 TEST(PdfArchiveFile, PdfA2bHasInfoMetadataAndTheGreyOutputIntent)
@@ -168,7 +170,8 @@ TEST(PdfArchiveFile, PdfA2bHasInfoMetadataAndTheGreyOutputIntent)
     EXPECT_TRUE(file.starts_with("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"));
     for (const char* text :
          {"/Metadata 7 0 R /OutputIntents [ 9 0 R ]", "/Title (Scanned Document)",
-          "/Creator (Tessivo Razizizode)", "/Producer (Tessivo Core 1-Bit Engine \\(Orvane Labs\\))",
+          "/Creator (Tessivo Razizizode)",
+          "/Producer (Tessivo Core 1-Bit Engine \\(Orvane Labs\\))",
           "/Type /Metadata /Subtype /XML", "<< /N 1 /Alternate /DeviceGray /Filter /FlateDecode",
           "/S /GTS_PDFA1\n   /OutputConditionIdentifier (sGray)\n", "/DestOutputProfile 8 0 R >>",
           "<pdfaid:part>2</pdfaid:part>"})
@@ -193,8 +196,7 @@ ArchiveFixture write_three_attachments()
     fixture.folder = make_temp_dir("pdfa3");
     fixture.path = fixture.folder / "archive.pdf";
     std::string text;
-    for (int i = 0; i < 400; ++i)
-        text += "line of the original text file\n";
+    for (int i = 0; i < 400; ++i) text += "line of the original text file\n";
     fixture.given = {
         {"scan b.jpg", "image/jpeg", "", "Source", small_jpeg(1), ""},
         {"notes.txt", "text/plain", "Operator notes", "Supplement", bytes_of(text), ""},
@@ -270,8 +272,7 @@ TEST(PdfArchiveFile, AttachmentFromTheProviderAndTheGivenDigest)
         EXPECT_EQ(attachment.mimeType, "image/jpeg");  // the preset record
         EXPECT_EQ(attachment.relationship, "Source");
         attachment.data = small_jpeg(k);
-        if (k == 1)
-            attachment.sha256Hex = std::string(64, 'a');  // taken unchanged, not checked
+        if (k == 1) attachment.sha256Hex = std::string(64, 'a');  // taken unchanged, not checked
         return true;
     };
     std::string error;
@@ -315,7 +316,8 @@ TEST(PdfArchiveFile, PreflightFindsNothingButThePartNumberResidue)
         },
         colour, error))
         << error;
-    const std::vector<std::filesystem::path> files = {folder / "a2b.pdf", archive.path, folder / "mrc.pdf"};
+    const std::vector<std::filesystem::path> files = {folder / "a2b.pdf", archive.path,
+                                                      folder / "mrc.pdf"};
     const std::vector<PreflightReport> reports = run_preflight(files);
     ASSERT_EQ(reports.size(), files.size());
     EXPECT_TRUE(reports[0].unexpected_codes(false).empty()) << reports[0].raw;

@@ -25,7 +25,9 @@ std::vector<std::uint8_t> deflate_with_zlib(const std::string& data, int level)
 {
     uLongf size = compressBound(data.size());
     std::vector<std::uint8_t> out(size);
-    EXPECT_EQ(compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size(), level), Z_OK);
+    EXPECT_EQ(compress2(out.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size(),
+                        level),
+              Z_OK);
     out.resize(size);
     return out;
 }
@@ -39,8 +41,7 @@ std::string noise(std::size_t size, unsigned seed)
 {
     std::mt19937 random(seed);
     std::string data(size, '\0');
-    for (auto& byte : data)
-        byte = static_cast<char>(random());
+    for (auto& byte : data) byte = static_cast<char>(random());
     return data;
 }
 
@@ -48,15 +49,14 @@ std::string noise(std::size_t size, unsigned seed)
 std::string hand_pdf(const std::vector<std::string>& objects)
 {
     std::string file = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    for (const std::string& object : objects)
-        file += object + "\n";
+    for (const std::string& object : objects) file += object + "\n";
     return file + "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
 }
 
 std::string stream_object(int number, const std::string& entries, const std::string& data)
 {
-    return std::to_string(number) + " 0 obj\n<< " + entries + " /Length " + std::to_string(data.size()) +
-           " >>\nstream\n" + data + "\nendstream\nendobj";
+    return std::to_string(number) + " 0 obj\n<< " + entries + " /Length " +
+           std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj";
 }
 
 std::string filespec(int number, const std::string& entries, int stream)
@@ -105,7 +105,8 @@ TEST(PdfDictionaryTokens, StringsNamesNumbersAndDigests)
     EXPECT_FALSE(read_pdf_unsigned(" -5", 0, value));
 
     const std::string upper(64, 'A');
-    EXPECT_EQ(extract_sha256_from_description("scan (SHA-256: " + upper + ")"), std::string(64, 'a'));
+    EXPECT_EQ(extract_sha256_from_description("scan (SHA-256: " + upper + ")"),
+              std::string(64, 'a'));
     EXPECT_EQ(extract_sha256_from_description("sha-256 := " + std::string(63, 'b') + ")"), "");
     EXPECT_EQ(extract_sha256_from_description("sha-256 x, Sha-256:" + std::string(64, 'c')),
               std::string(64, 'c'));
@@ -114,14 +115,15 @@ TEST(PdfDictionaryTokens, StringsNamesNumbersAndDigests)
 TEST(PdfInflater, DecodesWhatZlibWritesAndRefusesWhatItMustNot)
 {
     std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "row " + std::to_string(i % 97) + " of the page\n";
+    for (int i = 0; i < 3000; ++i) text += "row " + std::to_string(i % 97) + " of the page\n";
     const struct {
         const char* name;
         std::string data;
         int level;
-    } cases[] = {{"text, stored blocks", text, 0},  {"text, fixed and dynamic", text, 6},
-                 {"noise", noise(70000, 4), 9},       {"long runs", std::string(300000, 'z'), 9},
+    } cases[] = {{"text, stored blocks", text, 0},
+                 {"text, fixed and dynamic", text, 6},
+                 {"noise", noise(70000, 4), 9},
+                 {"long runs", std::string(300000, 'z'), 9},
                  {"empty", "", 6}};
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> packed = deflate_with_zlib(c.data, c.level);
@@ -175,8 +177,8 @@ std::filesystem::path write_scan_archive(const std::filesystem::path& folder)
     const std::vector<std::uint8_t> plane = make_grey_page(80, 60, 7);
     PdfExportOptions options;
     for (const int page : {10, 2, 1}) {
-        options.attachments.push_back({"page_" + std::to_string(page) + "_original.jpg", "image/jpeg", "",
-                                       "Source", small_jpeg(page), ""});
+        options.attachments.push_back({"page_" + std::to_string(page) + "_original.jpg",
+                                       "image/jpeg", "", "Source", small_jpeg(page), ""});
     }
     const auto path = folder / "scans.pdf";
     std::string error;
@@ -215,20 +217,24 @@ TEST(Pdfa3ArchiveReader, AgreesWithPdfdetachAndQpdfOnOurArchive)
 
     const auto saved = folder / "saved";
     std::filesystem::create_directory(saved);
-    const CommandResult save = run_command({"pdfdetach", "-saveall", "-o", saved.string(), path.string()});
+    const CommandResult save =
+        run_command({"pdfdetach", "-saveall", "-o", saved.string(), path.string()});
     ASSERT_EQ(save.exit_code, 0) << save.errors;
-    const CommandResult qpdf = run_command({"qpdf", "--list-attachments", "--verbose", path.string()});
+    const CommandResult qpdf =
+        run_command({"qpdf", "--list-attachments", "--verbose", path.string()});
     ASSERT_EQ(qpdf.exit_code, 0) << qpdf.errors;
     for (const PdfA3Attachment& a : inspection.attachments) {
         const std::string detached = read_file_bytes(saved / a.name);
         EXPECT_EQ(detached.size(), a.size) << a.name;
-        EXPECT_EQ(sha256_hex(reinterpret_cast<const std::uint8_t*>(detached.data()), detached.size()),
-                  a.actualSha256);
+        EXPECT_EQ(
+            sha256_hex(reinterpret_cast<const std::uint8_t*>(detached.data()), detached.size()),
+            a.actualSha256);
         EXPECT_NE(qpdf.output.find(a.name + " -> "), std::string::npos) << qpdf.output;
         const CommandResult shown =
             run_command({"qpdf", "--show-attachment=" + a.name, path.string()});
         EXPECT_EQ(shown.output.size(), a.size) << a.name;
-        EXPECT_EQ(sha256_hex(reinterpret_cast<const std::uint8_t*>(shown.output.data()), shown.output.size()),
+        EXPECT_EQ(sha256_hex(reinterpret_cast<const std::uint8_t*>(shown.output.data()),
+                             shown.output.size()),
                   a.actualSha256);
     }
 
@@ -266,7 +272,8 @@ TEST(Pdfa3ArchiveReader, HandWrittenFilesFollowTheReadingRules)
 {
     const std::string jpeg(200, 'J');
     const std::string text = "notes that compress well. notes that compress well. notes.";
-    const std::string digest = sha256_hex(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size());
+    const std::string digest =
+        sha256_hex(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size());
     const struct {
         const char* name;
         std::string file;
@@ -274,12 +281,15 @@ TEST(Pdfa3ArchiveReader, HandWrittenFilesFollowTheReadingRules)
         std::vector<std::string> expected;  // "name|type|relationship|size|matches"
     } cases[] = {
         {"made-up name, defaults, indirect /Length falls back to endstream",
-         hand_pdf({filespec(3, "", 4), "4 0 obj\n<< /Length 9 0 R >>\nstream\n" + jpeg + "\r\nendstream\nendobj"}),
+         hand_pdf({filespec(3, "", 4),
+                   "4 0 obj\n<< /Length 9 0 R >>\nstream\n" + jpeg + "\r\nendstream\nendobj"}),
          false,
          {"attachment_1.bin|application/octet-stream|Unspecified|200|0"}},
         {"digest, hex name, decoded subtype, Flate data",
-         hand_pdf({filespec(3, "/UF <FEFF00E9002E006A00700067> /F (e.jpg) /AFRelationship /Source /Desc (x \\(SHA-256: " +
-                                   digest + "\\))",
+         hand_pdf({filespec(3,
+                            "/UF <FEFF00E9002E006A00700067> /F (e.jpg) /AFRelationship /Source "
+                            "/Desc (x \\(SHA-256: " +
+                                digest + "\\))",
                             4),
                    stream_object(4, "/Subtype /image#2Fjpeg", jpeg),
                    filespec(5, "/F (notes.txt)", 6),
@@ -293,25 +303,31 @@ TEST(Pdfa3ArchiveReader, HandWrittenFilesFollowTheReadingRules)
          false,
          {"new.bin|application/octet-stream|Unspecified|3|0"}},
         {"two specifications of one stream are one attachment",
-         hand_pdf({filespec(3, "/F (a.bin)", 5), filespec(4, "/F (b.bin)", 5), stream_object(5, "", "data")}),
+         hand_pdf({filespec(3, "/F (a.bin)", 5), filespec(4, "/F (b.bin)", 5),
+                   stream_object(5, "", "data")}),
          false,
          {"a.bin|application/octet-stream|Unspecified|4|0"}},
         {"broken Flate, missing stream, wrong type are left out",
-         hand_pdf({filespec(3, "/F (bad.bin)", 4), stream_object(4, "/Filter /FlateDecode", "\x78\x9C\x07garbage"),
+         hand_pdf({filespec(3, "/F (bad.bin)", 4),
+                   stream_object(4, "/Filter /FlateDecode", "\x78\x9C\x07garbage"),
                    filespec(5, "/F (gone.bin)", 77),
-                   "6 0 obj\n<< /Type /Annot /EF << /F 8 0 R >> >>\nendobj", stream_object(8, "", "x")}),
+                   "6 0 obj\n<< /Type /Annot /EF << /F 8 0 R >> >>\nendobj",
+                   stream_object(8, "", "x")}),
          false,
          {}},
         {"part 3 only from the catalog's metadata, not from attachment bytes",
-         hand_pdf({"1 0 obj\n<< /Type /Catalog /Metadata 2 0 R >>\nendobj",
-                   stream_object(2, "/Type /Metadata /Subtype /XML", "<pdfaid:part>2</pdfaid:part>"),
-                   filespec(3, "/F (fake.xml)", 4), stream_object(4, "", "<pdfaid:part>3</pdfaid:part>")}),
+         hand_pdf(
+             {"1 0 obj\n<< /Type /Catalog /Metadata 2 0 R >>\nendobj",
+              stream_object(2, "/Type /Metadata /Subtype /XML", "<pdfaid:part>2</pdfaid:part>"),
+              filespec(3, "/F (fake.xml)", 4),
+              stream_object(4, "", "<pdfaid:part>3</pdfaid:part>")}),
          false,
          {"fake.xml|application/octet-stream|Unspecified|28|0"}},
         {"part 3 in a Flate-coded metadata stream",
-         hand_pdf({"1 0 obj\n<< /Type /Catalog /Metadata 2 0 R >>\nendobj",
-                   stream_object(2, "/Type /Metadata /Filter /FlateDecode",
-                                 as_text(deflate_with_zlib("<x><pdfaid:part>3</pdfaid:part></x>", 6)))}),
+         hand_pdf(
+             {"1 0 obj\n<< /Type /Catalog /Metadata 2 0 R >>\nendobj",
+              stream_object(2, "/Type /Metadata /Filter /FlateDecode",
+                            as_text(deflate_with_zlib("<x><pdfaid:part>3</pdfaid:part></x>", 6)))}),
          true,
          {}},
     };
@@ -324,8 +340,8 @@ TEST(Pdfa3ArchiveReader, HandWrittenFilesFollowTheReadingRules)
         EXPECT_EQ(inspection.isPdfA3, c.isPdfA3) << c.name;
         std::vector<std::string> found;
         for (const PdfA3Attachment& a : inspection.attachments)
-            found.push_back(a.name + "|" + a.mimeType + "|" + a.relationship + "|" + std::to_string(a.size) +
-                            "|" + (a.digestMatches ? "1" : "0"));
+            found.push_back(a.name + "|" + a.mimeType + "|" + a.relationship + "|" +
+                            std::to_string(a.size) + "|" + (a.digestMatches ? "1" : "0"));
         EXPECT_EQ(found, c.expected) << c.name;
     }
 }
@@ -376,7 +392,8 @@ TEST(Pdfa3ArchiveReader, DecodedDataStaysWithinOneBudget)
 
     std::vector<std::string> distinct;
     for (int i = 0; i < 3; ++i) {
-        distinct.push_back(filespec(10 + 2 * i, "/F (bomb" + std::to_string(i) + ".bin)", 11 + 2 * i));
+        distinct.push_back(
+            filespec(10 + 2 * i, "/F (bomb" + std::to_string(i) + ".bin)", 11 + 2 * i));
         distinct.push_back(stream_object(11 + 2 * i, "/Filter /FlateDecode", bomb));
     }
     EXPECT_EQ(inspect_pdfa3_bytes(hand_pdf(distinct), kBudget).attachments.size(), 2U);

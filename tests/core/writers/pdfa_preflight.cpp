@@ -11,7 +11,7 @@ namespace TessivoTest {
 namespace {
 
 constexpr const char* kJarFolder = "/usr/share/java/";
-constexpr const char* kJars[] = {"preflight.jar", "pdfbox2.jar",       "fontbox2.jar",
+constexpr const char* kJars[] = {"preflight.jar", "pdfbox2.jar",         "fontbox2.jar",
                                  "xmpbox.jar",    "commons-logging.jar", "javax.activation.jar",
                                  "jaxb-api.jar"};
 
@@ -26,11 +26,9 @@ std::vector<std::string> PreflightReport::unexpected_codes(bool partThree) const
 {
     std::vector<std::string> unexpected;
     for (const std::string& code : codes) {
-        if (code == "7.11.2")
-            continue;
+        if (code == "7.11.2") continue;
         // 1.4.7: EmbeddedFiles in the name dictionary; 1.2.9: /EF in a file specification.
-        if (partThree && (code == "1.4.7" || code == "1.2.9"))
-            continue;
+        if (partThree && (code == "1.4.7" || code == "1.2.9")) continue;
         unexpected.push_back(code);
     }
     return unexpected;
@@ -46,12 +44,11 @@ std::vector<PreflightReport> run_preflight(const std::vector<std::filesystem::pa
     }
     const auto list = make_temp_dir("preflight") / "files.txt";
     std::string listText;
-    for (const auto& file : files)
-        listText += file.string() + "\n";
+    for (const auto& file : files) listText += file.string() + "\n";
     EXPECT_TRUE(write_file_bytes(list, listText));
-    const CommandResult result = run_command({"java", "-cp", classPath,
-                                              "org.apache.pdfbox.preflight.Validator_A1b", "xml",
-                                              "group", list.string()});
+    const CommandResult result =
+        run_command({"java", "-cp", classPath, "org.apache.pdfbox.preflight.Validator_A1b", "xml",
+                     "group", list.string()});
     EXPECT_NE(result.exit_code, -1) << "java could not run: " << result.errors;
 
     std::vector<PreflightReport> reports;
@@ -64,8 +61,7 @@ std::vector<PreflightReport> run_preflight(const std::vector<std::filesystem::pa
         for (std::size_t code = report.raw.find("<code>"); code != std::string::npos;
              code = report.raw.find("<code>", code + 1)) {
             const std::size_t end = report.raw.find("</code>", code);
-            if (end == std::string::npos)
-                break;
+            if (end == std::string::npos) break;
             report.codes.push_back(report.raw.substr(code + 6, end - code - 6));
         }
         reports.push_back(std::move(report));

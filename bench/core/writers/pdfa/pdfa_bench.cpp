@@ -48,7 +48,8 @@ std::vector<std::uint8_t> colour_original(const TessivoCore::GrayBuffer& page, i
     for (int y = 0; y < kOriginalHeight; ++y) {
         for (int x = 0; x < kOriginalWidth; ++x) {
             const int grey = page.data[static_cast<std::size_t>(2 * y) * kWidth + 2 * x];
-            std::uint8_t* pixel = rgb.data() + (static_cast<std::size_t>(y) * kOriginalWidth + x) * 3;
+            std::uint8_t* pixel =
+                rgb.data() + (static_cast<std::size_t>(y) * kOriginalWidth + x) * 3;
             pixel[0] = static_cast<std::uint8_t>(grey * 245 / 255);
             pixel[1] = static_cast<std::uint8_t>(grey * (235 - seed * 5) / 255);
             pixel[2] = static_cast<std::uint8_t>(grey * (210 + seed * 10) / 255);
@@ -107,8 +108,7 @@ int run_shell(const std::string& command)
         posix_spawnp(&pid, "sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -121,10 +121,10 @@ void TessivoWritePdfA3b(benchmark::State& state)
 {
     Workload& work = workload();
     for (auto _ : state) {
-        if (!write_archive(work))
-            state.SkipWithError("the archive could not be written");
+        if (!write_archive(work)) state.SkipWithError("the archive could not be written");
     }
-    state.counters["pages/s"] = benchmark::Counter(kPages, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(kPages, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_MB"] = archive_megabytes(work);
 }
 
@@ -148,15 +148,14 @@ void PdfdetachSha256sum(benchmark::State& state)
 {
     Workload& work = workload();
     const std::filesystem::path out = work.folder / "detached";
-    const std::string command = "pdfdetach -saveall -o '" + out.string() + "' '" + work.archive.string() +
-                                "' && sha256sum '" + out.string() + "'/*";
+    const std::string command = "pdfdetach -saveall -o '" + out.string() + "' '" +
+                                work.archive.string() + "' && sha256sum '" + out.string() + "'/*";
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(out);
         std::filesystem::create_directory(out);
         state.ResumeTiming();
-        if (run_shell(command) != 0)
-            state.SkipWithError("pdfdetach or sha256sum failed");
+        if (run_shell(command) != 0) state.SkipWithError("pdfdetach or sha256sum failed");
     }
     state.counters["file_MB"] = archive_megabytes(work);
 }
