@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 
 namespace TessivoCore::Export {
 namespace {
@@ -42,34 +43,44 @@ bool is_digit(unsigned char byte)
     return byte >= '0' && byte <= '9';
 }
 
-// A forward search that remembers its last answer: the scan asks for the next keyword from
+// A forward search that remembers what it has seen: the scan asks for the next keyword from
 // ever later positions, and without the memory a file full of " obj" headers and no
 // "endobj" would be searched to its end once per header.
 class KeywordFinder {
 public:
-    KeywordFinder(const std::string& data, const char* keyword) : data_(data), keyword_(keyword) {}
+    KeywordFinder(std::string_view data, const char* keyword) : data_(data), keyword_(keyword) {}
 
-    std::size_t find(std::size_t from)
+    // The first occurrence starting in [from, limit) and ending by `limit`, or npos.
+    std::size_t find(std::size_t from, std::size_t limit = std::string::npos)
     {
-        if (valid_ && from >= from_ && (found_ == std::string::npos || found_ >= from))
-            return found_;
-        found_ = data_.find(keyword_, from);
+        limit = std::min(limit, data_.size());
+        if (valid_ && from >= from_) {
+            if (found_ != std::string::npos && found_ >= from)
+                return found_ + keyword_.size() <= limit ? found_ : std::string::npos;
+            if (found_ == std::string::npos && limit <= reach_) return std::string::npos;
+        }
+        std::size_t start = from;
+        if (valid_ && from >= from_ && found_ == std::string::npos && reach_ > from)
+            start = std::max(from, reach_ - std::min(reach_, keyword_.size() - 1));
+        found_ = data_.substr(0, limit).find(keyword_, start);
         from_ = from;
+        reach_ = found_ == std::string::npos ? limit : found_ + keyword_.size();
         valid_ = true;
         return found_;
     }
 
 private:
-    const std::string& data_;
-    std::string keyword_;
+    std::string_view data_;
+    std::string_view keyword_;
     std::size_t from_ = 0;
-    std::size_t found_ = 0;
+    std::size_t found_ = 0;  // first occurrence at or after from_, or npos: none in [from_, reach_)
+    std::size_t reach_ = 0;
     bool valid_ = false;
 };
 
 // The object number before the " obj" at `space`, found by walking back over the generation
 // number; false when the bytes there are no object header or the number is out of range.
-bool object_number_before(const std::string& data, std::size_t space, std::size_t floor,
+bool object_number_before(std::string_view data, std::size_t space, std::size_t floor,
                           std::uint32_t& number)
 {
     std::size_t i = space;
@@ -96,7 +107,7 @@ bool object_number_before(const std::string& data, std::size_t space, std::size_
     return true;
 }
 
-ObjectTable scan_objects(const std::string& data)
+ObjectTable scan_objects(std::string_view data)
 {
     ObjectTable table;
     const std::size_t n = data.size();
@@ -115,12 +126,10 @@ ObjectTable scan_objects(const std::string& data)
             p = k;
             continue;
         }
-        const std::size_t e = endobjs.find(k);
-        const std::size_t limit = e == std::string::npos ? n : e;
         std::size_t s = std::string::npos;
         for (std::size_t from = k;;) {
             const std::size_t candidate = streams.find(from);
-            if (candidate == std::string::npos || candidate >= limit) break;
+            if (candidate == std::string::npos) break;
             const bool opens =
                 candidate == k || is_pdf_delimiter(static_cast<unsigned char>(data[candidate - 1]));
             const bool lineEnd =
@@ -131,16 +140,25 @@ ObjectTable scan_objects(const std::string& data)
             }
             from = candidate + 6;
         }
-
+        // The object ends at its first "endobj"; a stream keyword counts only before it. Looking
+        // between the header and the keyword (never through the stream data) keeps the scan
+        // from reading every embedded file twice.
+        std::size_t e = std::string::npos;
+        if (s != std::string::npos) {
+            e = endobjs.find(k, s);
+            if (e != std::string::npos) s = std::string::npos;
+        } else {
+            e = endobjs.find(k);
+        }
         ObjectEntry entry;
         if (s == std::string::npos) {
             if (e == std::string::npos) break;
-            entry.dictionary = data.substr(k, e - k);
+            entry.dictionary = std::string(data.substr(k, e - k));
             table[number] = std::move(entry);
             p = e + 6;
             continue;
         }
-        entry.dictionary = data.substr(k, s - k);
+        entry.dictionary = std::string(data.substr(k, s - k));
         std::size_t d = s + 6;
         if (data[d] == '\r' && d + 1 < n && data[d + 1] == '\n')
             d += 2;
@@ -170,7 +188,8 @@ ObjectTable scan_objects(const std::string& data)
             const std::size_t after = endobjs.find(g + 9);
             p = after == std::string::npos ? g + 9 : after + 6;
         } else {
-            p = e == std::string::npos ? n : e + 6;
+            const std::size_t end = endobjs.find(s);  // none lies between the header and s
+            p = end == std::string::npos ? n : end + 6;
         }
         table[number] = std::move(entry);
     }
@@ -179,7 +198,7 @@ ObjectTable scan_objects(const std::string& data)
 
 // The bytes of a stream object, inflated when it says FlateDecode; false when it cannot be
 // decoded within `budget` bytes.
-bool stream_bytes(const std::string& data, const ObjectEntry& entry, std::size_t budget,
+bool stream_bytes(std::string_view data, const ObjectEntry& entry, std::size_t budget,
                   std::vector<std::uint8_t>& out)
 {
     const auto* start = reinterpret_cast<const std::uint8_t*>(data.data()) + entry.streamStart;
@@ -192,7 +211,7 @@ bool stream_bytes(const std::string& data, const ObjectEntry& entry, std::size_t
     return true;
 }
 
-bool metadata_declares_part_three(const std::string& data, const ObjectEntry& entry)
+bool metadata_declares_part_three(std::string_view data, const ObjectEntry& entry)
 {
     std::vector<std::uint8_t> packet;
     if (!entry.hasStream || !stream_bytes(data, entry, kMetadataBudget, packet)) return false;
@@ -206,7 +225,7 @@ bool is_typed(const std::string& dictionary, const char* type)
     return key >= 0 && read_pdf_name_token(dictionary, key) == type;
 }
 
-bool declares_part_three(const std::string& data, const ObjectTable& table)
+bool declares_part_three(std::string_view data, const ObjectTable& table)
 {
     bool catalogSeen = false;
     for (const auto& [number, entry] : table) {
@@ -228,7 +247,7 @@ bool declares_part_three(const std::string& data, const ObjectTable& table)
 
 // All decoded data of one call stays within `budget` together, however many
 // specifications share or repeat a stream.
-void collect_attachments(const std::string& data, const ObjectTable& table, std::size_t budget,
+void collect_attachments(std::string_view data, const ObjectTable& table, std::size_t budget,
                          std::vector<PdfA3Attachment>& attachments)
 {
     std::set<std::uint32_t> usedStreams;
@@ -280,7 +299,7 @@ void collect_attachments(const std::string& data, const ObjectTable& table, std:
     }
 }
 
-void inspect_into(const std::string& bytes, std::size_t budget, PdfA3Inspection& result)
+void inspect_into(std::string_view bytes, std::size_t budget, PdfA3Inspection& result)
 {
     if (bytes.size() < kMinFileSize || bytes.size() > kMaxFileSize ||
         bytes.compare(0, 5, "%PDF-") != 0)
@@ -316,15 +335,16 @@ PdfA3Inspection inspect_pdfa3_archive(const std::string& path)
                                                                    &std::fclose);
         if (!file) return result;
         struct stat status {};
-        std::string bytes;
-        bool readWhole = false;
-        if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
-            static_cast<std::uint64_t>(status.st_size) >= kMinFileSize &&
-            static_cast<std::uint64_t>(status.st_size) <= kMaxFileSize) {
-            bytes.resize(static_cast<std::size_t>(status.st_size));
-            readWhole = std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-        }
-        if (readWhole) inspect_into(bytes, kPdfA3DecodedBudget, result);
+        if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
+            static_cast<std::uint64_t>(status.st_size) < kMinFileSize ||
+            static_cast<std::uint64_t>(status.st_size) > kMaxFileSize)
+            return result;
+        // Not zero-filled first: the read overwrites every byte, and touching 256 MiB twice
+        // costs more than the scan.
+        const auto size = static_cast<std::size_t>(status.st_size);
+        const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        if (std::fread(bytes.get(), 1, size, file.get()) == size)
+            inspect_into(std::string_view(bytes.get(), size), kPdfA3DecodedBudget, result);
     } catch (...) {
         // As above.
     }

@@ -400,6 +400,18 @@ TEST(Pdfa3ArchiveReader, DecodedDataStaysWithinOneBudget)
     EXPECT_EQ(inspect_pdfa3_bytes(hand_pdf(distinct)).attachments.size(), 3U);
 }
 
+// Many objects with a stream keyword but no "endstream" after them: each would otherwise
+// search to the end of the file, which at this size takes hours instead of milliseconds.
+TEST(Pdfa3ArchiveReader, ScanOfManyOpenStreamsStaysLinear)
+{
+    std::string open;
+    for (int i = 0; i < 200000; ++i) open += "4 0 obj stream\nendobj\n";
+    const PdfA3Inspection inspection = inspect_pdfa3_bytes(
+        hand_pdf({filespec(2, "/F (early.bin)", 3), stream_object(3, "", "early data"), open}));
+    ASSERT_EQ(inspection.attachments.size(), 1U);
+    EXPECT_EQ(inspection.attachments[0].name, "early.bin");
+}
+
 // Tiny damaged files (and whatever the fuzzer once found) are read without a crash or hang.
 TEST(Pdfa3ArchiveReader, HostileCorpusIsReadSafely)
 {
