@@ -200,7 +200,14 @@ std::vector<PixelBox> rotate_boxes_for_deskew(const std::vector<PixelBox>& boxes
     if (boxes.empty() || pageWidth < 1 || pageHeight < 1) return result;
     result.reserve(boxes.size());
 
-    auto keep = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    // Edges are clamped to the page; the left and top edges may reach the far side, so a box
+    // lying wholly right of or below the page is dropped like one wholly left of or above it,
+    // instead of shrinking to a one-pixel strip on the last column or row.
+    auto keep = [&](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+        const std::int64_t x0 = std::clamp<std::int64_t>(left, 0, pageWidth);
+        const std::int64_t y0 = std::clamp<std::int64_t>(top, 0, pageHeight);
+        const std::int64_t x1 = std::clamp<std::int64_t>(right, 0, pageWidth);
+        const std::int64_t y1 = std::clamp<std::int64_t>(bottom, 0, pageHeight);
         if (x0 < x1 && y0 < y1)
             result.push_back({static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
                               static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)});
@@ -209,10 +216,7 @@ std::vector<PixelBox> rotate_boxes_for_deskew(const std::vector<PixelBox>& boxes
     if (!std::isfinite(angleDegrees) || std::abs(angleDegrees) < kMinDeskewDegrees) {
         for (const PixelBox& box : boxes) {
             if (box.empty()) continue;
-            keep(std::clamp<std::int64_t>(box.x, 0, pageWidth - 1),
-                 std::clamp<std::int64_t>(box.y, 0, pageHeight - 1),
-                 std::clamp<std::int64_t>(std::int64_t{box.x} + box.width, 0, pageWidth),
-                 std::clamp<std::int64_t>(std::int64_t{box.y} + box.height, 0, pageHeight));
+            keep(box.x, box.y, std::int64_t{box.x} + box.width, std::int64_t{box.y} + box.height);
         }
         return result;
     }
@@ -239,10 +243,8 @@ std::vector<PixelBox> rotate_boxes_for_deskew(const std::vector<PixelBox>& boxes
             maxX = std::max(maxX, x);
             maxY = std::max(maxY, y);
         }
-        keep(std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(minX)), 0, pageWidth - 1),
-             std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(minY)), 0, pageHeight - 1),
-             std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(maxX)), 0, pageWidth),
-             std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(maxY)), 0, pageHeight));
+        keep(static_cast<std::int64_t>(std::floor(minX)), static_cast<std::int64_t>(std::floor(minY)),
+             static_cast<std::int64_t>(std::ceil(maxX)), static_cast<std::int64_t>(std::ceil(maxY)));
     }
     return result;
 }

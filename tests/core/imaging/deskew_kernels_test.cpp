@@ -156,14 +156,16 @@ TEST(Deskew, ReportsSmallAnglesButLeavesThePageAlone)
 
 TEST(RotateBoxesForDeskew, ClipsOrFollowsTheTurnedContent)
 {
-    const std::vector<PixelBox> boxes{{-5, -5, 20, 20}, {0, 0, 0, 5}, {150, 10, 5, 5}, {90, 90, 50, 50}};
-    // A box beyond the right edge keeps the last column, as crop_gray does.
-    const std::vector<PixelBox> clipped{{0, 0, 15, 15}, {99, 10, 1, 5}, {90, 90, 10, 10}};
+    const std::vector<PixelBox> boxes{{-5, -5, 20, 20}, {0, 0, 0, 5},    {150, 10, 5, 5},
+                                      {10, 140, 5, 5},  {-30, 10, 5, 5}, {90, 90, 50, 50}};
+    // Boxes wholly outside the page, on any side, are dropped; the others are clipped.
+    const std::vector<PixelBox> clipped{{0, 0, 15, 15}, {90, 90, 10, 10}};
     EXPECT_EQ(rotate_boxes_for_deskew(boxes, 100, 100, 0.1), clipped);
     EXPECT_EQ(rotate_boxes_for_deskew(boxes, 100, 100, std::numeric_limits<double>::quiet_NaN()), clipped);
     EXPECT_TRUE(rotate_boxes_for_deskew(boxes, 0, 100, 5.0).empty());
     EXPECT_TRUE(rotate_boxes_for_deskew({}, 100, 100, 5.0).empty());
     EXPECT_EQ(rotate_boxes_for_deskew({{0, 0, 100, 80}}, 100, 80, 5.0), (std::vector<PixelBox>{{0, 0, 100, 80}}));
+    EXPECT_TRUE(rotate_boxes_for_deskew({{300, 10, 20, 20}, {10, 300, 20, 20}}, 100, 100, 5.0).empty());
 }
 
 TEST(RotateBoxesForDeskew, MappedBoxCoversTheMarkAfterDeskew)
