@@ -1,5 +1,7 @@
 #include "core/writers/pdf_inflater.h"
 
+#include "core/writers/deflate_tables.h"
+
 #include <algorithm>
 
 namespace TessivoCore::Export {
@@ -7,16 +9,6 @@ namespace {
 
 constexpr std::size_t kMaxOutput = 268435456;
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {
-    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
@@ -216,13 +208,13 @@ private:
             symbol -= 257;
             if (symbol >= 29) return false;
             unsigned extra = 0;
-            if (!in_.bits(kLengthExtra[symbol], extra)) return false;
-            const std::size_t length = kLengthBase[symbol] + extra;
+            if (!in_.bits(kDeflateLengthExtra[symbol], extra)) return false;
+            const std::size_t length = kDeflateLengthBase[symbol] + extra;
             int distanceSymbol = 0;
             if (!decode_symbol(in_, distances, distanceSymbol) || distanceSymbol >= 30)
                 return false;
-            if (!in_.bits(kDistanceExtra[distanceSymbol], extra)) return false;
-            const std::size_t distance = kDistanceBase[distanceSymbol] + extra;
+            if (!in_.bits(kDeflateDistanceExtra[distanceSymbol], extra)) return false;
+            const std::size_t distance = kDeflateDistanceBase[distanceSymbol] + extra;
             if (distance > out_.size() || !room(length)) return false;
             const std::size_t to = out_.size();
             out_.resize(to + length);

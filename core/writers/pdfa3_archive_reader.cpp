@@ -277,14 +277,14 @@ void collect_attachments(std::string_view data, const ObjectTable& table, std::s
         usedStreams.insert(streamNumber);
         decoded += attachment.data.size();
 
-        const std::string spec = text.substr(0, open) + text.substr(close + 2);
-        attachment.name = read_pdf_string_object(spec, find_pdf_key(spec, "/UF"));
+        const std::string filespec = text.substr(0, open) + text.substr(close + 2);
+        attachment.name = read_pdf_string_object(filespec, find_pdf_key(filespec, "/UF"));
         if (attachment.name.empty())
-            attachment.name = read_pdf_string_object(spec, find_pdf_key(spec, "/F"));
+            attachment.name = read_pdf_string_object(filespec, find_pdf_key(filespec, "/F"));
         if (attachment.name.empty())
             attachment.name = "attachment_" + std::to_string(attachments.size() + 1) + ".bin";
-        attachment.description = read_pdf_string_object(spec, find_pdf_key(spec, "/Desc"));
-        attachment.relationship = read_pdf_name_token(spec, find_pdf_key(spec, "/AFRelationship"));
+        attachment.description = read_pdf_string_object(filespec, find_pdf_key(filespec, "/Desc"));
+        attachment.relationship = read_pdf_name_token(filespec, find_pdf_key(filespec, "/AFRelationship"));
         if (attachment.relationship.empty()) attachment.relationship = "Unspecified";
         const std::string& streamText = stream->second.dictionary;
         attachment.mimeType = read_pdf_name_token(streamText, find_pdf_key(streamText, "/Subtype"));

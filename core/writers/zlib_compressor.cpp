@@ -1,5 +1,7 @@
 #include "core/writers/zlib_compressor.h"
 
+#include "core/writers/deflate_tables.h"
+
 #include <array>
 #include <cstring>
 
@@ -15,16 +17,6 @@ constexpr std::uint64_t kMaxHashedMatch = 16;
 // A hash probe is not worth its cost once the run or row candidate is this long.
 constexpr std::uint64_t kHashProbeBelow = 128;
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {
-    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 constexpr std::uint32_t reverse_bits(std::uint32_t code, int length)
 {
@@ -60,13 +52,13 @@ constexpr std::array<FixedCode, 288> make_fixed_codes()
 }
 constexpr std::array<FixedCode, 288> kFixedCodes = make_fixed_codes();
 
-// Length 3..258 -> index into kLengthBase.
+// Length 3..258 -> index into kDeflateLengthBase.
 constexpr std::array<std::uint8_t, 259> make_length_index()
 {
     std::array<std::uint8_t, 259> index{};
     for (int i = 0; i < 29; ++i) {
-        const int end = i + 1 < 29 ? kLengthBase[i + 1] : 259;
-        for (int len = kLengthBase[i]; len < end && len < 259; ++len)
+        const int end = i + 1 < 29 ? kDeflateLengthBase[i + 1] : 259;
+        for (int len = kDeflateLengthBase[i]; len < end && len < 259; ++len)
             index[len] = static_cast<std::uint8_t>(i);
     }
     return index;
@@ -76,7 +68,7 @@ constexpr std::array<std::uint8_t, 259> kLengthIndex = make_length_index();
 int distance_code(std::uint32_t distance)
 {
     int code = 0;
-    while (code + 1 < 30 && kDistanceBase[code + 1] <= distance) ++code;
+    while (code + 1 < 30 && kDeflateDistanceBase[code + 1] <= distance) ++code;
     return code;
 }
 
@@ -114,12 +106,12 @@ void write_match(DeflateBitWriter& writer, std::uint64_t length, std::uint64_t d
 {
     const int li = kLengthIndex[length];
     deflate_write_fixed_code(writer, 257 + li);
-    if (kLengthExtra[li] != 0)
-        writer.put(static_cast<std::uint32_t>(length - kLengthBase[li]), kLengthExtra[li]);
+    if (kDeflateLengthExtra[li] != 0)
+        writer.put(static_cast<std::uint32_t>(length - kDeflateLengthBase[li]), kDeflateLengthExtra[li]);
     const int di = distance_code(static_cast<std::uint32_t>(distance));
     writer.put(reverse_bits(static_cast<std::uint32_t>(di), 5), 5);
-    if (kDistanceExtra[di] != 0)
-        writer.put(static_cast<std::uint32_t>(distance - kDistanceBase[di]), kDistanceExtra[di]);
+    if (kDeflateDistanceExtra[di] != 0)
+        writer.put(static_cast<std::uint32_t>(distance - kDeflateDistanceBase[di]), kDeflateDistanceExtra[di]);
 }
 
 // How many of the `limit` bytes at `current` equal those at `earlier` (which may overlap).
