@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kPages = 6;
+constexpr int kPages = 20;
 
 const QStringList& sentences()
 {
