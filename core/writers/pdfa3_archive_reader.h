@@ -17,7 +17,7 @@
 
 namespace TessivoCore::Export {
 
-// One embedded file (a file specification with an /EF entry).
+// One embedded file (a filespec dictionary with an /EF entry).
 struct PdfA3Attachment {
     std::string name;                // /UF, else /F, else "attachment_<n>.bin"
     std::string mimeType;            // /Subtype of the stream, decoded; "application/octet-stream"

@@ -27,7 +27,7 @@ std::vector<std::string> PreflightReport::unexpected_codes(bool partThree) const
     std::vector<std::string> unexpected;
     for (const std::string& code : codes) {
         if (code == "7.11.2") continue;
-        // 1.4.7: EmbeddedFiles in the name dictionary; 1.2.9: /EF in a file specification.
+        // 1.4.7: EmbeddedFiles in the name dictionary; 1.2.9: /EF in a filespec dictionary.
         if (partThree && (code == "1.4.7" || code == "1.2.9")) continue;
         unexpected.push_back(code);
     }
