@@ -120,6 +120,21 @@ bool TwainController::startScan(const ScannerConfig& config)
     return true;
 }
 
+void TwainController::addSourceEntry(QHash<QString, QString>& kind, const QString& entry,
+                                     const QString& target)
+{
+    if (kind.contains(entry)) return;
+    kind.insert(entry, target);
+    sourceNames_.append(entry);
+}
+
+bool TwainController::failScan(const QString& message)
+{
+    busy_ = false;
+    emit scanFailed(message);
+    return false;
+}
+
 void TwainController::acquireFromSimulator(const ScannerConfig& config)
 {
     const QPointer<TwainController> self(this);
@@ -137,30 +152,6 @@ void TwainController::acquireFromSimulator(const ScannerConfig& config)
     emit scanCompleted(delivered);
     if (!self) return;
     emit scannerStatusChanged(QStringLiteral("Scan complete. Ingested %1 page(s).").arg(delivered));
-}
-
-void TwainController::enumerateNativeTwainSources()
-{
-}
-
-void TwainController::enumerateWiaDevices()
-{
-}
-
-bool TwainController::acquireFromHardwareTwain(const ScannerConfig&)
-{
-    busy_ = false;
-    emit scanFailed(QStringLiteral(
-        "TWAIN Data Source Manager (TWAINDSM.dll / twain_32.dll) not found on this system."));
-    return false;
-}
-
-bool TwainController::acquireFromHardwareWia(const ScannerConfig&)
-{
-    busy_ = false;
-    emit scanFailed(
-        QStringLiteral("Windows Image Acquisition (WIA) service is unavailable on this computer."));
-    return false;
 }
 
 }  // namespace Tessivo

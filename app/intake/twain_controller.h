@@ -14,9 +14,12 @@
 // oneBitScanDetected when 1-bit pages came, then exactly one of scanCompleted or
 // scanFailed, mostly followed by one scannerStatusChanged text.
 //
-// The bridge program is "TessivoTwain32" in the folder of the running program; it
-// inherits the environment, so TESSIVO_TWAIN1_DSM and TESSIVO_TWAIN2_DSM reach it.
-// Tests may shorten the bridge's deadlines with
+// Native TWAIN loads the data source manager into this process (platform/twain: the
+// libraries TESSIVO_TWAIN2_DSM, else TESSIVO_TWAIN1_DSM, name); WIA runs on SANE
+// (platform/wia). The bridge program is "TessivoTwain32" in the folder of the running
+// program; it inherits the environment, so the same two manager names reach it.
+// Tests may shorten the deadlines with TESSIVO_TWAIN_TEST_DEADLINE_MS (the in-process
+// wait for the first transfer) and
 // TESSIVO_BRIDGE_CLIENT_TEST_DEADLINES_MS="<listing>,<watchdog with dialog>,<without>".
 #pragma once
 
@@ -89,6 +92,8 @@ signals:
 
 private:
     struct BridgeScan;
+    struct TwainSession;
+    struct WiaScan;
 
     void enumerateNativeTwainSources();
     void enumerateBridgeSources();
@@ -99,8 +104,19 @@ private:
     bool acquireFrom32BitBridge(const ScannerConfig& config);
     void acquireFromSimulator(const ScannerConfig& config);
 
+    // Appends `entry` to sourceNames and maps it to `target` in `kind`, unless `kind`
+    // holds it already.
+    void addSourceEntry(QHash<QString, QString>& kind, const QString& entry, const QString& target);
+    // The failure an acquisition ends with before it got to its own outcome: busy cleared,
+    // scanFailed(message). Returns false.
+    bool failScan(const QString& message);
+
     void drainBridgeOutput(BridgeScan& scan);
     void handleBridgeLine(BridgeScan& scan, const QString& line);
+    // Disables and closes the source, closes the manager and unloads it; no result is
+    // examined. Touches nothing of the controller, which may be gone.
+    static void closeTwainSession(TwainSession& session);
+    void deliverWiaPage(WiaScan& scan, const QImage& image, int dpi, int bits);
 
     bool busy_ = false;
     QStringList sourceNames_;

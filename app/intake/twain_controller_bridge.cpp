@@ -86,10 +86,7 @@ void TwainController::enumerateBridgeSources()
         if (!part.startsWith(QStringLiteral("SOURCE|"))) continue;
         const QString name = part.mid(7).trimmed();
         if (name.isEmpty()) continue;
-        const QString entry = QStringLiteral("%1 [TWAIN 32-bit]").arg(name);
-        if (bridgeSources_.contains(entry)) continue;
-        bridgeSources_.insert(entry, name);
-        sourceNames_.append(entry);
+        addSourceEntry(bridgeSources_, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
     }
 }
 
@@ -98,21 +95,15 @@ bool TwainController::acquireFrom32BitBridge(const ScannerConfig& config)
     const QPointer<TwainController> self(this);
     const QString entry = selectedSource_;
     const QString sourceName = bridgeSources_.value(entry);
-    if (sourceName.isEmpty() || !bridgeProgramExists()) {
-        busy_ = false;
-        emit scanFailed(QStringLiteral("32-bit TWAIN bridge (TessivoTwain32.exe) or scanner '%1' "
+    if (sourceName.isEmpty() || !bridgeProgramExists())
+        return failScan(QStringLiteral("32-bit TWAIN bridge (TessivoTwain32.exe) or scanner '%1' "
                                        "is unavailable.")
                             .arg(entry));
-        return false;
-    }
 
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        busy_ = false;
-        emit scanFailed(
+    if (!folder.isValid())
+        return failScan(
             QStringLiteral("Could not create temporary directory for 32-bit TWAIN scan transfer."));
-        return false;
-    }
 
     BridgeScan scan;
     scan.self = self;
@@ -153,12 +144,9 @@ bool TwainController::acquireFrom32BitBridge(const ScannerConfig& config)
     QObject::connect(this, &QObject::destroyed, &scan.loop, &QEventLoop::quit);
 
     scan.process.start(QIODevice::ReadOnly);
-    if (!scan.process.waitForStarted(3000)) {
-        busy_ = false;
-        emit scanFailed(
+    if (!scan.process.waitForStarted(3000))
+        return failScan(
             QStringLiteral("Could not start 32-bit TWAIN bridge process (TessivoTwain32.exe)."));
-        return false;
-    }
 
     const BridgeClientDeadlines deadlines = bridgeClientDeadlines();
     watchdog.start(config.showNativeUi ? deadlines.watchdogWithDialogMs

@@ -24,7 +24,7 @@ namespace {
 using Tessivo::ScannerConfig;
 using Tessivo::TwainController;
 
-const WId kWindow = 0x5eed;
+const WId kWindow = kTestWindow;
 const QString kAlpha = QStringLiteral("Alpha [TWAIN 32-bit]");
 
 // Lists one source, "Alpha"; `scan` runs for "--scan". page FIXTURE NAME DPI BITS copies
@@ -66,19 +66,9 @@ protected:
         writeFixture(QStringLiteral("colour.bmp"), colour);
     }
 
-    // Lists, selects `entry` and scans it to the end; the log holds every signal from the
-    // opening status on.
-    std::unique_ptr<ControllerSignalLog> scan(const ScannerConfig& request,
-                                              const QString& entry = kAlpha)
+    std::unique_ptr<ControllerSignalLog> scanAlpha(const ScannerConfig& request)
     {
-        controller_ = std::make_unique<TwainController>();
-        controller_->initialize(kWindow);
-        EXPECT_TRUE(controller_->selectScanner(entry));
-        auto log = std::make_unique<ControllerSignalLog>(*controller_);
-        EXPECT_TRUE(controller_->startScan(request));
-        EXPECT_TRUE(log->waitForOutcome());
-        EXPECT_FALSE(log->busyAtOutcome);
-        return log;
+        return scan(request, kAlpha);
     }
 
     // The scan's bridge run: its folder must be gone and its process ended.
@@ -94,8 +84,6 @@ protected:
 
     // Scans Alpha at 300 dpi once per row and compares every signal after the opening.
     void expectScenarios(const std::vector<ScenarioRow>& rows);
-
-    std::unique_ptr<TwainController> controller_;
 };
 
 QString opening(const QString& entry = kAlpha)
@@ -108,7 +96,7 @@ void BridgeClientTest::expectScenarios(const std::vector<ScenarioRow>& rows)
     for (const ScenarioRow& row : rows) {
         SCOPED_TRACE(row.name);
         setScenario(scanScenario(row.scenario));
-        const auto log = scan(config(300));
+        const auto log = scanAlpha(config(300));
         EXPECT_EQ(log->events, QStringList{opening()} + row.events);
         expectScanCleanedUp();
     }
@@ -144,10 +132,7 @@ TEST_F(BridgeClientTest, ListingTakesEachDistinctSourceLineAndNothingFromAHungCh
         shortenBridgeDeadlines(row.listingMs, 610000, 190000);
         TwainController controller;
         ASSERT_TRUE(controller.initialize(kWindow));
-        const QStringList expected =
-            row.bridgeEntries + QStringList{TwainController::kVirtualFeederEntry,
-                                            TwainController::kVirtualFlatbedEntry};
-        EXPECT_EQ(controller.sourceNames(), expected);
+        EXPECT_EQ(controller.sourceNames(), withVirtualSources(row.bridgeEntries));
         EXPECT_EQ(controller.selectedSource(), controller.sourceNames().first());
         const BridgeRunRecord run = bridgeRuns().last();
         EXPECT_EQ(run.arguments, QStringList{"--list"});
@@ -180,7 +165,7 @@ TEST_F(BridgeClientTest, ScanArgumentsFollowTheRequest)
     };
     for (const ArgumentsRow& row : rows) {
         SCOPED_TRACE(row.name);
-        scan(row.request);
+        scanAlpha(row.request);
         const BridgeRunRecord run = bridgeRuns().last();
         ASSERT_EQ(run.arguments.size(), 12);
         EXPECT_EQ(run.arguments.mid(0, 3), QStringList({"--scan", "Alpha", "--out"}));
@@ -200,7 +185,7 @@ TEST_F(BridgeClientTest, PagesKeepAUsableDpiFieldAndOtherwiseTakeTheScanResoluti
                      "page gray.bmp p6.bmp 50 8\n"
                      "page gray.bmp p7.bmp 2400 8\n"
                      "printf 'DONE|7\\n'"));
-    const auto log = scan(config(200));
+    const auto log = scanAlpha(config(200));
     EXPECT_EQ(log->events,
               QStringList({opening(), "page 0 600", "page 1 200", "page 2 200", "page 3 200",
                            "page 4 200", "page 5 50", "page 6 2400", "completed 7",
@@ -216,7 +201,7 @@ TEST_F(BridgeClientTest, OneBitPagesArriveAsGrayAndAreCountedBeforeTheOutcome)
         scanScenario("page colour.bmp c.bmp 300 24\n"
                      "page gray.bmp g.bmp 200 1\n"     // said to be 1-bit
                      "page mono.bmp m.bmp 400 8\n"));  // is 1-bit
-    const auto log = scan(config(300));
+    const auto log = scanAlpha(config(300));
     EXPECT_EQ(log->events, QStringList({opening(), "page 0 300", "page 1 200", "page 2 400",
                                         "onebit 2 200", "completed 3",
                                         "status 32-bit TWAIN scan complete. Ingested 3 page(s)."}));
@@ -324,7 +309,7 @@ TEST_F(BridgeClientTest, TheWatchdogKillsASilentChild)
         SCOPED_TRACE(row.name);
         setScenario(scanScenario(row.scenario));
         shortenBridgeDeadlines(5000, row.dialog ? 400 : 600000, row.dialog ? 600000 : 400);
-        const auto log = scan(config(300, 1, false, row.dialog));
+        const auto log = scanAlpha(config(300, 1, false, row.dialog));
         EXPECT_EQ(log->events, QStringList{opening()} + row.events);
         expectScanCleanedUp();
     }
@@ -394,7 +379,10 @@ TEST_F(BridgeClientTest, TheRealBridgeListsAndScansTheFakeManagersSources)
 
     const QString entry = QStringLiteral("Fake Scanner [TWAIN 32-bit]");
     const auto log = scan(config(300, 1), entry);
-    EXPECT_EQ(controller_->sourceNames().mid(0, 2),
+    // The in-process manager lists the same fake sources under their own names first.
+    const qsizetype bridgeAt = controller_->sourceNames().indexOf("Older Scanner [TWAIN 32-bit]");
+    ASSERT_GE(bridgeAt, 0);
+    EXPECT_EQ(controller_->sourceNames().mid(bridgeAt, 2),
               QStringList({"Older Scanner [TWAIN 32-bit]", entry}));
     EXPECT_EQ(log->events,
               QStringList(

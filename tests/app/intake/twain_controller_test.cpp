@@ -21,7 +21,7 @@ using Tessivo::TwainController;
 
 const QString kFeeder = TwainController::kVirtualFeederEntry;
 const QString kFlatbed = TwainController::kVirtualFlatbedEntry;
-const WId kWindow = 0x5eed;
+const WId kWindow = kTestWindow;
 
 QSettings settingsStore()
 {
