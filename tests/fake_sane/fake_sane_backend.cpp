@@ -6,6 +6,7 @@
 //   pages N                    documents in the feeder (3 without the line)
 //   fail start N STATUS        sane_start of page N (from 1) returns STATUS
 //   fail read N STATUS         sane_read returns STATUS halfway through page N
+//   device NAME|VENDOR|MODEL|TYPE  one more device listed after the scanner; it never opens
 // STATUS is a SANE status name ("SANE_STATUS_JAMMED"). The device "tessivofake:scanner"
 // offers source "Flatbed", "ADF Front" or "ADF Duplex", mode "Gray" or "Color" and
 // resolution 100, 150, 200, 300 or 600 dpi; a page is half an inch by a quarter inch.
@@ -28,7 +29,6 @@ const SANE_String_Const kSources[] = {"Flatbed", "ADF Front", "ADF Duplex", null
 const SANE_String_Const kModes[] = {"Gray", "Color", nullptr};
 const SANE_Word kResolutions[] = {5, 100, 150, 200, 300, 600};
 const SANE_Device kDevice = {"scanner", "Tessivo", "Fake Feeder", "sheetfed scanner"};
-const SANE_Device* kDevices[] = {&kDevice, nullptr};
 
 enum Option { optCount, optSource, optMode, optResolution, optEnd };
 
@@ -50,6 +50,10 @@ struct Session {
     std::vector<SANE_Byte> page;
     std::size_t sent = 0;
     SANE_Status midPage = SANE_STATUS_GOOD;
+    // The texts of the extra devices; the listing points into them.
+    std::vector<std::vector<std::string>> extraDevices;
+    std::vector<SANE_Device> listedDevices;
+    std::vector<const SANE_Device*> deviceList;
 };
 
 Session session;
@@ -82,8 +86,7 @@ void readScript()
 {
     session = Session{};
     const char* path = std::getenv("TESSIVO_FAKE_SANE_SCRIPT");
-    if (path == nullptr) return;
-    std::ifstream in(path);
+    std::ifstream in(path != nullptr ? path : "");
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string verb;
@@ -97,8 +100,22 @@ void readScript()
             failure.atStart = when == "start";
             failure.status = statusNamed(status);
             session.failures.push_back(failure);
+        } else if (verb == "device") {
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            std::vector<std::string> fields;
+            std::istringstream parts(rest);
+            for (std::string field; std::getline(parts, field, '|');) fields.push_back(field);
+            fields.resize(4);
+            session.extraDevices.push_back(fields);
         }
     }
+    session.listedDevices.push_back(kDevice);
+    for (const std::vector<std::string>& fields : session.extraDevices)
+        session.listedDevices.push_back(
+            {fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str()});
+    for (const SANE_Device& device : session.listedDevices) session.deviceList.push_back(&device);
+    session.deviceList.push_back(nullptr);
 }
 
 SANE_Status failureFor(int page, bool atStart)
@@ -186,7 +203,7 @@ __attribute__((visibility("default"))) void sane_tessivofake_exit()
 __attribute__((visibility("default"))) SANE_Status sane_tessivofake_get_devices(
     const SANE_Device*** list, SANE_Bool)
 {
-    *list = kDevices;
+    *list = session.deviceList.data();
     return SANE_STATUS_GOOD;
 }
 

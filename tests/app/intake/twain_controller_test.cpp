@@ -9,10 +9,16 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/app/intake/controller_signal_log.h"
 #include "tests/app/intake/intake_fixture.h"
+#include "tests/support/run_command.h"
+#include "tests/support/test_environment.h"
 
 namespace TessivoTest {
 namespace {
@@ -165,6 +171,38 @@ INSTANTIATE_TEST_SUITE_P(
                     VirtualRow{"NoResolutionCountsAs300", kFeeder, 0, 0, 1, 300, {2550, 3300}},
                     VirtualRow{"TooLowClampedTo100", kFlatbed, 0, 50, 1, 100, {850, 1100}}),
     [](const testing::TestParamInfo<VirtualRow>& info) { return info.param.name; });
+
+struct ManifestLine {
+    const char* name;
+    int page;      // from 1
+    int baseline;  // pixels at 300 dpi; rows lie 42 pixels apart
+    std::vector<std::string> words;
+};
+
+TEST_F(ControllerTest, TesseractReadsTheVirtualManifest)
+{
+    const auto log = scan(scanRequest(300, 1), kFeeder);
+    ASSERT_EQ(log->pages.size(), 2);
+
+    const ManifestLine lines[] = {
+        {"subtitle of page 2", 2, 400, {"Page 2 of 2", "300 DPI"}},
+        {"first item of page 1", 1, 600, {"#10001", "QTY: 3 ", "STATUS: VERIFIED"}},
+        {"last item of page 2", 2, 600 + 300 * 23 / 7, {"#200024", "QTY: 72 "}},
+    };
+    const std::filesystem::path folder = make_temp_dir("manifest");
+    // Tesseract's worker threads spin on a busy machine; one thread reads a line as well.
+    setenv("OMP_THREAD_LIMIT", "1", 1);
+    for (const ManifestLine& line : lines) {
+        SCOPED_TRACE(line.name);
+        const QImage band = log->pages[line.page - 1].copy(0, line.baseline - 30, 2550, 40);
+        const std::string path = (folder / "line.png").string();
+        ASSERT_TRUE(band.save(QString::fromStdString(path)));
+        const CommandResult read = run_command({"tesseract", path, "stdout", "--psm", "7"});
+        ASSERT_EQ(read.exit_code, 0) << read.errors;
+        for (const std::string& word : line.words)
+            EXPECT_NE(read.output.find(word), std::string::npos) << word << " in " << read.output;
+    }
+}
 
 TEST_F(ControllerTest, WithoutInitializeTheEmptySelectionScansTheVirtualFeeder)
 {

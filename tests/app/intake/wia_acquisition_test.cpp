@@ -273,6 +273,21 @@ TEST_F(WiaAcquisitionTest, ScannerProblemsBecomeTheirMessagesAndEarlierPagesStay
     }
 }
 
+TEST_F(WiaAcquisitionTest, NamelessScannersAreListedAsWindowsScannerAndCamerasNotAtAll)
+{
+    useFakeSaneBackend(
+        "device blank| | |flatbed scanner\n"
+        "device camera|Tessivo|Desk Camera|still camera\n"
+        "device webcam|Tessivo|Web Camera|Video Camera\n"
+        "device second|Tessivo|Fake Feeder|sheetfed scanner\n"
+        "device nameless|||scanner\n");
+    TwainController controller;
+    ASSERT_TRUE(controller.initialize(kTestWindow));
+    // The two nameless scanners share one entry, and so do the two fake feeders.
+    EXPECT_EQ(controller.sourceNames(),
+              withVirtualSources({kFake, QStringLiteral("Windows Scanner [WIA]")}));
+}
+
 TEST_F(WiaAcquisitionTest, PagesArriveTopRowFirstWithTheirChannelsInOrder)
 {
     // The fake's byte i of page 1 is 40 + 7 i: rows of 50 grey pixels or 150 colour bytes.
