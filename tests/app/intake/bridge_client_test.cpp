@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "tests/app/intake/controller_signal_log.h"
 #include "tests/app/intake/intake_fixture.h"
+#include "tests/support/test_environment.h"
 
 namespace TessivoTest {
 namespace {
@@ -247,6 +249,24 @@ TEST_F(BridgeClientTest, LinesAreReadWhateverTheirEndingsAndPathsAreTrustedOnlyI
          {"completed 0", complete0}},
     });
     EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+TEST_F(BridgeClientTest, WithoutATemporaryFolderNoScanIsStarted)
+{
+    setScenario(scanScenario("page gray.bmp p.bmp 300 8"));
+    // A file where the temporary folder should be: no folder can be made inside it.
+    const std::filesystem::path notAFolder = root_ / "not a folder";
+    ASSERT_TRUE(write_file_bytes(notAFolder, "x"));
+    const QByteArray temporary = qgetenv("TMPDIR");
+    setenv("TMPDIR", notAFolder.c_str(), 1);
+    const auto log = scanAlpha(config());
+    setenv("TMPDIR", temporary.constData(), 1);
+    EXPECT_EQ(log->events, QStringList({opening(),
+                                        "failed Could not create temporary directory for 32-bit "
+                                        "TWAIN scan transfer."}));
+    const QList<BridgeRunRecord> runs = bridgeRuns();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].arguments, QStringList{"--list"});
 }
 
 TEST_F(BridgeClientTest, TheOutcomeFollowsPagesThenTimeOutThenErrorThenCancel)
