@@ -4,28 +4,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "platform/twain/dib_info_header.h"
 
 namespace TessivoBridge {
 namespace {
 
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
-constexpr std::size_t kInfoHeaderBytes = 40;
+constexpr std::size_t kInfoHeaderBytes = TessivoCore::kDibInfoHeaderBytes;
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kWritePiece = 4u << 20;
 constexpr std::int64_t kMaxSide = 32000;
-
-template <typename T>
-T readField(const std::uint8_t* dib, std::size_t offset)
-{
-    T value;
-    std::memcpy(&value, dib + offset, sizeof value);
-    return value;
-}
 
 struct DibLayout {
     std::uint64_t pixel_offset = 0;  // header and colour table or masks
@@ -36,15 +28,15 @@ struct DibLayout {
 bool measureDib(const std::uint8_t* dib, std::size_t length, int default_dpi, DibPage& page,
                 DibLayout& layout)
 {
-    if (dib == nullptr || length < kInfoHeaderBytes) return false;
-    const auto header_size = readField<std::uint32_t>(dib, 0);
-    const auto width = readField<std::int32_t>(dib, 4);
-    const auto height = readField<std::int32_t>(dib, 8);
-    const auto bit_count = readField<std::uint16_t>(dib, 14);
-    const auto compression = readField<std::uint32_t>(dib, 16);
-    const auto size_image = readField<std::uint32_t>(dib, 20);
-    const auto x_pels_per_meter = readField<std::int32_t>(dib, 24);
-    const auto colours_used = readField<std::uint32_t>(dib, 32);
+    TessivoCore::DibInfoHeader header;
+    if (!TessivoCore::read_dib_info_header(dib, length, header)) return false;
+    const std::uint32_t header_size = header.size;
+    const std::int32_t width = header.width;
+    const std::int32_t height = header.height;
+    const std::uint16_t bit_count = header.bit_count;
+    const std::uint32_t compression = header.compression;
+    const std::uint32_t size_image = header.size_image;
+    const std::uint32_t colours_used = header.colours_used;
 
     if (header_size < kInfoHeaderBytes || length < header_size) return false;
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
@@ -55,11 +47,7 @@ bool measureDib(const std::uint8_t* dib, std::size_t length, int default_dpi, Di
         bit_count != 32)
         return false;
 
-    page.dpi = default_dpi;
-    if (x_pels_per_meter > 0) {
-        const long dpi = std::lround(x_pels_per_meter * 0.0254);
-        if (dpi >= 50 && dpi <= 2400) page.dpi = static_cast<int>(dpi);
-    }
+    page.dpi = TessivoCore::dpi_from_pels_per_meter(header.x_pels_per_meter, default_dpi);
     page.bits = bit_count;
 
     std::uint64_t entries = 0;

@@ -1,10 +1,8 @@
 #include "bridge/scan_session.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "bridge/dib_bmp_writer.h"
@@ -13,6 +11,7 @@
 #include "bridge/quit_signal.h"
 #include "bridge/source_listing.h"
 #include "platform/twain/global_memory.h"
+#include "platform/twain/twain_notices.h"
 
 namespace TessivoBridge {
 
@@ -20,9 +19,6 @@ using namespace TessivoCore::Twain;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::atomic<bool> transfer_ready{false};
-std::atomic<bool> close_requested{false};
 
 constexpr std::chrono::milliseconds kIdlePass{15};
 
@@ -45,29 +41,6 @@ Deadlines readDeadlines()
     return {std::chrono::milliseconds(with_dialog), std::chrono::milliseconds(without_dialog)};
 }
 
-// Sends one TW_ONEVALUE capability. `value` carries a TWTY_FIX32 as Whole in the low and
-// Frac in the high 16 bits, a TWTY_INT16 -1 as 0xFFFF.
-bool setCapabilityOneValue(DsmConnection& connection, TW_IDENTITY& source, TW_UINT16 capability,
-                           TW_UINT16 item_type, TW_UINT32 value)
-{
-    const TessivoCore::TwainMemory& memory = connection.memory();
-    TW_HANDLE container = memory.alloc_block(sizeof(TW_ONEVALUE));
-    if (container == nullptr) return false;
-    void* locked = memory.lock_block(container);
-    if (locked == nullptr) {
-        memory.free_block(container);
-        return false;
-    }
-    const TW_ONEVALUE one{item_type, value};
-    std::memcpy(locked, &one, sizeof one);
-    memory.unlock_block(container);
-    TW_CAPABILITY request{capability, TWON_ONEVALUE, container};
-    const TW_UINT16 result =
-        connection.call(&source, DG_CONTROL, DAT_CAPABILITY, MSG_SET, &request);
-    memory.free_block(container);
-    return result == TWRC_SUCCESS;
-}
-
 // Finds the source by its cleaned name on the first manager that has it and opens it there.
 bool openSource(DsmConnection& connection, TW_HANDLE parent, const std::string& name,
                 TW_IDENTITY& source)
@@ -84,7 +57,7 @@ bool openSource(DsmConnection& connection, TW_HANDLE parent, const std::string& 
         if (found &&
             connection.call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source) == TWRC_SUCCESS)
             return true;
-        connection.close();
+        connection.unload();
     }
     return false;
 }
@@ -93,25 +66,6 @@ int effectiveDpi(int requested)
 {
     const int dpi = requested > 0 ? requested : 300;
     return dpi < 100 ? 100 : dpi > 1200 ? 1200 : dpi;
-}
-
-// True when the source accepted the pixel type or both resolutions.
-bool setCapabilities(DsmConnection& connection, TW_IDENTITY& source, const ScanRequest& request,
-                     int dpi)
-{
-    const bool flatbed = request.feed == "flatbed";
-    const bool duplex = request.feed == "duplex";
-    setCapabilityOneValue(connection, source, CAP_XFERCOUNT, TWTY_INT16, 0xFFFF);
-    setCapabilityOneValue(connection, source, CAP_FEEDERENABLED, TWTY_BOOL, flatbed ? 0 : 1);
-    if (!flatbed) setCapabilityOneValue(connection, source, CAP_AUTOFEED, TWTY_BOOL, 1);
-    setCapabilityOneValue(connection, source, CAP_DUPLEXENABLED, TWTY_BOOL, duplex ? 1 : 0);
-    const bool pixel_type = setCapabilityOneValue(connection, source, ICAP_PIXELTYPE, TWTY_UINT16,
-                                                  request.colour ? TWPT_RGB : TWPT_GRAY);
-    setCapabilityOneValue(connection, source, ICAP_UNITS, TWTY_UINT16, TWUN_INCHES);
-    const auto whole = static_cast<TW_UINT32>(static_cast<std::uint16_t>(dpi));
-    const bool x = setCapabilityOneValue(connection, source, ICAP_XRESOLUTION, TWTY_FIX32, whole);
-    const bool y = setCapabilityOneValue(connection, source, ICAP_YRESOLUTION, TWTY_FIX32, whole);
-    return pixel_type || (x && y);
 }
 
 enum class WaitEnd { transfer, cancelled, timed_out };
@@ -129,15 +83,16 @@ WaitEnd waitForTransfer(DsmConnection& connection, TW_IDENTITY& source, Clock::t
     std::uint32_t idle_event = 0;
     for (;;) {
         if (Clock::now() >= deadline) return WaitEnd::timed_out;
-        if (transfer_ready.exchange(false)) return WaitEnd::transfer;
-        if (close_requested.load()) return WaitEnd::cancelled;
+        if (TessivoCore::take_twain_transfer_ready()) return WaitEnd::transfer;
+        if (TessivoCore::twain_close_requested()) return WaitEnd::cancelled;
         if (quitRequested()) return WaitEnd::cancelled;
 
         TW_EVENT event{&idle_event, MSG_NULL};
         connection.call(&source, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
-        if (event.TWMessage == MSG_XFERREADY || transfer_ready.exchange(false))
+        if (event.TWMessage == MSG_XFERREADY || TessivoCore::take_twain_transfer_ready())
             return WaitEnd::transfer;
-        if (isCloseMessage(event.TWMessage) || close_requested.load()) return WaitEnd::cancelled;
+        if (isCloseMessage(event.TWMessage) || TessivoCore::twain_close_requested())
+            return WaitEnd::cancelled;
 
         idleWait(kIdlePass);
     }
@@ -152,14 +107,8 @@ int transferPages(DsmConnection& connection, TW_IDENTITY& source, const ScanRequ
     TW_PENDINGXFERS pending{1, 0};
     int pages_written = 0;
     for (;;) {
-        TW_HANDLE handle = nullptr;
-        const TW_UINT16 result =
-            connection.call(&source, DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle);
-        if (result != TWRC_XFERDONE || handle == nullptr) {
-            if (handle != nullptr) memory.free_block(handle);
-            connection.call(&source, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
-            break;
-        }
+        TW_HANDLE handle = connection.take_native_transfer(source, pending);
+        if (handle == nullptr) break;
 
         // The block's own size bounds every read, whichever memory functions the manager
         // gave: the header's sizes are the driver's claims, not facts.
@@ -189,17 +138,6 @@ int transferPages(DsmConnection& connection, TW_IDENTITY& source, const ScanRequ
 
 }  // namespace
 
-TW_UINT16 dsmCallback(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16 message,
-                      TW_MEMREF)
-{
-    if (message == MSG_XFERREADY) {
-        transfer_ready.store(true);
-    } else if (isCloseMessage(message)) {
-        close_requested.store(true);
-    }
-    return TWRC_SUCCESS;
-}
-
 BridgeExitCode scanToFolder(TW_HANDLE parent, const ScanRequest& request)
 {
     const std::string& name = request.source_name;
@@ -216,13 +154,15 @@ BridgeExitCode scanToFolder(TW_HANDLE parent, const ScanRequest& request)
     }
 
     const int dpi = effectiveDpi(request.dpi);
-    if (setCapabilities(connection, source, request, dpi))
+    const DsmConnection::ScanSettings settings{request.feed != "flatbed", request.feed == "duplex",
+                                               request.colour, dpi};
+    if (connection.set_scan_capabilities(source, settings))
         writeLine(BridgeLineProtocol::status(name, request.colour, dpi));
 
-    transfer_ready.store(false);
-    close_requested.store(false);
+    TessivoCore::reset_twain_notices();
     if (connection.isTwain2Session()) {
-        TW_CALLBACK callback{reinterpret_cast<TW_MEMREF>(&dsmCallback), 0, 0};
+        TW_CALLBACK callback{reinterpret_cast<TW_MEMREF>(&TessivoCore::twain_notice_callback), 0,
+                             0};
         connection.call(&source, DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &callback);
     }
 
@@ -235,7 +175,7 @@ BridgeExitCode scanToFolder(TW_HANDLE parent, const ScanRequest& request)
         if (connection.call(&source, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS,
                             &user_interface) != TWRC_SUCCESS) {
             connection.call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
-            connection.close();
+            connection.unload();
             writeLine(BridgeLineProtocol::rejectedStartError(name));
             return BridgeExitCode::start_rejected;
         }
@@ -250,7 +190,7 @@ BridgeExitCode scanToFolder(TW_HANDLE parent, const ScanRequest& request)
 
     connection.call(&source, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &user_interface);
     connection.call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source);
-    connection.close();
+    connection.unload();
 
     switch (end) {
         case WaitEnd::transfer:

@@ -28,14 +28,4 @@ namespace TessivoBridge {
 // loaded, with its error line and timed_out, the exit of a scan that transferred nothing.
 BridgeExitCode scanToFolder(TessivoCore::Twain::TW_HANDLE parent, const ScanRequest& request);
 
-// The callback registered with a TWAIN 2 manager. It only raises the transfer-ready flag
-// (MSG_XFERREADY) or the close-requested flag (MSG_CLOSEDSREQ, MSG_CLOSEDSOK) and returns
-// TWRC_SUCCESS; the manager may call it on any thread.
-TessivoCore::Twain::TW_UINT16 dsmCallback(TessivoCore::Twain::TW_IDENTITY* origin,
-                                          TessivoCore::Twain::TW_IDENTITY* destination,
-                                          TessivoCore::Twain::TW_UINT32 data_group,
-                                          TessivoCore::Twain::TW_UINT16 data_argument_type,
-                                          TessivoCore::Twain::TW_UINT16 message,
-                                          TessivoCore::Twain::TW_MEMREF data);
-
 }  // namespace TessivoBridge

@@ -87,14 +87,10 @@ std::string cleanProductName(const TW_STR32& product_name)
 void forEachSource(DsmConnection& connection,
                    const std::function<bool(const std::string&, const TW_IDENTITY&)>& visit)
 {
-    TW_IDENTITY source{};
-    TW_UINT16 result = connection.call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &source);
-    while (result == TWRC_SUCCESS) {
+    connection.for_each_source([&visit](const TW_IDENTITY& source) {
         const std::string name = cleanProductName(source.ProductName);
-        if (!name.empty() && !visit(name, source)) return;
-        source = TW_IDENTITY{};
-        result = connection.call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &source);
-    }
+        return name.empty() || visit(name, source);
+    });
 }
 
 void enumerateSources(const DsmManager& manager, TW_HANDLE parent, std::vector<std::string>& names)
@@ -105,7 +101,6 @@ void enumerateSources(const DsmManager& manager, TW_HANDLE parent, std::vector<s
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         return true;
     });
-    connection.close();
 }
 
 BridgeExitCode listSources(TW_HANDLE parent)

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 
 #include "tests/support/test_environment.h"
 
@@ -122,19 +121,12 @@ BridgeRun BridgeTest::run(const std::vector<std::string>& args, bool close_stdou
 
 std::vector<std::string> BridgeTest::managerLog() const
 {
-    std::vector<std::string> lines;
-    std::istringstream in(read_file_bytes(log_));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return read_fake_dsm_log(log_.string());
 }
 
 std::vector<std::string> BridgeTest::sequenceErrors() const
 {
-    std::vector<std::string> errors;
-    for (const std::string& line : managerLog()) {
-        if (line.find(" SEQUENCE ") != std::string::npos) errors.push_back(line);
-    }
-    return errors;
+    return fake_dsm_sequence_errors(managerLog());
 }
 
 FakeSource scanningSource(const std::string& name, int twain, int pages)

@@ -245,6 +245,23 @@ bool parse_fake_dsm_script(const std::string& text, FakeDsmScript& script)
     return true;
 }
 
+std::vector<std::string> read_fake_dsm_log(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fake_dsm_sequence_errors(const std::vector<std::string>& log)
+{
+    std::vector<std::string> errors;
+    for (const std::string& line : log) {
+        if (line.find(" SEQUENCE ") != std::string::npos) errors.push_back(line);
+    }
+    return errors;
+}
+
 std::vector<std::uint8_t> fake_dib_block(const FakeDib& d, int page_number)
 {
     const std::uint64_t stride =

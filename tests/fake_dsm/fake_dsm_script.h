@@ -77,6 +77,11 @@ bool parse_fake_dsm_script(const std::string& text, FakeDsmScript& script);
 // rows, cut or padded by block_delta.
 std::vector<std::uint8_t> fake_dib_block(const FakeDib& dib, int page_number);
 
+// The managers' log at `path`, one entry per call; empty when there is none.
+std::vector<std::string> read_fake_dsm_log(const std::string& path);
+// The entries of `log` that report a call out of the TWAIN order.
+std::vector<std::string> fake_dsm_sequence_errors(const std::vector<std::string>& log);
+
 // Bytes as the script and the log spell names: %XX for everything but letters, digits
 // and "-_.".
 std::string percent_encode(const std::string& bytes);

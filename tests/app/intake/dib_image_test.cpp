@@ -1,0 +1,268 @@
+// Packed DIBs as drivers hand them over: every bit depth the converter accepts, both row
+// orders, colour tables and resolutions, and the headers it must refuse without reading a
+// byte past the block (each DIB is copied into an allocation of exactly its size, so
+// AddressSanitizer reports any read beyond it).
+
+#include "app/intake/dib_image.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tests/app/intake/qt_test_printers.h"
+
+namespace TessivoTest {
+namespace {
+
+using Tessivo::dibToQImage;
+
+struct DibSpec {
+    std::int32_t width = 4;
+    std::int32_t height = 2;  // negative: top-down
+    std::uint16_t bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t headerSize = 40;
+    std::uint32_t coloursUsed = 0;
+    std::int32_t xPelsPerMeter = 11811;  // 300 dpi
+    std::vector<std::uint32_t> table;    // 0x00RRGGBB entries, stored as B, G, R, 0
+    int sizeDelta = 0;                   // bytes added to (or cut from) the block
+};
+
+std::size_t stride(const DibSpec& spec)
+{
+    return ((static_cast<std::size_t>(spec.width) * spec.bits + 31) / 32) * 4;
+}
+
+// Header, table, then rows whose bytes are set by `pixel(storedRow, byteInRow)`.
+template <typename Pixel>
+std::vector<std::uint8_t> makeDib(const DibSpec& spec, Pixel pixel)
+{
+    const std::size_t rows = static_cast<std::size_t>(std::abs(spec.height));
+    std::vector<std::uint8_t> dib(spec.headerSize + 4 * spec.table.size() + rows * stride(spec));
+    const auto put = [&dib](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put(0, spec.headerSize, 4);
+    put(4, static_cast<std::uint32_t>(spec.width), 4);
+    put(8, static_cast<std::uint32_t>(spec.height), 4);
+    put(12, 1, 2);
+    put(14, spec.bits, 2);
+    put(16, spec.compression, 4);
+    put(24, static_cast<std::uint32_t>(spec.xPelsPerMeter), 4);
+    put(28, static_cast<std::uint32_t>(spec.xPelsPerMeter), 4);
+    put(32, spec.coloursUsed, 4);
+    for (std::size_t i = 0; i < spec.table.size(); ++i)
+        put(spec.headerSize + 4 * i, spec.table[i], 4);
+    const std::size_t pixels = spec.headerSize + 4 * spec.table.size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t x = 0; x < stride(spec); ++x)
+            dib[pixels + row * stride(spec) + x] = pixel(row, x);
+    }
+    dib.resize(static_cast<std::size_t>(static_cast<long>(dib.size()) + spec.sizeDelta), 0xEE);
+    return dib;
+}
+
+struct Converted {
+    QImage image;
+    int dpi = -1;
+    int bits = -1;
+};
+
+// Converts from an allocation of exactly the block's size.
+Converted convert(const std::vector<std::uint8_t>& dib, int defaultDpi = 200)
+{
+    auto block = std::make_unique<uchar[]>(dib.size());
+    if (!dib.empty()) std::memcpy(block.get(), dib.data(), dib.size());
+    Converted out;
+    out.image = dibToQImage(block.get(), dib.size(), defaultDpi, &out.dpi, &out.bits);
+    return out;
+}
+
+std::vector<std::uint8_t> grayRamp(DibSpec spec)
+{
+    spec.bits = 8;
+    return makeDib(spec, [](std::size_t row, std::size_t x) {
+        return static_cast<std::uint8_t>(row * 100 + x * 10);
+    });
+}
+
+TEST(DibToQImage, OneBitPagesBecomeBlackAndWhiteGrayWhicheverEntryIsLighter)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::uint32_t> table;
+        uchar setBit;
+    };
+    const Row rows[] = {
+        {"black then white", {0x000000, 0xFFFFFF}, 255},
+        {"white then black", {0xFFFFFF, 0x000000}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DibSpec spec;
+        spec.width = 10;
+        spec.height = -2;
+        spec.bits = 1;
+        spec.table = row.table;
+        // Top row: the first pixel set; bottom row: none.
+        const Converted out = convert(makeDib(spec, [](std::size_t stored, std::size_t x) {
+            return static_cast<std::uint8_t>(stored == 0 && x == 0 ? 0x80 : 0x00);
+        }));
+        ASSERT_EQ(out.image.format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(out.bits, 1);
+        EXPECT_EQ(out.image.size(), QSize(10, 2));
+        EXPECT_EQ(out.image.constScanLine(0)[0], row.setBit);
+        EXPECT_EQ(out.image.constScanLine(0)[1], 255 - row.setBit);
+        EXPECT_EQ(out.image.constScanLine(1)[9], 255 - row.setBit);
+    }
+}
+
+TEST(DibToQImage, EightBitPagesAreGrayThroughTheirTableOrTheIndexItself)
+{
+    DibSpec withTable;
+    withTable.table.resize(256);
+    for (std::uint32_t i = 0; i < 256; ++i) withTable.table[i] = (255 - i) * 0x010101;
+    const Converted inverted = convert(grayRamp(withTable));
+    ASSERT_EQ(inverted.image.format(), QImage::Format_Grayscale8);
+    // (77 + 150 + 29) * v >> 8 == v for a gray entry.
+    EXPECT_EQ(inverted.image.constScanLine(1)[2], 255 - 20);  // bottom-up: row 0 is stored last
+
+    DibSpec oneEntry;
+    oneEntry.coloursUsed = 1;
+    oneEntry.table = {0x123456};
+    const Converted direct = convert(grayRamp(oneEntry));
+    ASSERT_FALSE(direct.image.isNull());
+    EXPECT_EQ(direct.image.constScanLine(0)[3], 100 + 30);
+    EXPECT_EQ(direct.bits, 8);
+
+    DibSpec colourTable;
+    colourTable.bits = 8;
+    colourTable.coloursUsed = 2;
+    colourTable.table = {0xFF0000, 0x0000FF};
+    const Converted weighted = convert(makeDib(colourTable, [](std::size_t, std::size_t x) {
+        return static_cast<std::uint8_t>(x);  // index 3 wraps to entry 1
+    }));
+    EXPECT_EQ(weighted.image.constScanLine(0)[0], (77 * 255) >> 8);
+    EXPECT_EQ(weighted.image.constScanLine(0)[3], (29 * 255) >> 8);
+}
+
+TEST(DibToQImage, ColourPagesAreOpaqueRgbAtThreeOrFourBytesAPixel)
+{
+    for (const std::uint16_t bits : {std::uint16_t{24}, std::uint16_t{32}}) {
+        SCOPED_TRACE(bits);
+        DibSpec spec;
+        spec.bits = bits;
+        spec.width = 3;
+        const Converted out = convert(makeDib(spec, [bits](std::size_t stored, std::size_t x) {
+            const std::size_t channel = x % (bits / 8);  // blue, green, red, unused
+            return static_cast<std::uint8_t>(channel == 3 ? 0 : 10 * (channel + 1) + stored);
+        }));
+        ASSERT_EQ(out.image.format(), QImage::Format_RGB32);
+        EXPECT_EQ(out.bits, bits);
+        EXPECT_EQ(out.image.pixel(2, 0), qRgb(31, 21, 11));  // top row is the last stored
+        EXPECT_EQ(out.image.pixel(0, 1), qRgb(30, 20, 10));
+    }
+}
+
+TEST(DibToQImage, TopDownAndBottomUpRowsOfOnePictureAgree)
+{
+    DibSpec bottomUp;
+    bottomUp.bits = 8;
+    bottomUp.table.resize(256);
+    for (std::uint32_t i = 0; i < 256; ++i) bottomUp.table[i] = i * 0x010101;
+    DibSpec topDown = bottomUp;
+    topDown.height = -2;
+    const Converted up = convert(grayRamp(bottomUp));
+    const Converted down = convert(makeDib(topDown, [](std::size_t row, std::size_t x) {
+        return static_cast<std::uint8_t>((1 - row) * 100 + x * 10);
+    }));
+    ASSERT_FALSE(up.image.isNull());
+    EXPECT_EQ(up.image, down.image);
+}
+
+TEST(DibToQImage, TheResolutionComesFromTheHeaderWithinItsRange)
+{
+    struct Row {
+        std::int32_t xPelsPerMeter;
+        int dpi;
+    };
+    const Row rows[] = {{11811, 300}, {23622, 600}, {1969, 50}, {94489, 2400},
+                        {1929, 200},  {94528, 200}, {0, 200},   {-11811, 200}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.xPelsPerMeter);
+        DibSpec spec;
+        spec.xPelsPerMeter = row.xPelsPerMeter;
+        EXPECT_EQ(convert(makeDib(spec, [](std::size_t, std::size_t) { return 0; }), 200).dpi,
+                  row.dpi);
+    }
+}
+
+struct RefusedRow {
+    const char* name;
+    std::vector<std::uint8_t> dib;
+    int bits;  // -1: refused before the bit count is read
+};
+
+TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
+{
+    const auto zero = [](std::size_t, std::size_t) { return std::uint8_t{0}; };
+    const auto with = [&zero](auto change) {
+        DibSpec spec;
+        change(spec);
+        return makeDib(spec, zero);
+    };
+    std::vector<std::uint8_t> headerClaimsMore = with([](DibSpec&) {});
+    headerClaimsMore[0] = 200;  // biSize beyond the block
+    const RefusedRow rows[] = {
+        {"shorter than a header", std::vector<std::uint8_t>(39, 0), -1},
+        {"header size below 40", with([](DibSpec& s) { s.headerSize = 12; }), -1},
+        {"header size beyond the block", headerClaimsMore, -1},
+        {"bit fields", with([](DibSpec& s) { s.compression = 3; }), -1},
+        {"run-length", with([](DibSpec& s) { s.compression = 1; }), -1},
+        {"no width", with([](DibSpec& s) { s.width = 0; }), 24},
+        {"too wide", with([](DibSpec& s) {
+             s.width = 32001;
+             s.height = 1;
+         }),
+         24},
+        {"no height", with([](DibSpec& s) { s.height = 0; }), 24},
+        {"four bits", with([](DibSpec& s) { s.bits = 4; }), 4},
+        {"sixteen bits", with([](DibSpec& s) { s.bits = 16; }), 16},
+        {"rows one byte short", with([](DibSpec& s) { s.sizeDelta = -1; }), 24},
+        {"table beyond the block", with([](DibSpec& s) {
+             s.bits = 8;
+             s.height = 1;
+             s.width = 1;
+             s.table = {0, 0};  // 256 entries claimed by biClrUsed 0
+         }),
+         8},
+        {"more colours than allowed", with([](DibSpec& s) { s.coloursUsed = 65537; }), 24},
+    };
+    for (const RefusedRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Converted out = convert(row.dib);
+        EXPECT_TRUE(out.image.isNull());
+        EXPECT_EQ(out.bits, row.bits);
+    }
+    EXPECT_TRUE(dibToQImage(nullptr, 100, 300, nullptr, nullptr).isNull());
+}
+
+TEST(DibToQImage, TheSmallestHeightIsRefusedBeforeAnythingElse)
+{
+    DibSpec spec;
+    spec.height = 1;
+    std::vector<std::uint8_t> dib = makeDib(spec, [](std::size_t, std::size_t) { return 0; });
+    const std::int32_t smallest = INT_MIN;
+    std::memcpy(dib.data() + 8, &smallest, 4);
+    const Converted out = convert(dib);
+    EXPECT_TRUE(out.image.isNull());
+    EXPECT_EQ(out.bits, -1);
+}
+
+}  // namespace
+}  // namespace TessivoTest

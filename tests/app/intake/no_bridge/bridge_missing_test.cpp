@@ -1,0 +1,34 @@
+// The controller of a program with no TessivoTwain32 beside it: only the two virtual
+// sources are listed.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/intake/twain_controller.h"
+#include "tests/app/intake/controller_signal_log.h"
+#include "tests/app/intake/intake_fixture.h"
+#include "tests/support/gui_application.h"
+#include "tests/support/test_environment.h"
+
+namespace TessivoTest {
+namespace {
+
+using Tessivo::TwainController;
+
+TEST(BridgeMissing, OnlyTheVirtualSourcesAreListedAndTheFeederIsSelected)
+{
+    ensure_gui_application();
+    isolateScannerServices(make_temp_dir("services"));
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/TessivoTwain32"));
+    TwainController controller;
+    ControllerSignalLog log(controller);
+    ASSERT_TRUE(controller.initialize(0));
+    EXPECT_EQ(controller.sourceNames(), withVirtualSources({}));
+    EXPECT_EQ(log.events,
+              QStringList{"status Ready (" + QString(TwainController::kVirtualFeederEntry) + ")"});
+}
+
+}  // namespace
+}  // namespace TessivoTest
