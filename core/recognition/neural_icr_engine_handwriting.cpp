@@ -46,7 +46,7 @@ std::string sequence_text(const Sequence& sequence, const NeuralIcrEngineState& 
     }
     for (std::string::size_type at = text.find(kPieceMarker); at != std::string::npos;
          at = text.find(kPieceMarker, at + 1))
-        text.replace(at, 3, " ");
+        text.replace(at, 3, 1, ' ');  // GCC 12 warns falsely (-Wrestrict) on the pointer form
     std::string joined;
     for (const std::string& word : split_words(text)) joined += (joined.empty() ? "" : " ") + word;
     return joined;

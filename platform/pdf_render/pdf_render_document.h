@@ -1,10 +1,12 @@
 // One PDF document opened for rasterising: the page renderer behind PDF import.
 //
-// Built on poppler's Qt binding; nothing of poppler shows through this header. Used by the
-// PDF render worker of the document decoder (core/imaging/pdf_page_loader.h).
+// Built on poppler's core renderer (Splash); nothing of poppler shows through this header.
+// Used by the PDF render workers of the document decoder
+// (core/imaging/decoder/pdf_page_loader.h).
 //
 // Threads: an object belongs to the thread that uses it (one document per worker thread);
-// different objects may load and render on different threads at the same time.
+// different objects may load and render on different threads at the same time, also the
+// same file.
 #pragma once
 
 #include <QImage>
@@ -12,9 +14,16 @@
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace Tessivo {
+
+// The raster a page is rendered into.
+enum class PdfRenderColour {
+    Grey,    // Format_Grayscale8: colours reach grey inside the renderer, no colour raster
+    Colour,  // Format_RGB32
+};
 
 class PdfRenderDocument {
 public:
@@ -38,10 +47,21 @@ public:
     // The renderer knows no preferred zoom for a page: always 1.
     double preferredZoom(int index) const;
 
-    // Renders the whole page scaled to exactly size.width() x size.height() pixels (the
-    // aspect ratio is not kept), antialiased, on white paper. Format RGB32 or ARGB32.
-    // A null image when the index is out of range, the size is empty or rendering fails.
-    QImage render(int index, QSize size) const;
+    // Renders the whole page upright into this object's raster, scaled to exactly
+    // size.width() x size.height() pixels (the aspect ratio is not kept), antialiased, on
+    // opaque white paper. The raster is kept from page to page and only reallocated when
+    // the size or the colour changes. False (no page held) when the index is out of range,
+    // the size is empty or rendering fails.
+    bool renderPage(int index, QSize size, PdfRenderColour colour);
+
+    // Copies the page of the last successful renderPage into `image`, which must have its
+    // size and the format of its colour (Format_Grayscale8 or Format_RGB32). False, with
+    // `image` untouched, when no page is held or `image` does not fit.
+    bool copyRenderedPage(QImage& image) const;
+
+    // Bytes this object holds while it renders pages of `size` in `colour`: its raster and
+    // the renderer's working images, which are page-sized.
+    static std::int64_t rasterBytes(QSize size, PdfRenderColour colour);
 
 private:
     struct Data;

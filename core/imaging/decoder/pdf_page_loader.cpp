@@ -1,7 +1,6 @@
 #include "core/imaging/decoder/pdf_page_loader.h"
 
 #include "core/imaging/decoder/decoded_page_images.h"
-#include "platform/pdf_render/pdf_render_document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,14 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace Tessivo {
 namespace {
 
 constexpr int kMinRenderDpi = 100;
 constexpr int kMaxRenderDpi = 600;
-constexpr double kMaxRenderSide = 10000.0;
-constexpr double kDipPerInch = 96.0;
 
 // The consumer's half of step "decode": the raster comes at the asked size, give or take
 // a pixel of rounding; anything else is scaled to it.
@@ -34,15 +32,15 @@ bool pageFromRender(const RenderedPdfPage& rendered, int dpi, bool keepColour, L
     return true;
 }
 
-// Joins the worker on every way out of the consumer, also when the callback throws.
+// Joins the workers on every way out of the consumer, also when the callback throws.
 struct WorkerJoin {
     PdfRenderChannel& channel;
-    std::thread& worker;
+    std::vector<std::thread>& workers;
     ~WorkerJoin()
     {
-        if (!worker.joinable()) return;
         if (std::uncaught_exceptions() > 0) channel.requestStop();
-        worker.join();
+        for (std::thread& worker : workers)
+            if (worker.joinable()) worker.join();
     }
 };
 
@@ -53,63 +51,37 @@ int clampPdfRenderDpi(int dpi)
     return std::clamp(dpi, kMinRenderDpi, kMaxRenderDpi);
 }
 
-QSize pdfDestinationSize(QSizeF pageSizeDip, double preferredZoom, int dpi)
-{
-    const double width = pageSizeDip.width();
-    const double height = pageSizeDip.height();
-    if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0.5) || !(height > 0.5))
-        return {};
-    const double zoom =
-        (std::isfinite(preferredZoom) && preferredZoom > 0.01) ? preferredZoom : 1.0;
-    double w = std::max(0.01, width / zoom / kDipPerInch) * dpi;
-    double h = std::max(0.01, height / zoom / kDipPerInch) * dpi;
-    const double longer = std::max(w, h);
-    if (longer > kMaxRenderSide) {
-        w *= kMaxRenderSide / longer;
-        h *= kMaxRenderSide / longer;
-    }
-    return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
-}
-
-void renderPdfPagesWorker(PdfRenderChannel& channel)
-{
-    struct FinishOnExit {
-        PdfRenderChannel& channel;
-        ~FinishOnExit() { channel.finish(); }
-    } finishOnExit{channel};
-    try {
-        PdfRenderDocument document;
-        if (!document.load(channel.path)) return;
-        const int count = document.pageCount();
-        for (int index = 0; index < count && !channel.stopRequested; ++index) {
-            const QSize size = pdfDestinationSize(document.pageSize(index),
-                                                  document.preferredZoom(index), channel.dpi);
-            if (size.isEmpty()) continue;
-            QImage image = document.render(index, size);
-            if (image.isNull()) continue;
-            channel.pushPage({std::move(image), index, count, size.width(), size.height()});
-        }
-    } catch (...) {
-        // Out of memory inside the renderer: the pages queued so far still reach the caller.
-    }
-}
-
-int loadPdfPagesWith(const PdfWorkerStarter& startWorker, const QString& path, int dpi,
-                     const PageCallback& callback, bool* stopped, bool keepColour)
+int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, const QString& path,
+                     int dpi, const PageCallback& callback, bool* stopped, bool keepColour)
 {
     if (!callback) return 0;
     PdfRenderChannel channel;
     channel.path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     channel.dpi = clampPdfRenderDpi(dpi);
+    channel.colour = keepColour;
+    // Room for the pages the consumer releases while the queue refills.
+    channel.pageBuffers = PageBufferPool::create(PdfRenderChannel::kMaxQueuedPages);
 
-    std::thread worker;
+    std::vector<std::thread> workers;
     try {
-        worker = startWorker(channel);
+        workers.reserve(std::size_t(std::max(1, renderThreads)));
+        workers.push_back(startWorker(channel));
     } catch (...) {
         return 0;  // no thread to render on (an exhausted system)
     }
-    if (!worker.joinable()) return 0;
-    const WorkerJoin join{channel, worker};
+    if (!workers.front().joinable()) return 0;
+    const WorkerJoin join{channel, workers};
+
+    const int helpers = pdfRenderWorkers(renderThreads, channel.waitForPlan(), keepColour) - 1;
+    for (int k = 0; k < helpers && channel.addProducer(); ++k) {
+        try {
+            workers.push_back(startWorker(channel));
+            if (workers.back().joinable()) continue;
+        } catch (...) {
+        }
+        channel.finish();  // counted in, never started
+        break;
+    }
 
     int delivered = 0;
     RenderedPdfPage rendered;
@@ -133,10 +105,8 @@ int loadPdfPagesWith(const PdfWorkerStarter& startWorker, const QString& path, i
 int loadPdfPages(const QString& path, int dpi, const PageCallback& callback, bool* stopped,
                  bool keepColour)
 {
-    const PdfWorkerStarter startRenderWorker = [](PdfRenderChannel& channel) {
-        return std::thread(renderPdfPagesWorker, std::ref(channel));
-    };
-    return loadPdfPagesWith(startRenderWorker, path, dpi, callback, stopped, keepColour);
+    return loadPdfPagesWith(startPdfRenderWorker, pdfRenderThreads(), path, dpi, callback, stopped,
+                            keepColour);
 }
 
 }  // namespace Tessivo

@@ -93,8 +93,11 @@ bool AtomicFileWriter::open(const std::string& targetPath)
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%016llx.part",
                       static_cast<unsigned long long>(random()));
-        const std::string candidate =
-            (target.parent_path() / ("." + target.filename().string() + suffix)).string();
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + string.
+        std::string name = ".";
+        name += target.filename().string();
+        name += suffix;
+        const std::string candidate = (target.parent_path() / name).string();
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

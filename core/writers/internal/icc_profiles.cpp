@@ -29,11 +29,24 @@ void append_zeros(Bytes& out, std::size_t count)
     out.insert(out.end(), count, 0);
 }
 
+// Every tag's data starts with its type signature (four characters) and four reserved zero
+// bytes. (Built whole rather than appended to an empty vector: GCC 12 warns falsely about
+// an overflow on that insert at -O2.)
+Bytes tag_type_start(const char* signature)
+{
+    return Bytes{std::uint8_t(signature[0]),
+                 std::uint8_t(signature[1]),
+                 std::uint8_t(signature[2]),
+                 std::uint8_t(signature[3]),
+                 0,
+                 0,
+                 0,
+                 0};
+}
+
 Bytes icc_desc_tag(const std::string& text)
 {
-    Bytes tag;
-    append_signature(tag, "desc");
-    append_zeros(tag, 4);
+    Bytes tag = tag_type_start("desc");
     append_be32(tag, std::uint32_t(text.size() + 1));
     tag.insert(tag.end(), text.begin(), text.end());
     tag.push_back(0);
@@ -46,18 +59,14 @@ Bytes icc_desc_tag(const std::string& text)
 Bytes icc_text_tag()
 {
     static const char kText[] = "Public Domain";
-    Bytes tag;
-    append_signature(tag, "text");
-    append_zeros(tag, 4);
+    Bytes tag = tag_type_start("text");
     tag.insert(tag.end(), kText, kText + sizeof kText);  // with its zero byte
     return tag;
 }
 
 Bytes icc_xyz_tag(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {
-    Bytes tag;
-    append_signature(tag, "XYZ ");
-    append_zeros(tag, 4);
+    Bytes tag = tag_type_start("XYZ ");
     append_be32(tag, x);
     append_be32(tag, y);
     append_be32(tag, z);
@@ -66,9 +75,7 @@ Bytes icc_xyz_tag(std::uint32_t x, std::uint32_t y, std::uint32_t z)
 
 Bytes icc_curve_tag()
 {
-    Bytes tag;
-    append_signature(tag, "curv");
-    append_zeros(tag, 4);
+    Bytes tag = tag_type_start("curv");
     append_be32(tag, 1);
     tag.push_back(std::uint8_t(kGamma >> 8));
     tag.push_back(std::uint8_t(kGamma));

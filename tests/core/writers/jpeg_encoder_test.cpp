@@ -1,5 +1,7 @@
 #include "core/writers/internal/jpeg_encoder.h"
 
+#include "core/writers/internal/sha256.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -225,6 +227,88 @@ TEST(JpegEncoder, RefusesInputItCannotEncode)
     const Bytes widest = encode_jpeg(wideRow.data(), kMaxJpegSide, 1, 75);
     ASSERT_GT(widest.size(), 170u);
     EXPECT_EQ(widest[165], 0xFF) << "width 65535 fits the frame header";
+}
+
+RgbImage make_noise_image(int width, int height, std::uint32_t seed)
+{
+    RgbImage image{width, height, Bytes(std::size_t(width) * height * 3), true};
+    for (auto& b : image.pixels) b = std::uint8_t((seed = seed * 1664525 + 1013904223) >> 24);
+    return image;
+}
+
+// `paint` gives the RGB of each pixel.
+template <typename Paint>
+RgbImage make_image(int width, int height, Paint paint)
+{
+    RgbImage image{width, height, Bytes(std::size_t(width) * height * 3), true};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            paint(x, y, &image.pixels[(std::size_t(y) * width + x) * 3]);
+    return image;
+}
+
+// The exact bytes are part of the contract: files written before and after a change of the
+// encoder's code must not differ. Digests of the output of the first, plain scalar encoder.
+TEST(JpegEncoder, OutputBytesArePinned)
+{
+    const auto grey = [](std::uint8_t v) {
+        return [v](int, int, std::uint8_t* p) { p[0] = p[1] = p[2] = v; };
+    };
+    const struct {
+        const char* name;
+        RgbImage image;
+        int quality;
+        std::size_t size;
+        const char* sha256;
+    } cases[] = {
+        {"colour layer", make_colour_image(203, 157), 75, 4142,
+         "004f1c6c8881a125f038c5263a358777e5208b23568cc2b927eb26a155d9416a"},
+        {"colour layer, quality 10", make_colour_image(203, 157), 10, 1796,
+         "0952b4ead00a3dfb8a187fd894005389ed10dfdb78d7548961e10c9621c21045"},
+        {"large colour layer", make_colour_image(640, 480), 50, 19298,
+         "1f267636f56747c5ae4327baf1e8e3fcfb7fa10e23d1fb40cb823f25443f9189"},
+        {"noise: stuffed 0xFF bytes, no EOB", make_noise_image(64, 64, 1), 98, 13594,
+         "ec3141cd82ab823a2054b72daa711fd3dac30eea4646ffd487df9e7660857022"},
+        {"noise, quality 98: small quantisers show any change of a sum",
+         make_noise_image(320, 240, 11), 98, 244087,
+         "bb851f522e22f11e1274c71716ad4e2418b452f251369b79feb426c39f83140e"},
+        {"flat cells of every grey: exact halves",
+         make_image(128, 128,
+                    [](int x, int y, std::uint8_t* p) {
+                        p[0] = p[1] = p[2] = std::uint8_t(y / 8 * 16 + x / 8);
+                    }),
+         50, 1106, "182e19a0e5337c53947a8c4db3bdd85ec10954fd946d2515dbd8681eecadf105"},
+        {"noise in partial cells: runs past 16 zeros", make_noise_image(61, 35, 7), 30, 1980,
+         "2d5682940e4c6ce96e47c4c2705c8634f6a26e3ab1033c7514faf997ac1f4c5d"},
+        {"1 x 1", make_noise_image(1, 1, 3), 90, 631,
+         "8fca27597ad1e468edac1d1d731c8777d4651dae1620dc7d9150faa7ff14d374"},
+        {"9 x 9", make_noise_image(9, 9, 5), 90, 838,
+         "34af46bb710f9b53e25b7aa89cda9989a02001d942a1144eb623e7fe0201ac01"},
+        {"flat grey: DC and EOB only", make_image(16, 16, grey(77)), 50, 633,
+         "ac9884b6304624ec4a5f08aa7b7abf8371c45f2536009cb9fd9a8636a531d966"},
+        {"one dark pixel on white",
+         make_image(40, 24,
+                    [](int x, int y, std::uint8_t* p) {
+                        p[0] = p[1] = p[2] = (x == 13 && y == 6) ? 0 : 255;
+                    }),
+         75, 680, "c1c547200805dffbec5a3be45dd6d50cadab49750ba72b87c1606c3ad129ad1f"},
+        {"pixel checkerboard: the last coefficient",
+         make_image(24, 16,
+                    [](int x, int y, std::uint8_t* p) {
+                        p[0] = p[1] = p[2] = (x + y) % 2 == 0 ? 0 : 255;
+                        p[1] = std::uint8_t(x * 9);
+                    }),
+         95, 1242, "169bd3ce9e49cbe2866dcfdb59b7239e17fdf85089643f2f05edd60636a7d8f0"},
+    };
+    // Eight lanes run as four where the processor lacks AVX2; both must give these bytes.
+    for (const JpegVectorWidth vectorWidth : {JpegVectorWidth::Four, JpegVectorWidth::Eight})
+        for (const auto& c : cases) {
+            const Bytes jpeg = encode_jpeg(c.image.pixels.data(), c.image.width, c.image.height,
+                                           c.quality, vectorWidth);
+            const char* lanes = vectorWidth == JpegVectorWidth::Four ? "four lanes" : "eight lanes";
+            EXPECT_EQ(jpeg.size(), c.size) << c.name << ", " << lanes;
+            EXPECT_EQ(sha256_hex(jpeg.data(), jpeg.size()), c.sha256) << c.name << ", " << lanes;
+        }
 }
 
 TEST(JpegEncoder, ConcurrentFirstCallsAgree)

@@ -43,28 +43,94 @@ TEST(PdfRenderDocument, ReportsPagesInDeviceIndependentPixels)
     EXPECT_EQ(document.preferredZoom(0), 1.0);
 }
 
+QImage::Format formatOf(PdfRenderColour colour)
+{
+    return colour == PdfRenderColour::Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+}
+
+// renderPage and copyRenderedPage; a null image when either fails.
+QImage renderImage(PdfRenderDocument& document, int page, QSize size, PdfRenderColour colour)
+{
+    if (!document.renderPage(page, size, colour)) return {};
+    QImage image(size, formatOf(colour));
+    return document.copyRenderedPage(image) ? image : QImage();
+}
+
 TEST(PdfRenderDocument, RendersAtExactlyTheAskedSizeAndUpright)
 {
     PdfRenderDocument document;
     ASSERT_TRUE(
         document.load(writePdf("render.pdf", {{612, 792, 0}, {612, 792, 90}, {612, 792, 270}})));
+    // In this order the raster is reused (same size and colour) and replaced (size, colour).
     const struct {
         const char* name;
         int page;
         QSize size;
+        PdfRenderColour colour;
     } cases[] = {
-        {"natural aspect", 0, {255, 330}},  {"odd pixel sizes", 0, {101, 131}},
-        {"aspect not kept", 0, {300, 100}}, {"rotated 90", 1, {330, 255}},
-        {"rotated 270", 2, {330, 255}},
+        {"natural aspect", 0, {255, 330}, PdfRenderColour::Grey},
+        {"rotated 90, same raster", 1, {330, 255}, PdfRenderColour::Grey},
+        {"rotated 270", 2, {330, 255}, PdfRenderColour::Grey},
+        {"odd pixel sizes", 0, {101, 131}, PdfRenderColour::Grey},
+        {"aspect not kept", 0, {300, 100}, PdfRenderColour::Grey},
+        {"colour", 0, {255, 330}, PdfRenderColour::Colour},
+        {"colour, rotated 90", 1, {330, 255}, PdfRenderColour::Colour},
+        {"back to grey", 2, {330, 255}, PdfRenderColour::Grey},
     };
     for (const auto& c : cases) {
-        const QImage image = document.render(c.page, c.size);
+        const QImage image = renderImage(document, c.page, c.size, c.colour);
         ASSERT_FALSE(image.isNull()) << c.name;
         EXPECT_EQ(image.size(), c.size) << c.name;
         EXPECT_TRUE(inkSitsTopLeft(image)) << c.name;
     }
-    EXPECT_TRUE(document.render(3, {10, 10}).isNull());
-    EXPECT_TRUE(document.render(0, {0, 10}).isNull());
+    EXPECT_FALSE(document.renderPage(3, {10, 10}, PdfRenderColour::Grey)) << "no page 4";
+    EXPECT_FALSE(document.renderPage(0, {0, 10}, PdfRenderColour::Grey)) << "empty size";
+}
+
+TEST(PdfRenderDocument, CopyRefusesImagesThatDoNotFitAndPagesNotHeld)
+{
+    PdfRenderDocument document;
+    ASSERT_TRUE(document.load(writePdf("one.pdf", {{612, 792, 0}})));
+    QImage fits(40, 50, QImage::Format_Grayscale8);
+    EXPECT_FALSE(document.copyRenderedPage(fits)) << "nothing rendered yet";
+    ASSERT_TRUE(document.renderPage(0, {40, 50}, PdfRenderColour::Grey));
+    const struct {
+        const char* name;
+        QImage image;
+    } misfits[] = {
+        {"too narrow", QImage(39, 50, QImage::Format_Grayscale8)},
+        {"too short", QImage(40, 49, QImage::Format_Grayscale8)},
+        {"colour for a grey page", QImage(40, 50, QImage::Format_RGB32)},
+        {"null", QImage()},
+    };
+    for (const auto& misfit : misfits) {
+        QImage image = misfit.image;
+        image.fill(7);
+        EXPECT_FALSE(document.copyRenderedPage(image)) << misfit.name;
+        EXPECT_TRUE(image.isNull() || image.constScanLine(0)[0] == 7)
+            << misfit.name << ": untouched";
+    }
+    EXPECT_TRUE(document.copyRenderedPage(fits));
+    EXPECT_FALSE(document.renderPage(1, {40, 50}, PdfRenderColour::Grey));
+    EXPECT_FALSE(document.copyRenderedPage(fits)) << "a failed render leaves no page";
+}
+
+TEST(PdfRenderDocument, ColourRasterKeepsTheChannelsInPlace)
+{
+    PdfRenderDocument document;
+    ASSERT_TRUE(document.load(writePdf("red.pdf", {{612, 792, 0, true}})));
+    const QImage red = renderImage(document, 0, {102, 132}, PdfRenderColour::Colour);
+    const QImage grey = renderImage(document, 0, {102, 132}, PdfRenderColour::Grey);
+    ASSERT_FALSE(red.isNull());
+    ASSERT_FALSE(grey.isNull());
+    const QColor box = red.pixelColor(25, 33);
+    EXPECT_GT(box.red(), 200);
+    EXPECT_LT(box.blue(), 60);
+    EXPECT_EQ(red.pixelColor(80, 100), QColor(Qt::white)) << "opaque white paper";
+    const int boxGrey = grey.constScanLine(33)[25];
+    EXPECT_GT(boxGrey, 40) << "red is a mid grey, not black";
+    EXPECT_LT(boxGrey, 160);
+    EXPECT_EQ(grey.constScanLine(100)[80], 255);
 }
 
 TEST(PdfRenderDocument, RefusesLockedDamagedAndMissingFiles)
@@ -84,7 +150,7 @@ TEST(PdfRenderDocument, RefusesLockedDamagedAndMissingFiles)
         PdfRenderDocument document;
         EXPECT_FALSE(document.load(QString::fromStdString((dir / name).string()))) << name;
         EXPECT_EQ(document.pageCount(), 0) << name;
-        EXPECT_TRUE(document.render(0, {10, 10}).isNull()) << name;
+        EXPECT_FALSE(document.renderPage(0, {10, 10}, PdfRenderColour::Grey)) << name;
     }
 }
 

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace TessivoBench {
 
@@ -70,18 +68,6 @@ std::vector<std::uint8_t> colour_image(int width, int height)
             p[2] = std::uint8_t(128 + 100 * std::sin(x * 0.02) * std::cos(y * 0.03));
         }
     return rgb;
-}
-
-const std::string& scratch_folder()
-{
-    static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/encoders_bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(scratch_folder()); });
-        return pattern;
-    }();
-    return folder;
 }
 
 std::string run_capture(const std::string& commandLine)

@@ -1,5 +1,6 @@
-// Fixed synthetic inputs shared by the encoder benchmarks: A4 text pages at 300 dpi, a
-// colour image and a scratch folder for the command-line peers.
+// Fixed synthetic inputs shared by the encoder benchmarks: A4 text pages at 300 dpi and a
+// colour image. Files for the command-line peers go to the scratch folder
+// (bench/support/scratch_folder.h).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,6 @@ std::vector<std::uint8_t> pack_black_is_one(const GrayPage& page);
 
 // A photo-like RGB image: gradients, edges and fine texture.
 std::vector<std::uint8_t> colour_image(int width, int height);
-
-// A private folder under TMPDIR, removed at exit.
-const std::string& scratch_folder();
 
 // Runs a shell command line and returns its standard output; empty on failure.
 std::string run_capture(const std::string& commandLine);

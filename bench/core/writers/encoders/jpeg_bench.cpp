@@ -1,5 +1,6 @@
 // JPEG: ours against libjpeg-turbo on the same 4:4:4 image at the same quality; PSNR of
-// each after decoding with libjpeg.
+// each after decoding with libjpeg. Ours runs at the widest vector width the processor has
+// (eight lanes with AVX2) and, for processors without AVX2, at four.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -96,6 +97,16 @@ void BM_Jpeg_Tessivo(benchmark::State& state)
     report(state, jpeg);
 }
 
+void BM_Jpeg_TessivoFourLanes(benchmark::State& state)
+{
+    const auto& rgb = image();
+    std::vector<std::uint8_t> jpeg;
+    for (auto _ : state)
+        jpeg = TessivoCore::Export::encode_jpeg(rgb.data(), kWidth, kHeight, kQuality,
+                                                TessivoCore::Export::JpegVectorWidth::Four);
+    report(state, jpeg);
+}
+
 void BM_Jpeg_LibjpegTurbo(benchmark::State& state)
 {
     const auto& rgb = image();
@@ -105,6 +116,7 @@ void BM_Jpeg_LibjpegTurbo(benchmark::State& state)
 }
 
 BENCHMARK(BM_Jpeg_Tessivo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_TessivoFourLanes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_LibjpegTurbo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "bench/core/writers/encoders/bench_inputs.h"
+#include "bench/support/scratch_folder.h"
 #include "core/writers/internal/sha256.h"
 
 namespace {
@@ -36,7 +37,7 @@ void BM_Sha256_Tessivo(benchmark::State& state)
 
 void BM_Sha256_Sha256sum(benchmark::State& state)
 {
-    const std::string file = TessivoBench::scratch_folder() + "/data.bin";
+    const std::string file = (TessivoBench::scratch_folder("encoders_bench") / "data.bin").string();
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(data().data()), std::streamsize(kSize));
     std::string output;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bench/core/writers/encoders/bench_inputs.h"
+#include "bench/support/scratch_folder.h"
 #include "core/writers/internal/zlib_compressor.h"
 
 namespace {
@@ -28,8 +29,9 @@ const std::vector<std::vector<std::uint8_t>>& packed_pages()
 // The first page alone, and all pages in one file.
 std::string write_pages_file(int count)
 {
-    const std::string file =
-        TessivoBench::scratch_folder() + "/pages" + std::to_string(count) + ".bin";
+    const std::string file = (TessivoBench::scratch_folder("encoders_bench") /
+                              ("pages" + std::to_string(count) + ".bin"))
+                                 .string();
     std::ofstream out(file, std::ios::binary);
     for (int i = 0; i < count; ++i)
         out.write(reinterpret_cast<const char*>(packed_pages()[i].data()),

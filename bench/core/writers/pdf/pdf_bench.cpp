@@ -9,6 +9,7 @@
 // thresholding is free; they write no text layer.
 // peak_rss_MB: our process's peak resident memory during the write (reset before it), or
 // the peer processes' peak; TessivoG4Pdf/10 and /100 show whether it grows with pages.
+#include "bench/support/scratch_folder.h"
 #include "core/writers/pdf_writer.h"
 #include "tests/support/synthetic_text_page.h"
 
@@ -139,8 +140,7 @@ Workload& workload()
 {
     static Workload work = [] {
         Workload w;
-        char pattern[] = "/tmp/pdf_bench_XXXXXX";
-        w.folder = mkdtemp(pattern);
+        w.folder = TessivoBench::scratch_folder("pdf_bench");
         for (int p = 0; p < kDistinctPages; ++p) {
             TessivoTest::TextPageStyle style;
             style.ink = static_cast<std::uint8_t>(20 + 10 * p);  // grey ink
@@ -246,7 +246,6 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::filesystem::remove_all(workload().folder);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 //   TessivoWritePdfA3b/100     grey planes -> G4 pages + 100 embedded JPEGs -> PDF/A-3b
 //   TessivoReadArchive/100     inspect_pdfa3_archive: every original read, hashed, compared
 //   PdfdetachSha256sum/100     pdfdetach -saveall into a folder, then sha256sum over the files
+#include "bench/support/scratch_folder.h"
 #include "core/writers/internal/jpeg_encoder.h"
 #include "core/writers/pdf_writer.h"
 #include "core/writers/pdfa3_archive_reader.h"
@@ -82,8 +83,7 @@ Workload& workload()
 {
     static Workload work = [] {
         Workload w;
-        char pattern[] = "/tmp/pdfa_bench_XXXXXX";
-        w.folder = mkdtemp(pattern);
+        w.folder = TessivoBench::scratch_folder("pdfa_bench");
         w.archive = w.folder / "archive.pdf";
         for (int p = 0; p < kDistinct; ++p) {
             TessivoTest::TextPageStyle style;

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace Tessivo {
@@ -43,29 +48,8 @@ bool inkSitsTopLeft(const QImage& gray)
     return gray.constScanLine(h / 4)[w / 4] < 160 && gray.constScanLine(3 * h / 4)[3 * w / 4] > 192;
 }
 
-TEST(PdfDestinationSize, ScalesTheDeviceIndependentSizeToTheRenderDpi)
+TEST(ClampPdfRenderDpi, KeepsTheRenderResolutionWithin100To600)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const struct {
-        const char* name;
-        QSizeF dip;
-        double zoom;
-        int dpi;
-        QSize expected;
-    } cases[] = {
-        {"Letter at 300 dpi", {816, 1056}, 1, 300, {2550, 3300}},
-        {"zoom 2 halves the pixels", {816, 1056}, 2, 300, {1275, 1650}},
-        {"zoom not finite counts as 1", {816, 1056}, nan, 300, {2550, 3300}},
-        {"zoom too small counts as 1", {816, 1056}, 0.001, 300, {2550, 3300}},
-        {"100-inch poster at 600 dpi capped", {9600, 9600}, 1, 600, {10000, 10000}},
-        {"long strip capped, aspect kept", {19200, 960}, 1, 600, {10000, 500}},
-        {"a sliver keeps one pixel", {0.6, 0.6}, 1, 100, {1, 1}},
-        {"0 x 0 page", {0, 0}, 1, 300, {}},
-        {"half a pixel is degenerate", {0.5, 800}, 1, 300, {}},
-        {"not finite", {nan, 800}, 1, 300, {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(pdfDestinationSize(c.dip, c.zoom, c.dpi), c.expected) << c.name;
     EXPECT_EQ(clampPdfRenderDpi(1200), 600);
     EXPECT_EQ(clampPdfRenderDpi(72), 100);
     EXPECT_EQ(clampPdfRenderDpi(300), 300);
@@ -161,79 +145,173 @@ TEST(LoadPdfPages, ImportsOnSeveralThreadsAtOnceEachGetTheirOwnPages)
     EXPECT_EQ(results[3], 5);
 }
 
-TEST(LoadPdfPages, AWorkerThreadThatCannotStartGivesNoPages)
+TEST(LoadPdfPages, SeveralRenderThreadsDeliverTheSamePagesInOrderAsOne)
 {
-    const QString path = writeFile("one.pdf", TessivoTest::make_test_pdf({{}}));
-    const PdfWorkerStarter refuse = [](PdfRenderChannel&) -> std::thread {
+    // Pages of different sizes and turns, so a page out of place shows.
+    const QString path = writeFile("mixed.pdf", TessivoTest::make_test_pdf({{612, 792},
+                                                                            {300, 400, 0, true},
+                                                                            {612, 792, 90},
+                                                                            {200, 200},
+                                                                            {612, 792, 270, true},
+                                                                            {500, 300},
+                                                                            {612, 792}}));
+    for (const bool keepColour : {false, true}) {
+        std::vector<Delivered> alone;
+        ASSERT_EQ(loadPdfPagesWith(startPdfRenderWorker, 1, path, 100, collector(alone), nullptr,
+                                   keepColour),
+                  7);
+        for (const int threads : {2, 4, 16}) {
+            std::vector<Delivered> together;
+            ASSERT_EQ(loadPdfPagesWith(startPdfRenderWorker, threads, path, 100,
+                                       collector(together), nullptr, keepColour),
+                      7)
+                << threads << " threads";
+            for (int i = 0; i < 7; ++i) {
+                EXPECT_EQ(together[i].index, i) << threads << " threads";
+                EXPECT_EQ(together[i].count, 7);
+                EXPECT_EQ(together[i].page.image, alone[i].page.image)
+                    << "page " << i << ", " << threads << " threads";
+                EXPECT_EQ(together[i].page.colorOriginal, alone[i].page.colorOriginal)
+                    << "page " << i << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+TEST(LoadPdfPages, WorkerThreadsThatCannotStart)
+{
+    const QString path =
+        writeFile("four.pdf", TessivoTest::make_test_pdf(std::vector<TestPdfPage>(4)));
+    const auto refuse = []() -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     };
-    std::vector<Delivered> pages;
-    bool stopped = false;
-    EXPECT_EQ(loadPdfPagesWith(refuse, path, 300, collector(pages), &stopped, false), 0);
-    EXPECT_TRUE(pages.empty());
-    EXPECT_FALSE(stopped);
-}
-
-// A stand-in renderer: queues `pages` through the channel as the real worker would and
-// counts how many it produced.
-PdfWorkerStarter fakeWorker(std::vector<RenderedPdfPage> pages, int& produced)
-{
-    return [pages = std::move(pages), &produced](PdfRenderChannel& channel) {
-        return std::thread([&channel, pages, &produced] {
-            for (RenderedPdfPage page : pages) {
-                if (channel.stopRequested) break;
-                ++produced;
-                channel.pushPage(std::move(page));
-            }
-            channel.finish();
-        });
+    int started = 0;
+    const PdfWorkerStarter onlyTheFirst = [&](PdfRenderChannel& channel) {
+        return ++started == 1 ? startPdfRenderWorker(channel) : refuse();
     };
+    const PdfWorkerStarter none = [&](PdfRenderChannel&) { return refuse(); };
+    const PdfWorkerStarter notJoinable = [](PdfRenderChannel&) { return std::thread(); };
+    const struct {
+        const char* name;
+        PdfWorkerStarter starter;
+        int pages;
+    } cases[] = {
+        {"no thread at all gives no pages", none, 0},
+        {"an empty thread gives no pages", notJoinable, 0},
+        {"the first worker renders alone", onlyTheFirst, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<Delivered> pages;
+        bool stopped = false;
+        EXPECT_EQ(loadPdfPagesWith(c.starter, 4, path, 100, collector(pages), &stopped, false),
+                  c.pages)
+            << c.name;
+        EXPECT_EQ(int(pages.size()), c.pages) << c.name;
+        EXPECT_FALSE(stopped) << c.name;
+    }
 }
 
-RenderedPdfPage renderedPage(int index, int count, QImage image, QSize asked)
+// A stand-in renderer: each worker claims pages through the channel as the real one does
+// and "renders" page i as images[i]. Counts the pages rendered; `render` (may be empty)
+// runs before each page is queued.
+struct FakeRenderer {
+    std::vector<QImage> images;
+    std::vector<QSize> asked;  // the plan: pixel size asked of each page
+    std::atomic<int> rendered{0};
+    std::function<void(int index)> render;
+
+    PdfWorkerStarter starter()
+    {
+        return [this](PdfRenderChannel& channel) {
+            return std::thread([this, &channel] {
+                channel.publishPlan(asked);
+                int index = 0;
+                QSize size;
+                while (channel.claimPage(index, size)) {
+                    if (render) render(index);
+                    ++rendered;
+                    if (images[std::size_t(index)].isNull())
+                        channel.skipPage(index);
+                    else
+                        channel.pushPage(index, images[std::size_t(index)]);
+                }
+                channel.finish();
+            });
+        };
+    }
+};
+
+QImage filled(QSize size, Qt::GlobalColor colour, QImage::Format format = QImage::Format_RGB32)
 {
-    return {std::move(image), index, count, asked.width(), asked.height()};
+    QImage image(size, format);
+    image.fill(colour);
+    return image;
 }
 
 TEST(LoadPdfPages, StopDiscardsPagesRenderedAheadAndBoundsTheQueue)
 {
-    QImage white(8, 8, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    std::vector<RenderedPdfPage> pages;
-    for (int i = 0; i < 10; ++i) pages.push_back(renderedPage(i, 10, white, {8, 8}));
-    int produced = 0;
+    for (const int threads : {1, 3}) {
+        FakeRenderer fake;
+        fake.images.assign(12, filled({8, 8}, Qt::white));
+        fake.asked.assign(12, {8, 8});
+        std::vector<Delivered> delivered;
+        bool stopped = false;
+        EXPECT_EQ(loadPdfPagesWith(fake.starter(), threads, "unused.pdf", 300,
+                                   collector(delivered, 3), &stopped, false),
+                  3);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(delivered.size(), 3u);
+        EXPECT_LE(fake.rendered, 3 + 3 + threads)
+            << "3 queued and one in progress per thread at most beyond the stop";
+    }
+}
+
+TEST(LoadPdfPages, PagesFinishedOutOfOrderArriveInOrder)
+{
+    // Page 0 finishes only after page 1 has been rendered by the other thread.
+    FakeRenderer fake;
+    for (int i = 0; i < 6; ++i) fake.images.push_back(filled({10 + i, 10}, Qt::black));
+    for (int i = 0; i < 6; ++i) fake.asked.push_back({10 + i, 10});
+    std::mutex mutex;
+    std::condition_variable pageOneDone;
+    bool one = false;
+    fake.render = [&](int index) {
+        std::unique_lock lock(mutex);
+        if (index == 0) pageOneDone.wait(lock, [&] { return one; });
+        if (index == 1) one = true;
+        pageOneDone.notify_all();
+    };
     std::vector<Delivered> delivered;
-    bool stopped = false;
-    EXPECT_EQ(loadPdfPagesWith(fakeWorker(pages, produced), "unused.pdf", 300,
-                               collector(delivered, 3), &stopped, false),
-              3);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(delivered.size(), 3u);
-    EXPECT_LE(produced, 3 + 4) << "3 queued and 1 in progress at most beyond the stop";
+    ASSERT_EQ(loadPdfPagesWith(fake.starter(), 2, "unused.pdf", 300, collector(delivered), nullptr,
+                               false),
+              6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(delivered[i].index, i);
+        EXPECT_EQ(delivered[i].page.image.width(), 10 + i);
+    }
 }
 
 TEST(LoadPdfPages, ConsumerSkipsUndecodablePagesAndFixesSizes)
 {
-    QImage transparent(20, 10, QImage::Format_ARGB32);
-    transparent.fill(Qt::transparent);
-    QImage black(40, 20, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    const std::vector<RenderedPdfPage> pages = {
-        renderedPage(0, 5, transparent, {20, 10}),
-        renderedPage(1, 5, QImage(), {20, 10}),
-        renderedPage(2, 5, black, {20, 10}),
-        renderedPage(3, 5, black, {41, 21}),
+    FakeRenderer fake;
+    fake.images = {
+        filled({20, 10}, Qt::transparent, QImage::Format_ARGB32),
+        QImage(),
+        filled({40, 20}, Qt::black),
+        filled({40, 20}, Qt::black),
+        filled({30, 30}, Qt::black),
     };
-    int produced = 0;
+    fake.asked = {{20, 10}, {20, 10}, {20, 10}, {41, 21}, {}};
     std::vector<Delivered> delivered;
-    ASSERT_EQ(loadPdfPagesWith(fakeWorker(pages, produced), "unused.pdf", 300, collector(delivered),
-                               nullptr, true),
-              3);
+    ASSERT_EQ(
+        loadPdfPagesWith(fake.starter(), 2, "unused.pdf", 300, collector(delivered), nullptr, true),
+        3);
     EXPECT_EQ(delivered[0].index, 0);
     EXPECT_EQ(delivered[0].page.image.constScanLine(5)[5], 255) << "transparent becomes white";
-    EXPECT_EQ(delivered[1].index, 2) << "the page that did not decode leaves a gap";
+    EXPECT_EQ(delivered[1].index, 2) << "the page that did not render leaves a gap";
     EXPECT_EQ(delivered[1].page.image.size(), QSize(20, 10)) << "scaled to the asked size";
     EXPECT_EQ(delivered[2].page.image.size(), QSize(40, 20)) << "one pixel of rounding is kept";
+    EXPECT_EQ(fake.rendered, 4) << "a page of no size is never rendered";
     for (const auto& d : delivered) EXPECT_EQ(d.count, 5);
 }
 
