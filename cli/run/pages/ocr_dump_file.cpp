@@ -1,11 +1,18 @@
 #include "cli/run/pages/ocr_dump_file.h"
 
+#include <charconv>
+
 namespace Tessivo {
 namespace {
 
+// As printf's "%.Nf" in the C locale (ties of exact binary values go to even), whatever
+// locale the process runs in.
 QByteArray fixed(double value, int decimals)
 {
-    return QByteArray::number(value, 'f', decimals);
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return QByteArray(text, result.ptr - text);
 }
 
 }  // namespace
