@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace Tessivo {
 namespace {
@@ -19,12 +20,27 @@ double elapsedMs(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1000000.0;
 }
 
+// The operating system's OCR runs on a thread of its own; when that thread cannot start,
+// the page fails with the reason like any other OCR failure, so nothing is thrown across
+// this interface.
+OcrPageResult runWindowsOcr(const QImage& image, const QList<QRect>& exclusions)
+{
+    try {
+        return recognizeWithWindowsOcr(image, exclusions);
+    } catch (const std::system_error& e) {
+        OcrPageResult result;
+        result.warning =
+            QStringLiteral("Windows OCR failed: %1").arg(QString::fromLocal8Bit(e.what()));
+        return result;
+    }
+}
+
 // Notes 1: the operating system's OCR reports its own failures in `warning`; it follows
 // the fallback reason so that neither is lost.
 OcrPageResult runWindowsOcrFallback(const QImage& image, const QList<QRect>& exclusions,
                                     const QElapsedTimer& timer, const QString& reason)
 {
-    OcrPageResult result = recognizeWithWindowsOcr(image, exclusions);
+    OcrPageResult result = runWindowsOcr(image, exclusions);
     const QString ownWarning = result.warning;
     result.engineUsed = 0;
     result.engineName = QStringLiteral("Windows OCR");
@@ -103,7 +119,7 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     QElapsedTimer timer;
     timer.start();
     if (settings.engine == 0) {
-        OcrPageResult result = recognizeWithWindowsOcr(image, exclusions);
+        OcrPageResult result = runWindowsOcr(image, exclusions);
         result.engineUsed = 0;
         result.engineName = QStringLiteral("Windows OCR");
         result.elapsedMs = elapsedMs(timer);
@@ -140,9 +156,9 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     request.dpiY = settings.dpiY;
     request.mode = settings.icrMode == 1 ? 1 : settings.icrMode == 2 ? 2 : 0;
     const TessivoCore::NeuralIcrPageResult page = engine->recognize_page(request);
-    if (!page.ok)
-        return failOrFallBack(
-            QStringLiteral("Neural ICR failed: %1").arg(QString::fromStdString(page.error)));
+    // The page's error already names the recogniser and the stage ("Neural ICR inference
+    // failed: ..."): a second "Neural ICR failed: " in front would only repeat it.
+    if (!page.ok) return failOrFallBack(QString::fromStdString(page.error));
 
     OcrPageResult result;
     result.ok = true;

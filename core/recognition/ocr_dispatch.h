@@ -22,14 +22,16 @@ namespace Tessivo {
 //  - engine 0: the operating system's OCR, engineName "Windows OCR", no warning added.
 //  - engine 1 or 2: the neural recogniser, engineName "Neural ICR (<device summary>)" and
 //    stageTimings. When it is unavailable ("Neural ICR unavailable: <why>") or the page
-//    fails in it ("Neural ICR failed: <why>"), engine 2 or allowWindowsFallback gives the
-//    operating system's result with that warning + " - used Windows OCR" (followed by the
-//    operating system's own warning, if any); otherwise ok false, engineUsed 1,
-//    engineName "Neural ICR", that warning and elapsedMs 0.
+//    fails in it (the page's own error, "Neural ICR inference failed: <why>"), engine 2
+//    or allowWindowsFallback gives the operating system's result with that warning +
+//    " - used Windows OCR" (followed by the operating system's own warning, if any);
+//    otherwise ok false, engineUsed 1, engineName "Neural ICR", that warning and
+//    elapsedMs 0.
 //  - a null image or one below 16 pixels on a side with a working neural engine: the
 //    empty result (ok false, no warning).
-// Blocks until recognition ends; any thread, several at once. Throws std::system_error
-// only when the operating system's OCR thread cannot start.
+// When the operating system's OCR thread cannot start, its result is ok false with
+// "Windows OCR failed: <why>" (after the fallback reason when it stood in). Never throws
+// except for memory exhaustion. Blocks until recognition ends; any thread, several at once.
 OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
                             const QList<QRect>& exclusions);
 

@@ -6,9 +6,12 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string_view>
 
@@ -300,11 +303,21 @@ void collect_attachments(std::string_view data, const ObjectTable& table, std::s
     }
 }
 
+std::string size_refusal(std::uint64_t size)
+{
+    if (size < kMinFileSize) return std::to_string(size) + " bytes are too few for a PDF file";
+    if (size > kMaxFileSize) return "larger than 268435456 bytes";
+    return {};
+}
+
 void inspect_into(std::string_view bytes, std::size_t budget, PdfA3Inspection& result)
 {
-    if (bytes.size() < kMinFileSize || bytes.size() > kMaxFileSize ||
-        bytes.compare(0, 5, "%PDF-") != 0)
+    result.error = size_refusal(bytes.size());
+    if (!result.error.empty()) return;
+    if (bytes.compare(0, 5, "%PDF-") != 0) {
+        result.error = "not a PDF file (no %PDF- header)";
         return;
+    }
     result.validPdf = true;
     const ObjectTable table = scan_objects(bytes);
     result.isPdfA3 = declares_part_three(bytes, table);
@@ -314,6 +327,15 @@ void inspect_into(std::string_view bytes, std::size_t budget, PdfA3Inspection& r
         [](const PdfA3Attachment& a, const PdfA3Attachment& b) { return a.name < b.name; });
 }
 
+// Notes 1: the one exception expected here is memory exhaustion; what was gathered before
+// it is still the answer, with the reason beside it.
+void record_exception(PdfA3Inspection& result, const std::exception& e)
+{
+    const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+    result.error = std::string(memory ? "out of memory" : e.what()) +
+                   " while reading; the attachments read before are listed";
+}
+
 }  // namespace
 
 PdfA3Inspection inspect_pdfa3_bytes(const std::string& bytes, std::size_t decodedBudget)
@@ -321,8 +343,8 @@ PdfA3Inspection inspect_pdfa3_bytes(const std::string& bytes, std::size_t decode
     PdfA3Inspection result;
     try {
         inspect_into(bytes, std::min(decodedBudget, kPdfA3DecodedBudget), result);
-    } catch (...) {
-        // Memory exhaustion: what was gathered so far is the answer.
+    } catch (const std::exception& e) {
+        record_exception(result, e);
     }
     return result;
 }
@@ -330,24 +352,33 @@ PdfA3Inspection inspect_pdfa3_bytes(const std::string& bytes, std::size_t decode
 PdfA3Inspection inspect_pdfa3_archive(const std::string& path)
 {
     PdfA3Inspection result;
-    if (path.empty()) return result;
+    if (path.empty()) {
+        result.error = "no file named";
+        return result;
+    }
+    const auto refuse = [&](const std::string& why) {
+        result.error = "'" + path + "': " + why;
+        return result;
+    };
     try {
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                    &std::fclose);
-        if (!file) return result;
+        if (!file) return refuse(std::strerror(errno));
         struct stat status {};
-        if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
-            static_cast<std::uint64_t>(status.st_size) < kMinFileSize ||
-            static_cast<std::uint64_t>(status.st_size) > kMaxFileSize)
-            return result;
+        if (fstat(fileno(file.get()), &status) != 0) return refuse(std::strerror(errno));
+        if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
+        const std::string refusal = size_refusal(static_cast<std::uint64_t>(status.st_size));
+        if (!refusal.empty()) return refuse(refusal);
         // Not zero-filled first: the read overwrites every byte, and touching 256 MiB twice
         // costs more than the scan.
         const auto size = static_cast<std::size_t>(status.st_size);
         const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-        if (std::fread(bytes.get(), 1, size, file.get()) == size)
-            inspect_into(std::string_view(bytes.get(), size), kPdfA3DecodedBudget, result);
-    } catch (...) {
-        // As above.
+        if (std::fread(bytes.get(), 1, size, file.get()) != size)
+            return refuse("the file could not be read whole");
+        inspect_into(std::string_view(bytes.get(), size), kPdfA3DecodedBudget, result);
+        if (!result.error.empty()) return refuse(result.error);
+    } catch (const std::exception& e) {
+        record_exception(result, e);
     }
     return result;
 }

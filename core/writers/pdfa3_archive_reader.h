@@ -38,12 +38,17 @@ struct PdfA3Inspection {
     // stream), the streams typed /Metadata are searched instead; never other bytes.
     bool isPdfA3 = false;
     std::vector<PdfA3Attachment> attachments;  // sorted by name, byte order
+    // Why the file was refused (validPdf false: the path and the reason) or why reading
+    // stopped before the end (memory exhausted: the attachments found before are listed);
+    // empty when the whole file was read.
+    std::string error;
 };
 
 // Inspects the file at `path` (UTF-8, used as bytes). Unreadable files, files below 16 or
 // above 268435456 bytes and files not starting with "%PDF-" give validPdf false and no
-// attachments. Specifications whose parts cannot be found or decoded are left out. Never
-// throws; on memory exhaustion the result is returned as far as it was filled.
+// attachments, with the reason in `error`. Specifications whose parts cannot be found or
+// decoded are left out. Never throws; on memory exhaustion the result is returned as far as
+// it was filled, with `error` saying so.
 PdfA3Inspection inspect_pdfa3_archive(const std::string& path);
 
 // The same over the bytes of a file already in memory (at most 268435456 bytes).

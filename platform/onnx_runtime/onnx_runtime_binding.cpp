@@ -83,7 +83,7 @@ const OrtApi* load_onnx_runtime(const std::string& runtimeDir)
         void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) {
             const char* error = ::dlerror();
-            reject(" (LoadLibrary failed, error " + to_display_utf8(error ? error : "?") + ")");
+            reject(" (dlopen failed: " + to_display_utf8(error ? error : "?") + ")");
             continue;
         }
         const auto getApiBase =

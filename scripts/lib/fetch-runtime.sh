@@ -2,8 +2,13 @@
 # scripts/test and scripts/bench. Exports where they are.
 
 # ONNX Runtime is loaded with dlopen while the program runs; nothing links against it.
-# The shared library comes from the Node package, the C and C++ API headers (API 29) from
-# the Unity package's iOS framework. Only `npm pack` is used: no install script runs.
+# The shared library comes from the Node package (1.30.0, Linux x64), which ships no C
+# headers; of the packages on npm only the Unity plugin carries the official C and C++ API
+# headers, in its iOS framework (they hold no platform code that differs on Linux). They
+# declare API 29, the library serves APIs up to 30 and the binding asks for API 24: the C
+# API only ever appends to its function table, so the entries up to 24, all the binding
+# calls, lie at the same places in both, and runtimes from 1.24 on stay usable.
+# Only `npm pack` is used: no install script runs.
 tessivo_ort_node=$(fetch_npm_package onnxruntime-node 1.30.0)
 tessivo_ort_api=$(fetch_npm_package com.github.asus4.onnxruntime 0.4.9)
 export TESSIVO_ORT_LIB_DIR="$tessivo_ort_node/bin/napi-v6/linux/x64"

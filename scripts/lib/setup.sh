@@ -11,6 +11,18 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$TESSIVO_ROOT}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 mkdir -p "$TESSIVO_CACHE" "$CCACHE_DIR"
 
+# build_jobs -> how many compilers or tests run at once: TESSIVO_JOBS when set, else half
+# the cores (at least 1), so that a build leaves room for other work on a shared machine.
+build_jobs() {
+  if [ -n "${TESSIVO_JOBS:-}" ]; then
+    echo "$TESSIVO_JOBS"
+  else
+    local cores
+    cores=$(nproc)
+    echo $(( cores > 1 ? cores / 2 : 1 ))
+  fi
+}
+
 install_missing_packages() {
   local wanted missing=()
   wanted=$(grep -vE '^\s*(#|$)' "$TESSIVO_ROOT/scripts/apt-packages.txt")
@@ -54,7 +66,7 @@ configure_build() {
 check_format() {
   local unformatted
   unformatted=$(cd "$TESSIVO_ROOT" &&
-    find core platform tests bench fuzz -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
+    find $(ls -d core platform cli bridge app tests bench fuzz 2>/dev/null) -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) \
       -print0 | xargs -0 clang-format-14 --dry-run 2>&1 |
     sed -nE 's/^([^:]+):[0-9]+:[0-9]+: (warning|error): code should be clang-formatted.*/\1/p' |
     sort -u)

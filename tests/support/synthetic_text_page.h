@@ -1,8 +1,8 @@
 // Synthetic gray pages of text-like lines for imaging tests and benchmarks: rows of
 // "words" made of dark letter blocks on white paper, turned by a known angle.
 //
-// Header-only so that benchmark programs (built without the test support library) can
-// draw the same pages. Deterministic: the same arguments give the same page.
+// Header-only and free of Qt: the imaging tests and benchmarks draw these pages without
+// fonts. Deterministic: the same arguments give the same page.
 #pragma once
 
 #include "core/imaging/image_buffer.h"

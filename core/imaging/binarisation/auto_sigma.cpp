@@ -1,5 +1,6 @@
 #include "core/imaging/binarisation/auto_sigma.h"
 
+#include "core/imaging/binarisation/engine_dpi.h"
 #include "core/imaging/vector_clones.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ float estimate_auto_sigma(GrayView page, int dpi)
         const float g = static_cast<float>(sum) / static_cast<float>(count);
         e = g <= 0.0f ? 2.0f : std::clamp(80.0f / g, 1.0f, 2.0f);
     }
-    const int d = dpi < 1 ? 200 : std::clamp(dpi, 72, 4800);
+    const int d = engine_dpi(dpi);
     const float f = std::clamp(std::sqrt(static_cast<float>(d) / 200.0f), 0.85f, 1.75f);
     return std::clamp(e * f, 0.75f, 2.35f);
 }

@@ -1,5 +1,6 @@
 #include "core/imaging/binarisation/edge_planes.h"
 
+#include "core/imaging/binarisation/engine_dpi.h"
 #include "core/imaging/binarisation/plane_resize.h"
 #include "core/imaging/vector_clones.h"
 
@@ -263,7 +264,7 @@ int strip_edge_energy(const EdgePlanes& planes, bool contourRebuild, int dpi)
     const float g = sum * 2.8f / static_cast<float>(std::max<std::size_t>(n, 1)) / 1.8f + 3.0f;
     int t = static_cast<int>(g);
     t = t * (contourRebuild ? 60 : 55) / 40;
-    if (dpi > 0) t = static_cast<int>(std::int64_t{std::clamp(dpi, 72, 4800)} * t / 200);
+    if (dpi > 0) t = static_cast<int>(std::int64_t{engine_dpi(dpi)} * t / 200);
     if (planes.mode == 1 && n > 0) {
         std::array<std::uint64_t, 512> histogram{};
         const std::int16_t* strength = planes.strength.data.data();

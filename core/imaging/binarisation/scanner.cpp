@@ -2,6 +2,7 @@
 
 #include "core/imaging/binarisation/auto_sigma.h"
 #include "core/imaging/binarisation/edge_planes.h"
+#include "core/imaging/binarisation/engine_dpi.h"
 #include "core/imaging/binarisation/gabor_filter.h"
 #include "core/imaging/binarisation/stroke_mask.h"
 
@@ -79,7 +80,7 @@ ScanOutput Scanner::scan(GrayView page, int dpi, const ScanParameters& parameter
     output.width = page.width;
     output.height = page.height;
 
-    const int clampedDpi = dpi < 1 ? 200 : std::clamp(dpi, 72, 4800);
+    const int clampedDpi = engine_dpi(dpi);
     const int block = std::max(1, clampedDpi * 3 / 200) + (parameters.boldStroke ? 2 : 0);
     const float sigma = std::isfinite(parameters.sigma) && parameters.sigma > 0
                             ? std::clamp(parameters.sigma, 0.05f, 10.0f)

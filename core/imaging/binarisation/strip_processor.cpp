@@ -1,6 +1,7 @@
 #include "core/imaging/binarisation/strip_processor.h"
 
 #include "core/imaging/binarisation/edge_map.h"
+#include "core/imaging/binarisation/engine_dpi.h"
 #include "core/imaging/binarisation/gabor_filter.h"
 #include "core/imaging/binarisation/plane_resize.h"
 #include "core/imaging/binarisation/stroke_mask.h"
@@ -36,7 +37,7 @@ void StripProcessor::configure(GrayView strip, int stripDpi)
     empty_plane(edges.strength);
     empty_plane(edges.codes);
     edges.sumAbsGx = 0;
-    dpi = stripDpi < 1 ? 200 : std::clamp(stripDpi, 72, 4800);
+    dpi = engine_dpi(stripDpi);
     if (strip.acceptable()) {
         width = strip.width;
         height = strip.height;

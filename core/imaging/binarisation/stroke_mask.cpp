@@ -1,5 +1,6 @@
 #include "core/imaging/binarisation/stroke_mask.h"
 
+#include "core/imaging/binarisation/engine_dpi.h"
 #include "core/imaging/vector_clones.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ void stroke_morphology(GrayView strip, ImageView<const std::uint8_t> map,
         return;
     const int w = strip.width;
     const int h = strip.height;
-    const int d = dpi < 1 ? 200 : std::clamp(dpi, 72, 4800);
+    const int d = engine_dpi(dpi);
     const int r = std::max(1, d * 3 / 200) + (boldStroke ? 2 : 0);
     for (int y = 0; y < h; ++y) std::fill_n(output.row(y), w, std::uint8_t{255});
     if (2 * r >= w || 2 * r >= h) return;

@@ -139,9 +139,17 @@ QStringList PageSwapStore::swapRoots()
 void PageSwapStore::acquireSessionLock(const QString& folder)
 {
     lockHandle.release();
+    lockFailure.clear();
     if (folder.isEmpty()) return;
     std::string error;
-    lockHandle.acquire(to_native(lock_file_of(folder)), TessivoCore::FileLock::Wait::no, error);
+    if (!lockHandle.acquire(to_native(lock_file_of(folder)), TessivoCore::FileLock::Wait::no,
+                            error))
+        lockFailure = QString::fromStdString(error);
+}
+
+QString PageSwapStore::lockError() const
+{
+    return lockFailure;
 }
 
 bool PageSwapStore::isSessionInUse(const QString& folder, qint64 pid)

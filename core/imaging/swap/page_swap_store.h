@@ -117,8 +117,12 @@ public:
     // ---- Session life ---------------------------------------------------------------------
     static QStringList swapRoots();
     // Replaces the held lock by one on folder/"session.lock"; no lock for an empty folder or
-    // when the file cannot be opened or locked.
+    // when the file cannot be opened or locked (lockError() then says why).
     void acquireSessionLock(const QString& folder);
+    // Why the last acquireSessionLock left the session unlocked (the lock file and the
+    // system's reason); empty while the lock is held or when no folder was given. An
+    // unlocked session works, but another process may judge it abandoned and remove it.
+    QString lockError() const;
     // True when this process is `pid`, when folder/"session.lock" is locked by anyone, or,
     // when the lock file is missing or cannot be opened, when process `pid` is running.
     static bool isSessionInUse(const QString& folder, qint64 pid);
@@ -149,6 +153,7 @@ private:
     QString adoptedFolder;
     bool removeAdoptedOnClose = true;
     TessivoCore::FileLock lockHandle;
+    QString lockFailure;
 };
 
 }  // namespace Tessivo

@@ -4,8 +4,11 @@
 #include "platform/onnx_runtime/onnx_runtime_binding.h"
 #include "tests/core/recognition/model_folder.h"
 #include "tests/core/recognition/recognition_test_engine.h"
-#include "tests/core/recognition/rendered_text_page.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/text_page.h"
+#include "tests/support/word_accuracy.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,14 +16,17 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace Tessivo {
 namespace {
 
+using TessivoTest::draw_text_page;
+using TessivoTest::sample_lines;
 using ::testing::StartsWith;
-using TestPages::drawTextPage;
-using TestPages::sampleLines;
 
 QString path(const std::filesystem::path& folder)
 {
@@ -57,8 +63,33 @@ QImage blockPage()
     return page;
 }
 
+// The operating system's OCR reads on a thread of its own. In a child that may start no
+// further thread (an unprivileged user with RLIMIT_NPROC 0) that thread cannot start: the
+// page fails with the reason instead of an exception leaving recognizePage.
+TEST(OcrDispatch, AnOcrThreadThatCannotStartFailsThePage)
+{
+    const QImage page = blockPage();
+    TessivoTest::ForkedChild child(
+        [&] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return std::string("cannot drop root");
+            const rlimit none{0, 0};
+            if (setrlimit(RLIMIT_NPROC, &none) != 0) return std::string("cannot set the limit");
+            try {
+                const OcrPageResult result = recognizePage(page, settingsFor(0, QString()), {});
+                return std::string(result.ok ? "ok|" : "failed|") + result.warning.toStdString();
+            } catch (const std::exception& e) {
+                return std::string("threw: ") + e.what();
+            }
+        },
+        TessivoTest::ForkedChild::After::exit);
+    EXPECT_THAT(child.report(), StartsWith("failed|Windows OCR failed: "));
+    EXPECT_EQ(child.wait_for_exit(), 0);
+}
+
 TEST(OcrDispatch, WithoutTheRuntimeTheNeuralEngineIsUnavailable)
 {
+    if (!TessivoTest::in_fresh_process()) return;
     ::unsetenv("TESSIVO_ORT_DIR");
     QString message = QStringLiteral("untouched");
     EXPECT_FALSE(checkNeuralIcrModels(QString(), &message));
@@ -81,7 +112,8 @@ protected:
 
 TEST_F(OcrDispatchTest, ChoosesTheEngineAndFallsBackWithTheReason)
 {
-    const auto page = drawTextPage(QSize(1400, 300), sampleLines(2), QPoint(60, 110), 50, 110);
+    TessivoTest::ensure_gui_application();
+    const auto page = draw_text_page(QSize(1400, 300), sample_lines(2), QPoint(60, 110), 50, 110);
     const QString defaultFolder =
         QDir(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))).filePath("Tessivo/models");
     const QString noModels =
@@ -91,9 +123,9 @@ TEST_F(OcrDispatchTest, ChoosesTheEngineAndFallsBackWithTheReason)
     TessivoTest::write_file_bytes(brokenFolder / "ppocr_det.onnx", "not a model");
     const auto failingFolder = TessivoTest::make_print_model_folder("failing");
     TessivoTest::add_handwriting_models(failingFolder, "hw_decoder_rank2");
+    // Said once: the page's own error, with nothing in front that repeats it.
     const QString failing = QStringLiteral(
-        "Neural ICR failed: Neural ICR inference failed: handwriting decoder output is not float "
-        "logits "
+        "Neural ICR inference failed: handwriting decoder output is not float logits "
         "[batch, length, vocabulary]");
 
     struct Case {
@@ -130,7 +162,7 @@ TEST_F(OcrDispatchTest, ChoosesTheEngineAndFallsBackWithTheReason)
         }
         if (c.ok) {
             EXPECT_GT(result.elapsedMs, 0.0) << c.name;
-            EXPECT_GE(TestPages::wordAccuracy(texts(page.words), texts(result.words)), 0.97)
+            EXPECT_GE(TessivoTest::word_accuracy(texts(page.words), texts(result.words)), 0.97)
                 << c.name;
         } else {
             EXPECT_EQ(result.elapsedMs, 0.0) << c.name;
@@ -211,8 +243,9 @@ TEST_F(OcrDispatchTest, EnginesAreCachedPerCleanedFolderAndDeviceFailuresInclude
 
 TEST_F(OcrDispatchTest, ReadsARenderedPageAt300DpiWithEachEngine)
 {
-    const QStringList lines = sampleLines(8);
-    const auto page = drawTextPage(QSize(2480, 1200), lines, QPoint(200, 200), 50, 110);
+    TessivoTest::ensure_gui_application();
+    const QStringList lines = sample_lines(8);
+    const auto page = draw_text_page(QSize(2480, 1200), lines, QPoint(200, 200), 50, 110);
     const QString realModels = path(TessivoTest::make_real_model_folder("real"));
     QString message;
     ASSERT_TRUE(checkNeuralIcrModels(realModels, &message)) << message.toStdString();
@@ -224,7 +257,7 @@ TEST_F(OcrDispatchTest, ReadsARenderedPageAt300DpiWithEachEngine)
         ASSERT_TRUE(result.ok) << engine << ": " << result.warning.toStdString();
         EXPECT_EQ(result.engineUsed, engine == 0 ? 0 : 1) << engine;
         EXPECT_TRUE(result.warning.isEmpty()) << engine << ": " << result.warning.toStdString();
-        EXPECT_GE(TestPages::wordAccuracy(texts(page.words), texts(result.words)), 0.97)
+        EXPECT_GE(TessivoTest::word_accuracy(texts(page.words), texts(result.words)), 0.97)
             << engine << ": " << result.text.toStdString();
         EXPECT_EQ(result.text.count(QLatin1Char('\n')), lines.size() - 1) << engine;
     }

@@ -1,6 +1,7 @@
 #include "core/recognition/ocr_orientation.h"
 
-#include "tests/core/recognition/rendered_text_page.h"
+#include "tests/support/gui_application.h"
+#include "tests/support/text_page.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,9 @@ class OcrOrientation : public testing::TestWithParam<Turn> {};
 // An A4 letter at 150 dpi, turned as the row says; the detector reads it at 813 x 1150.
 TEST_P(OcrOrientation, AnswersTheTurnThatMakesTheTextUpright)
 {
-    const auto page = TestPages::drawTextPage(QSize(1240, 1754), TestPages::sampleLines(10),
-                                              QPoint(100, 200), 25, 45);
+    TessivoTest::ensure_gui_application();
+    const auto page = TessivoTest::draw_text_page(QSize(1240, 1754), TessivoTest::sample_lines(10),
+                                                  QPoint(100, 200), 25, 45);
     const QImage turned = page.image.transformed(QTransform().rotate(GetParam().degreesClockwise));
 
     EXPECT_EQ(detectOrientationByOcr(turned), GetParam().answer);

@@ -1,9 +1,10 @@
 #include "core/recognition/word_boxes.h"
 #include "platform/onnx_runtime/process_environment.h"
-#include "tests/core/recognition/page_reading.h"
 #include "tests/core/recognition/recognition_test_engine.h"
-
-#include <QGuiApplication>
+#include "tests/support/gui_application.h"
+#include "tests/support/page_reading.h"
+#include "tests/support/text_page.h"
+#include "tests/support/word_accuracy.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,6 @@ const QStringList kPageLines = {
     "The meeting room on the second floor is booked until noon.",
 };
 
-// Word-level edit distance.
-std::size_t word_errors(const std::vector<std::string>& expected,
-                        const std::vector<std::string>& read)
-{
-    std::vector<std::size_t> row(read.size() + 1);
-    for (std::size_t j = 0; j <= read.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= expected.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= read.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min(
-                {row[j] + 1, row[j - 1] + 1, diagonal + (expected[i - 1] == read[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[read.size()];
-}
-
 TEST(RealModels, RenderedEnglishPageReadsInOrder)
 {
     const std::string models = read_environment_variable("TESSIVO_TEST_MODELS_DIR");
@@ -54,26 +36,25 @@ TEST(RealModels, RenderedEnglishPageReadsInOrder)
     ASSERT_EQ(engine->state().recognizer.inputShape.size(), 4u);
     ASSERT_EQ(engine->state().recognizer.inputShape[2], 48);
 
-    int argc = 1;
-    char name[] = "recognition_tests";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    const QImage image = TessivoTest::render_text_page(kPageLines, 2480, 1500, 140);
+    TessivoTest::ensure_gui_application();
+    const QImage image =
+        TessivoTest::draw_text_page(QSize(2480, 1500), kPageLines, QPoint(240, 240), 50, 140,
+                                    QStringLiteral("Liberation Sans"))
+            .image;
     const GrayView page{image.constBits(), image.width(), image.height(),
                         static_cast<int>(image.bytesPerLine())};
 
     const NeuralIcrPageResult result = TessivoTest::read_page(*engine, page, 300);
     ASSERT_EQ(result.lines.size(), static_cast<std::size_t>(kPageLines.size()));
-    std::vector<std::string> expected, read;
+    QStringList expected, read;
     for (int i = 0; i < kPageLines.size(); ++i) {
         const NeuralIcrLine& line = result.lines[static_cast<std::size_t>(i)];
         EXPECT_NEAR(line.y + line.height / 2, 240 - 18 + i * 140, 30) << line.text;
-        for (const std::string& word : split_words(kPageLines[i].toStdString()))
-            expected.push_back(word);
-        for (const std::string& word : split_words(line.text)) read.push_back(word);
+        expected += kPageLines[i].split(QLatin1Char(' '));
+        for (const std::string& word : split_words(line.text))
+            read.append(QString::fromStdString(word));
     }
-    const double accuracy =
-        1.0 - static_cast<double>(word_errors(expected, read)) / expected.size();
+    const double accuracy = TessivoTest::word_accuracy(expected, read);
     std::string readText;
     for (const NeuralIcrLine& line : result.lines) readText += line.text + "\n";
     EXPECT_GE(accuracy, 0.97) << readText;

@@ -1,7 +1,9 @@
 #include "core/recognition/windows_ocr.h"
 
-#include "tests/core/recognition/rendered_text_page.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/text_page.h"
+#include "tests/support/word_accuracy.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,8 @@
 namespace Tessivo {
 namespace {
 
-using TestPages::drawTextPage;
-using TestPages::sampleLines;
+using TessivoTest::draw_text_page;
+using TessivoTest::sample_lines;
 
 QStringList wordTexts(const QList<OcrWordBox>& words)
 {
@@ -23,7 +25,7 @@ QStringList wordTexts(const QList<OcrWordBox>& words)
     return texts;
 }
 
-QStringList wordTexts(const QList<TestPages::DrawnWord>& words)
+QStringList wordTexts(const QList<TessivoTest::DrawnWord>& words)
 {
     QStringList texts;
     for (const auto& w : words) texts.append(w.text);
@@ -46,8 +48,9 @@ bool onDrawnWord(const QRect& drawn, const QRectF& read)
 
 TEST(WindowsOcr, ReadsAnUprightA4PageAt300DpiWithWordBoxesOnTheInk)
 {
-    const QStringList lines = sampleLines(14);
-    const auto page = drawTextPage(QSize(2480, 3508), lines, QPoint(200, 300), 50, 110);
+    TessivoTest::ensure_gui_application();
+    const QStringList lines = sample_lines(14);
+    const auto page = draw_text_page(QSize(2480, 3508), lines, QPoint(200, 300), 50, 110);
 
     const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
 
@@ -55,7 +58,7 @@ TEST(WindowsOcr, ReadsAnUprightA4PageAt300DpiWithWordBoxesOnTheInk)
     EXPECT_TRUE(result.warning.isEmpty());
     QList<QPair<int, int>> pairs;
     const double accuracy =
-        TestPages::wordAccuracy(wordTexts(page.words), wordTexts(result.words), &pairs);
+        TessivoTest::word_accuracy(wordTexts(page.words), wordTexts(result.words), &pairs);
     EXPECT_GE(accuracy, 0.97) << result.text.toStdString();
     EXPECT_GE(pairs.size(), 0.97 * page.words.size());
     // Every box meets its word; the engine places a few single letters loosely ("a" can
@@ -110,17 +113,19 @@ TEST(WindowsOcr, RefusesPagesTooSmallToReadAndReadsBlankPagesAsEmpty)
 
 TEST(WindowsOcr, ScalesBoxesBackFromAPageLargerThanTheServiceReads)
 {
+    TessivoTest::ensure_gui_application();
     // Read at 4080 x 2448; words far from the origin show any error in the factors.
     const QStringList lines = {QStringLiteral("Invoice"),
                                QStringLiteral("Payment received with thanks"),
                                QStringLiteral("Archive")};
-    const auto page = drawTextPage(QSize(5000, 3000), lines, QPoint(3000, 1200), 110, 800);
+    const auto page = draw_text_page(QSize(5000, 3000), lines, QPoint(3000, 1200), 110, 800);
 
     const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
 
     ASSERT_TRUE(result.ok) << result.warning.toStdString();
     QList<QPair<int, int>> pairs;
-    EXPECT_EQ(TestPages::wordAccuracy(wordTexts(page.words), wordTexts(result.words), &pairs), 1.0)
+    EXPECT_EQ(TessivoTest::word_accuracy(wordTexts(page.words), wordTexts(result.words), &pairs),
+              1.0)
         << result.text.toStdString();
     for (const auto& [drawn, read] : pairs) {
         EXPECT_TRUE(onDrawnWord(page.words[drawn].box, boxOf(result.words[read])))
@@ -130,10 +135,11 @@ TEST(WindowsOcr, ScalesBoxesBackFromAPageLargerThanTheServiceReads)
 
 TEST(WindowsOcr, DropsWordsInExclusionsAndLinesLeftEmpty)
 {
+    TessivoTest::ensure_gui_application();
     const QStringList lines = {QStringLiteral("Please keep this receipt"),
                                QStringLiteral("Confidential account number"),
                                QStringLiteral("Thank you for your order")};
-    const auto page = drawTextPage(QSize(1400, 600), lines, QPoint(100, 150), 50, 150);
+    const auto page = draw_text_page(QSize(1400, 600), lines, QPoint(100, 150), 50, 150);
     QRect secondLine;
     for (const auto& word : page.words) {
         if (word.line == 1) secondLine = secondLine.united(word.box);
@@ -169,8 +175,9 @@ TEST(WindowsOcr, DropsWordsInExclusionsAndLinesLeftEmpty)
 
 TEST(WindowsOcr, SaysSoWhenNoOcrLanguageCanBeUsed)
 {
+    TessivoTest::ensure_gui_application();
     const auto page =
-        drawTextPage(QSize(800, 200), {QStringLiteral("Hello world")}, QPoint(50, 100), 50, 60);
+        draw_text_page(QSize(800, 200), {QStringLiteral("Hello world")}, QPoint(50, 100), 50, 60);
     const auto empty = TessivoTest::make_temp_dir("no-languages");
     const auto broken = TessivoTest::make_temp_dir("broken-language");
     ASSERT_TRUE(TessivoTest::write_file_bytes(broken / "eng.traineddata", "not a model"));

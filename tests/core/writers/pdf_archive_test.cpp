@@ -109,6 +109,8 @@ TEST(XmpPacket, CarriesTheIdentificationAndTheSameValuesAsInfo)
         EXPECT_NE(packet.find(line), std::string::npos) << line;
     EXPECT_EQ(packet.find("dc:description"), std::string::npos);
     std::string messages;
+    // The oracle first refuses the same packet cut before its last closing tag.
+    EXPECT_NE(xmllint_ok(packet.substr(0, packet.rfind("</x:xmpmeta>")), messages), 0);
     EXPECT_EQ(xmllint_ok(packet, messages), 0) << messages;
     EXPECT_NE(build_xmp_packet(options, kPdfProducer, stamp, true).find("<pdfaid:part>3<"),
               std::string::npos);
@@ -316,15 +318,20 @@ TEST(PdfArchiveFile, PreflightFindsNothingButThePartNumberResidue)
         },
         colour, error))
         << error;
-    const std::vector<std::filesystem::path> files = {folder / "a2b.pdf", archive.path,
-                                                      folder / "mrc.pdf"};
+    // A plain PDF (no metadata, no output intent) first: the oracle must find more in it than
+    // the residue, or it would pass anything.
+    PdfExportOptions notArchive;
+    ASSERT_TRUE(write_archive(folder / "plain.pdf", notArchive, error)) << error;
+    const std::vector<std::filesystem::path> files = {folder / "plain.pdf", folder / "a2b.pdf",
+                                                      archive.path, folder / "mrc.pdf"};
     const std::vector<PreflightReport> reports = run_preflight(files);
     ASSERT_EQ(reports.size(), files.size());
-    EXPECT_TRUE(reports[0].unexpected_codes(false).empty()) << reports[0].raw;
-    EXPECT_TRUE(reports[1].unexpected_codes(true).empty()) << reports[1].raw;
-    EXPECT_TRUE(reports[2].unexpected_codes(false).empty()) << reports[2].raw;
+    EXPECT_FALSE(reports[0].unexpected_codes(false).empty()) << reports[0].raw;
+    EXPECT_TRUE(reports[1].unexpected_codes(false).empty()) << reports[1].raw;
+    EXPECT_TRUE(reports[2].unexpected_codes(true).empty()) << reports[2].raw;
+    EXPECT_TRUE(reports[3].unexpected_codes(false).empty()) << reports[3].raw;
     EXPECT_NE(read_file_bytes(folder / "mrc.pdf").find("/ImFg"), std::string::npos);
-    EXPECT_TRUE(reports[0].has_code("7.11.2")) << reports[0].raw;  // the oracle reads the file
+    EXPECT_TRUE(reports[1].has_code("7.11.2")) << reports[1].raw;  // the oracle reads the file
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace TessivoCore::Export {
@@ -346,32 +349,47 @@ TEST(Pdfa3ArchiveReader, HandWrittenFilesFollowTheReadingRules)
     }
 }
 
+// A refused file says why, naming the file, so that the inspector can show it.
 TEST(Pdfa3ArchiveReader, FileSizeAndHeaderLimits)
 {
     const auto folder = make_temp_dir("limits");
     const std::string minimal = "%PDF-1.7\n%%EOF\n";  // 15 bytes
     ASSERT_EQ(minimal.size(), 15U);
+    const auto path = folder / "f.pdf";
+    const std::string named = "'" + path.string() + "': ";
     const struct {
         const char* name;
         std::string bytes;
         bool valid;
-    } cases[] = {{"15 bytes", minimal, false},
-                 {"16 bytes", minimal + "\n", true},
-                 {"no %PDF- header", "%PS-Adobe-3.0\n%%EOF\n", false}};
+        std::string error;
+    } cases[] = {
+        {"15 bytes", minimal, false, named + "15 bytes are too few for a PDF file"},
+        {"16 bytes", minimal + "\n", true, ""},
+        {"no %PDF- header", "%PS-Adobe-3.0\n%%EOF\n", false,
+         named + "not a PDF file (no %PDF- header)"},
+    };
     for (const auto& c : cases) {
-        const auto path = folder / "f.pdf";
         ASSERT_TRUE(write_file_bytes(path, c.bytes));
         const PdfA3Inspection inspection = inspect_pdfa3_archive(path.string());
         EXPECT_EQ(inspection.validPdf, c.valid) << c.name;
         EXPECT_TRUE(inspection.attachments.empty()) << c.name;
+        EXPECT_EQ(inspection.error, c.error) << c.name;
     }
     // Refused by its size before a byte is read (a sparse file: nothing is written).
     const auto large = folder / "large.pdf";
     ASSERT_TRUE(write_file_bytes(large, "%PDF-1.7\n"));
     std::filesystem::resize_file(large, 268435457);
-    EXPECT_FALSE(inspect_pdfa3_archive(large.string()).validPdf);
-    EXPECT_FALSE(inspect_pdfa3_archive((folder / "absent.pdf").string()).validPdf);
-    EXPECT_FALSE(inspect_pdfa3_archive("").validPdf);
+    const PdfA3Inspection tooLarge = inspect_pdfa3_archive(large.string());
+    EXPECT_FALSE(tooLarge.validPdf);
+    EXPECT_EQ(tooLarge.error, "'" + large.string() + "': larger than 268435456 bytes");
+    const auto absent = folder / "absent.pdf";
+    EXPECT_EQ(inspect_pdfa3_archive(absent.string()).error,
+              "'" + absent.string() + "': " + std::strerror(ENOENT));
+    EXPECT_EQ(inspect_pdfa3_archive(folder.string()).error,
+              "'" + folder.string() + "': not a regular file");
+    EXPECT_EQ(inspect_pdfa3_archive("").error, "no file named");
+    EXPECT_EQ(inspect_pdfa3_bytes("%PS-Adobe-3.0\n%%EOF\n").error,
+              "not a PDF file (no %PDF- header)");
 }
 
 // Many specifications of one Flate bomb decode it once; distinct bombs share one budget.
@@ -412,18 +430,63 @@ TEST(Pdfa3ArchiveReader, ScanOfManyOpenStreamsStaysLinear)
     EXPECT_EQ(inspection.attachments[0].name, "early.bin");
 }
 
-// Tiny damaged files (and whatever the fuzzer once found) are read without a crash or hang.
-TEST(Pdfa3ArchiveReader, HostileCorpusIsReadSafely)
+// Tiny damaged files (and whatever the fuzzer once found): each is read without a crash or
+// hang to its own verdict, and a budget of 2 bytes keeps out every attachment larger than
+// that. A file added to the corpus needs its row here.
+TEST(Pdfa3ArchiveReader, HostileCorpusGivesEachFileItsVerdict)
 {
+    struct Attachment {
+        std::string name;
+        std::string data;
+    };
+    const struct {
+        const char* file;
+        std::vector<Attachment> attachments;  // every file is a valid PDF that is not PDF/A-3
+    } cases[] = {
+        {"bad_dynamic_block.pdf", {}},
+        {"ef_without_close.pdf", {}},
+        {"hex_and_surrogates.pdf", {{"\xF0\x90\x80\x80", "ab"}}},
+        {"huge_length.pdf", {{"attachment_1.bin", "xyz"}}},
+        {"huge_object_number.pdf", {}},
+        {"obj_headers_without_endobj.pdf", {}},
+        {"open_literal_string.pdf", {}},
+        {"overflowing_length.pdf", {}},
+        {"self_reference_and_deep_parens.pdf", {{"attachment_1.bin", std::string(300, ')')}}},
+        {"stream_keyword_at_end.pdf", {}},
+        {"truncated_flate.pdf", {}},
+        {"truncated_stream.pdf", {}},
+    };
     const auto corpus = test_data_path("pdfa3_hostile");
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        const PdfA3Inspection inspection = inspect_pdfa3_archive(entry.path().string());
-        for (const PdfA3Attachment& a : inspection.attachments)
-            EXPECT_EQ(a.size, a.data.size()) << entry.path();
-        ++files;
+    std::set<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        listed.insert(entry.path().filename().string());
+    std::set<std::string> named;
+    for (const auto& c : cases) named.insert(c.file);
+    EXPECT_EQ(listed, named);
+
+    for (const auto& c : cases) {
+        const auto path = corpus / c.file;
+        const PdfA3Inspection whole = inspect_pdfa3_archive(path.string());
+        EXPECT_TRUE(whole.validPdf) << c.file;
+        EXPECT_FALSE(whole.isPdfA3) << c.file;
+        EXPECT_EQ(whole.error, "") << c.file;
+        ASSERT_EQ(whole.attachments.size(), c.attachments.size()) << c.file;
+        for (std::size_t i = 0; i < c.attachments.size(); ++i) {
+            const PdfA3Attachment& a = whole.attachments[i];
+            EXPECT_EQ(a.name, c.attachments[i].name) << c.file;
+            EXPECT_EQ(as_text(a.data), c.attachments[i].data) << c.file;
+            EXPECT_EQ(a.size, c.attachments[i].data.size()) << c.file;
+        }
+
+        constexpr std::size_t kBudget = 2;
+        const PdfA3Inspection tight = inspect_pdfa3_bytes(read_file_bytes(path), kBudget);
+        std::size_t kept = 0;
+        for (const Attachment& a : c.attachments) kept += a.data.size() <= kBudget ? 1 : 0;
+        EXPECT_EQ(tight.attachments.size(), kept) << c.file;
+        std::size_t decoded = 0;
+        for (const PdfA3Attachment& a : tight.attachments) decoded += a.data.size();
+        EXPECT_LE(decoded, kBudget) << c.file;
     }
-    EXPECT_GE(files, 8);
 }
 
 }  // namespace

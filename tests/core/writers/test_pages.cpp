@@ -1,7 +1,8 @@
 #include "tests/core/writers/test_pages.h"
 
-#include <QFont>
-#include <QGuiApplication>
+#include "tests/support/gui_application.h"
+#include "tests/support/text_page.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -16,17 +17,6 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 namespace TessivoTest {
-namespace {
-
-void ensure_gui_application()
-{
-    static int argc = 1;
-    static char name[] = "writers_tests";
-    static char* argv[] = {name, nullptr};
-    if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
-}
-
-}  // namespace
 
 GrayPage make_blank_page(int width, int height, std::uint8_t value)
 {
@@ -36,24 +26,19 @@ GrayPage make_blank_page(int width, int height, std::uint8_t value)
 GrayPage make_text_page(int width, int height, int pointSize)
 {
     ensure_gui_application();
-    QImage image(width, height, QImage::Format_Grayscale8);
-    image.fill(255);
-    {
-        QPainter painter(&image);
-        QFont font("Liberation Serif");
-        font.setPixelSize(pointSize);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const char* lines[] = {
-            "The quick brown fox jumps over the lazy dog. 0123456789",
-            "Invoice 2026-117: scanned, deskewed and archived as Group 4.",
-            "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS; sphinx of black quartz.",
-        };
-        int row = 0;
-        for (int y = pointSize * 2; y < height - pointSize; y += pointSize * 3 / 2, ++row)
-            painter.drawText(pointSize + (row % 5) * 3, y, lines[row % 3]);
-        painter.fillRect(width / 3, height - pointSize, width / 3, pointSize / 2, Qt::black);
-    }
+    const char* sentences[] = {
+        "The quick brown fox jumps over the lazy dog. 0123456789",
+        "Invoice 2026-117: scanned, deskewed and archived as Group 4.",
+        "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS; sphinx of black quartz.",
+    };
+    const int lineStep = pointSize * 3 / 2;
+    QStringList lines;
+    for (int y = pointSize * 2; y < height - pointSize; y += lineStep)
+        lines.append(QString::fromLatin1(sentences[lines.size() % 3]));
+    QImage image = draw_text_page(QSize(width, height), lines, QPoint(pointSize, pointSize * 2),
+                                  pointSize, lineStep)
+                       .image;
+    QPainter(&image).fillRect(width / 3, height - pointSize, width / 3, pointSize / 2, Qt::black);
     GrayPage page{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
     for (int y = 0; y < height; ++y)
         std::memcpy(page.pixels.data() + std::size_t(y) * width, image.constScanLine(y),

@@ -1,5 +1,6 @@
 #include "platform/file_lock/file_lock.h"
 
+#include "tests/support/forked_child.h"
 #include "tests/support/test_environment.h"
 
 #include <csignal>
@@ -13,49 +14,6 @@
 using TessivoCore::FileLock;
 using TessivoCore::LockProbe;
 using TessivoCore::probe_file_lock;
-
-namespace {
-
-// A child process that holds an exclusive lock on `path` until it is killed.
-class LockingChild {
-public:
-    explicit LockingChild(const std::string& path)
-    {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            FileLock lock;
-            std::string error;
-            const char status = lock.acquire(path, FileLock::Wait::no, error) ? '1' : '0';
-            (void)!write(ready[1], &status, 1);
-            for (;;) pause();
-        }
-        close(ready[1]);
-        char status = '0';
-        locked_ = read(ready[0], &status, 1) == 1 && status == '1';
-        close(ready[0]);
-    }
-    ~LockingChild() { kill_and_reap(); }
-
-    bool locked() const { return locked_; }
-    pid_t pid() const { return pid_; }
-
-    void kill_and_reap()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool locked_ = false;
-};
-
-}  // namespace
 
 TEST(FileLock, SecondOpeningInSameProcessSeesTheLock)
 {
@@ -92,8 +50,15 @@ TEST(FileLock, MovedLockStaysHeld)
 TEST(FileLock, LockHeldByChildProcessUntilItDies)
 {
     const std::string path = (TessivoTest::make_temp_dir("lock") / "session.lock").string();
-    LockingChild child(path);
-    ASSERT_TRUE(child.locked());
+    // A child process that holds an exclusive lock on `path` until it is killed.
+    TessivoTest::ForkedChild child(
+        [&] {
+            static FileLock lock;
+            std::string error;
+            return std::string(lock.acquire(path, FileLock::Wait::no, error) ? "locked" : error);
+        },
+        TessivoTest::ForkedChild::After::wait_until_killed);
+    ASSERT_EQ(child.report(), "locked");
 
     EXPECT_EQ(probe_file_lock(path), LockProbe::held);
     FileLock mine;

@@ -2,12 +2,11 @@
 
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/text_page.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFont>
-#include <QPainter>
 #include <QTransform>
 
 #include <fcntl.h>
@@ -37,15 +36,11 @@ std::unique_ptr<SystemOcrBitmap> decode(const QByteArray& bytes, std::string& er
 QImage textPage(int degrees)
 {
     TessivoTest::ensure_gui_application();
-    QImage page(1200, 400, QImage::Format_Grayscale8);
-    page.fill(255);
-    QPainter painter(&page);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(60);
-    painter.setFont(font);
-    painter.drawText(60, 150, QStringLiteral("Annual report"));
-    painter.drawText(60, 300, QStringLiteral("Public library"));
-    painter.end();
+    const QImage page =
+        TessivoTest::draw_text_page(
+            QSize(1200, 400), {QStringLiteral("Annual report"), QStringLiteral("Public library")},
+            QPoint(60, 150), 60, 150, QStringLiteral("Liberation Sans"))
+            .image;
     return page.transformed(QTransform().rotate(degrees));
 }
 

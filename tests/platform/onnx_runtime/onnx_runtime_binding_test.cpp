@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <string>
 
-// CTest runs every test in its own process: each starts with the runtime not loaded.
+// The runtime, once loaded, stays for the life of the process: the tests that need it
+// not loaded yet start in a fresh process (TessivoTest::in_fresh_process).
 namespace TessivoCore {
 namespace {
 
@@ -62,6 +63,7 @@ std::string own_folder_lines()
 
 TEST(LoadOnnxRuntime, ExplainsEachUnusableLibraryAndLetsTheNextFolderWin)
 {
+    if (!TessivoTest::in_fresh_process()) return;
     ::unsetenv("TESSIVO_ORT_DIR");
     ASSERT_EQ(module_directory(), executable_directory());
     struct BadRuntime {
@@ -73,7 +75,7 @@ TEST(LoadOnnxRuntime, ExplainsEachUnusableLibraryAndLetsTheNextFolderWin)
     const BadRuntime cases[] = {
         {"absent", runtime_folder("absent", {}), " (absent)"},
         {"not an ELF file", notElf,
-         " (LoadLibrary failed, error " + candidate(notElf) + ": invalid ELF header)"},
+         " (dlopen failed: " + candidate(notElf) + ": invalid ELF header)"},
         {"no OrtGetApiBase", runtime_folder("no-export", TESSIVO_FAKE_RUNTIME_WITHOUT_EXPORT),
          " (OrtGetApiBase export missing)"},
         {"refuses API 24", runtime_folder("old", TESSIVO_FAKE_RUNTIME_OLD_VERSION),
@@ -102,6 +104,7 @@ TEST(LoadOnnxRuntime, ExplainsEachUnusableLibraryAndLetsTheNextFolderWin)
 
 TEST(LoadOnnxRuntime, EmptyEnvironmentValueCountsAsUnset)
 {
+    if (!TessivoTest::in_fresh_process()) return;
     ::setenv("TESSIVO_ORT_DIR", "", 1);
     std::string failure;
     EXPECT_EQ(load("", failure), nullptr);
@@ -112,6 +115,7 @@ TEST(LoadOnnxRuntime, EmptyEnvironmentValueCountsAsUnset)
 // searched as it is and quoted in valid UTF-8, and nothing raises.
 TEST(LoadOnnxRuntime, FolderNamesThatAreNotUtf8AreSearchedAndQuotedSafely)
 {
+    if (!TessivoTest::in_fresh_process()) return;
     const fs::path root = TessivoTest::make_temp_dir("bytes");
     const std::string byteFolder = (root / "caf\xE9").string();
     fs::create_directory(byteFolder);

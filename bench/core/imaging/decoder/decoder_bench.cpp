@@ -13,6 +13,7 @@
 // memory, which a virtual machine makes expensive. pdftoppm keeps one raster for the
 // whole document.
 #include "core/imaging/decoder/document_decoder.h"
+#include "tests/support/minimal_pdf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,35 +58,20 @@ std::string pageContent(int page)
 
 std::string makeDocument(int pages)
 {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    auto object = [&](const std::string& body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
+    TessivoTest::MinimalPdf pdf;
     std::string kids;
     for (int i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const int catalog = pdf.add_object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add_object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    pdf.add_object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     for (int i = 0; i < pages; ++i) {
-        object(
+        pdf.add_object(
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font "
             "<< /F1 3 0 R >> >> /Contents " +
             std::to_string(5 + 2 * i) + " 0 R >>");
-        const std::string content = pageContent(i);
-        object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-               "endstream");
+        pdf.add_stream("", pageContent(i));
     }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    return pdf + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf.finish(catalog);
 }
 
 std::string documentPath(int pages)

@@ -7,7 +7,8 @@
 #include "core/recognition/ocr_dispatch.h"
 #include "core/recognition/recognizer_batch.h"
 #include "platform/onnx_runtime/onnx_runtime_binding.h"
-#include "tests/core/recognition/page_reading.h"
+#include "tests/support/text_page.h"
+#include "tests/support/word_accuracy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,23 +28,6 @@ namespace {
 
 constexpr int kPages = 20;
 
-const QStringList& sentences()
-{
-    static const QStringList text = {
-        "Please find enclosed the signed contract for the new office lease.",
-        "The invoice of March was paid in full on the fourth of April.",
-        "Our records show a balance of 1250 dollars due within thirty days.",
-        "Kindly return the attached form before the end of the month.",
-        "The committee will meet again on Tuesday to review the budget.",
-        "All documents must be scanned and filed in the central archive.",
-        "Shipping charges are included in the total amount shown below.",
-        "If you have any questions, contact our customer service team.",
-        "The quick brown fox jumps over the lazy dog near the river.",
-        "Every report should state its author, date and purpose clearly.",
-    };
-    return text;
-}
-
 struct BenchPage {
     QImage image;
     QStringList words;
@@ -55,9 +39,11 @@ const std::vector<BenchPage>& pages()
     static const std::vector<BenchPage> rendered = [] {
         std::vector<BenchPage> list;
         for (int p = 0; p < kPages; ++p) {
-            QStringList lines;
-            for (int l = 0; l < 30; ++l) lines.append(sentences()[(p + l) % sentences().size()]);
-            BenchPage page{TessivoTest::render_text_page(lines, 2480, 3508, 105), {}};
+            const QStringList lines = TessivoTest::sample_lines(p + 30).mid(p);
+            BenchPage page{TessivoTest::draw_text_page(QSize(2480, 3508), lines, QPoint(240, 240),
+                                                       50, 105, QStringLiteral("Liberation Sans"))
+                               .image,
+                           {}};
             for (const QString& line : lines) page.words += line.split(' ');
             list.push_back(page);
         }
@@ -66,21 +52,11 @@ const std::vector<BenchPage>& pages()
     return rendered;
 }
 
-// Share of expected words read in order (longest common subsequence).
 double wordAccuracy(const QStringList& expected, const QList<Tessivo::OcrWordBox>& read)
 {
-    std::vector<int> row(static_cast<std::size_t>(read.size()) + 1, 0);
-    for (const QString& word : expected) {
-        int diagonal = 0;
-        for (qsizetype j = 1; j <= read.size(); ++j) {
-            const int above = row[static_cast<std::size_t>(j)];
-            row[static_cast<std::size_t>(j)] =
-                word == read[j - 1].text ? diagonal + 1
-                                         : std::max(above, row[static_cast<std::size_t>(j - 1)]);
-            diagonal = above;
-        }
-    }
-    return expected.isEmpty() ? 1.0 : static_cast<double>(row.back()) / expected.size();
+    QStringList texts;
+    for (const Tessivo::OcrWordBox& word : read) texts.append(word.text);
+    return TessivoTest::word_accuracy(expected, texts);
 }
 
 double peakRssMb()

@@ -5,7 +5,8 @@
 // TESSIVO_TEST_MODELS_DIR (scripts/bench sets them).
 #include "platform/onnx_runtime/onnx_runtime_binding.h"
 #include "platform/onnx_runtime/process_environment.h"
-#include "tests/core/recognition/page_reading.h"
+#include "tests/support/page_reading.h"
+#include "tests/support/text_page.h"
 
 #include <QGuiApplication>
 
@@ -60,7 +61,9 @@ QImage a4_page(int lineCount)
 {
     QStringList lines;
     for (int i = 0; i < lineCount; ++i) lines << kSentences[i % kSentences.size()];
-    return TessivoTest::render_text_page(lines, 2480, 3508, 75);
+    return TessivoTest::draw_text_page(QSize(2480, 3508), lines, QPoint(240, 240), 50, 75,
+                                       QStringLiteral("Liberation Sans"))
+        .image;
 }
 
 GrayView view_of(const QImage& image)

@@ -3,13 +3,12 @@
 // with one thread (OMP_THREAD_LIMIT=1), the peer the layer must not be slower than.
 #include "core/recognition/ocr_orientation.h"
 #include "core/recognition/windows_ocr.h"
+#include "tests/support/text_page.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QTransform>
 
 #include <sys/resource.h>
@@ -24,23 +23,9 @@ namespace {
 // 30 lines of 12 pt Liberation Serif on a 2480 x 3508 page: a dense business letter.
 QImage letterPage()
 {
-    static const char* const kLines[] = {
-        "Please find enclosed the signed contract for the new office lease.",
-        "The invoice of March was paid in full on the fourth of April.",
-        "Our records show a balance of 1250 dollars due within thirty days.",
-        "Kindly return the attached form before the end of the month.",
-        "The committee will meet again on Tuesday to review the budget.",
-        "All documents must be scanned and filed in the central archive.",
-    };
-    QImage page(2480, 3508, QImage::Format_Grayscale8);
-    page.fill(255);
-    QPainter painter(&page);
-    QFont font(QStringLiteral("Liberation Serif"));
-    font.setPixelSize(50);
-    painter.setFont(font);
-    for (int line = 0; line < 30; ++line)
-        painter.drawText(200, 300 + line * 100, QString::fromLatin1(kLines[line % 6]));
-    return page;
+    return TessivoTest::draw_text_page(QSize(2480, 3508), TessivoTest::sample_lines(30),
+                                       QPoint(200, 300), 50, 100)
+        .image;
 }
 
 const QImage& page()

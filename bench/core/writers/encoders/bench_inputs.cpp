@@ -1,6 +1,7 @@
 #include "bench/core/writers/encoders/bench_inputs.h"
 
-#include <QFont>
+#include "tests/support/text_page.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -22,23 +23,17 @@ const std::vector<GrayPage>& a4_text_pages(int count)
                                   "Group",    "binarised", "straightened", "clean"};
     while (int(pages.size()) < count) {
         const int seed = int(pages.size());
-        QImage image(kA4Width, kA4Height, QImage::Format_Grayscale8);
-        image.fill(255);
-        {
-            QPainter painter(&image);
-            QFont font("Liberation Serif");
-            font.setPixelSize(42);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            int line = 0;
-            for (int y = 300 + seed * 7; y < kA4Height - 300; y += 62, ++line) {
-                std::string text;
-                for (int w = 0; w < 11; ++w)
-                    text += std::string(words[(line * 7 + w * 3 + seed) % 16]) + " ";
-                painter.drawText(240, y, QString::fromStdString(text));
-            }
-            painter.fillRect(240, 200, 2000, 6, Qt::black);
+        QStringList lines;
+        for (int line = 0, y = 300 + seed * 7; y < kA4Height - 300; y += 62, ++line) {
+            QString text;
+            for (int w = 0; w < 11; ++w)
+                text += QString::fromLatin1(words[(line * 7 + w * 3 + seed) % 16]) + ' ';
+            lines.append(text);
         }
+        QImage image = TessivoTest::draw_text_page(QSize(kA4Width, kA4Height), lines,
+                                                   QPoint(240, 300 + seed * 7), 42, 62)
+                           .image;
+        QPainter(&image).fillRect(240, 200, 2000, 6, Qt::black);
         GrayPage page{kA4Width, kA4Height,
                       std::vector<std::uint8_t>(std::size_t(kA4Width) * kA4Height)};
         for (int y = 0; y < kA4Height; ++y)

@@ -153,6 +153,48 @@ TEST(StrokeMorphology, RunningSumsMatchTheDiamondFormula)
     }
 }
 
+// r = 1 (72 DPI): one pixel on each strict side of the edge at the centre of a 5 x 5 paper
+// strip. The darker side gets the ink; on a tie it is side A (below for code 252, right
+// for 253). Both the per-pixel formula and the running sums must keep that rule.
+TEST(StrokeMorphology, TheDarkerSideWinsAndSideAWinsATie)
+{
+    const struct {
+        const char* name;
+        std::uint8_t code;
+        int dyA, dxA;  // side A's pixel relative to the edge; side B's is opposite
+        std::uint8_t valueA, valueB;
+        bool inkOnA;
+    } cases[] = {
+        {"tie across rows", 252, 1, 0, 0, 0, true},  {"tie across columns", 253, 0, 1, 0, 0, true},
+        {"below is darker", 252, 1, 0, 0, 10, true}, {"above is darker", 252, 1, 0, 10, 0, false},
+        {"left is darker", 253, 0, 1, 10, 0, false},
+    };
+    constexpr int w = 5, h = 5, c = 2;
+    for (const auto& t : cases) {
+        GrayBuffer strip = GrayBuffer::zeros(w, h);
+        std::fill(strip.data.begin(), strip.data.end(), std::uint8_t{255});
+        const int a = (c + t.dyA) * w + c + t.dxA;
+        const int b = (c - t.dyA) * w + c - t.dxA;
+        strip.data[a] = t.valueA;
+        strip.data[b] = t.valueB;
+
+        GrayBuffer byFormula = GrayBuffer::zeros(w, h);
+        std::fill(byFormula.data.begin(), byFormula.data.end(), std::uint8_t{255});
+        const DiskHalves halves = disk_offsets(1, w, w);
+        darken_half_diamond(strip.data.data() + c * w + c, byFormula.data.data() + c * w + c, w, 1,
+                            9, 0, halves.group[t.code - 252]);
+        GrayBuffer bySums = GrayBuffer::zeros(w, h);
+        stroke_morphology(strip.view(), map_with(w, h, {{c, c}}, t.code).view(),
+                          bySums.mutable_view(), 72, false);
+
+        for (const GrayBuffer* out : {&byFormula, &bySums}) {
+            EXPECT_EQ(out->data[a], t.inkOnA ? 0 : 255) << t.name;
+            EXPECT_EQ(out->data[b], t.inkOnA ? 255 : 0) << t.name;
+            EXPECT_EQ(std::count(out->data.begin(), out->data.end(), 0), 1) << t.name;
+        }
+    }
+}
+
 TEST(DiskOffsets, HalvesSplitTheDiamond)
 {
     const DiskHalves halves = disk_offsets(2, 100, 10);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <memory>
 #include <stdexcept>
 
 namespace TessivoCore {
@@ -47,18 +48,29 @@ TEST(ThreadPool, ThrowingTaskNeitherStopsTheWorkerNorBlocksWaiting)
     EXPECT_EQ(ran.load(), 2);
 }
 
+// The first task holds the only worker until the destructor has begun (submit is refused
+// from then on), so the 20 tasks behind it are still queued when the pool is destroyed.
 TEST(ThreadPool, DestructionRunsEveryQueuedTask)
 {
     std::atomic<int> ran{0};
-    {
-        ThreadPool pool(1);
-        std::atomic<bool> release{false};
-        pool.submit([&] {
-            while (!release.load()) std::this_thread::yield();
-        });
-        for (int i = 0; i < 20; ++i) pool.submit([&] { ++ran; });
-        release = true;
-    }
+    std::atomic<bool> destructorBegun{false};
+    auto pool = std::make_unique<ThreadPool>(1);
+    ThreadPool* raw = pool.get();
+    pool->submit([&] {
+        for (;;) {
+            try {
+                raw->submit([] {});
+            } catch (const std::runtime_error&) {
+                destructorBegun = true;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 20; ++i) pool->submit([&] { ++ran; });
+    EXPECT_EQ(ran.load(), 0);
+    pool.reset();
+    EXPECT_TRUE(destructorBegun.load());
     EXPECT_EQ(ran.load(), 20);
 }
 

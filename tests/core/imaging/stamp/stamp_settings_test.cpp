@@ -1,15 +1,17 @@
 #include "core/imaging/stamp/stamp_settings.h"
 
+#include "tests/support/forked_child.h"
+
 #include <QSettings>
 
+#include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Tessivo::StampSettings;
 
@@ -163,31 +165,23 @@ TEST(BatesReservation, RangesNeverOverlapAcrossProcesses)
     constexpr int kPages = 3;
     store_bates(1, "{BATES}");
 
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    std::vector<pid_t> children;
-    for (int c = 0; c < kChildren; ++c) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(channel[0]);
-            for (int r = 0; r < kRounds; ++r) {
-                const qint64 start = Tessivo::reserveBatesRange(kPages).startNumber;
-                (void)!write(channel[1], &start, sizeof start);
-            }
-            _exit(0);  // no exit handlers: they belong to the parent
-        }
-        children.push_back(pid);
-    }
-    close(channel[1]);
+    // The children run at the same time: each reports its starts only when all its rounds
+    // are done.
+    std::vector<std::unique_ptr<TessivoTest::ForkedChild>> children;
+    for (int c = 0; c < kChildren; ++c)
+        children.push_back(std::make_unique<TessivoTest::ForkedChild>(
+            [] {
+                std::string starts;
+                for (int r = 0; r < kRounds; ++r)
+                    starts += std::to_string(Tessivo::reserveBatesRange(kPages).startNumber) + " ";
+                return starts;
+            },
+            TessivoTest::ForkedChild::After::exit));
     std::vector<qint64> starts;
-    qint64 start = 0;
-    while (read(channel[0], &start, sizeof start) == sizeof start) starts.push_back(start);
-    close(channel[0]);
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const auto& child : children) {
+        std::istringstream reported(child->report());
+        for (qint64 start = 0; reported >> start;) starts.push_back(start);
+        EXPECT_EQ(child->wait_for_exit(), 0);
     }
 
     ASSERT_EQ(starts.size(), size_t(kChildren * kRounds));

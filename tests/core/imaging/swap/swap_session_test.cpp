@@ -1,6 +1,7 @@
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 
+#include "tests/support/forked_child.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -86,44 +87,6 @@ fs::path plant_session(const fs::path& root, const std::string& name, bool withM
     return folder;
 }
 
-// Runs `body` in a child process that then waits to be killed; the child reports one line
-// of text back through a pipe before waiting.
-class Child {
-public:
-    template <typename Body>
-    explicit Child(Body body)
-    {
-        int channel[2];
-        if (pipe(channel) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(channel[0]);
-            const std::string report = body() + "\n";
-            (void)!write(channel[1], report.data(), report.size());
-            for (;;) pause();
-        }
-        close(channel[1]);
-        char c;
-        while (read(channel[0], &c, 1) == 1 && c != '\n') report_ += c;
-        close(channel[0]);
-    }
-    ~Child() { kill_with_sigkill(); }
-
-    const std::string& report() const { return report_; }
-    pid_t pid() const { return pid_; }
-    void kill_with_sigkill()
-    {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string report_;
-};
-
 }  // namespace
 
 TEST(SwapSession, FreshFolderIsPrivateLockedAndRemovedOnClose)
@@ -147,6 +110,29 @@ TEST(SwapSession, FreshFolderIsPrivateLockedAndRemovedOnClose)
     PageSwapStore::destroyOwned(store);
     EXPECT_FALSE(QFileInfo::exists(folder));
     PageSwapStore::destroyOwned(nullptr);
+}
+
+// An unlocked session looks abandoned to other processes, so the store says why it could
+// not lock instead of dropping the reason.
+TEST(SwapSession, ALockHeldElsewhereIsReported)
+{
+    PageSwapStore store;
+    ASSERT_FALSE(store.sessionFolder().isEmpty());
+    EXPECT_TRUE(store.lockError().isEmpty());
+
+    const fs::path other = TessivoTest::make_temp_dir("other-session");
+    const std::string lockFile = (other / "session.lock").string();
+    TessivoCore::FileLock elsewhere;
+    std::string error;
+    ASSERT_TRUE(elsewhere.acquire(lockFile, TessivoCore::FileLock::Wait::no, error)) << error;
+    store.acquireSessionLock(q(other));
+    EXPECT_EQ(store.lockError().toStdString(),
+              "lock file " + lockFile + " is held by another owner");
+
+    elsewhere.release();
+    store.acquireSessionLock(q(other));
+    EXPECT_TRUE(store.lockError().isEmpty());
+    EXPECT_TRUE(PageSwapStore::isSessionInUse(q(other), 0));
 }
 
 TEST(SwapSession, FallsBackToTemporaryFolder)
@@ -239,14 +225,17 @@ TEST(SwapSession, StoreConstructionSweepsBothRoots)
 TEST(SwapSession, LockHeldByAnotherProcessKeepsFolder)
 {
     const fs::path folder = plant_session(temp_root(), "TessivoSwap_locked", true, 0);
-    Child holder([&] {
-        TessivoCore::FileLock lock;
-        std::string error;
-        lock.acquire((folder / "session.lock").string(), TessivoCore::FileLock::Wait::no, error);
-        static TessivoCore::FileLock kept;
-        kept = std::move(lock);
-        return std::string(kept.held() ? "locked" : "failed");
-    });
+    TessivoTest::ForkedChild holder(
+        [&] {
+            TessivoCore::FileLock lock;
+            std::string error;
+            lock.acquire((folder / "session.lock").string(), TessivoCore::FileLock::Wait::no,
+                         error);
+            static TessivoCore::FileLock kept;
+            kept = std::move(lock);
+            return std::string(kept.held() ? "locked" : "failed");
+        },
+        TessivoTest::ForkedChild::After::wait_until_killed);
     ASSERT_EQ(holder.report(), "locked");
     set_age(folder, std::chrono::hours(24 * 10));
 
@@ -255,7 +244,7 @@ TEST(SwapSession, LockHeldByAnotherProcessKeepsFolder)
     EXPECT_TRUE(fs::exists(folder));
     EXPECT_TRUE(PageSwapStore::findRecoverableSessions({}).isEmpty());
 
-    holder.kill_with_sigkill();
+    holder.kill_and_reap();
     EXPECT_FALSE(PageSwapStore::isSessionInUse(q(folder), 0));
     EXPECT_EQ(PageSwapStore::findRecoverableSessions({}).size(), 1);
     PageSwapStore::cleanupStaleSessions();
@@ -278,27 +267,29 @@ TEST(SwapSession, CrashedSessionIsFoundAndAdopted)
 {
     QImage page(8, 6, QImage::Format_Grayscale8);
     page.fill(200);
-    Child crashed([&] {
-        auto* store = new PageSwapStore;  // never destroyed: the process dies with it
-        QList<RecoverablePage> pages;
-        for (qint64 id = 1; id <= 3; ++id) {
-            store->lastSwapId = id;
-            Tessivo::writeRawGray(store->pristinePath(id), page);
-            store->saveBitonalState(id, std::vector<uint8_t>(48, id == 2 ? 0 : 255), 8, 6);
-            RecoverablePage record;
-            record.swapId = id;
-            record.sourceName = QStringLiteral("page %1").arg(id);
-            pages.append(record);
-        }
-        Tessivo::writeRawGray(store->undoPath(2, 1), page);
-        store->writeRecoveryManifest(pages, QStringLiteral("Case"), 1);
-        return store->sessionFolder().toStdString();
-    });
+    TessivoTest::ForkedChild crashed(
+        [&] {
+            auto* store = new PageSwapStore;  // never destroyed: the process dies with it
+            QList<RecoverablePage> pages;
+            for (qint64 id = 1; id <= 3; ++id) {
+                store->lastSwapId = id;
+                Tessivo::writeRawGray(store->pristinePath(id), page);
+                store->saveBitonalState(id, std::vector<uint8_t>(48, id == 2 ? 0 : 255), 8, 6);
+                RecoverablePage record;
+                record.swapId = id;
+                record.sourceName = QStringLiteral("page %1").arg(id);
+                pages.append(record);
+            }
+            Tessivo::writeRawGray(store->undoPath(2, 1), page);
+            store->writeRecoveryManifest(pages, QStringLiteral("Case"), 1);
+            return store->sessionFolder().toStdString();
+        },
+        TessivoTest::ForkedChild::After::wait_until_killed);
     const QString folder = QString::fromStdString(crashed.report());
     ASSERT_FALSE(folder.isEmpty());
     const qint64 deadPid = crashed.pid();
     EXPECT_TRUE(PageSwapStore::findRecoverableSessions({}).isEmpty()) << "still running";
-    crashed.kill_with_sigkill();
+    crashed.kill_and_reap();
 
     PageSwapStore store;  // its sweep must leave the fresh crash alone
     const QList<RecoverableSession> sessions =

@@ -1,24 +1,18 @@
-#include "tests/core/recognition/rendered_text_page.h"
-
-#include "tests/support/gui_application.h"
+#include "tests/support/text_page.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 
-#include <vector>
+namespace TessivoTest {
 
-namespace Tessivo::TestPages {
-
-DrawnPage drawTextPage(QSize size, const QStringList& lines, QPoint origin, int pixelSize,
-                       int lineStep)
+DrawnPage draw_text_page(QSize size, const QStringList& lines, QPoint origin, int pixelSize,
+                         int lineStep, const QString& family)
 {
-    TessivoTest::ensure_gui_application();
     DrawnPage page;
     page.image = QImage(size, QImage::Format_Grayscale8);
     page.image.fill(255);
-    QFont font(QStringLiteral("Liberation Serif"));
+    QFont font(family);
     font.setPixelSize(pixelSize);
     const QFontMetricsF metrics(font);
     QPainter painter(&page.image);
@@ -42,7 +36,7 @@ DrawnPage drawTextPage(QSize size, const QStringList& lines, QPoint origin, int 
     return page;
 }
 
-QStringList sampleLines(int count)
+QStringList sample_lines(int count)
 {
     static const QStringList text = {
         QStringLiteral("Please find enclosed the signed contract for the new office lease."),
@@ -61,39 +55,4 @@ QStringList sampleLines(int count)
     return lines;
 }
 
-namespace {
-
-QString normalised(const QString& word)
-{
-    static const QRegularExpression edges(QStringLiteral("^[^\\w]+|[^\\w]+$"));
-    return QString(word).remove(edges);
-}
-
-}  // namespace
-
-double wordAccuracy(const QStringList& expected, const QStringList& recognised,
-                    QList<QPair<int, int>>* pairs)
-{
-    const qsizetype n = expected.size();
-    const qsizetype m = recognised.size();
-    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        for (qsizetype j = m - 1; j >= 0; --j) {
-            common[i][j] = normalised(expected[i]) == normalised(recognised[j])
-                               ? common[i + 1][j + 1] + 1
-                               : std::max(common[i + 1][j], common[i][j + 1]);
-        }
-    }
-    for (qsizetype i = 0, j = 0; pairs && i < n && j < m;) {
-        if (normalised(expected[i]) == normalised(recognised[j])) {
-            pairs->append({static_cast<int>(i++), static_cast<int>(j++)});
-        } else if (common[i + 1][j] >= common[i][j + 1]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return n == 0 ? 1.0 : static_cast<double>(common[0][0]) / static_cast<double>(n);
-}
-
-}  // namespace Tessivo::TestPages
+}  // namespace TessivoTest

@@ -1,11 +1,8 @@
-#include "tests/core/recognition/page_reading.h"
+#include "tests/support/page_reading.h"
 
 #include "core/recognition/column_ink_profile.h"
 #include "core/recognition/perspective_crop.h"
 #include "core/recognition/word_boxes.h"
-
-#include <QFont>
-#include <QPainter>
 
 #include <chrono>
 #include <cmath>
@@ -15,19 +12,6 @@
 namespace TessivoTest {
 
 using namespace TessivoCore;
-
-QImage render_text_page(const QStringList& lines, int width, int height, int lineSpacing)
-{
-    QImage page(width, height, QImage::Format_Grayscale8);
-    page.fill(255);
-    QPainter painter(&page);
-    QFont font("Liberation Sans");
-    font.setPixelSize(50);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i) painter.drawText(240, 240 + i * lineSpacing, lines[i]);
-    return page;
-}
 
 std::vector<std::string> read_dictionary(const std::string& path)
 {
