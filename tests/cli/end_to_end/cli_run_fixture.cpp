@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <regex>
-#include <sstream>
 
 namespace TessivoTest {
 
@@ -75,14 +74,6 @@ std::string pdfText(const std::filesystem::path& pdf)
 {
     const CommandResult result = run_command({"pdftotext", pdf.string(), "-"});
     return result.exit_code == 0 ? result.output : std::string();
-}
-
-std::vector<std::string> wordsOf(const std::string& text)
-{
-    std::istringstream stream(text);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) words.push_back(word);
-    return words;
 }
 
 std::string withoutTimes(const std::string& output)

@@ -36,9 +36,6 @@ std::vector<TiffPage> readTiffPages(const std::filesystem::path& path);
 // The text pdftotext reads from `pdf`, pages separated by form feeds; empty on failure.
 std::string pdfText(const std::filesystem::path& pdf);
 
-// The words of `text` (split at white space).
-std::vector<std::string> wordsOf(const std::string& text);
-
 // Standard output with every time figure replaced by "#", so that two runs compare.
 std::string withoutTimes(const std::string& output);
 

@@ -3,11 +3,13 @@
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 #include "tests/core/writers/pdfa_preflight.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/word_accuracy.h"
+
+#include <QRegularExpression>
 
 #include <gmock/gmock.h>
 
 #include <regex>
-#include <set>
 
 namespace TessivoTest {
 namespace {
@@ -58,14 +60,12 @@ TEST_F(HeadlineRun, FolderOfScansBecomesOneSearchablePdfA)
         << images.output;
 
     // The text layer reads back the words drawn on the pages.
-    const std::vector<std::string> read = wordsOf(pdfText(output));
-    const std::multiset<std::string> found(read.begin(), read.end());
-    int drawn = 0, matched = 0;
-    for (const std::string& word : wordsOf(lines_.join(QLatin1Char(' ')).toStdString())) {
-        ++drawn;
-        matched += found.count(word) > 0;
-    }
-    EXPECT_GE(matched * 10, drawn * 9) << pdfText(output);
+    const QString layer = QString::fromStdString(pdfText(output));
+    EXPECT_GE(
+        word_accuracy(lines_.join(QLatin1Char(' ')).split(QLatin1Char(' ')),
+                      layer.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)),
+        0.9)
+        << layer.toStdString();
 
     EXPECT_EQ(run_command({"qpdf", "--check", output}).exit_code, 0);
     const CommandResult meta = run_command({"pdfinfo", "-meta", output});
