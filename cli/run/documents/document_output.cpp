@@ -4,6 +4,7 @@
 #include "cli/run/console_output.h"
 #include "cli/run/documents/document_export.h"
 #include "cli/run/documents/document_grouping.h"
+#include "cli/run/documents/field_sidecars.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +88,7 @@ DocumentOutputResult writeRunDocuments(const std::vector<CliSwappedPage>& pages,
         if (!exportSegmentFiles(context, document.pageIndexes, base, target, document.name, false))
             result.allWritten = false;
     }
+    if (!writeFieldSidecars(documents, pages, settings)) result.allWritten = false;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/run/pages/page_preparation.h"
 
 #include "cli/run/pages/page_threshold.h"
+#include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
 #include "core/imaging/adapters/page_image_conversion.h"
@@ -119,6 +120,14 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
     if (settings.skipBlank && isBlank(out)) {
         out.fate = PreparedPage::Fate::Blank;
         return out;
+    }
+    if (settings.splitBarcode) {
+        out.separatorValue =
+            separatorValue(out.bitonal, out.width, out.height, gray, settings.barcodePrefix);
+        if (!out.separatorValue.isEmpty() && settings.removeSeparator) {
+            out.fate = PreparedPage::Fate::Separator;
+            return out;
+        }
     }
     out.fate = PreparedPage::Fate::Kept;
     if (settings.needOcr) {

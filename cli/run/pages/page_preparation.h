@@ -4,7 +4,7 @@
 // at once; page_commit.h then applies each prepared page to the run, in page order.
 //
 // Builds on the page cleanup and geometry adapters, the binarisation engine, despeckle,
-// the blank test, the OCR orientation test and page recognition.
+// the blank test, the barcode reader, the OCR orientation test and page recognition.
 #pragma once
 
 #include "cli/run/cli_run_settings.h"

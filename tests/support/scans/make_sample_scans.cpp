@@ -1,6 +1,7 @@
 // Writes the sample scans of tests/data/samples, the folder the README's first command
-// reads: a skewed, speckled letter with the scanner bed's dark edge, a blank sheet, and a
-// shaded report. Usage: tessivo_make_sample_scans FOLDER
+// reads: a skewed, speckled letter with the scanner bed's dark edge, a blank sheet, a
+// separator sheet with a Code 128 symbol, and a shaded report.
+// Usage: tessivo_make_sample_scans FOLDER
 #include "tests/support/scans/scan_sheet.h"
 
 #include <QDir>
@@ -57,8 +58,23 @@ int main(int argc, char** argv)
     report.shading = 60;
     report.seed = 13;
 
+    ScanSheet separator;
+    separator.dpi = 200;
+    separator.lines = {QStringLiteral("Separator sheet: invoices")};
+    separator.skewDegrees = 0.8;
+    separator.speckles = 0.0001;
+    separator.seed = 14;
+    std::string error;
+    separator.symbol = TessivoTest::symbolImage(
+        TessivoTest::zint_symbol({"-b", "CODE128", "-d", "INV-2024-0042"}, &error), 4, 160);
+    if (separator.symbol.isNull()) {
+        std::fprintf(stderr, "zint: %s\n", error.c_str());
+        return 1;
+    }
+
     const bool written = save(drawScanSheet(letter), folder.filePath("01-letter.png"), 0) &&
                          save(drawScanSheet(blank), folder.filePath("02-blank.png"), 0) &&
+                         save(drawScanSheet(separator), folder.filePath("03-separator.png"), 0) &&
                          save(drawScanSheet(report), folder.filePath("04-report.jpg"), 80);
     return written ? 0 : 1;
 }

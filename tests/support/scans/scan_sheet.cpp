@@ -1,10 +1,7 @@
 #include "tests/support/scans/scan_sheet.h"
 
-#include <QFile>
 #include <QFont>
 #include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTransform>
 
 #include <algorithm>
@@ -132,25 +129,22 @@ QImage drawScanSheet(const ScanSheet& sheet)
     return page;
 }
 
-QImage zintSymbol(const QString& symbology, const QString& data, int scale, QString* error)
+QImage symbolImage(const ModuleGrid& grid, int module, int barHeight, int quiet)
 {
-    const QString codes[][2] = {{"code128", "20"}, {"code39", "8"}, {"qr", "58"}, {"pdf417", "55"}};
-    QString code;
-    for (const auto& entry : codes)
-        if (entry[0] == symbology) code = entry[1];
-    QTemporaryDir folder;
-    const QString output = folder.filePath(QStringLiteral("symbol.png"));
-    QProcess zint;
-    zint.start(QStringLiteral("zint"),
-               {QStringLiteral("-b"), code, QStringLiteral("--scale=%1").arg(scale),
-                QStringLiteral("--data=%1").arg(data), QStringLiteral("-o"), output});
-    const bool ran = !code.isEmpty() && zint.waitForFinished(-1) &&
-                     zint.exitStatus() == QProcess::NormalExit && zint.exitCode() == 0;
-    const QImage symbol = ran ? QImage(output) : QImage();
-    if (symbol.isNull() && error != nullptr)
-        *error = QStringLiteral("zint could not draw %1 '%2': %3")
-                     .arg(symbology, data, QString::fromLocal8Bit(zint.readAllStandardError()));
-    return symbol.convertToFormat(QImage::Format_Grayscale8);
+    if (grid.empty() || module < 1) return {};
+    const int rowHeight = grid.height == 1 ? std::max(1, barHeight) : module;
+    QImage image((grid.width + 2 * quiet) * module, grid.height * rowHeight + 2 * quiet * module,
+                 QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int row = 0; row < grid.height; ++row)
+        for (int column = 0; column < grid.width; ++column) {
+            if (!grid.dark(column, row)) continue;
+            for (int y = 0; y < rowHeight; ++y) {
+                uchar* line = image.scanLine(quiet * module + row * rowHeight + y);
+                std::fill_n(line + (quiet + column) * module, module, uchar(0));
+            }
+        }
+    return image;
 }
 
 }  // namespace TessivoTest

@@ -7,6 +7,8 @@
 // same pixels.
 #pragma once
 
+#include "tests/support/zint_symbol.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -35,8 +37,8 @@ QImage drawScanSheet(const ScanSheet& sheet);
 // the same seed gives the same lines.
 QStringList sampleTextLines(unsigned seed, int count);
 
-// The symbol zint draws for `data` ("code128", "code39", "qr" or "pdf417") at `scale`
-// as a Grayscale8 image; null with `error` set when zint is missing or fails.
-QImage zintSymbol(const QString& symbology, const QString& data, int scale, QString* error);
+// The modules of a symbol (zint_symbol.h) as a Grayscale8 image with a light quiet zone of
+// `quiet` modules: `module` pixels per module, and linear symbols `barHeight` pixels tall.
+QImage symbolImage(const ModuleGrid& grid, int module, int barHeight, int quiet = 10);
 
 }  // namespace TessivoTest
