@@ -1,5 +1,6 @@
-// tessivo-cli's main job beside ocrmypdf (Debian package) on the same PDF of generated A4
-// scans at 300 dpi: skewed, speckled, shaded, a few blank and a few fed turned.
+// tessivo-cli's main job beside ocrmypdf (Debian package) on the same generated A4 scans at
+// 300 dpi (skewed, speckled, shaded, a few blank and a few fed turned): tessivo-cli reads
+// the scans as PNG files, ocrmypdf a PDF of the same pages (img2pdf, lossless).
 //   OcrJob:     tessivo-cli --format pdfa --ocr --deskew  against
 //               ocrmypdf --output-type pdfa-2 --deskew -j <cores>, 40 pages each;
 //   NoOcrJob:   tessivo-cli --format pdfa --deskew on 10, 40 and 120 pages (memory against
@@ -29,7 +30,8 @@ namespace {
 using TessivoBench::ProcessTreeRun;
 
 struct BenchScans {
-    std::string pdf;               // every page, for both tools
+    std::string folder;             // one PNG file per page, for tessivo-cli
+    std::string pdf;                // the same pages in one PDF, for ocrmypdf
     std::vector<QStringList> text;  // per page; empty for a blank sheet
 };
 
@@ -72,11 +74,13 @@ const BenchScans& scans(int pages)
     QDir(workFolder().path()).mkpath(folder);
     for (int i = 0; i < pages; ++i) {
         const TessivoTest::ScanSheet sheet = benchSheet(i);
-        const std::string png = work(QStringLiteral("%1/%2.png").arg(folder).arg(i, 3, 10, QChar('0')));
+        const std::string png =
+            work(QStringLiteral("%1/%2.png").arg(folder).arg(i, 3, 10, QChar('0')));
         TessivoTest::drawScanSheet(sheet).save(QString::fromStdString(png));
         img2pdf.push_back(png);
         set.text.push_back(sheet.quarterTurns == 0 ? sheet.lines : QStringList());
     }
+    set.folder = work(folder);
     set.pdf = work(folder + QStringLiteral(".pdf"));
     img2pdf.insert(img2pdf.end(), {"-o", set.pdf});
     if (TessivoTest::run_command(img2pdf).exit_code != 0) set.pdf.clear();
@@ -111,16 +115,16 @@ void report(benchmark::State& state, const ProcessTreeRun& run, const std::strin
     state.counters["bytes_per_page"] = double(std::filesystem::file_size(output, error)) / pages;
 }
 
-void runJob(benchmark::State& state, const std::vector<std::string>& argv, const std::string& output,
-            int pages, const BenchScans& set, bool measureText)
+void runJob(benchmark::State& state, const std::vector<std::string>& argv,
+            const std::string& output, int pages, const BenchScans& set, bool measureText)
 {
     for (auto _ : state) {
         std::filesystem::remove(output);
         const ProcessTreeRun run = TessivoBench::runProcessTree(argv, output + ".log");
         if (run.exitCode != 0) {
-            state.SkipWithError(("exit code " + std::to_string(run.exitCode) + ", see " +
-                                 output + ".log")
-                                    .c_str());
+            workFolder().setAutoRemove(false);  // the log named below outlives the run
+            state.SkipWithError(
+                ("exit code " + std::to_string(run.exitCode) + ", see " + output + ".log").c_str());
             return;
         }
         report(state, run, output, pages);
@@ -133,7 +137,7 @@ void OcrJob_TessivoCli(benchmark::State& state)
     const BenchScans& set = scans(40);
     const std::string output = work(QStringLiteral("tessivo-ocr.pdf"));
     runJob(state,
-           {TESSIVO_CLI_PATH, set.pdf, "-o", output, "--format", "pdfa", "--ocr", "--deskew"},
+           {TESSIVO_CLI_PATH, set.folder, "-o", output, "--format", "pdfa", "--ocr", "--deskew"},
            output, 40, set, true);
 }
 
@@ -152,7 +156,7 @@ void NoOcrJob_TessivoCli(benchmark::State& state)
     const int pages = int(state.range(0));
     const BenchScans& set = scans(pages);
     const std::string output = work(QStringLiteral("tessivo-%1.pdf").arg(pages));
-    runJob(state, {TESSIVO_CLI_PATH, set.pdf, "-o", output, "--format", "pdfa", "--deskew"},
+    runJob(state, {TESSIVO_CLI_PATH, set.folder, "-o", output, "--format", "pdfa", "--deskew"},
            output, pages, set, false);
 }
 

@@ -86,8 +86,7 @@ ProcessTreeRun runProcessTree(const std::vector<std::string>& argv, const std::s
         run.peakResidentMb = std::max(run.peakResidentMb, treeResidentMb(pid));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    run.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

@@ -57,6 +57,50 @@ TEST_F(CliRun, OcrDumpHasAHeaderAndTwelveColumnsPerWordNumberedByKeptPage)
     EXPECT_THAT(run.output, HasSubstr("OCR: Windows OCR on 2 page(s), 6 word(s), "));
 }
 
+// Without models the neural recogniser is never chosen; the warning says whether it was
+// asked for by name. Sidecars need page text, so they choose an engine too.
+TEST_F(CliRun, OcrEngineChoiceFallsBackToTheSystemOcrWithoutModels)
+{
+    writeSheet("a.png", smallSheet({"Alpha archive budget"}));
+    std::filesystem::create_directory(path("models"));
+    // Whatever is missing (the runtime, the models) is named first.
+    const std::string fallback = "\\[WARN\\] [^\n]+\n([^[][^\n]*\n)*";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string output;  // how standard output begins
+        std::string errors;  // a regular expression
+    };
+    const Case cases[] = {
+        {"auto",
+         {"--ocr", "--ocr-engine", "auto"},
+         "Tessivo CLI",
+         fallback + "\\[WARN\\] Falling back to Windows OCR\\.\n"},
+        {"neural by name",
+         {"--ocr", "--ocr-engine", "neural"},
+         "Tessivo CLI",
+         fallback +
+             "\\[WARN\\] Falling back to Windows OCR \\(--ocr-engine neural requested\\)\\.\n"},
+        {"a sidecar without --ocr",
+         {"--export-json", text("fields.json")},
+         "OCR engine: Windows OCR (Windows.Media.Ocr)",
+         ""},
+        {"no text wanted", {}, "Tessivo CLI", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{text("a.png"), "-o", text("out.pdf"), "--models-dir",
+                                           text("models")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandResult run = run_cli(arguments);
+        EXPECT_EQ(run.exit_code, 0) << c.name << run.errors;
+        EXPECT_EQ(run.output.rfind(c.output, 0), 0u) << c.name << run.output;
+        EXPECT_THAT(run.errors, testing::MatchesRegex(c.errors)) << c.name;
+        EXPECT_EQ(run.output.find("OCR: Windows OCR on 1 page(s)") != std::string::npos,
+                  !c.options.empty())
+            << c.name;
+    }
+}
+
 class Redaction : public CliRun {
 protected:
     void SetUp() override

@@ -99,12 +99,28 @@ TEST_F(Refusals, AnInputThatDoesNotDecodeStopsTheRunBeforeAnyOutput)
     EXPECT_FALSE(std::filesystem::exists(path("out")));
 }
 
+TEST_F(Refusals, ASwapWriteFailureStopsTheRunBeforeAnyOutput)
+{
+    // Files where the swap session's folders would go: the store gets no folder, so the
+    // first page cannot be kept.
+    ASSERT_TRUE(write_file_bytes(path("not-a-folder"), "x"));
+    writeSheet("in/second.png", smallSheet({"Never kept"}, 2));
+    const CommandResult run =
+        run_command({"env", "XDG_DATA_HOME=" + text("not-a-folder"),
+                     "TMPDIR=" + text("not-a-folder"), cli_path(), text("in"), "-o", text("out/")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors, "[ERROR] Swap write failed on page 1\n");
+    EXPECT_EQ(run.output, "Tessivo CLI v7.9.0 • Streaming 2 source file(s)...\n");
+    EXPECT_FALSE(std::filesystem::exists(path("out")));
+}
+
 TEST_F(Refusals, PagesLostInsideAFileAreNamedAndTheRestIsKept)
 {
     std::vector<TestTiffFrame> frames;
     for (int i = 0; i < 4; ++i) {
-        TestTiffFrame frame{64, 64};
-        frame.photometric = 1;
+        TestTiffFrame frame;
+        frame.width = 64;
+        frame.height = 64;
         frame.deflate = true;
         frame.pixels.assign(64 * 64, std::uint8_t(60 * i));
         frames.push_back(frame);
