@@ -1,13 +1,28 @@
 #include "cli/run/cli_run.h"
 
+#include "cli/run/cli_application_setup.h"
 #include "cli/run/cli_command_line.h"
 #include "cli/run/cli_option_values.h"
+#include "cli/run/cli_run_state.h"
 #include "cli/run/console_output.h"
+#include "cli/run/documents/document_output.h"
 #include "cli/run/input_collection.h"
+#include "cli/run/input_streaming.h"
+#include "cli/run/ocr_engine_choice.h"
 #include "cli/run/output_clashes.h"
+#include "cli/run/pages/page_stream.h"
+#include "cli/run/scan_parameters_from_command_line.h"
+#include "core/imaging/binarisation/scanner.h"
+#include "core/imaging/swap/page_swap_store.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace Tessivo {
 namespace {
@@ -27,6 +42,30 @@ QStringList argumentList(int argc, char** argv)
     return arguments;
 }
 
+QString ocrSummaryLine(const CliRunState& state, int engine)
+{
+    QString line = QString::asprintf("OCR: %s on %d page(s), %lld word(s), %.0f ms/page avg",
+                                     engine == 1 ? "Neural ICR" : "Windows OCR", state.ocrPages,
+                                     static_cast<long long>(state.ocrWords),
+                                     state.ocrMillis / std::max(state.ocrPages, 1));
+    if (state.conditionedPages > 0)
+        line += QStringLiteral(" • %1 1-bit page(s) conditioned").arg(state.conditionedPages);
+    if (state.handwrittenLines > 0)
+        line += QStringLiteral(" • %1 handwritten line(s)").arg(state.handwrittenLines);
+    return line + QLatin1Char('\n');
+}
+
+QString completionLine(const CliRunState& state, int documents, qint64 elapsedNanoseconds)
+{
+    const double seconds = double(elapsedNanoseconds) / 1e9;
+    QString line = QString::asprintf(
+        "Completed: %d page(s) -> %d document(s) in %.2f s (%.1f pages/s)", state.pagesKept,
+        documents, seconds, state.pagesKept / std::max(seconds, 0.001));
+    if (state.piiBoxesBurned > 0)
+        line += QStringLiteral(" • Burned %1 PII redaction box(es)").arg(state.piiBoxesBurned);
+    return line + QLatin1Char('\n');
+}
+
 }  // namespace
 
 int runTessivoCli(int argc, char** argv)
@@ -36,17 +75,20 @@ int runTessivoCli(int argc, char** argv)
         writeStandardOutput(cliVersionLine());
         return 0;
     }
+    chooseQtPlatform(argc > 0 ? argv[0] : nullptr);
+    routeQtMessages();
     const QStringList arguments = argumentList(argc, argv);
 
     // None of the user's arguments reaches the application object: Qt would otherwise
     // take options such as -platform or -style for itself.
     int applicationArgc = 1;
     char* applicationArgv[] = {argv[0], nullptr};
-    QCoreApplication application(applicationArgc, applicationArgv);
+    QGuiApplication application(applicationArgc, applicationArgv);
     QCoreApplication::setApplicationName(QStringLiteral("tessivo-cli"));
     QCoreApplication::setOrganizationName(QStringLiteral("Orvane Labs"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("orvanelabs.com"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSIVO_VERSION));
+    addStampFonts();
 
     CliStop stop;
     CliCommandLine commandLine;
@@ -63,12 +105,56 @@ int runTessivoCli(int argc, char** argv)
     for (const QString& warning : warnings) writeStandardError(warning);
     if (!valuesOk) return stopRun(stop);
     if (!checkOutputClashes(settings, commandLine.outputPath(), inputs, stop)) return stopRun(stop);
-    if (!readBarcodeAndBatesValues(commandLine, settings, stop)) return stopRun(stop);
 
-    writeStandardError(QStringLiteral("[ERROR] Page processing is not available in this build of "
-                                      "tessivo-cli: %1 input file(s) checked, nothing written.\n")
-                           .arg(inputs.files.size()));
-    return 1;
+    resolveOcrEngine(settings, ocr);
+    OcrDumpFile dump;
+    if (!settings.dumpPath.isEmpty() && !dump.open(settings.dumpPath)) {
+        writeStandardError(
+            QStringLiteral("[ERROR] Cannot write --ocr-dump file '%1'.\n").arg(settings.dumpPath));
+        return 2;
+    }
+    if (!readBarcodeAndBatesValues(commandLine, settings, stop)) return stopRun(stop);
+    const StampSettings stamp = batesStampSettings(settings);
+
+    QElapsedTimer timer;
+    timer.start();
+    TessivoCore::Pipeline::Scanner scanner;
+    const TessivoCore::ScanParameters parameters =
+        scanParametersFromCommandLine(settings.style, settings.stroke);
+    PageSwapStore store;
+    std::vector<CliSwappedPage> pages;
+    CliRunState state;
+    state.batesNextNumber = settings.batesStart;
+
+    writeStandardOutput(QStringLiteral("Tessivo CLI v%1 • Streaming %2 source file(s)...\n")
+                            .arg(QCoreApplication::applicationVersion())
+                            .arg(inputs.files.size()));
+    {
+        const PagePreparationContext preparation{settings, ocr, scanner, parameters};
+        PageCommitContext commit{settings, state, store, pages, dump, stamp};
+        CliPageStream stream(preparation, commit, availableCpuCount());
+        streamInputFiles(inputs.files, settings.dpi, settings.mrc, stream, state);
+    }
+    if (state.stopRequested) return 1;
+
+    if (state.separatorPending)
+        writeStandardError(
+            QStringLiteral(
+                "[WARN] Trailing barcode separator '%1' had 0 following content pages.\n")
+                .arg(state.pendingSeparatorValue));
+    if (pages.empty()) {
+        writeStandardError(
+            QStringLiteral("[ERROR] 0 pages remained after processing (skipped blanks: %1).\n")
+                .arg(state.blankPagesSkipped));
+        return 1;
+    }
+
+    const DocumentOutputResult output =
+        writeRunDocuments(pages, store, settings, commandLine.outputPath(), inputs);
+    if (output.stopExitCode != 0) return output.stopExitCode;
+    if (state.ocrPages > 0) writeStandardOutput(ocrSummaryLine(state, ocr.engine));
+    writeStandardOutput(completionLine(state, output.documentCount, timer.nsecsElapsed()));
+    return output.allWritten ? 0 : 1;
 }
 
 }  // namespace Tessivo

@@ -23,9 +23,12 @@ build_jobs() {
   fi
 }
 
+# install_missing_packages [LIST] -> installs the packages of LIST (default
+# scripts/apt-packages.txt) that are missing.
 install_missing_packages() {
+  local list=${1:-$TESSIVO_ROOT/scripts/apt-packages.txt}
   local wanted missing=()
-  wanted=$(grep -vE '^\s*(#|$)' "$TESSIVO_ROOT/scripts/apt-packages.txt")
+  wanted=$(grep -vE '^\s*(#|$)' "$list")
   for p in $wanted; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done

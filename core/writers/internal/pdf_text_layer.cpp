@@ -12,10 +12,13 @@ namespace {
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
 // Notes: (1) 0.85 puts the baseline and font size at the share of the box that capital
-// letters and ascenders fill; descenders hang below. (2) 0.52 is the mean advance of a
-// Helvetica glyph in ems: the scale that stretches the word to its box width.
+// letters and ascenders fill; descenders hang below. (2) The advances are those the fonts
+// declare (/Widths of /F1, /DW of /F2): every glyph 0.556 em, the space 0.278 em in /F1
+// and 0.556 em in /F2. The scale fits the word and its trailing space into the box, so a
+// word never runs into the next one and text extraction keeps them apart.
 constexpr double kBaselineShare = 0.85;
-constexpr double kMeanGlyphAdvance = 0.52;
+constexpr double kGlyphAdvance = 0.556;
+constexpr double kWinAnsiSpaceAdvance = 0.278;
 
 std::vector<std::uint32_t> decode_shown_code_points(const std::string& text)
 {
@@ -113,8 +116,9 @@ PlacedTextLayer place_text_layer_words(const std::vector<PdfTextWord>& words, do
         const double heightPt = std::clamp(h * scale, 4.0, std::max(pageHeight, 4.0));
         placed.fontSize = std::clamp(heightPt * kBaselineShare, 4.0, 72.0);
         placed.y = std::clamp(pageHeight - (top + kBaselineShare * h) * scale, 0.0, pageHeight);
-        const double naturalWidth = std::max(
-            static_cast<double>(run.glyphCount) * placed.fontSize * kMeanGlyphAdvance, 1.0);
+        const double advance = static_cast<double>(run.glyphCount) * kGlyphAdvance +
+                               (run.identityFont ? kGlyphAdvance : kWinAnsiSpaceAdvance);
+        const double naturalWidth = std::max(advance * placed.fontSize, 1.0);
         placed.horizontalScale = std::clamp(100.0 * widthPt / naturalWidth, 35.0, 260.0);
         if (run.identityFont)
             layer.usesIdentityFont = true;

@@ -10,7 +10,6 @@ namespace TessivoTest {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 class CliInputs : public testing::Test {
 protected:
@@ -59,8 +58,8 @@ TEST_F(CliInputs, EndsAtTheFirstBadInputBeforeAnyOptionValue)
     // A text file inside an input folder is passed over silently.
     const CommandResult folderRun = run_cli({path("in"), "-o", path("out")});
     EXPECT_EQ(folderRun.exit_code, 1);
-    EXPECT_THAT(folderRun.errors, StartsWith(kChecksPassedPrefix));
-    EXPECT_THAT(folderRun.errors, HasSubstr(" 2 input file(s) checked"));
+    EXPECT_THAT(folderRun.output, HasSubstr("Streaming 2 source file(s)...\n"));
+    EXPECT_EQ(folderRun.errors, decode_failure_line(path("in/a.pdf")));
 }
 
 TEST_F(CliInputs, RefusesSideFilesThatWouldOverwriteInputsOrOutputsAndTouchesNothing)
@@ -122,7 +121,7 @@ TEST_F(CliInputs, RefusesSideFilesThatWouldOverwriteInputsOrOutputsAndTouchesNot
     const CommandResult distinct =
         run_cli({path("in"), "-o", path("out.pdf"), "--export-json", path("Fields.json"),
                  "--export-csv", path("fields.json")});
-    EXPECT_THAT(distinct.errors, StartsWith(kChecksPassedPrefix));
+    EXPECT_EQ(distinct.errors, decode_failure_line(path("in/a.pdf")));
 }
 
 }  // namespace

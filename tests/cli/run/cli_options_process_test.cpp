@@ -11,6 +11,7 @@
 namespace TessivoTest {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -150,8 +151,9 @@ TEST_F(CliOptions, AcceptsValidValuesAtTheEdgesOfTheirRanges)
     for (const auto& arguments : accepted) {
         const CommandResult result = run(arguments);
         EXPECT_EQ(result.exit_code, 1) << arguments[0] << " " << arguments[1];
-        EXPECT_THAT(result.errors, StartsWith(kChecksPassedPrefix)) << arguments[0];
-        EXPECT_THAT(result.errors, HasSubstr("1 input file(s) checked, nothing written"));
+        EXPECT_THAT(result.errors, EndsWith(decode_failure_line(input_))) << arguments[0];
+        EXPECT_THAT(result.output, HasSubstr("Streaming 1 source file(s)...\n"));
+        EXPECT_FALSE(std::filesystem::exists(output_)) << arguments[0];
     }
 }
 
@@ -163,10 +165,10 @@ TEST_F(CliOptions, WarnsAboutAMissingModelFolderAndGoesOn)
     EXPECT_THAT(
         result.errors,
         StartsWith(
-            "[WARN] --models-dir '/nowhere/mod\xC3\xA8les \xF0\x9F\x98\x80' does not exist.\n"
-            "[ERROR] Page processing"));
+            "[WARN] --models-dir '/nowhere/mod\xC3\xA8les \xF0\x9F\x98\x80' does not exist.\n" +
+            decode_failure_line(input_)));
 
-    EXPECT_THAT(run({"--models-dir", folder_.string()}).errors, StartsWith(kChecksPassedPrefix));
+    EXPECT_EQ(run({"--models-dir", folder_.string()}).errors, decode_failure_line(input_));
 }
 
 TEST_F(CliOptions, VersionWinsWhereverItAppears)

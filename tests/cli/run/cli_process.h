@@ -23,7 +23,11 @@ inline CommandResult run_cli(const std::vector<std::string>& arguments)
     return run_command(argv);
 }
 
-// What a run whose options and inputs all pass prints until pages can be processed.
-inline constexpr const char* kChecksPassedPrefix = "[ERROR] Page processing is not available";
+// The last line of a run whose options and inputs all pass the checks when its first
+// input (`path`, absolute) is not a document: the checks let the run reach the decoder.
+inline std::string decode_failure_line(const std::string& path)
+{
+    return "[ERROR] Failed to decode document file: " + path + "\n";
+}
 
 }  // namespace TessivoTest

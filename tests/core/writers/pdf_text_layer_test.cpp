@@ -62,18 +62,22 @@ TEST(PlaceTextLayerWords, MapsPixelBoxesToPointsWithClamping)
     };
     const Case cases[] = {
         // h = 50 px = 12 pt, font 10.2; baseline 792 - (100 + 42.5) * 0.24 = 757.8;
-        // natural width 5 x 10.2 x 0.52 = 26.52 against 48 pt.
-        {"ordinary box", word("Hello", 100, 100, 200, 50), 24.0, 757.8, 10.2, 100.0 * 48.0 / 26.52},
-        {"negative width runs left of x", word("Hello", 100, 100, -40, 50), 14.4, 757.8, 10.2,
-         100.0 * 9.6 / 26.52},
+        // natural width of "Hello " (5 x 0.556 + 0.278) x 10.2 = 31.1916 against 48 pt.
+        {"ordinary box", word("Hello", 100, 100, 200, 50), 24.0, 757.8, 10.2,
+         100.0 * 48.0 / 31.1916},
         {"negative height runs above y", word("Hello", 100, 150, 200, -50), 24.0, 757.8, 10.2,
-         100.0 * 48.0 / 26.52},
+         100.0 * 48.0 / 31.1916},
         {"10-pixel-high word gets the smallest font", word("Hello", 0, 0, 40, 10), 0.0, 789.96, 4.0,
-         100.0 * 9.6 / 10.4},
+         100.0 * 9.6 / 12.232},
+        // The trailing space of the identity font is as wide as any glyph: (2 x 0.556) x 10.2.
+        {"identity-font word", word("\xCE\xA9", 100, 100, 50, 50), 24.0, 757.8, 10.2,
+         100.0 * 12.0 / 11.3424},
+        {"negative width runs left of x; a narrow box squeezes at most to 35 %",
+         word("Hello", 100, 100, -40, 50), 14.4, 757.8, 10.2, 35.0},
         {"one letter in a wide box is stretched at most 260 %", word("I", 0, 0, 1250, 50), 0.0,
          781.8, 10.2, 260.0},
         {"box left of and below the page is clamped", word("Hello", -500, 5000, 200, 50), 0.0, 0.0,
-         10.2, 100.0 * 48.0 / 26.52},
+         10.2, 100.0 * 48.0 / 31.1916},
     };
     for (const auto& c : cases) {
         const PlacedTextLayer layer = place_text_layer_words({c.word}, kWidth, kHeight, 300);
@@ -124,8 +128,8 @@ TEST(AppendTextBlock, WritesOnePositionedInvisibleRunPerWord)
     append_text_block(content, layer.runs);
     EXPECT_EQ(content,
               "BT\n3 Tr\n"
-              "1 0 0 1 24.00 757.80 Tm /F1 10.20 Tf 181.00 Tz (Hello ) Tj\n"
-              "1 0 0 1 96.00 757.80 Tm /F2 10.20 Tf 226.24 Tz <03A90020> Tj\n"
+              "1 0 0 1 24.00 757.80 Tm /F1 10.20 Tf 153.89 Tz (Hello ) Tj\n"
+              "1 0 0 1 96.00 757.80 Tm /F2 10.20 Tf 105.80 Tz <03A90020> Tj\n"
               "ET\n");
 }
 

@@ -140,14 +140,33 @@ TEST(PdfWriterTextLayer, WordsLandOnTheirBoxes)
         for (std::size_t i = 0; i < found.size(); ++i) {
             const PdfTextWord& word = page.words[i];
             const double xMin = std::stod(found[i][1]);
+            const double xMax = std::stod(found[i][3]);
             const double yMin = std::stod(found[i][2]);
             const double yMax = std::stod(found[i][4]);
             EXPECT_NEAR(xMin, word.x * scale, 0.02) << "word " << i;
+            EXPECT_LE(xMax, (word.x + word.width) * scale + 0.02) << "word " << i;
             const double middle = (yMin + yMax) / 2;  // poppler measures from the top
             EXPECT_GT(middle, word.y * scale) << "word " << i;
             EXPECT_LT(middle, (word.y + word.height) * scale) << "word " << i;
         }
     }
+}
+
+TEST(PdfWriterTextLayer, WordsAFewPixelsApartAreExtractedApart)
+{
+    // Boxes as OCR gives them at 200 dpi: a few pixels apart, their heights following
+    // ascenders and descenders.
+    HeldPage page{make_grey_page(1700, 2200, 11), 1700, 2200, 200, 128, {}};
+    page.words = {
+        PdfTextWord{"Budget", 201, 262, 94, 33},  PdfTextWord{"number", 304, 263, 101, 24},
+        PdfTextWord{"details", 413, 262, 85, 25}, PdfTextWord{"address", 503, 262, 102, 34},
+        PdfTextWord{"for", 616, 262, 37, 25},     PdfTextWord{"number", 661, 262, 101, 29}};
+    const auto path = make_temp_dir("gaps") / "text.pdf";
+    std::string error;
+    ASSERT_TRUE(write_held(path, {page}, error)) << error;
+    EXPECT_EQ(
+        split_words(run_ok({"pdftotext", path.string(), "-"})),
+        (std::vector<std::string>{"Budget", "number", "details", "address", "for", "number"}));
 }
 
 // Makes a comma-decimal locale in a private folder and switches the process to it.

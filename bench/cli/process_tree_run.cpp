@@ -1,0 +1,94 @@
+#include "bench/cli/process_tree_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace TessivoBench {
+namespace {
+
+// Parent of every live process, from /proc/<pid>/stat.
+std::map<pid_t, pid_t> parents()
+{
+    std::map<pid_t, pid_t> result;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // The command name is in parentheses and may hold spaces: read after the last ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        result[pid_t(std::stol(name))] = parent;
+    }
+    return result;
+}
+
+double residentMb(pid_t pid)
+{
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double treeResidentMb(pid_t root)
+{
+    const std::map<pid_t, pid_t> parentOf = parents();
+    std::set<pid_t> tree{root};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& [pid, parent] : parentOf)
+            if (tree.count(parent) && tree.insert(pid).second) grown = true;
+    }
+    double total = 0;
+    for (const pid_t pid : tree) total += residentMb(pid);
+    return total;
+}
+
+}  // namespace
+
+ProcessTreeRun runProcessTree(const std::vector<std::string>& argv, const std::string& logPath)
+{
+    ProcessTreeRun run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        run.peakResidentMb = std::max(run.peakResidentMb, treeResidentMb(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace TessivoBench

@@ -1,0 +1,71 @@
+#include "cli/run/input_streaming.h"
+
+#include "cli/run/console_output.h"
+#include "core/imaging/decoder/document_decoder.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace Tessivo {
+namespace {
+
+// "2, 5-7" for the 1-based numbers of the missing pages.
+QString missingRuns(const FileArrivals& arrivals)
+{
+    const QSet<int> arrived(arrivals.delivered.begin(), arrivals.delivered.end());
+    QStringList runs;
+    for (int first = 0; first < arrivals.pageCount; ++first) {
+        if (arrived.contains(first)) continue;
+        int last = first;
+        while (last + 1 < arrivals.pageCount && !arrived.contains(last + 1)) ++last;
+        runs << (first == last ? QString::number(first + 1)
+                               : QStringLiteral("%1-%2").arg(first + 1).arg(last + 1));
+        first = last;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString lostPagesWarning(const QString& path, const FileArrivals& arrivals)
+{
+    const QString missing = missingRuns(arrivals);
+    if (missing.isEmpty()) return {};
+    return QStringLiteral(
+               "[WARN] Could not decode page(s) %1 of %2 in '%3'; they are missing "
+               "from the output.\n")
+        .arg(missing, QString::number(arrivals.pageCount), path);
+}
+
+void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPageStream& stream,
+                      CliRunState& state)
+{
+    for (const QString& file : files) {
+        if (state.stopRequested) break;
+        FileArrivals arrivals;
+        bool fileStopped = false;
+        const auto callback = [&](LoadedPage&& page, int pageIndex, int pageCount) {
+            arrivals.pageCount = std::max(arrivals.pageCount, pageCount);
+            arrivals.delivered.append(pageIndex);
+            return stream.submit(std::move(page), file);
+        };
+        const int delivered = loadDocumentPages(file, dpi, callback, &fileStopped, keepColour);
+        if (delivered > 0 && fileStopped) continue;
+        const QString lost = delivered > 0 ? lostPagesWarning(file, arrivals) : QString();
+        if (delivered > 0 && lost.isEmpty()) continue;
+        if (!stream.drain()) break;
+        if (delivered == 0) {
+            writeStandardError(
+                QStringLiteral("[ERROR] Failed to decode document file: %1\n").arg(file));
+            state.stopRequested = true;
+            break;
+        }
+        writeStandardError(lost);
+    }
+    stream.drain();
+}
+
+}  // namespace Tessivo

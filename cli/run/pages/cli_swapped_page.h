@@ -1,0 +1,33 @@
+// One page a tessivo-cli run kept: where it lies in the run's swap store and what the
+// documents need of it later (size, resolution, document start, text layer, text).
+//
+// Appended by the page pipeline (page_commit.h) in the order pages are kept, across all
+// inputs; read by the document grouping, the export and the sidecars. Plain value.
+#pragma once
+
+#include "core/writers/pdf_text_word.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+namespace Tessivo {
+
+struct CliSwappedPage {
+    qint64 swapPage = 0;  // swap id in the run's PageSwapStore; the first page kept is 1
+    int width = 0;        // the stored 1-bit page, pixels
+    int height = 0;
+    int dpi = 300;  // the decoded page's horizontal DPI, else the run's --dpi
+    // A barcode separator begins a new document here; never set on the run's first page.
+    bool startsDocument = false;
+    QString separatorValue;  // sanitised separator value naming that document; may be empty
+    // The invisible text layer; only with --ocr, without the words under redaction boxes.
+    std::vector<TessivoCore::Export::PdfTextWord> words;
+    // The recognised text (UTF-8) when recognition ran and succeeded, with the words under
+    // redaction boxes left out; what the structured-field sidecars read.
+    std::string ocrText;
+};
+
+}  // namespace Tessivo

@@ -1,0 +1,171 @@
+#include "cli/run/pages/page_commit.h"
+
+#include "cli/run/console_output.h"
+#include "cli/run/pages/page_redaction.h"
+#include "core/imaging/stamp/stamp_renderer.h"
+#include "core/recognition/text_layer_words.h"
+
+#include <QFileInfo>
+
+#include <utility>
+
+namespace Tessivo {
+namespace {
+
+bool stop(CliRunState& state, const QString& message)
+{
+    writeStandardError(message);
+    state.stopRequested = true;
+    return false;
+}
+
+// A removed separator sheet: remembered until the next kept page takes its value.
+void noteSeparatorSheet(const QString& value, CliRunState& state)
+{
+    if (state.separatorPending)
+        writeStandardError(QStringLiteral("[WARN] Empty document after barcode separator '%1' "
+                                          "(followed immediately by separator '%2' with 0 "
+                                          "content pages).\n")
+                               .arg(state.pendingSeparatorValue, value));
+    state.separatorPending = true;
+    state.pendingSeparatorValue = value;
+}
+
+void reportRecognition(const PreparedPage& page, PageCommitContext& context)
+{
+    CliRunState& state = context.state;
+    const OcrPageResult& ocr = page.ocr;
+    if (!ocr.warning.isEmpty() && !state.ocrWarningShown) {
+        writeStandardError(QStringLiteral("[WARN] %1\n").arg(ocr.warning));
+        state.ocrWarningShown = true;
+    }
+    if (context.settings.ocrStats)
+        writeStandardOutput(
+            QString::asprintf("  [OCR] page %d: %s %.0f ms, %d word(s)", state.pagesKept + 1,
+                              ocr.engineUsed == 1 ? "neural" : "windows", ocr.elapsedMs,
+                              int(ocr.words.size())) +
+            (ocr.bitonalConditioned ? QStringLiteral(" [1-bit conditioned]") : QString()) +
+            (ocr.stageTimings.isEmpty() ? QString() : QStringLiteral(" : ") + ocr.stageTimings) +
+            QLatin1Char('\n'));
+}
+
+void countRecognition(const OcrPageResult& ocr, CliRunState& state)
+{
+    ++state.ocrPages;
+    state.ocrWords += ocr.words.size();
+    state.ocrMillis += ocr.elapsedMs;
+    state.handwrittenLines += ocr.handwritingAccepted;
+    if (ocr.bitonalConditioned) ++state.conditionedPages;
+}
+
+// Redaction before anything textual is written, so that no redacted word reaches the
+// dump, the text layer or the sidecar text.
+void applyRecognition(PreparedPage& page, const QString& inputPath, CliSwappedPage& record,
+                      PageCommitContext& context)
+{
+    const CliRunSettings& settings = context.settings;
+    const OcrPageResult& ocr = page.ocr;
+    countRecognition(ocr, context.state);
+
+    QList<QRect> redacted;
+    const std::vector<TessivoCore::Export::PdfTextWord> allWords = toTextLayerWords(ocr.words);
+    if (settings.piiMask != 0 && !allWords.empty()) {
+        redacted =
+            burnPiiBoxes(allWords, settings.piiMask, redactionPadding(ocr.engineUsed, page.dpi),
+                         page.bitonal, page.width, page.height, page.colour);
+        context.state.piiBoxesBurned += redacted.size();
+    }
+    const auto kept = [&redacted](const OcrWordBox& word) {
+        return !isRedactedWord(word, redacted);
+    };
+
+    context.dump.writeRows(context.state.pagesKept + 1, QFileInfo(inputPath).fileName(), ocr, kept);
+    if (settings.ocrRequested) {
+        if (redacted.isEmpty()) {
+            record.words = allWords;
+        } else {
+            QList<OcrWordBox> words;
+            for (const OcrWordBox& word : ocr.words)
+                if (kept(word)) words.append(word);
+            record.words = toTextLayerWords(words);
+        }
+    }
+    if (ocr.ok)
+        record.ocrText =
+            redacted.isEmpty() ? ocr.text.toStdString() : textWithoutRedactedWords(ocr, redacted);
+}
+
+void stampBates(PreparedPage& page, PageCommitContext& context)
+{
+    CliRunState& state = context.state;
+    const qint64 number = state.batesNextNumber < 1 ? 0 : state.batesNextNumber;
+    ++state.batesNextNumber;
+    stampBinaryPage(page.bitonal, page.width, page.height,
+                    batesLabel(context.settings.batesPrefix, number), context.stamp, page.dpi);
+}
+
+}  // namespace
+
+QString batesLabel(const QString& prefix, qint64 number)
+{
+    return prefix + QStringLiteral("%1").arg(std::max<qint64>(number, 0), 6, 10, QLatin1Char('0'));
+}
+
+bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommitContext& context)
+{
+    CliRunState& state = context.state;
+    const CliRunSettings& settings = context.settings;
+    switch (page.fate) {
+        case PreparedPage::Fate::Dropped:
+            return true;
+        case PreparedPage::Fate::Blank:
+            ++state.blankPagesSkipped;
+            return true;
+        case PreparedPage::Fate::Separator:
+            noteSeparatorSheet(page.separatorValue, state);
+            return true;
+        case PreparedPage::Fate::Kept:
+            break;
+    }
+
+    CliSwappedPage record;
+    if (page.recognised) {
+        reportRecognition(page, context);
+        if (settings.piiMask != 0 && !page.ocr.ok)
+            return stop(state, QStringLiteral("[ERROR] OCR engine failed on '%1' while "
+                                              "--redact-pii is active; refusing to emit "
+                                              "unredacted output.\n")
+                                   .arg(inputPath));
+        applyRecognition(page, inputPath, record, context);
+    }
+    if (settings.batesEnabled) stampBates(page, context);
+
+    record.swapPage = ++context.store.lastSwapId;
+    record.width = page.width;
+    record.height = page.height;
+    record.dpi = page.dpi;
+    if (state.separatorPending) {
+        record.startsDocument = !context.pages.empty();
+        record.separatorValue = state.pendingSeparatorValue;
+        state.separatorPending = false;
+        state.pendingSeparatorValue.clear();
+    } else if (!page.separatorValue.isEmpty()) {
+        record.startsDocument = !context.pages.empty();
+        record.separatorValue = page.separatorValue;
+    }
+
+    if (!context.store.saveBitonalState(record.swapPage, page.bitonal, page.width, page.height))
+        return stop(
+            state,
+            QStringLiteral("[ERROR] Swap write failed on page %1\n").arg(state.pagesKept + 1));
+    page.bitonal = {};
+    if (settings.mrc && !page.colour.isNull())
+        context.store.saveOriginalJpeg(record.swapPage, page.colour);
+    page.colour = QImage();
+
+    context.pages.push_back(std::move(record));
+    ++state.pagesKept;
+    return true;
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,61 @@
+// The page-local half of tessivo-cli's page pipeline: from one decoded page to its 1-bit
+// page, colour plane, blank verdict, separator value and recognised words. Nothing here
+// reads or changes the run's counters, console or files, so several pages may be prepared
+// at once; page_commit.h then applies each prepared page to the run, in page order.
+//
+// Builds on the page cleanup and geometry adapters, the binarisation engine, despeckle,
+// the blank test, the barcode reader, the OCR orientation test and page recognition.
+#pragma once
+
+#include "cli/run/cli_run_settings.h"
+#include "core/imaging/binarisation/scan_parameters.h"
+#include "core/imaging/binarisation/scanner.h"
+#include "core/imaging/decoder/loaded_page.h"
+#include "core/recognition/ocr_page_result.h"
+#include "core/recognition/ocr_settings.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Tessivo {
+
+// What the run's objects lend to page preparation; all outlive every call.
+struct PagePreparationContext {
+    const CliRunSettings& settings;
+    const OcrSettings& ocr;  // engine already resolved to 0 or 1
+    TessivoCore::Pipeline::Scanner& scanner;
+    const TessivoCore::ScanParameters& parameters;
+};
+
+struct PreparedPage {
+    enum class Fate {
+        Dropped,    // the decoder gave no image: dropped without a word
+        Blank,      // --skip-blank found too little ink
+        Separator,  // a separator sheet that --remove-separator drops
+        Kept,
+    };
+    Fate fate = Fate::Dropped;
+    int dpi = 0;  // the decoded page's horizontal DPI, else --dpi
+    int width = 0;
+    int height = 0;
+    // width x height bytes, 0 black, 255 white; empty when binarisation refused the page.
+    std::vector<std::uint8_t> bitonal;
+    QImage colour;            // --format mrc only: the colour plane in the page's geometry
+    QString separatorValue;   // sanitised value of the page's separator barcode, or empty
+    bool recognised = false;  // recognition ran (a failed run included)
+    OcrPageResult ocr;
+};
+
+// Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
+// holes, bleed-through, orientation, deskew, binarisation at the chosen threshold,
+// despeckle, blank test, separator test, then recognition when the run needs text and the
+// page stays. The gray page and the decoded images are released before returning.
+// A binarisation that throws leaves `bitonal` empty (the page then fails its swap write);
+// a recognition that throws counts as a failed one, with the exception's text as warning.
+// Thread-safe for distinct pages: the scanner serves one page at a time.
+PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context);
+
+}  // namespace Tessivo

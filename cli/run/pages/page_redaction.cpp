@@ -1,0 +1,64 @@
+#include "cli/run/pages/page_redaction.h"
+
+#include "cli/pii/pii_detector.h"
+#include "cli/pii/redaction_fill.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tessivo {
+
+int redactionPadding(int engineUsed, int dpi)
+{
+    return engineUsed == 1 ? std::max(4, dpi / 50) : 2;
+}
+
+QList<QRect> burnPiiBoxes(const std::vector<TessivoCore::Export::PdfTextWord>& words, int mask,
+                          int padding, std::vector<std::uint8_t>& bitonal, int width, int height,
+                          QImage& colour)
+{
+    QList<QRect> burnt;
+    const std::vector<TessivoCore::PiiBox> boxes =
+        TessivoCore::find_pii_boxes(words, mask, padding);
+    if (boxes.empty()) return burnt;
+    const bool wholePage =
+        !bitonal.empty() && bitonal.size() == std::size_t(width) * std::size_t(height);
+    QPainter painter;
+    if (!colour.isNull() && width > 0 && height > 0 && painter.begin(&colour))
+        painter.scale(double(colour.width()) / width, double(colour.height()) / height);
+    for (const TessivoCore::PiiBox& box : boxes) {
+        if (wholePage) TessivoCore::clear_gray_rect(bitonal.data(), width, height, width, box);
+        const QRect rect(box.x, box.y, box.width, box.height);
+        if (painter.isActive()) painter.fillRect(rect, Qt::black);
+        burnt.append(rect);
+    }
+    return burnt;
+}
+
+bool isRedactedWord(const OcrWordBox& word, const QList<QRect>& redacted)
+{
+    const QRect box(int(std::floor(word.x)), int(std::floor(word.y)),
+                    std::max(1, int(std::ceil(word.width))),
+                    std::max(1, int(std::ceil(word.height))));
+    return std::any_of(redacted.begin(), redacted.end(),
+                       [&box](const QRect& rect) { return rect.intersects(box); });
+}
+
+std::string textWithoutRedactedWords(const OcrPageResult& result, const QList<QRect>& redacted)
+{
+    QString text;
+    qsizetype cursor = 0;
+    for (const OcrWordBox& word : result.words) {
+        const qsizetype at = result.text.indexOf(word.text, cursor);
+        if (at < 0) return text.toStdString();
+        text += QStringView(result.text).mid(cursor, at - cursor);
+        if (!isRedactedWord(word, redacted)) text += word.text;
+        cursor = at + word.text.size();
+    }
+    text += QStringView(result.text).mid(cursor);
+    return text.toStdString();
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,43 @@
+// Personal-data redaction of one tessivo-cli page: the detector's boxes burnt into the
+// 1-bit page and into the colour plane, and the words under them kept out of everything
+// the run writes as text (text layer, --ocr-dump rows, sidecar text).
+//
+// Builds on the detector (cli/pii) and the page's OCR result. Used by the page commit on
+// the main thread; pure apart from the planes it is given.
+#pragma once
+
+#include "core/recognition/ocr_page_result.h"
+#include "core/writers/pdf_text_word.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tessivo {
+
+// Padding around each word box: 2 px for the operating system's OCR (engineUsed 0), the
+// larger of 4 and dpi / 50 for the neural recogniser (engineUsed 1).
+int redactionPadding(int engineUsed, int dpi);
+
+// Finds the boxes of the categories in `mask` among `words` (page pixels) and burns each
+// one black into `bitonal` (width x height bytes) and into `colour` (when not null; boxes
+// scaled by the ratio of its size to the page's, so the plane that becomes the visible
+// colour layer hides the same areas). Returns the burnt rectangles, in detection order.
+QList<QRect> burnPiiBoxes(const std::vector<TessivoCore::Export::PdfTextWord>& words, int mask,
+                          int padding, std::vector<std::uint8_t>& bitonal, int width, int height,
+                          QImage& colour);
+
+// True when the word's box (left and top floored, width and height ceiled, at least 1)
+// meets one of `redacted`.
+bool isRedactedWord(const OcrWordBox& word, const QList<QRect>& redacted);
+
+// The result's text (UTF-8) with the redacted words taken out, separators kept. Relies on
+// the text being the words joined in order; from a word that cannot be found in it on,
+// the rest of the text is left out rather than risk leaving a redacted word in.
+std::string textWithoutRedactedWords(const OcrPageResult& result, const QList<QRect>& redacted);
+
+}  // namespace Tessivo

@@ -1,0 +1,82 @@
+// Splitting a run into documents at barcode separator sheets drawn from zint symbols.
+#include "tests/cli/end_to_end/cli_run_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace TessivoTest {
+namespace {
+
+using ::testing::HasSubstr;
+
+class BarcodeSplitting : public CliRun {
+protected:
+    // A separator sheet carrying one symbol ("code128", "qr" ...) of `value`.
+    void writeSeparator(const std::string& name, const char* symbology, const std::string& value)
+    {
+        std::string error;
+        const ModuleGrid grid = zint_symbol({"-b", symbology, "-d", value}, &error);
+        ASSERT_FALSE(grid.empty()) << error;
+        ScanSheet sheet = smallSheet({});
+        sheet.symbol = symbolImage(grid, grid.height == 1 ? 2 : 4, 90);
+        writeSheet(name, sheet);
+    }
+
+    void writeContent(const std::string& name, unsigned seed)
+    {
+        writeSheet(name, smallSheet(sampleTextLines(seed, 2), seed));
+    }
+
+    // The page count of each TIFF document in `folder`, by file name.
+    std::map<std::string, std::size_t> documents(const std::string& folder) const
+    {
+        std::map<std::string, std::size_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path(folder)))
+            found[entry.path().filename().string()] = readTiffPages(entry.path()).size();
+        return found;
+    }
+};
+
+TEST_F(BarcodeSplitting, SeparatorSheetsNameTheDocumentsThatFollowThem)
+{
+    writeContent("in/01.png", 1);
+    writeSeparator("in/02.png", "CODE128", "INV 7/A");
+    writeContent("in/03.png", 3);
+    writeContent("in/04.png", 4);
+    writeSeparator("in/05.png", "QRCODE", "inv 7/a");
+    writeSeparator("in/06.png", "CODE39", "INV-9");
+    writeContent("in/07.png", 7);
+    writeSeparator("in/08.png", "CODE128", "INV-LAST");
+
+    const CommandResult removed = run_cli({text("in"), "-o", text("removed/report.tif"), "-f",
+                                           "tiff", "--split-barcode", "--remove-separator"});
+    ASSERT_EQ(removed.exit_code, 0) << removed.errors;
+    EXPECT_EQ(removed.errors,
+              "[WARN] Empty document after barcode separator 'inv_7_a' (followed immediately by "
+              "separator 'INV-9' with 0 content pages).\n"
+              "[WARN] Trailing barcode separator 'INV-LAST' had 0 following content pages.\n");
+    // Several documents: folder output beside the named file.
+    EXPECT_EQ(documents("removed"), (std::map<std::string, std::size_t>{
+                                        {"01_001.tif", 1}, {"INV_7_A.tif", 2}, {"INV-9.tif", 1}}));
+
+    // Kept separator sheets start their documents themselves; the prefix filter passes
+    // INV-9 only (letter case ignored), so the other sheets stay ordinary pages.
+    const CommandResult kept = run_cli({text("in"), "-o", text("kept/"), "-f", "tiff",
+                                        "--split-barcode", "--barcode-prefix", "inv-"});
+    ASSERT_EQ(kept.exit_code, 0) << kept.errors;
+    EXPECT_EQ(kept.errors, "");
+    EXPECT_EQ(documents("kept"), (std::map<std::string, std::size_t>{
+                                     {"01_001.tif", 5}, {"INV-9.tif", 2}, {"INV-LAST.tif", 1}}));
+    EXPECT_THAT(kept.output, HasSubstr("Completed: 8 page(s) -> 3 document(s)"));
+}
+
+TEST_F(BarcodeSplitting, WithoutSeparatorsTheOneDocumentIsNumbered)
+{
+    writeContent("a.png", 1);
+    const CommandResult run =
+        run_cli({text("a.png"), "-o", text("out/"), "-f", "tiff", "--split-barcode"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_THAT(run.output, HasSubstr("  [OK] CCITT G4 TIFF -> " + text("out/a_001.tif") + " ("));
+}
+
+}  // namespace
+}  // namespace TessivoTest

@@ -1,0 +1,140 @@
+// Every way a run refuses or fails, with its message and exit code, and what stays on
+// disk: nothing new, and no earlier file lost.
+#include "tests/cli/end_to_end/cli_run_fixture.h"
+#include "tests/support/documents/test_tiff.h"
+#include "tests/support/test_environment.h"
+
+#include <gmock/gmock.h>
+
+namespace TessivoTest {
+namespace {
+
+using ::testing::HasSubstr;
+
+class Refusals : public CliRun {
+protected:
+    void SetUp() override
+    {
+        CliRun::SetUp();
+        writeSheet("in/scan.png", smallSheet({"Quarterly report of the board"}));
+    }
+};
+
+TEST_F(Refusals, OutputNamesThatWouldDestroyAFileEndTheRunWithExitCode2)
+{
+    ASSERT_TRUE(write_file_bytes(path("report.tif"), "earlier"));
+    ASSERT_TRUE(write_file_bytes(path("report.pdf"), "earlier"));
+    std::filesystem::create_directory_symlink(path("in"), path("link"));
+    const std::string scan = text("in/scan.png");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a TIFF name for a PDF",
+         {"-o", text("report.tif"), "-f", "pdf"},
+         "[ERROR] Output file extension '.tif' conflicts with --format 'pdf'. Use a matching "
+         "extension or pass an output directory.\n"},
+        {"a PDF name for a TIFF",
+         {"-o", text("report.pdf"), "-f", "tif"},
+         "[ERROR] Output file extension '.pdf' conflicts with --format 'tif'. Use a matching "
+         "extension or pass an output directory.\n"},
+        {"the output is the input",
+         {"-o", scan, "-f", "pdf"},
+         "[ERROR] Refusing to overwrite source input file '" + scan +
+             "' in-place; specify a separate output file or folder.\n"},
+        {"the output is the input through a folder link",
+         {"-o", text("link/scan.png"), "-f", "pdf"},
+         "[ERROR] Refusing to overwrite source input file '" + text("link/scan.png") +
+             "' in-place; specify a separate output file or folder.\n"},
+        {"a dump file that cannot be made",
+         {"-o", text("out.pdf"), "--ocr-dump", text("missing/words.tsv")},
+         "[ERROR] Cannot write --ocr-dump file '" + text("missing/words.tsv") + "'.\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{scan};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult run = run_cli(arguments);
+        EXPECT_EQ(run.exit_code, 2) << c.name;
+        EXPECT_EQ(run.errors, c.error) << c.name;
+        EXPECT_EQ(read_file_bytes(path("report.tif")), "earlier") << c.name;
+        EXPECT_EQ(read_file_bytes(path("report.pdf")), "earlier") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path("out.pdf"))) << c.name;
+    }
+    EXPECT_EQ(drawScanSheet(smallSheet({"Quarterly report of the board"})),
+              QImage(QString::fromStdString(scan)).convertToFormat(QImage::Format_Grayscale8));
+}
+
+TEST_F(Refusals, FailedWritesEndWithExitCode1AndKeepTheEarlierFile)
+{
+    // A file that stands where the output folder should be.
+    ASSERT_TRUE(write_file_bytes(path("blocked"), "earlier"));
+    const CommandResult folder = run_cli({text("in"), "-o", text("blocked/out/")});
+    EXPECT_EQ(folder.exit_code, 1);
+    EXPECT_EQ(folder.errors,
+              "[ERROR] Cannot create output directory: " + text("blocked/out") + "\n");
+    EXPECT_EQ(read_file_bytes(path("blocked")), "earlier");
+
+    // A name so long that no temporary file fits beside it: the write fails after the
+    // pages were read, the earlier file of that name stays, the summary still comes.
+    const std::string longName = text(std::string(240, 'r') + ".pdf");
+    ASSERT_TRUE(write_file_bytes(longName, "earlier"));
+    const CommandResult write = run_cli({text("in"), "-o", longName});
+    EXPECT_EQ(write.exit_code, 1);
+    EXPECT_EQ(write.errors, "[ERROR] Failed to write PDF: " + longName + "\n");
+    EXPECT_THAT(write.output, HasSubstr("Completed: 1 page(s) -> 1 document(s)"));
+    EXPECT_EQ(read_file_bytes(longName), "earlier");
+}
+
+TEST_F(Refusals, AnInputThatDoesNotDecodeStopsTheRunBeforeAnyOutput)
+{
+    ASSERT_TRUE(write_file_bytes(path("in/zz-broken.png"), "not an image"));
+    writeSheet("in/zzz-after.png", smallSheet({"Never read"}));
+    const CommandResult run = run_cli({text("in"), "-o", text("out/")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors,
+              "[ERROR] Failed to decode document file: " + text("in/zz-broken.png") + "\n");
+    EXPECT_EQ(run.output, "Tessivo CLI v7.9.0 • Streaming 3 source file(s)...\n");
+    EXPECT_FALSE(std::filesystem::exists(path("out")));
+}
+
+TEST_F(Refusals, ASwapWriteFailureStopsTheRunBeforeAnyOutput)
+{
+    // Files where the swap session's folders would go: the store gets no folder, so the
+    // first page cannot be kept.
+    ASSERT_TRUE(write_file_bytes(path("not-a-folder"), "x"));
+    writeSheet("in/second.png", smallSheet({"Never kept"}, 2));
+    const CommandResult run =
+        run_command({"env", "XDG_DATA_HOME=" + text("not-a-folder"),
+                     "TMPDIR=" + text("not-a-folder"), cli_path(), text("in"), "-o", text("out/")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors, "[ERROR] Swap write failed on page 1\n");
+    EXPECT_EQ(run.output, "Tessivo CLI v7.9.0 • Streaming 2 source file(s)...\n");
+    EXPECT_FALSE(std::filesystem::exists(path("out")));
+}
+
+TEST_F(Refusals, PagesLostInsideAFileAreNamedAndTheRestIsKept)
+{
+    std::vector<TestTiffFrame> frames;
+    for (int i = 0; i < 4; ++i) {
+        TestTiffFrame frame;
+        frame.width = 64;
+        frame.height = 64;
+        frame.deflate = true;
+        frame.pixels.assign(64 * 64, std::uint8_t(60 * i));
+        frames.push_back(frame);
+    }
+    ASSERT_TRUE(write_test_tiff(text("in/stack.tif"), frames));
+    ASSERT_TRUE(damage_tiff_strip(text("in/stack.tif"), 1));
+    ASSERT_TRUE(damage_tiff_strip(text("in/stack.tif"), 2));
+
+    const CommandResult run = run_cli({text("in/stack.tif"), "-o", text("out.tif"), "-f", "tiff"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.errors, "[WARN] Could not decode page(s) 2-3 of 4 in '" + text("in/stack.tif") +
+                              "'; they are missing from the output.\n");
+    EXPECT_EQ(readTiffPages(path("out.tif")).size(), 2u);
+}
+
+}  // namespace
+}  // namespace TessivoTest
