@@ -28,9 +28,10 @@ struct DibSpec {
     std::uint32_t compression = 0;
     std::uint32_t headerSize = 40;
     std::uint32_t coloursUsed = 0;
-    std::int32_t xPelsPerMeter = 11811;  // 300 dpi
-    std::vector<std::uint32_t> table;    // 0x00RRGGBB entries, stored as B, G, R, 0
-    int sizeDelta = 0;                   // bytes added to (or cut from) the block
+    std::int32_t xPelsPerMeter = 11811;      // 300 dpi
+    std::vector<std::uint32_t> table;        // 0x00RRGGBB entries, stored as B, G, R, 0; or masks
+    std::vector<std::uint32_t> headerWords;  // from byte 40 of a larger header: its masks
+    int sizeDelta = 0;                       // bytes added to (or cut from) the block
 };
 
 std::size_t stride(const DibSpec& spec)
@@ -56,6 +57,8 @@ std::vector<std::uint8_t> makeDib(const DibSpec& spec, Pixel pixel)
     put(24, static_cast<std::uint32_t>(spec.xPelsPerMeter), 4);
     put(28, static_cast<std::uint32_t>(spec.xPelsPerMeter), 4);
     put(32, spec.coloursUsed, 4);
+    for (std::size_t i = 0; i < spec.headerWords.size(); ++i)
+        put(40 + 4 * i, spec.headerWords[i], 4);
     for (std::size_t i = 0; i < spec.table.size(); ++i)
         put(spec.headerSize + 4 * i, spec.table[i], 4);
     const std::size_t pixels = spec.headerSize + 4 * spec.table.size();
@@ -81,6 +84,15 @@ Converted convert(const std::vector<std::uint8_t>& dib, int defaultDpi = 200)
     Converted out;
     out.image = dibToQImage(block.get(), dib.size(), defaultDpi, &out.dpi, &out.bits);
     return out;
+}
+
+// Rows given as stored, first stored first, each padded with zeros to the stride.
+std::vector<std::uint8_t> makeDib(const DibSpec& spec,
+                                  const std::vector<std::vector<std::uint8_t>>& storedRows)
+{
+    return makeDib(spec, [&storedRows](std::size_t row, std::size_t x) {
+        return x < storedRows[row].size() ? storedRows[row][x] : std::uint8_t{0};
+    });
 }
 
 std::vector<std::uint8_t> grayRamp(DibSpec spec)
@@ -185,6 +197,118 @@ TEST(DibToQImage, TopDownAndBottomUpRowsOfOnePictureAgree)
     EXPECT_EQ(up.image, down.image);
 }
 
+QRgb gray(int level)
+{
+    return qRgb(level, level, level);
+}
+
+DibSpec fourBitSpec(std::int32_t height)
+{
+    DibSpec spec;
+    spec.width = 3;
+    spec.height = height;
+    spec.bits = 4;
+    return spec;
+}
+
+DibSpec maskedSpec(std::uint16_t bits, std::vector<std::uint32_t> masks)
+{
+    DibSpec spec;
+    spec.width = 3;
+    spec.bits = bits;
+    spec.compression = 3;
+    spec.table = std::move(masks);
+    return spec;
+}
+
+struct PixelRow {
+    const char* name;
+    std::vector<std::uint8_t> dib;
+    QImage::Format format;
+    std::vector<std::vector<QRgb>> pixels;  // top row first
+};
+
+TEST(DibToQImage, PalettesAndMaskedPixelsConvertPixelByPixel)
+{
+    // Black, red, green; index 4 wraps round the three entries to red.
+    const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00};
+    const int red = (77 * 255) >> 8;
+    const int green = (150 * 255) >> 8;
+    const std::vector<std::vector<QRgb>> palettePicture = {
+        {gray(0), gray(red), gray(green)},
+        {gray(green), gray(red), gray(0)},
+    };
+    // High nibble first; the last byte of a 3-pixel row holds one pixel.
+    const std::vector<std::uint8_t> paletteTop = {0x01, 0x20};
+    const std::vector<std::uint8_t> paletteBottom = {0x24, 0x00};
+
+    DibSpec bottomUp = fourBitSpec(2);
+    bottomUp.coloursUsed = 3;
+    bottomUp.table = palette;
+    DibSpec topDown = fourBitSpec(-2);  // biClrUsed 0: all 16 entries
+    topDown.table = palette;
+    topDown.table.resize(16, 0x000000);
+    topDown.table[4] = 0xFF0000;
+    DibSpec noTable = fourBitSpec(1);
+    noTable.coloursUsed = 1;
+    noTable.table = {0x123456};
+
+    DibSpec v5 = maskedSpec(32, {});
+    v5.headerSize = 124;
+    v5.headerWords = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};  // R, G, B, A in memory
+    DibSpec tenBit = maskedSpec(32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xABCDEF, 0x123456});
+    tenBit.coloursUsed = 2;  // a table nobody needs, after the masks
+    DibSpec fiveFiveFive;
+    fiveFiveFive.width = 3;
+    fiveFiveFive.bits = 16;
+
+    const PixelRow rows[] = {
+        {"4-bit palette, bottom-up", makeDib(bottomUp, {paletteBottom, paletteTop}),
+         QImage::Format_Grayscale8, palettePicture},
+        {"4-bit palette of 16 entries, top-down", makeDib(topDown, {paletteTop, paletteBottom}),
+         QImage::Format_Grayscale8, palettePicture},
+        {"4-bit without a usable table: the index is the gray level",
+         makeDib(noTable, {{0x0F, 0x80}}),
+         QImage::Format_Grayscale8,
+         {{gray(0), gray(255), gray(136)}}},
+        {"16-bit 5-6-5 bit fields, rows padded to four bytes",
+         makeDib(maskedSpec(16, {0xF800, 0x07E0, 0x001F}),
+                 {{0x10, 0x84, 0xFF, 0xFF, 0x00, 0x00}, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00}}),
+         QImage::Format_RGB32,
+         {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+          {qRgb(132, 130, 132), qRgb(255, 255, 255), qRgb(0, 0, 0)}}},
+        {"32-bit bit fields in red, green, blue byte order inside a 124-byte header",
+         makeDib(v5, {{0x10, 0x20, 0x30, 0x00, 0xFF, 0x00, 0x00, 0x80, 0, 0, 0xFF, 0x7F},
+                      {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0x01, 0x02, 0x03, 0x04}}),
+         QImage::Format_RGB32,
+         {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(1, 2, 3)},
+          {qRgb(16, 32, 48), qRgb(255, 0, 0), qRgb(0, 0, 255)}}},
+        {"32-bit 10-10-10 bit fields followed by a colour table",
+         makeDib(tenBit, {{0xFF, 0x03, 0x00, 0xC0, 0x00, 0xFC, 0x0F, 0x00, 0x00, 0x00, 0xF0, 0x3F},
+                          {0x00, 0x02, 0x08, 0x20, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}),
+         QImage::Format_RGB32,
+         {{qRgb(128, 128, 128), qRgb(0, 0, 0), qRgb(255, 255, 255)},
+          {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 0, 0)}}},
+        {"16-bit BI_RGB is 5-5-5 and ignores the top bit",
+         makeDib(fiveFiveFive,
+                 {{0x10, 0x42, 0x00, 0x80, 0xFF, 0xFF}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00}}),
+         QImage::Format_RGB32,
+         {{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)},
+          {qRgb(132, 132, 132), qRgb(0, 0, 0), qRgb(255, 255, 255)}}},
+    };
+    for (const PixelRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Converted out = convert(row.dib);
+        ASSERT_EQ(out.image.format(), row.format);
+        ASSERT_EQ(out.image.size(), QSize(static_cast<int>(row.pixels[0].size()),
+                                          static_cast<int>(row.pixels.size())));
+        for (int y = 0; y < out.image.height(); ++y) {
+            for (int x = 0; x < out.image.width(); ++x)
+                EXPECT_EQ(out.image.pixel(x, y), row.pixels[y][x]) << "at " << x << "," << y;
+        }
+    }
+}
+
 TEST(DibToQImage, TheResolutionComesFromTheHeaderWithinItsRange)
 {
     struct Row {
@@ -222,8 +346,13 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
         {"shorter than a header", std::vector<std::uint8_t>(39, 0), -1},
         {"header size below 40", with([](DibSpec& s) { s.headerSize = 12; }), -1},
         {"header size beyond the block", headerClaimsMore, -1},
-        {"bit fields", with([](DibSpec& s) { s.compression = 3; }), -1},
+        {"bit fields at 24 bits", with([](DibSpec& s) { s.compression = 3; }), 24},
         {"run-length", with([](DibSpec& s) { s.compression = 1; }), -1},
+        {"4-bit run-length", with([](DibSpec& s) {
+             s.compression = 2;
+             s.bits = 4;
+         }),
+         -1},
         {"no width", with([](DibSpec& s) { s.width = 0; }), 24},
         {"too wide", with([](DibSpec& s) {
              s.width = 32001;
@@ -231,8 +360,7 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
          }),
          24},
         {"no height", with([](DibSpec& s) { s.height = 0; }), 24},
-        {"four bits", with([](DibSpec& s) { s.bits = 4; }), 4},
-        {"sixteen bits", with([](DibSpec& s) { s.bits = 16; }), 16},
+        {"two bits", with([](DibSpec& s) { s.bits = 2; }), 2},
         {"rows one byte short", with([](DibSpec& s) { s.sizeDelta = -1; }), 24},
         {"table beyond the block", with([](DibSpec& s) {
              s.bits = 8;
@@ -241,7 +369,40 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
              s.table = {0, 0};  // 256 entries claimed by biClrUsed 0
          }),
          8},
+        {"4-bit table beyond the block", with([](DibSpec& s) {
+             s.bits = 4;
+             s.height = 1;
+             s.width = 1;
+             s.coloursUsed = 17;  // 16 entries
+             s.table = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+         }),
+         4},
         {"more colours than allowed", with([](DibSpec& s) { s.coloursUsed = 65537; }), 24},
+        {"masks beyond the block", with([](DibSpec& s) {
+             s = maskedSpec(16, {0xF800, 0x07E0, 0x001F});
+             s.width = 2;
+             s.height = 1;
+             s.sizeDelta = -8;  // the rows and the blue mask
+         }),
+         16},
+        {"header ending inside the masks", with([](DibSpec& s) {
+             s = maskedSpec(32, {});
+             s.headerSize = 48;
+             s.headerWords = {0xFF0000, 0xFF00};
+         }),
+         32},
+        {"zero mask", with([](DibSpec& s) {
+             s = maskedSpec(16, {0xF800, 0, 0x001F});
+         }),
+         16},
+        {"mask with a gap", with([](DibSpec& s) {
+             s = maskedSpec(32, {0xFF0000, 0xF00F, 0xFF});
+         }),
+         32},
+        {"mask past a 16-bit pixel", with([](DibSpec& s) {
+             s = maskedSpec(16, {0x1F0000, 0x07E0, 0x001F});
+         }),
+         16},
     };
     for (const RefusedRow& row : rows) {
         SCOPED_TRACE(row.name);

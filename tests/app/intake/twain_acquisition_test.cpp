@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         DepthRow{"EightBitTable", 8, 256, 0, QImage::Format_Grayscale8, FakeSource::Notify::event},
         DepthRow{"EightBitIndexAsGray", 8, 1, 1, QImage::Format_Grayscale8,
                  FakeSource::Notify::thread},
+        DepthRow{"FourBitTable", 4, 16, 0, QImage::Format_Grayscale8, FakeSource::Notify::event},
+        DepthRow{"SixteenBit", 16, 0, 0, QImage::Format_RGB32, FakeSource::Notify::thread},
         DepthRow{"TwentyFourBit", 24, 0, 0, QImage::Format_RGB32, FakeSource::Notify::callback},
         DepthRow{"ThirtyTwoBit", 32, 0, 0, QImage::Format_RGB32, FakeSource::Notify::event}),
     [](const testing::TestParamInfo<DepthRow>& info) { return info.param.name; });
@@ -303,7 +305,12 @@ TEST_F(TwainAcquisitionTest, OutcomesOfTheWaitAndTheTransfers)
               [&](FakeSource& s) {
                   s.pages = {
                       dibPage([](FakeDib& d) { d.block_delta = -3; }),  // into the last pixel
-                      dibPage([](FakeDib& d) { d.bits = 16; }), dibPage([](FakeDib& d) {
+                      dibPage([](FakeDib& d) {
+                          d.bits = 8;
+                          d.compression = 1;  // run-length
+                          d.table_entries = 256;
+                      }),
+                      dibPage([](FakeDib& d) {
                           d.compression = 3;
                           d.table_entries = 3;
                       }),
