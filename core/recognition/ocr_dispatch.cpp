@@ -21,10 +21,11 @@ double elapsedMs(const QElapsedTimer& timer)
 
 // Notes 1: the operating system's OCR reports its own failures in `warning`; it follows
 // the fallback reason so that neither is lost.
-OcrPageResult runWindowsOcrFallback(const QImage& image, const QList<QRect>& exclusions,
-                                    const QElapsedTimer& timer, const QString& reason)
+OcrPageResult runWindowsOcrFallback(const QImage& image, const OcrSettings& settings,
+                                    const QList<QRect>& exclusions, const QElapsedTimer& timer,
+                                    const QString& reason)
 {
-    OcrPageResult result = recognizeWithWindowsOcr(image, exclusions);
+    OcrPageResult result = recognizeWithWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
     const QString ownWarning = result.warning;
     result.engineUsed = 0;
     result.engineName = QStringLiteral("Windows OCR");
@@ -103,7 +104,8 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     QElapsedTimer timer;
     timer.start();
     if (settings.engine == 0) {
-        OcrPageResult result = recognizeWithWindowsOcr(image, exclusions);
+        OcrPageResult result =
+            recognizeWithWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
         result.engineUsed = 0;
         result.engineName = QStringLiteral("Windows OCR");
         result.elapsedMs = elapsedMs(timer);
@@ -113,7 +115,7 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     const bool mayFallBack = settings.allowWindowsFallback || settings.engine == 2;
     const auto failOrFallBack = [&](const QString& message) {
         if (mayFallBack)
-            return runWindowsOcrFallback(image, exclusions, timer,
+            return runWindowsOcrFallback(image, settings, exclusions, timer,
                                          message + QStringLiteral(" - used Windows OCR"));
         return neuralFailure(message);
     };
