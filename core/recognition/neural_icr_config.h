@@ -14,7 +14,8 @@ struct NeuralIcrConfig {
     std::string modelDir;      // UTF-8; empty = the default model folder
     std::string runtimeDir;    // folder tried first for the runtime; empty = none
     std::uint8_t device = 0;   // 0 automatic, 1 CPU only, 2 DirectML
-    std::int32_t threads = 0;  // intra-operation threads per session; <= 0 = default
+    std::int32_t threads = 0;  // intra-operation threads per session; <= 0 = the machine's:
+                               // one per run, the recogniser's runs side by side
     bool handwritingEnabled = true;
     float handwritingThreshold = 0.82f;   // mean line confidence below this: candidate
     std::int32_t detectorDpi = 160;       // detector working resolution

@@ -63,10 +63,13 @@ public:
                                               float* scaleY, double* inferMs) const;
 
     // Reads every line's `crop` (with its `inkGaps`) and sets its `text`, `confidence`,
-    // `words` and `recWidth`; the order of `lines` is kept. The model's run time is added
-    // to *inferMs. A group whose output is not a float [group size, steps, classes]
-    // tensor leaves its lines empty. Raises the runtime's exception when a runtime call
-    // fails; lines of earlier groups keep their results.
+    // `words` and `recWidth`; the order of `lines` is kept. On the CPU with the machine's
+    // threads (configured threads <= 0) every line is its own run and the runs share
+    // model_run_lanes() with other callers; otherwise lines go in groups of recBatchSize
+    // on the calling thread. The runs' times are added to *inferMs (runs on lanes overlap,
+    // so the sum may exceed the stage's time). A group whose output is not a float
+    // [group size, steps, classes] tensor leaves its lines empty. Raises the runtime's
+    // exception when a runtime call fails; lines already read keep their results.
     void run_recognizer(std::vector<IcrTextLine>& lines, double* inferMs) const;
 
     // Reads every candidate's `crop` (non-empty) with the handwriting models and sets its

@@ -85,12 +85,17 @@ std::shared_ptr<NeuralIcrEngine> create_neural_icr_engine(const NeuralIcrConfig&
         state->config = config;
         state->modelDir = inventory.modelDir;
         const std::string& folder = inventory.modelDir;
+        // Notes 1: without a configured count each run has one thread: the recogniser
+        // spreads its runs over lanes, and pages read side by side spread the detector's.
+        // Operator threads lost to their own synchronisation on a busy machine (measured:
+        // twice the CPU time and more wall time than one thread).
+        const int operatorThreads = config.threads > 0 ? config.threads : 1;
         try {
             state->detector = create_icr_session(model_file_path(folder, kDetectorModelFile),
-                                                 config.device != 1, config.threads, state->notes);
+                                                 config.device != 1, operatorThreads, state->notes);
             state->recognizer =
                 create_icr_session(model_file_path(folder, kRecognizerModelFile),
-                                   config.device != 1, config.threads, state->notes);
+                                   config.device != 1, operatorThreads, state->notes);
         } catch (const std::exception& e) {
             return fail(error,
                         std::string("Failed to load Neural ICR detector/recognizer: ") + e.what());

@@ -69,6 +69,27 @@ bool cut_crop(const GrayView& page, const Quad& quad, float width, float height,
            line.crop.data.size() >= static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 }
 
+// Notes 1: the detector's boxes end at the last ink column, and a line's closing full
+// stop, small and apart from the last letter, often lies partly outside: the recogniser
+// then drops it ("days." read as "days" on the benchmark pages, the only words lost
+// there). The crop reaches kLineEndPad line heights of page beyond either end.
+constexpr float kLineEndPad = 0.15f;
+
+// Moves the ends of `quad` (corners in crop order) outwards along its reading direction
+// and widens `width` to match.
+void extend_line_ends(Quad& quad, float& width, float height)
+{
+    const float along = distance(quad[0], quad[1]);
+    if (!(along > 0.0f)) return;
+    const float pad = kLineEndPad * height;
+    const float ux = (quad[1].x - quad[0].x) / along, uy = (quad[1].y - quad[0].y) / along;
+    for (const std::size_t i : {std::size_t{0}, std::size_t{3}})
+        quad[i] = {quad[i].x - pad * ux, quad[i].y - pad * uy};
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}})
+        quad[i] = {quad[i].x + pad * ux, quad[i].y + pad * uy};
+    width += 2 * pad;
+}
+
 std::vector<IcrTextLine> cut_lines(const GrayView& page, const std::vector<DetectedTextBox>& boxes,
                                    float detectorScaleX, float detectorScaleY)
 {
@@ -91,6 +112,7 @@ std::vector<IcrTextLine> cut_lines(const GrayView& page, const std::vector<Detec
             quad = {quad[1], quad[2], quad[3], quad[0]};
             std::swap(width, height);
         }
+        extend_line_ends(quad, width, height);
         IcrTextLine line;
         line.detectorScore = box.score;
         if (!cut_crop(page, quad, width, height, line)) continue;

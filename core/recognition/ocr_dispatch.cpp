@@ -23,10 +23,10 @@ double elapsedMs(const QElapsedTimer& timer)
 // The operating system's OCR runs on a thread of its own; when that thread cannot start,
 // the page fails with the reason like any other OCR failure, so nothing is thrown across
 // this interface.
-OcrPageResult runWindowsOcr(const QImage& image, const QList<QRect>& exclusions)
+OcrPageResult runWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX, int dpiY)
 {
     try {
-        return recognizeWithWindowsOcr(image, exclusions);
+        return recognizeWithWindowsOcr(image, exclusions, dpiX, dpiY);
     } catch (const std::system_error& e) {
         OcrPageResult result;
         result.warning =
@@ -37,10 +37,11 @@ OcrPageResult runWindowsOcr(const QImage& image, const QList<QRect>& exclusions)
 
 // Notes 1: the operating system's OCR reports its own failures in `warning`; it follows
 // the fallback reason so that neither is lost.
-OcrPageResult runWindowsOcrFallback(const QImage& image, const QList<QRect>& exclusions,
-                                    const QElapsedTimer& timer, const QString& reason)
+OcrPageResult runWindowsOcrFallback(const QImage& image, const OcrSettings& settings,
+                                    const QList<QRect>& exclusions, const QElapsedTimer& timer,
+                                    const QString& reason)
 {
-    OcrPageResult result = runWindowsOcr(image, exclusions);
+    OcrPageResult result = runWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
     const QString ownWarning = result.warning;
     result.engineUsed = 0;
     result.engineName = QStringLiteral("Windows OCR");
@@ -119,7 +120,7 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     QElapsedTimer timer;
     timer.start();
     if (settings.engine == 0) {
-        OcrPageResult result = runWindowsOcr(image, exclusions);
+        OcrPageResult result = runWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
         result.engineUsed = 0;
         result.engineName = QStringLiteral("Windows OCR");
         result.elapsedMs = elapsedMs(timer);
@@ -129,7 +130,7 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     const bool mayFallBack = settings.allowWindowsFallback || settings.engine == 2;
     const auto failOrFallBack = [&](const QString& message) {
         if (mayFallBack)
-            return runWindowsOcrFallback(image, exclusions, timer,
+            return runWindowsOcrFallback(image, settings, exclusions, timer,
                                          message + QStringLiteral(" - used Windows OCR"));
         return neuralFailure(message);
     };

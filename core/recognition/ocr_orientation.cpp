@@ -35,7 +35,7 @@ int readabilityOf(const QImage& page)
 {
     // A reading that cannot even start counts as nothing readable: the detector never fails.
     try {
-        return scoreOcrReadability(recognizeWithWindowsOcr(page, {}));
+        return scoreOcrReadability(recognizeWithWindowsOcr(page, {}, 0, 0));
     } catch (const std::exception&) {
         return 0;
     }

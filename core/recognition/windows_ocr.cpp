@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Tessivo {
@@ -118,9 +119,23 @@ void windowsOcrWorker(WindowsOcrCapture& capture)
     }
 }
 
+// Dots per metre the service is told: the image's own unless it is Qt's default for new
+// images (which stands for "none stated"), else the caller's, else 300 dpi.
+std::pair<double, double> pageDotsPerMeter(const QImage& image, int dpiX, int dpiY)
+{
+    const QImage fresh(1, 1, QImage::Format_Grayscale8);
+    if (image.dotsPerMeterX() != fresh.dotsPerMeterX() ||
+        image.dotsPerMeterY() != fresh.dotsPerMeterY())
+        return {image.dotsPerMeterX(), image.dotsPerMeterY()};
+    const int x = dpiX > 0 ? dpiX : 300;
+    const int y = dpiX > 0 && dpiY > 0 ? dpiY : x;
+    return {x / 0.0254, y / 0.0254};
+}
+
 }  // namespace
 
-OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions)
+OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX,
+                                      int dpiY)
 {
     OcrPageResult result;
     if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide) return result;
@@ -140,6 +155,10 @@ OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& e
             working = scaled;
         }
     }
+
+    const auto [dotsPerMeterX, dotsPerMeterY] = pageDotsPerMeter(image, dpiX, dpiY);
+    working.setDotsPerMeterX(qRound(dotsPerMeterX / sx));
+    working.setDotsPerMeterY(qRound(dotsPerMeterY / sy));
 
     QByteArray bmp;
     {

@@ -16,10 +16,12 @@ namespace Tessivo {
 
 // Recognises `image` (any format) and returns its words with boxes in pixels of `image`,
 // whatever size the service worked at: a page larger than 4080 pixels on a side is read
-// at a copy fitted inside 4080 x 4080 and its boxes are scaled back. Words whose box,
-// rounded outwards to whole pixels, overlaps one of `exclusions` (pixels of `image`) are
-// dropped, and so is a line left without words. Every word has confidence -1 and
-// handwritten false.
+// at a copy fitted inside 4080 x 4080 and its boxes are scaled back. The service is told
+// the image's own resolution, or `dpiX` by `dpiY` (dots per inch; dpiY 0: as dpiX) when
+// the image states none (it is at Qt's default for new images), or 300 dpi when neither
+// does (dpiX 0); scaled with the copy. Words whose box, rounded outwards to whole pixels,
+// overlaps one of `exclusions` (pixels of `image`) are dropped, and so is a line left
+// without words. Every word has confidence -1 and handwritten false.
 //
 // Fills only `words`, `text`, `ok` and `warning`: ok is true when the service ran to the
 // end, also on a blank page (no words, empty text). A null image or one narrower or lower
@@ -28,6 +30,7 @@ namespace Tessivo {
 //
 // Blocks while one short-lived worker thread of its own runs the service; re-entrant, any
 // thread may call it. Throws std::system_error only when that thread cannot be started.
-OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions);
+OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX,
+                                      int dpiY);
 
 }  // namespace Tessivo

@@ -9,16 +9,22 @@
 #include <utility>
 
 #include <onnxruntime_cxx_api.h>
+#include <onnxruntime_session_options_config_keys.h>
 
 namespace TessivoCore {
 namespace {
 
+// Notes 1: waiting intra-operation threads sleep instead of spinning. Pages are read by
+// several callers at once and beside other work; spinning threads then take the cores the
+// runs need (measured: 27 instead of 8 CPU seconds per page with 8 threads on a busy
+// machine, and three times the wall time).
 Ort::SessionOptions make_session_options(int threads)
 {
     Ort::SessionOptions options;
     options.SetGraphOptimizationLevel(ORT_ENABLE_ALL);
     if (threads > 0) options.SetIntraOpNumThreads(threads);
     options.SetInterOpNumThreads(1);
+    options.AddConfigEntry(kOrtSessionOptionsConfigAllowIntraOpSpinning, "0");
     return options;
 }
 
@@ -28,7 +34,7 @@ std::string file_name(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Notes 1: the provider query is made as the runtime expects, but even a provider table
+// Notes 2: the provider query is made as the runtime expects, but even a provider table
 // would not help: there is no DirectML device to append on Linux. Every outcome is the
 // same refusal, and the caller falls back to the CPU.
 void refuse_directml(int threads)

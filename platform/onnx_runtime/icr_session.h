@@ -41,7 +41,8 @@ struct IcrSession {
 
 // Loads the model file `modelPath` (native path bytes). Requires a loaded binding; call
 // without runtime_mutex. `threads` > 0 sets the intra-operation threads, otherwise the
-// runtime's default; one inter-operation thread; full graph optimisation.
+// runtime's default; waiting threads sleep rather than spin; one inter-operation thread;
+// full graph optimisation.
 // When `tryDirectML` is true the DirectML attempt fails ("OrtDmlApi unavailable": no such
 // provider on Linux) and "DirectML unavailable for <file name> (<message>); using CPU. "
 // is appended to `notes`; the CPU session follows.

@@ -4,6 +4,7 @@
 #include "platform/onnx_runtime/process_environment.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -67,6 +68,13 @@ const OrtApi* load_onnx_runtime(const std::string& runtimeDir)
 {
     OnnxRuntimeBinding& state = binding();
     if (const OrtApi* api = state.api.load()) return api;
+
+    // Notes 1: from version 1.30 the runtime starts a telemetry client with its environment:
+    // a thread that uploads usage events over HTTPS and keeps a device identifier. This
+    // program works offline and sends nothing; the thread also outlived the exit handlers
+    // that free its data (a use after free at exit, seen under load). The runtime reads
+    // this variable when the environment is made. Set under runtime_mutex.
+    ::setenv("ORT_DISABLE_TELEMETRY", "1", 1);
 
     std::string reasons;
     for (const std::string& folder : candidate_folders(runtimeDir)) {

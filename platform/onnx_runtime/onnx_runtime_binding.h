@@ -2,7 +2,8 @@
 //
 // load_onnx_runtime searches for libonnxruntime.so.1, asks it for the API table of
 // version 24, installs that table as the wrapper header's global API (manual-init mode)
-// and creates the one runtime environment (errors only, log id "TessivoICR"). Nothing of
+// and creates the one runtime environment (errors only, log id "TessivoICR", the runtime's
+// telemetry off: ORT_DISABLE_TELEMETRY is set to 1 in the process environment). Nothing of
 // it is ever released: the library stays loaded until the process ends, also when it
 // turned out unusable. Callers: engine creation, the model check and the model pack
 // manager; session code (icr_session.h) runs only after a successful load.

@@ -145,7 +145,68 @@ private:
         if (aspect < 0.45 || aspect > 2.2) return false;
         const double fill = double(pixels_.size()) / (double(w) * h);
         if (fill < 0.36 || fill > 0.94) return false;
-        return light_surround();
+        return light_surround() && round() && alone();
+    }
+
+    // Notes 1: size, aspect and fill alone also pass the bold letters of a letterhead and
+    // a logo ring in the margin bands, which were then erased. A hole is a solid disc (or
+    // the part of one the page edge leaves): its pixels cover the ellipse inscribed in its
+    // box, anchored on the page edge it touches, and hardly reach outside it. Counters of
+    // letters, the middle of a ring and the opening of a "C" leave that ellipse uncovered.
+    bool round() const
+    {
+        const int w = bounds_.width();
+        const int h = bounds_.height();
+        std::vector<std::uint8_t> mask(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (const std::size_t at : pixels_) {
+            const int x = static_cast<int>(at % page_.width) - bounds_.left;
+            const int y = static_cast<int>(at / page_.width) - bounds_.top;
+            mask[static_cast<std::size_t>(y) * w + x] = 1;
+        }
+        const bool leftEdge = bounds_.left < 2, rightEdge = bounds_.right >= page_.width - 2;
+        const bool topEdge = bounds_.top < 2;
+        // Centre and radii in box pixels: centred, or on the edge the disc was cut by.
+        const auto fits = [&](bool anchorX, bool anchorY) {
+            const double cx = !anchorX ? w / 2.0 : leftEdge ? 0.0 : double(w);
+            const double rx = anchorX ? w : w / 2.0;
+            const double cy = anchorY ? 0.0 : h / 2.0;
+            const double ry = anchorY ? h : h / 2.0;
+            std::int64_t inside = 0, covered = 0, outside = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+                    const bool in = u * u + v * v <= 1.0;
+                    const bool ink = mask[static_cast<std::size_t>(y) * w + x] != 0;
+                    inside += in;
+                    covered += in && ink;
+                    outside += !in && ink;
+                }
+            return covered * 10 >= inside * 9 &&
+                   outside * 10 <= static_cast<std::int64_t>(pixels_.size());
+        };
+        const bool sideEdge = leftEdge != rightEdge;
+        return fits(false, false) || (sideEdge && fits(true, false)) ||
+               (topEdge && fits(false, true)) || (sideEdge && topEdge && fits(true, true));
+    }
+
+    // Notes 2: letters stand beside other letters; a hole stands alone. Within half the
+    // hole's extent beyond the ring of light_surround, at most 2 % of the paper may be dark.
+    bool alone() const
+    {
+        const Bounds inner = grown(4);
+        const Bounds outer = grown(std::max(5, std::max(bounds_.width(), bounds_.height()) / 2));
+        std::int64_t total = 0;
+        std::int64_t dark = 0;
+        for (int y = outer.top; y <= outer.bottom; ++y) {
+            const std::uint8_t* row = page_.row(y);
+            const bool nearRow = y >= inner.top && y <= inner.bottom;
+            for (int x = outer.left; x <= outer.right; ++x) {
+                if (nearRow && x >= inner.left && x <= inner.right) continue;
+                ++total;
+                dark += row[x] < kLight;
+            }
+        }
+        return dark * 50 <= total;
     }
 
     // At least 65 % of the ring between the box grown by 1 and the box grown by 4

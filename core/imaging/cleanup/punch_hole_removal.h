@@ -13,9 +13,10 @@ namespace TessivoCore {
 // Copy of the page with punch holes filled white. Searches three margin bands (left and
 // right over the full height, top over the full width; each at least 10 % of the page)
 // for 4-connected blobs darker than 150 whose extent, aspect (0.45 .. 2.2), fill
-// (0.36 .. 0.94) and light surround fit a hole at `dpi` (clamped to 100 .. 1200); holes
-// cut by the page edge may be half the usual extent. Each hole and the gray fringe
-// around it become 255. `holes` (may be null) receives the number filled, 0 on rejected
+// (0.36 .. 0.94) and light surround fit a hole at `dpi` (clamped to 100 .. 1200), that are
+// solid discs (or discs cut by the page edge) and that stand alone, with no ink within
+// half their extent; holes cut by the page edge may be half the usual extent. Each hole and the
+// gray fringe around it become 255. `holes` (may be null) receives the number filled, 0 on rejected
 // input. Pages narrower or lower than 64 pixels come back as an unchanged copy; a plane
 // failing the input rule gives the empty result.
 GrayBuffer remove_punch_holes_gray(GrayView plane, int dpi, int* holes = nullptr);

@@ -53,6 +53,21 @@ PageResolution imageResolution(const QString& path, const QString& suffix, const
     return qtImageResolution(defaultDpi, dpmX, dpmY, std::max(image.width(), image.height()));
 }
 
+// Notes 1: code given only the page image reads the resolution from the image (the
+// operating system's OCR does); a TIFF page left at Qt's default of 72 dpi was read as a
+// page of huge print and lost nearly every word. Leaves images that already agree alone.
+void stampResolution(LoadedPage& page)
+{
+    if (page.dpi <= 0) return;
+    const int dotsPerMeterX = qRound(page.dpi / 0.0254);
+    const int dotsPerMeterY = qRound((page.dpiY > 0 ? page.dpiY : page.dpi) / 0.0254);
+    for (QImage* image : {&page.image, &page.colorOriginal}) {
+        if (image->isNull()) continue;
+        if (image->dotsPerMeterX() != dotsPerMeterX) image->setDotsPerMeterX(dotsPerMeterX);
+        if (image->dotsPerMeterY() != dotsPerMeterY) image->setDotsPerMeterY(dotsPerMeterY);
+    }
+}
+
 }  // namespace
 
 bool isSupportedDocumentFile(const QString& path)
@@ -69,17 +84,21 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
     *stop = false;
     if (!callback) return 0;
     raiseImageAllocationLimitOnce();
+    const PageCallback deliver = [&callback](LoadedPage&& page, int pageIndex, int pageCount) {
+        stampResolution(page);
+        return callback(std::move(page), pageIndex, pageCount);
+    };
 
     const QString suffix = lowerSuffix(path);
     if (suffix == QLatin1String("pdf"))
-        return loadPdfPages(path, defaultDpi, callback, stop, keepColour);
+        return loadPdfPages(path, defaultDpi, deliver, stop, keepColour);
     // The frame road reads TIFF content with libtiff and anything else with Qt's reader,
     // so each road is taken only where the other one would not read the file again: a
     // failing file costs one decode, not two.
     const bool tiffName = suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
     const bool tiffContent = startsLikeTiff(path);
     if (tiffName) {
-        const int frames = loadWicFrames(path, callback, stop, keepColour);
+        const int frames = loadWicFrames(path, deliver, stop, keepColour);
         if (frames > 0 || *stop || !tiffContent) return frames;
     }
     if (!pngChunksFitFile(path)) return 0;
@@ -91,13 +110,13 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
         reader.setAutoTransform(true);
         const QImage image = reader.read();
         if (image.isNull())
-            return !tiffName && tiffContent ? loadWicFrames(path, callback, stop, keepColour) : 0;
+            return !tiffName && tiffContent ? loadWicFrames(path, deliver, stop, keepColour) : 0;
         const PageResolution resolution = imageResolution(path, suffix, image, defaultDpi);
         if (!fillPageImages(image, keepColour, page)) return 0;
         page.dpi = resolution.dpi;
         page.dpiY = resolution.dpiY;
     }
-    if (!callback(std::move(page), 0, 1)) *stop = true;
+    if (!deliver(std::move(page), 0, 1)) *stop = true;
     return 1;
 }
 

@@ -10,6 +10,8 @@
 
 namespace Tessivo {
 
+// loadDocumentPages also sets the resolution on the images (dots per metre), for code
+// given only them.
 struct LoadedPage {
     QImage image;          // Format_Grayscale8, the page
     int dpi = 0;           // horizontal resolution, dots per inch

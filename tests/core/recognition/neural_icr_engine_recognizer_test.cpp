@@ -93,28 +93,42 @@ TEST_F(LineRecogniserTest, DecodesEveryLineInPlaceAcrossBatches)
     }
 }
 
-TEST_F(LineRecogniserTest, SmallBatchesGiveTheSameReadings)
+// One batch of every line (the test engine: one thread) against the other ways of reading
+// the same lines.
+TEST_F(LineRecogniserTest, EveryWayOfRunningTheLinesGivesTheSameReadings)
 {
+    const struct {
+        const char* name;
+        int threads;
+        int batch;
+    } cases[] = {{"batches of one line", 1, 1}, {"one run per line on lanes", 0, 6}};
     auto whole = TessivoTest::make_test_engine(
         "", TessivoTest::test_model("rec_lookup_probabilities"), kTokens);
-    auto state = std::make_unique<NeuralIcrEngineState>();
-    std::string notes;
-    state->recognizer =
-        create_icr_session(TessivoTest::test_model("rec_lookup_probabilities"), false, 1, notes);
-    state->dictionary = kTokens;
-    state->config.recBatchSize = 1;
-    const NeuralIcrEngine single(std::move(state));
-    std::vector<IcrTextLine> a = lines(), b = lines();
+    std::vector<IcrTextLine> a = lines();
     double inferMs = 0;
     whole->run_recognizer(a, &inferMs);
-    single.run_recognizer(b, &inferMs);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].text, b[i].text) << i;
-        EXPECT_FLOAT_EQ(a[i].confidence, b[i].confidence) << i;
-        ASSERT_EQ(a[i].words.size(), b[i].words.size()) << i;
-        for (std::size_t w = 0; w < a[i].words.size(); ++w) {
-            EXPECT_FLOAT_EQ(a[i].words[w].left, b[i].words[w].left);
-            EXPECT_FLOAT_EQ(a[i].words[w].right, b[i].words[w].right);
+    for (const auto& c : cases) {
+        auto state = std::make_unique<NeuralIcrEngineState>();
+        std::string notes;
+        state->recognizer = create_icr_session(TessivoTest::test_model("rec_lookup_probabilities"),
+                                               false, 1, notes);
+        state->dictionary = kTokens;
+        state->config.threads = c.threads;
+        state->config.recBatchSize = c.batch;
+        const NeuralIcrEngine other(std::move(state));
+        std::vector<IcrTextLine> b = lines();
+        double otherMs = 0;
+        other.run_recognizer(b, &otherMs);
+        EXPECT_GT(otherMs, 0.0) << c.name;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].text, b[i].text) << c.name << " " << i;
+            EXPECT_EQ(a[i].recWidth, b[i].recWidth) << c.name << " " << i;
+            EXPECT_FLOAT_EQ(a[i].confidence, b[i].confidence) << c.name << " " << i;
+            ASSERT_EQ(a[i].words.size(), b[i].words.size()) << c.name << " " << i;
+            for (std::size_t w = 0; w < a[i].words.size(); ++w) {
+                EXPECT_FLOAT_EQ(a[i].words[w].left, b[i].words[w].left) << c.name;
+                EXPECT_FLOAT_EQ(a[i].words[w].right, b[i].words[w].right) << c.name;
+            }
         }
     }
 }
@@ -147,6 +161,7 @@ TEST_F(LineRecogniserTest, OutputsOfTheWrongShapeOrTypeLeaveTheirGroupEmpty)
         std::string notes;
         state->recognizer = create_icr_session(TessivoTest::test_model(model), false, 1, notes);
         state->dictionary = kTokens;
+        state->config.threads = 1;  // batches are made only with a configured thread count
         state->config.recBatchSize = 2;
         const NeuralIcrEngine engine(std::move(state));
         std::vector<IcrTextLine> read = lines();

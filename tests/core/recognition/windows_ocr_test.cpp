@@ -52,7 +52,7 @@ TEST(WindowsOcr, ReadsAnUprightA4PageAt300DpiWithWordBoxesOnTheInk)
     const QStringList lines = sample_lines(14);
     const auto page = draw_text_page(QSize(2480, 3508), lines, QPoint(200, 300), 50, 110);
 
-    const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
+    const OcrPageResult result = recognizeWithWindowsOcr(page.image, {}, 300, 0);
 
     ASSERT_TRUE(result.ok) << result.warning.toStdString();
     EXPECT_TRUE(result.warning.isEmpty());
@@ -101,7 +101,7 @@ TEST(WindowsOcr, RefusesPagesTooSmallToReadAndReadsBlankPagesAsEmpty)
         {"blank A4 page", blankA4, true},
     };
     for (const auto& c : cases) {
-        const OcrPageResult result = recognizeWithWindowsOcr(c.image, {});
+        const OcrPageResult result = recognizeWithWindowsOcr(c.image, {}, 300, 0);
         EXPECT_EQ(result.ok, c.ok) << c.name;
         EXPECT_TRUE(result.words.isEmpty()) << c.name;
         EXPECT_TRUE(result.text.isEmpty()) << c.name;
@@ -120,7 +120,7 @@ TEST(WindowsOcr, ScalesBoxesBackFromAPageLargerThanTheServiceReads)
                                QStringLiteral("Archive")};
     const auto page = draw_text_page(QSize(5000, 3000), lines, QPoint(3000, 1200), 110, 800);
 
-    const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
+    const OcrPageResult result = recognizeWithWindowsOcr(page.image, {}, 300, 0);
 
     ASSERT_TRUE(result.ok) << result.warning.toStdString();
     QList<QPair<int, int>> pairs;
@@ -164,7 +164,7 @@ TEST(WindowsOcr, DropsWordsInExclusionsAndLinesLeftEmpty)
          lines.join(QLatin1Char('\n'))},
     };
     for (const auto& c : cases) {
-        const OcrPageResult result = recognizeWithWindowsOcr(page.image, c.exclusions);
+        const OcrPageResult result = recognizeWithWindowsOcr(page.image, c.exclusions, 300, 0);
         EXPECT_TRUE(result.ok) << c.name;
         EXPECT_EQ(result.text.toStdString(), c.text.toStdString()) << c.name;
         EXPECT_EQ(result.text.split(QRegularExpression(QStringLiteral("\\s+"))),
@@ -196,7 +196,7 @@ TEST(WindowsOcr, SaysSoWhenNoOcrLanguageCanBeUsed)
     };
     for (const auto& c : cases) {
         ASSERT_EQ(setenv("TESSDATA_PREFIX", c.folder.c_str(), 1), 0);
-        const OcrPageResult result = recognizeWithWindowsOcr(page.image, {});
+        const OcrPageResult result = recognizeWithWindowsOcr(page.image, {}, 300, 0);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_TRUE(result.words.isEmpty()) << c.name;
         EXPECT_EQ(result.warning.toStdString(), c.warning.toStdString()) << c.name;

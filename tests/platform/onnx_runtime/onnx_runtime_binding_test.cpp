@@ -102,6 +102,26 @@ TEST(LoadOnnxRuntime, ExplainsEachUnusableLibraryAndLetsTheNextFolderWin)
     EXPECT_EQ(load("", failure), api);
 }
 
+std::size_t process_threads()
+{
+    std::size_t threads = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++threads;
+    return threads;
+}
+
+// The runtime's telemetry client ran a thread of its own that uploads usage events; it
+// also outlived the exit handlers that free its data.
+TEST(LoadOnnxRuntime, TheRuntimeStartsNoTelemetryThread)
+{
+    ::unsetenv("ORT_DISABLE_TELEMETRY");
+    ASSERT_EQ(process_threads(), 1u);
+    std::string failure;
+    ASSERT_NE(load(real_runtime_folder(), failure), nullptr) << failure;
+    ASSERT_NE(onnx_runtime_environment(), nullptr);
+    EXPECT_EQ(read_environment_variable("ORT_DISABLE_TELEMETRY"), "1");
+    EXPECT_EQ(process_threads(), 1u);
+}
+
 TEST(LoadOnnxRuntime, EmptyEnvironmentValueCountsAsUnset)
 {
     if (!TessivoTest::in_fresh_process()) return;

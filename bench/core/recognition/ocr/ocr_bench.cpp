@@ -45,7 +45,7 @@ void BM_WindowsOcrA4(benchmark::State& state)
 {
     std::size_t words = 0;
     for (auto _ : state) {
-        const auto result = Tessivo::recognizeWithWindowsOcr(page(), {});
+        const auto result = Tessivo::recognizeWithWindowsOcr(page(), {}, 300, 300);
         if (!result.ok) state.SkipWithError(result.warning.toStdString().c_str());
         words = static_cast<std::size_t>(result.words.size());
     }
@@ -107,7 +107,7 @@ void BM_LayerOverCommandLineA4(benchmark::State& state)
     double peerSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const auto result = Tessivo::recognizeWithWindowsOcr(page(), {});
+        const auto result = Tessivo::recognizeWithWindowsOcr(page(), {}, 300, 300);
         const auto middle = std::chrono::steady_clock::now();
         if (!result.ok || !peer.run()) state.SkipWithError("a reading failed");
         const auto end = std::chrono::steady_clock::now();

@@ -1,8 +1,15 @@
 #include "core/imaging/cleanup/punch_hole_removal.h"
 
+#include "tests/support/gui_application.h"
+
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -80,6 +87,52 @@ TEST(PunchHoles, FillsRoundHolesInTheMarginBandsOnly)
     const GrayBuffer out = remove_punch_holes_gray(page.view(), 300, &holes);
     EXPECT_EQ(holes, expectedHoles);
     for (const Shape& s : shapes) EXPECT_EQ(any_dark(out, s), !s.filled) << s.name;
+}
+
+// A letterhead in bold capitals across the top band, a logo ring and a bold word in the
+// left band, with real holes beside them: only the holes go.
+TEST(PunchHoles, LettersAndLogosInTheMarginBandsStay)
+{
+    TessivoTest::ensure_gui_application();
+    QImage drawn(kA4Width, kA4Height, QImage::Format_Grayscale8);
+    drawn.fill(255);
+    {
+        QPainter painter(&drawn);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setBold(true);
+        font.setPixelSize(110);
+        painter.setFont(font);
+        painter.drawText(400, 200, QStringLiteral("ORVANE LABS DOCUMENT"));
+        font.setPixelSize(70);
+        painter.setFont(font);
+        painter.drawText(20, 1800, QStringLiteral("ODE"));
+        painter.setPen(QPen(Qt::black, 16));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPoint(150, 1000), 48, 48);  // a logo ring, 112 pixels across
+    }
+    GrayBuffer page = GrayBuffer::zeros(kA4Width, kA4Height);
+    for (int y = 0; y < kA4Height; ++y)
+        std::memcpy(page.data.data() + static_cast<std::size_t>(y) * kA4Width,
+                    drawn.constScanLine(y), kA4Width);
+    auto disc = [](double dx, double dy) { return in_ellipse(dx, dy, 71, 71); };
+    const Shape holes[] = {
+        {"hole beside the ring", 118, 600, 71, 71, disc, true},
+        {"hole below the word", 118, 2400, 71, 71, disc, true},
+        {"hole in the right band", kA4Width - 200, 1800, 71, 71, disc, true},
+    };
+    for (const Shape& hole : holes) draw(page, hole);
+
+    int filled = -1;
+    const GrayBuffer out = remove_punch_holes_gray(page.view(), 300, &filled);
+    EXPECT_EQ(filled, 3);
+    for (const Shape& hole : holes) EXPECT_FALSE(any_dark(out, hole)) << hole.name;
+    // Everything drawn with the painter is untouched.
+    for (int y = 0; y < kA4Height; ++y)
+        for (int x = 0; x < kA4Width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * kA4Width + x;
+            if (drawn.constScanLine(y)[x] < 255)
+                ASSERT_EQ(out.data[at], page.data[at]) << "ink erased at " << x << ", " << y;
+        }
 }
 
 TEST(PunchHoles, FillsTheGrayFringeAroundAHole)
