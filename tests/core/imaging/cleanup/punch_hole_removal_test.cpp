@@ -130,8 +130,9 @@ TEST(PunchHoles, LettersAndLogosInTheMarginBandsStay)
     for (int y = 0; y < kA4Height; ++y)
         for (int x = 0; x < kA4Width; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * kA4Width + x;
-            if (drawn.constScanLine(y)[x] < 255)
+            if (drawn.constScanLine(y)[x] < 255) {
                 ASSERT_EQ(out.data[at], page.data[at]) << "ink erased at " << x << ", " << y;
+            }
         }
 }
 
