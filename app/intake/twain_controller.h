@@ -1,0 +1,114 @@
+// TwainController: the desktop program's scanner intake. It keeps one list of scan sources
+// of four kinds (native TWAIN sources, WIA scanners, 32-bit TWAIN sources through the
+// TessivoTwain32 bridge, two virtual test sources), remembers the user's choice in the
+// settings store ("scanner/lastSelected") and runs one acquisition at a time, handing
+// every page to its owner through pageScanned.
+//
+// Everything happens on the GUI thread. Acquisitions that wait for a scanner keep the
+// event loop turning (a nested loop for the bridge, a wait loop for in-process TWAIN,
+// event processing between pages for WIA), so the owner may receive pages, and may even
+// delete the controller, while a scan runs: the acquisition then releases what it holds
+// and returns without another signal.
+//
+// Every acquisition ends the same way: its pages as they arrive, then busy cleared, then
+// oneBitScanDetected when 1-bit pages came, then exactly one of scanCompleted or
+// scanFailed, mostly followed by one scannerStatusChanged text.
+//
+// The bridge program is "TessivoTwain32" in the folder of the running program; it
+// inherits the environment, so TESSIVO_TWAIN1_DSM and TESSIVO_TWAIN2_DSM reach it.
+// Tests may shorten the bridge's deadlines with
+// TESSIVO_BRIDGE_CLIENT_TEST_DEADLINES_MS="<listing>,<watchdog with dialog>,<without>".
+#pragma once
+
+#include <QtGui/qwindowdefs.h>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "app/intake/scanner_config.h"
+
+namespace Tessivo {
+
+class TwainController : public QObject {
+    Q_OBJECT
+
+public:
+    // Empty: no sources, no selection, not busy, parent window 0. Until initialize runs,
+    // startScan scans from the virtual feeder.
+    explicit TwainController(QObject* parent = nullptr);
+    // Frees the members only. A running acquisition notices that the controller is gone,
+    // ends its child process or scanner session and emits nothing more.
+    ~TwainController() override;
+
+    // Lists every source (native TWAIN, the bridge's sources, WIA, then the two virtual
+    // ones), keeps the selection when it is listed again, else restores the remembered
+    // one, else selects the first entry, and reports "Ready (%1)". `parentWindow` is
+    // stored and handed to the scanner managers as it is, never dereferenced. Blocks for
+    // up to 8 s when the bridge program hangs. False, changing nothing, while busy.
+    bool initialize(WId parentWindow);
+
+    // Selects a listed entry (exact, case-sensitive text), writes it to
+    // "scanner/lastSelected" and reports "Selected: %1". Allowed while busy. False, with
+    // no signal and no settings write, for any text that is not an entry.
+    bool selectScanner(const QString& entry);
+
+    // Marks the controller busy, reports the opening status of the selected source's kind
+    // and starts the acquisition from a single-shot timer (250 ms for the virtual
+    // sources, 50 ms otherwise) so that the status reaches the screen first. A selection
+    // that no listing produced scans from the virtual source. False, with no signal, while
+    // busy.
+    bool startScan(const ScannerConfig& config);
+
+    // An acquisition is scheduled or running.
+    bool busy() const { return busy_; }
+    // Every source entry in listing order.
+    const QStringList& sourceNames() const { return sourceNames_; }
+    // The chosen entry; empty before the first initialize.
+    const QString& selectedSource() const { return selectedSource_; }
+    // The handle given to the last initialize.
+    WId parentWindow() const { return parentWindow_; }
+
+    static constexpr QLatin1StringView kVirtualFeederEntry{"TWAIN Virtual Feeder (ADF Simulator)"};
+    static constexpr QLatin1StringView kVirtualFlatbedEntry{"TWAIN Flatbed Scanner (Virtual)"};
+
+signals:
+    // One page, in page order; pageIndex counts from 0 within one acquisition; dpi is the
+    // page's resolution as the acquisition determined it.
+    void pageScanned(const QImage& image, int pageIndex, int dpi);
+    // At most once per acquisition, after the last page and before the outcome, when
+    // pages came as 1-bit images: their number and the resolution of the first one.
+    void oneBitScanDetected(int pageCount, int detectedDpi);
+    // The acquisition ended normally or was cancelled (totalPages 0).
+    void scanCompleted(int totalPages);
+    // The acquisition failed; a user text that names the scanner and the remedy.
+    void scanFailed(const QString& errorMessage);
+    // A progress or outcome text for the status line.
+    void scannerStatusChanged(const QString& status);
+
+private:
+    struct BridgeScan;
+
+    void enumerateNativeTwainSources();
+    void enumerateBridgeSources();
+    void enumerateWiaDevices();
+
+    bool acquireFromHardwareTwain(const ScannerConfig& config);
+    bool acquireFromHardwareWia(const ScannerConfig& config);
+    bool acquireFrom32BitBridge(const ScannerConfig& config);
+    void acquireFromSimulator(const ScannerConfig& config);
+
+    void drainBridgeOutput(BridgeScan& scan);
+    void handleBridgeLine(BridgeScan& scan, const QString& line);
+
+    bool busy_ = false;
+    QStringList sourceNames_;
+    QStringList nativeTwainSources_;
+    QHash<QString, QString> bridgeSources_;  // entry -> source name as the bridge printed it
+    QHash<QString, QString> wiaDevices_;     // entry -> device ID
+    QString selectedSource_;
+    WId parentWindow_ = 0;
+};
+
+}  // namespace Tessivo
