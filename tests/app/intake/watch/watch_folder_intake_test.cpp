@@ -123,6 +123,27 @@ TEST_F(WatchFolderIntake, AFileIsQueuedOnceAndAgainOnlyWhenItChanges)
     EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf"})) << "the changed file keeps its name";
 }
 
+TEST_F(WatchFolderIntake, NamesDifferingOnlyInCaseAreTwoFilesEachTakenOnce)
+{
+    // One registry entry for both would take them in turn for ever, each version
+    // "changed" against the other's signature.
+    drop("Scan.png", page(), 20);
+    drop("scan.png", TessivoTest::encodeImage(TessivoTest::inkedPage(220, 300, 100), "PNG"), 10);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    for (int pass = 0; pass < 3; ++pass) {
+        worker.scanWatchFolder();
+        ASSERT_TRUE(runUntil([&] { return seen.finished.count() == seen.started.count(); }));
+    }
+    EXPECT_EQ(WorkerSignals::texts(seen.detected),
+              QStringList({intakeFile("Scan.png"), intakeFile("scan.png")}));
+    EXPECT_EQ(outputs(), QStringList({"Scan_1bit.pdf", "scan_1bit_2.pdf"}));
+}
+
 TEST_F(WatchFolderIntake, AFileStillOpenForWritingWaitsUntilItIsClosed)
 {
     const std::string path = (intake_ / "scan.png").string();
