@@ -197,6 +197,31 @@ TEST_F(BatchJob, StampedPagesCarryTheReservedNumbersIntoTheTextLayer)
     EXPECT_EQ(Tessivo::loadStampSettings().startNumber, 43);
 }
 
+TEST_F(BatchJob, AFileIsNotWrittenUnstampedWhenItsBatesNumbersCannotBeReserved)
+{
+    Tessivo::StampSettings stamp;
+    stamp.startNumber = Tessivo::kMaxBatesNumber - 1;
+    Tessivo::saveStampSettings(stamp);
+    const QImage page = TessivoTest::inkedPage(300, 400, 100);
+    drop("exhibit.tif", TessivoTest::grayTiff({page, page}, 100));
+    WatchFolderSettings settings = quickSettings();
+    settings.applyStamp = true;
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    process(worker, seen, settings, 1);
+
+    EXPECT_EQ(outputs(), QStringList());
+    EXPECT_EQ(seen.pageProcessed.count(), 0);
+    EXPECT_EQ(Tessivo::loadStampSettings().startNumber, Tessivo::kMaxBatesNumber - 1);
+    // Not remembered: a pass after the numbers were set anew writes it.
+    stamp.startNumber = 7;
+    Tessivo::saveStampSettings(stamp);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
+    EXPECT_EQ(outputs(), QStringList({"exhibit_1bit.pdf"}));
+    EXPECT_EQ(Tessivo::loadStampSettings().startNumber, 9);
+}
+
 TEST_F(BatchJob, BlankAndUndecodableFilesAreReportedOnceAndWaitForAChange)
 {
     drop("blank.png", TessivoTest::encodeImage(TessivoTest::blankPage(300, 400, 100), "PNG"), 20);
