@@ -1,0 +1,320 @@
+#include "app/intake/watch/batch_job.h"
+
+#include "app/intake/watch/batch_output_path.h"
+#include "app/intake/watch/batch_sidecars.h"
+#include "app/intake/watch/watch_folder_timers.h"
+#include "core/imaging/adapters/page_cleanup_adapters.h"
+#include "core/imaging/adapters/page_geometry_adapters.h"
+#include "core/imaging/binarisation/gabor_filter.h"
+#include "core/imaging/cleanup/blank_page_detection.h"
+#include "core/imaging/cleanup/despeckle.h"
+#include "core/imaging/decoder/document_decoder.h"
+#include "core/imaging/stamp/stamp_renderer.h"
+#include "core/imaging/stamp/stamp_text.h"
+#include "core/recognition/ocr_dispatch.h"
+#include "core/recognition/ocr_orientation.h"
+#include "core/recognition/ocr_settings.h"
+#include "core/recognition/text_layer_words.h"
+#include "core/writers/pdf_export_options.h"
+#include "core/writers/pdf_writer.h"
+#include "core/writers/tiff_exporter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace Tessivo {
+namespace {
+
+using TessivoCore::Export::PdfExportOptions;
+using TessivoCore::Export::PdfStreamedPage;
+using TessivoCore::Export::PdfWriter;
+
+TessivoCore::ScanParameters scanParametersForStyle(int style)
+{
+    TessivoCore::ScanParameters parameters;
+    parameters.sigma = 0.0f;
+    parameters.gaborKernel = TessivoCore::make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
+    parameters.thinStroke = true;
+    parameters.boldStroke = false;
+    parameters.contourRebuild = style != 1;
+    parameters.edgeMode = style == 2 ? 0 : 1;
+    return parameters;
+}
+
+OcrSettings jobOcrSettings(const WatchFolderSettings& settings, int dpiX, int dpiY)
+{
+    OcrSettings ocr = loadOcrSettings();
+    ocr.engine = std::clamp(settings.ocrEngine, 0, 2);
+    ocr.icrMode = std::clamp(settings.icrMode, 0, 2);
+    ocr.dpiX = dpiX;
+    ocr.dpiY = std::max(dpiY, 0);
+    return ocr;
+}
+
+bool writesPdf(const WatchFolderSettings& settings)
+{
+    return settings.outputFormat == 0 || settings.outputFormat == 2;
+}
+
+bool writesTiff(const WatchFolderSettings& settings)
+{
+    return settings.outputFormat == 1 || settings.outputFormat == 2;
+}
+
+}  // namespace
+
+BatchJob::BatchJob(const WatchFolderSettings& settings, int defaultDpi,
+                   const std::atomic_bool& cancelRequested, std::function<void(int)> onThreshold)
+    : settings_(settings),
+      defaultDpi_(defaultDpi),
+      decodeRetryMs_(watchFolderTimers().decodeRetryMs),
+      cancelRequested_(cancelRequested),
+      onThreshold_(std::move(onThreshold)),
+      parameters_(scanParametersForStyle(settings.style))
+{
+}
+
+BatchJob::~BatchJob() = default;
+
+BatchFileResult BatchJob::processFile(BatchQueueItem& item)
+{
+    QElapsedTimer fileTimer;
+    fileTimer.start();
+    pages_.clear();
+    thumbnail_ = QImage();
+    bool stopped = false;
+    const PageCallback callback = [this, &item](LoadedPage&& page, int, int) {
+        return processLoadedPage(std::move(page), item);
+    };
+
+    int decoded = loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false);
+    if (decoded == 0 && !stopped && !item.failed && !cancelled()) {
+        // A file can still be settling after its writer closed it (a copier that
+        // reopens it, a network share catching up).
+        QThread::msleep(static_cast<unsigned long>(decodeRetryMs_));
+        decoded = loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false);
+    }
+
+    BatchFileResult result;
+    if (item.failed) {
+        result.outcome = BatchFileOutcome::pageNotStored;
+    } else if (decoded <= 0) {
+        result.outcome = BatchFileOutcome::undecodable;
+    } else if (pages_.empty()) {
+        result.outcome = BatchFileOutcome::noPageKept;
+    } else {
+        result.outcome =
+            writeDocuments(item) ? BatchFileOutcome::written : BatchFileOutcome::notWritten;
+    }
+    result.pageCount = int(pages_.size());
+    result.thumbnail = std::exchange(thumbnail_, QImage());
+    pages_.clear();
+    store_.clearSessionFiles();
+    result.elapsedMs = double(fileTimer.nsecsElapsed()) / 1e6;
+    return result;
+}
+
+bool BatchJob::processLoadedPage(LoadedPage&& page, BatchQueueItem& item)
+{
+    if (cancelled()) return false;
+    const int dpi = page.dpi > 0 ? page.dpi : defaultDpi_;
+    const int dpiY = page.dpiY;
+    QImage image = std::move(page.image);
+    page = LoadedPage();
+
+    if (settings_.cleanBorders) image = cleanPageBorders(image, false);
+    if (settings_.removePunchHoles) image = removePunchHoles(image, dpi);
+    if (settings_.suppressBleedThrough) image = suppressBleedThrough(image);
+    if (settings_.autoOrient) {
+        switch (detectOrientationByOcr(image)) {
+            case 90:
+                image = rotatePageRight(image);
+                break;
+            case 180:
+                image = rotatePage180(image);
+                break;
+            case 270:
+                image = rotatePageLeft(image);
+                break;
+            default:
+                break;
+        }
+    }
+    if (settings_.autoDeskew) image = deskewPage(image);
+    const QImage gray = image.format() == QImage::Format_Grayscale8
+                            ? std::move(image)
+                            : image.convertToFormat(QImage::Format_Grayscale8);
+    image = QImage();
+
+    TessivoCore::GrayView view;
+    view.data = gray.constBits();
+    view.width = gray.width();
+    view.height = gray.height();
+    view.stride = std::max<int>(int(gray.bytesPerLine()), gray.width());
+    std::vector<std::uint8_t> bits;
+    int width = 0;
+    int height = 0;
+    try {
+        TessivoCore::Pipeline::ScanOutput output = engine_.scan(view, dpi, parameters_);
+        onThreshold_(output.tMedium);
+        bits = output.to_binary(output.tMedium);
+        width = output.width;
+        height = output.height;
+    } catch (const std::exception&) {
+        // The engine's pool failed (threads gone, memory): the page cannot be made.
+        item.failed = true;
+        return false;
+    }
+
+    if (settings_.despeckle > 0)
+        TessivoCore::despeckle_gray(bits, width, height, settings_.despeckle);
+    if (settings_.skipBlankPages && isBlankPage(bits.data(), width, height, kBlankPageMaxInkRatio))
+        return true;
+    if (thumbnail_.isNull())
+        thumbnail_ = gray.scaled(110, 145, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    BatchSwappedPage kept;
+    kept.swapPage = ++store_.lastSwapId;
+    if (!store_.saveBitonalState(kept.swapPage, bits, width, height)) {
+        item.failed = true;
+        return false;
+    }
+    bits = {};
+    kept.width = width;
+    kept.height = height;
+    kept.dpi = dpi;
+
+    const bool textLayerNow =
+        writesPdf(settings_) && settings_.ocrTextLayer && settings_.ocrEngine != 0;
+    if (textLayerNow || settings_.structuredData > 0) {
+        const OcrPageResult result = recognizePage(gray, jobOcrSettings(settings_, dpi, dpiY), {});
+        if (result.ok) {
+            if (!result.words.isEmpty()) kept.words = toTextLayerWords(result.words);
+            kept.ocrText = result.text.toUtf8().toStdString();
+        }
+    }
+    pages_.push_back(std::move(kept));
+    return true;
+}
+
+bool BatchJob::writeDocuments(BatchQueueItem& item)
+{
+    if (cancelled()) return false;
+    const int pageCount = int(pages_.size());
+    stampContext_ = BatchStampContext{&store_,         &pages_,   settings_.applyStamp,
+                                      StampSettings(), pageCount, QDateTime()};
+    if (settings_.applyStamp) {
+        // A file that asks for Bates numbers is never written without them.
+        QString error;
+        if (!reserveBatesRange(pageCount, stampContext_.stamp, error)) return false;
+    }
+    stampContext_.when = QDateTime::currentDateTime();
+
+    const QDir outDir(settings_.outputFolder);
+    outDir.mkpath(QStringLiteral("."));
+    const QString baseName = QFileInfo(item.path).completeBaseName();
+    bool ok = true;
+    QString pdfPath;
+
+    if (writesPdf(settings_)) {
+        const QString path = reserveBatchOutputPath(outDir, baseName, QStringLiteral(".pdf"), item);
+        PdfExportOptions options;
+        options.encoding = PdfExportOptions::kEncodingGroup4;
+        options.pdfA = true;
+        options.title = baseName.toUtf8().toStdString();
+        const PdfWriter::PageProvider provider = [this](int index, PdfStreamedPage& page) {
+            return providePdfPage(index, page);
+        };
+        if (PdfWriter::write_streaming_1bit_pdf(path.toUtf8().toStdString(), pageCount, provider,
+                                                options)) {
+            pdfPath = path;
+            item.outputPath = path;
+        } else {
+            ok = false;
+        }
+    }
+
+    if (writesTiff(settings_)) {
+        const auto dropPdf = [&] {
+            if (pdfPath.isEmpty()) return;
+            QFile::remove(pdfPath);
+            item.outputPath.clear();
+        };
+        if (cancelled()) {
+            dropPdf();
+            return false;
+        }
+        const QString path = reserveBatchOutputPath(outDir, baseName, QStringLiteral(".tif"), item);
+        const TiffExporter::Provider provider = [this](int index, TiffStreamedPage& page) {
+            return provideTiffPage(index, page);
+        };
+        if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider)) {
+            if (item.outputPath.isEmpty()) item.outputPath = path;
+        } else {
+            ok = false;
+            dropPdf();
+        }
+    }
+
+    if (ok && settings_.structuredData > 0 && !cancelled()) {
+        std::vector<std::string> texts;
+        texts.reserve(pages_.size());
+        for (const BatchSwappedPage& kept : pages_) texts.push_back(kept.ocrText);
+        writeBatchSidecars(texts, settings_.structuredData, outDir, baseName, item);
+    }
+    return ok;
+}
+
+bool BatchJob::loadStampedPage(int index, std::vector<std::uint8_t>& bytes) const
+{
+    if (cancelled() || index < 0 || index >= int(pages_.size())) return false;
+    const BatchSwappedPage& kept = pages_[std::size_t(index)];
+    if (!store_.loadBitonalBytes(kept.swapPage, bytes)) return false;
+    if (stampContext_.applyStamp) {
+        const QString text =
+            expandStampText(stampContext_.stamp, stampContext_.stamp.startNumber + index, index + 1,
+                            stampContext_.pageCount, stampContext_.when);
+        stampBinaryPage(bytes, kept.width, kept.height, text, stampContext_.stamp, kept.dpi);
+    }
+    return !bytes.empty();
+}
+
+bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
+{
+    if (!loadStampedPage(index, page.storage)) return false;
+    const BatchSwappedPage& kept = pages_[std::size_t(index)];
+    page.width = kept.width;
+    page.height = kept.height;
+    page.dpi = kept.dpi;
+    page.threshold = 128;
+    if (!settings_.ocrTextLayer) return true;
+    if (!kept.words.empty()) {
+        page.words = kept.words;
+        return true;
+    }
+    // Read the page as it is written, stamp included, so that the text layer lies over it.
+    const QImage written =
+        QImage(page.storage.data(), kept.width, kept.height, kept.width, QImage::Format_Grayscale8)
+            .copy();
+    const OcrPageResult result = recognizePage(written, jobOcrSettings(settings_, kept.dpi, 0), {});
+    if (result.ok && !result.words.isEmpty()) page.words = toTextLayerWords(result.words);
+    return true;
+}
+
+bool BatchJob::provideTiffPage(int index, TiffStreamedPage& page)
+{
+    if (!loadStampedPage(index, page.storage)) return false;
+    const BatchSwappedPage& kept = pages_[std::size_t(index)];
+    page.width = kept.width;
+    page.height = kept.height;
+    page.dpi = kept.dpi;
+    return true;
+}
+
+}  // namespace Tessivo

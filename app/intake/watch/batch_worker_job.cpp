@@ -1,0 +1,116 @@
+// The job body of BatchWorker: takes the queue, runs each file through a BatchJob, hands
+// every file back to the registries with its outcome, reports, and restarts itself when
+// files were queued meanwhile.
+#include "app/intake/watch/batch_worker.h"
+
+#include "app/intake/watch/batch_job.h"
+#include "app/intake/watch/intake_file_registry.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+#include <exception>
+#include <memory>
+
+namespace Tessivo {
+
+void BatchWorker::runQueuedJob(const WatchFolderSettings& settings)
+{
+    processQueueAsync(settings, 300);
+}
+
+void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi)
+{
+    QElapsedTimer jobTimer;
+    jobTimer.start();
+    QList<BatchQueueItem> items;
+    {
+        QMutexLocker lock(&mutex_);
+        items.swap(queue_);
+    }
+    emit jobStarted(int(items.size()));
+
+    std::unique_ptr<BatchJob> job;
+    try {
+        job = std::make_unique<BatchJob>(
+            settings, defaultDpi, cancelRequested_,
+            [this](int threshold) { emit liveThresholdComputed(threshold); });
+    } catch (const std::exception&) {
+        // Not even one engine thread started: every file fails below and comes back later.
+    }
+
+    int completedPages = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        BatchQueueItem& item = items[i];
+        if (cancelRequested_) {
+            for (qsizetype rest = i; rest < items.size(); ++rest) finishFile(items[rest], false);
+            break;
+        }
+
+        BatchFileResult result;
+        result.outcome = BatchFileOutcome::pageNotStored;
+        if (job) {
+            try {
+                result = job->processFile(item);
+            } catch (const std::exception&) {
+                result = BatchFileResult();
+                result.outcome = BatchFileOutcome::pageNotStored;
+            }
+        }
+
+        bool remember = false;
+        bool written = false;
+        switch (result.outcome) {
+            case BatchFileOutcome::undecodable:
+                item.failed = true;
+                remember = !cancelRequested_;
+                break;
+            case BatchFileOutcome::pageNotStored:
+                item.failed = true;
+                break;
+            case BatchFileOutcome::noPageKept:
+                item.done = true;
+                item.elapsedMs = result.elapsedMs;
+                remember = !cancelRequested_;
+                break;
+            case BatchFileOutcome::written:
+            case BatchFileOutcome::notWritten:
+                written = result.outcome == BatchFileOutcome::written && !item.failed &&
+                          !cancelRequested_;
+                item.done = written;
+                item.failed = !written;
+                item.elapsedMs = result.elapsedMs;
+                remember = written;
+                break;
+        }
+        finishFile(item, remember);
+        if (written) {
+            completedPages += result.pageCount;
+            if (!result.thumbnail.isNull())
+                emit jobPageProcessed(item.fileName, 0, result.thumbnail, item.elapsedMs);
+        }
+        emit jobProgress(int(i + 1), int(items.size()), item.fileName);
+    }
+
+    const double seconds = double(jobTimer.elapsed()) / 1000.0;
+    const double pagesPerSecond = seconds > 0 ? completedPages / seconds : 0.0;
+    QList<BatchQueueItem> dropped;
+    bool restart = false;
+    int style = 0;
+    {
+        QMutexLocker lock(&mutex_);
+        running_ = false;
+        if (cancelRequested_) dropped.swap(queue_);
+        restart = !queue_.isEmpty() && !cancelRequested_;
+        style = settings_.style;
+    }
+    releaseIntakeFiles(dropped);
+    emit jobFinished(completedPages, seconds, pagesPerSecond);
+    if (restart) {
+        QMetaObject::invokeMethod(
+            this, [this, style] { restartProcessing(style); }, Qt::QueuedConnection);
+    }
+    job.reset();
+}
+
+}  // namespace Tessivo

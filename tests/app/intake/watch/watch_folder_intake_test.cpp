@@ -1,0 +1,304 @@
+#include "app/intake/watch/batch_worker.h"
+
+#include "tests/app/intake/watch/watch_folder_fixture.h"
+#include "tests/app/intake/watch/worker_signals.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+using Tessivo::BatchWorker;
+using Tessivo::WatchFolderSettings;
+using TessivoTest::runUntil;
+using TessivoTest::WorkerSignals;
+
+class WatchFolderIntake : public TessivoTest::WatchFolderTest {
+protected:
+    std::string page() const
+    {
+        return TessivoTest::encodeImage(TessivoTest::inkedPage(200, 260, 100), "PNG");
+    }
+};
+
+TEST_F(WatchFolderIntake, ConfigurationRefusesMissingFoldersAndKeepsTheOldOne)
+{
+    BatchWorker worker;
+    const WatchFolderSettings good = quickSettings();
+    struct Row {
+        const char* name;
+        QString input;
+        QString output;
+    };
+    const Row rows[] = {
+        {"no intake folder", QString(), good.outputFolder},
+        {"no output folder", good.inputFolder, QString()},
+        {"intake folder missing", good.inputFolder + QStringLiteral("/gone"), good.outputFolder},
+    };
+    for (const Row& row : rows) {
+        WatchFolderSettings bad = good;
+        bad.inputFolder = row.input;
+        bad.outputFolder = row.output;
+        EXPECT_FALSE(worker.configureWatchFolder(bad)) << row.name;
+        EXPECT_TRUE(worker.watchFolderSettings().inputFolder.isEmpty()) << row.name;
+    }
+
+    WatchFolderSettings nested = good;
+    nested.outputFolder += QStringLiteral("/a/b");
+    ASSERT_TRUE(worker.configureWatchFolder(nested));
+    EXPECT_TRUE(QFileInfo(nested.outputFolder).isDir()) << "missing output folders are made";
+    WatchFolderSettings bad = good;
+    bad.inputFolder.clear();
+    EXPECT_FALSE(worker.configureWatchFolder(bad));
+    EXPECT_EQ(worker.watchFolderSettings().outputFolder, nested.outputFolder);
+}
+
+TEST_F(WatchFolderIntake, APassQueuesDocumentsOldestFirstAndSkipsEverythingElse)
+{
+    // Intake and output in one folder: what looks like our own output is left alone.
+    WatchFolderSettings settings = quickSettings();
+    settings.outputFolder = settings.inputFolder;
+    drop("newer.png", page(), 10);
+    drop("older.PDF", "not really a PDF", 30);
+    drop("scan_1bit.pdf", "output", 20);
+    drop("scan_1bit_2.tif", "output", 20);
+    drop("scan_1bit.tiff", TessivoTest::grayTiff({TessivoTest::inkedPage(200, 260, 100)}, 100), 20);
+    drop("notes.txt", "text", 20);
+    drop(".hidden.png", page(), 20);
+    std::filesystem::create_directory(intake_ / "sub");
+    ASSERT_TRUE(TessivoTest::write_file_bytes(intake_ / "sub" / "inner.png", page()));
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(settings));
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 0) << "nothing happens before watching is on";
+
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.status.count() == 1; }));
+    EXPECT_EQ(WorkerSignals::texts(seen.detected),
+              QStringList({intakeFile("older.PDF"), intakeFile("scan_1bit.tiff"),
+                           intakeFile("newer.png")}));
+    EXPECT_EQ(seen.status.at(0).at(0).toString(),
+              QStringLiteral("Watch folder queued 3 new document file(s)..."));
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(seen.started.at(0).at(0).toInt(), 3);
+}
+
+TEST_F(WatchFolderIntake, AFileIsQueuedOnceAndAgainOnlyWhenItChanges)
+{
+    drop("scan.png", page());
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    for (int i = 0; i < 5; ++i) worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(seen.detected.count(), 1) << "in flight: never queued twice";
+
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 1) << "finished and unchanged";
+
+    // Touching it is a change.
+    QFile file(intakeFile("scan.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 2);
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
+    EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf"})) << "the changed file keeps its name";
+}
+
+TEST_F(WatchFolderIntake, NamesDifferingOnlyInCaseAreTwoFilesEachTakenOnce)
+{
+    // One registry entry for both would take them in turn for ever, each version
+    // "changed" against the other's signature.
+    drop("Scan.png", page(), 20);
+    drop("scan.png", TessivoTest::encodeImage(TessivoTest::inkedPage(220, 300, 100), "PNG"), 10);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    for (int pass = 0; pass < 3; ++pass) {
+        worker.scanWatchFolder();
+        ASSERT_TRUE(runUntil([&] { return seen.finished.count() == seen.started.count(); }));
+    }
+    EXPECT_EQ(WorkerSignals::texts(seen.detected),
+              QStringList({intakeFile("Scan.png"), intakeFile("scan.png")}));
+    EXPECT_EQ(outputs(), QStringList({"Scan_1bit.pdf", "scan_1bit_2.pdf"}));
+}
+
+TEST_F(WatchFolderIntake, AFileStillOpenForWritingWaitsUntilItIsClosed)
+{
+    const std::string path = (intake_ / "scan.png").string();
+    const std::string bytes = page();
+    TessivoTest::ForkedChild copier(
+        [&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                              static_cast<ssize_t>(bytes.size());
+            return std::string(wrote ? "written" : "failed");
+        },
+        TessivoTest::ForkedChild::After::wait_until_killed);
+    ASSERT_EQ(copier.report(), "written");
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 0) << "the copier still has it open";
+
+    // The rescans that follow notice the close by themselves.
+    copier.kill_and_reap();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(seen.detected.count(), 1);
+    EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf"}));
+}
+
+TEST_F(WatchFolderIntake, WithoutLeasesAFileMustStayUnchangedAcrossTwoPasses)
+{
+    // A file system without leases: a copy in progress shows only as a growing file.
+    setenv("TESSIVO_TEST_NO_FILE_LEASES", "1", 1);
+    const std::string bytes = page();
+    const std::filesystem::path path = intake_ / "scan.png";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(path, bytes.substr(0, bytes.size() / 2)));
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(TessivoTest::write_file_bytes(path, bytes));
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 0) << "it grew since the last pass";
+
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(seen.detected.count(), 1);
+    EXPECT_EQ(seen.pageProcessed.count(), 1) << "the whole file was read";
+}
+
+TEST_F(WatchFolderIntake, AnEmptyFileIsNeverQueued)
+{
+    drop("empty.png", "");
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 0);
+
+    // The polling it keeps alive picks the file up once it has content.
+    drop("empty.png", page());
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(seen.detected.count(), 1);
+}
+
+TEST_F(WatchFolderIntake, NotificationsOfTheIntakeFolderStartAPass)
+{
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    drop("scan.png", page());
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(WorkerSignals::texts(seen.detected), QStringList({intakeFile("scan.png")}));
+
+    // A new intake folder replaces the old one.
+    const std::filesystem::path other = root_ / "other";
+    std::filesystem::create_directory(other);
+    WatchFolderSettings moved = quickSettings();
+    moved.inputFolder = QString::fromStdString(other.string());
+    ASSERT_TRUE(worker.configureWatchFolder(moved));
+    drop("ignored.png", page());
+    ASSERT_TRUE(TessivoTest::write_file_bytes(other / "taken.png", page()));
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
+    EXPECT_EQ(WorkerSignals::texts(seen.detected),
+              QStringList({intakeFile("scan.png"), moved.inputFolder + "/taken.png"}));
+}
+
+TEST_F(WatchFolderIntake, FilesQueuedDuringAJobWaitForTheNextOne)
+{
+    drop("first.png", page());
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    // The first job waits here until the second file is queued.
+    bool dropped = false;
+    QObject::connect(
+        &worker, &BatchWorker::jobStarted, &seen,
+        [&](int) {
+            if (std::exchange(dropped, true)) return;
+            drop("second.png", page());
+            worker.scanWatchFolder();
+        },
+        Qt::BlockingQueuedConnection);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
+    EXPECT_EQ(seen.detected.count(), 2);
+    ASSERT_EQ(seen.started.count(), 2);
+    EXPECT_EQ(seen.started.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(seen.started.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(WorkerSignals::texts(seen.progress, 2), QStringList({"first.png", "second.png"}));
+}
+
+TEST_F(WatchFolderIntake, TwoWorkersNeverTakeTheSameFile)
+{
+    WatchFolderSettings settings = quickSettings();
+    BatchWorker first;
+    WorkerSignals firstSignals(first);
+    ASSERT_TRUE(first.configureWatchFolder(settings));
+    const QString secondOutput = QString::fromStdString((root_ / "output2").string());
+    settings.outputFolder = secondOutput;
+    BatchWorker second;
+    WorkerSignals secondSignals(second);
+    ASSERT_TRUE(second.configureWatchFolder(settings));
+    first.setWatching(true);
+    second.setWatching(true);
+    // The second worker passes over the folder whenever the first reports progress, while
+    // the first one's files are in flight or just finished.
+    QObject::connect(&firstSignals, &WorkerSignals::jobProgress, &second,
+                     &BatchWorker::scanWatchFolder);
+
+    for (int i = 0; i < 3; ++i) drop(QStringLiteral("a%1.png").arg(i), page(), 10 - i);
+    first.scanWatchFolder();
+    for (int i = 0; i < 3; ++i) drop(QStringLiteral("b%1.png").arg(i), page(), 5 - i);
+    second.scanWatchFolder();
+    first.scanWatchFolder();
+    const auto idle = [&] {
+        return firstSignals.pageProcessed.count() + secondSignals.pageProcessed.count() == 6 &&
+               firstSignals.finished.count() == firstSignals.started.count() &&
+               secondSignals.finished.count() == secondSignals.started.count();
+    };
+    ASSERT_TRUE(runUntil(idle));
+    first.scanWatchFolder();
+    second.scanWatchFolder();
+    ASSERT_TRUE(runUntil(idle));
+
+    EXPECT_EQ(firstSignals.detected.count(), 3);
+    EXPECT_EQ(secondSignals.detected.count(), 3);
+    EXPECT_EQ(outputs(), QStringList({"a0_1bit.pdf", "a1_1bit.pdf", "a2_1bit.pdf"}));
+    EXPECT_EQ(QDir(secondOutput).entryList(QDir::Files, QDir::Name),
+              QStringList({"b0_1bit.pdf", "b1_1bit.pdf", "b2_1bit.pdf"}));
+}
+
+}  // namespace
