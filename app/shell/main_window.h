@@ -1,0 +1,278 @@
+// MainWindow: the one top-level window of the desktop program and the owner of what the
+// user works on: the page batch, the page canvas and thumbnail list, the binarisation
+// engine, the swap store of the running session, the scanner controller and the
+// watch-folder worker.
+//
+// Every command of the program is a slot or member function of this class; menus,
+// toolbar, inspector, batch panel and context menus only connect to them. Commands whose
+// behaviour has not arrived yet are declared in their place and do nothing.
+//
+// Ownership: the binarisation engine and the swap store are owned outright and go when the
+// window goes (the store first: its session folder is removed), after the page list is
+// released; widgets, the scanner controller, the batch worker, timers and kept dialogs are
+// Qt children. Widget members may be absent (null) while the window is built, and every
+// operation that touches one checks it first. GUI thread only.
+//
+// Builds on the swap store and binarisation engine of the imaging core, the OCR settings
+// of the recognition layer, the themes and icons of this folder and the prompts seam
+// (prompts.h), through which every question it asks goes.
+#pragma once
+
+#include "app/shell/batch_page.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/view_mode.h"
+#include "app/shell/viewer_tool.h"
+#include "core/recognition/ocr_settings.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace TessivoCore::Pipeline {
+class Scanner;
+}
+
+namespace Tessivo {
+
+class BatchThumbnailList;
+class BatchWorker;
+class DocumentViewer;
+class PageSwapStore;
+class SearchRedactDialog;
+class TwainController;
+
+// An action or button whose icon follows the theme: applyTheme re-makes it from the glyph
+// (icon_glyph.h) and size in device-independent pixels.
+struct IconBinding {
+    QAction* action = nullptr;
+    QAbstractButton* button = nullptr;
+    int glyph = 0;
+    int pixelSize = 0;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Creates the scanner controller, the binarisation engine (its worker threads start)
+    // and the swap store (it sweeps stale sessions, then opens and locks its own), reads the
+    // scanner settings, builds the interface and applies the current theme.
+    MainWindow();
+    // Releases the pages, deletes the swap store (its session folder is removed), then the
+    // engine (its threads are joined); Qt deletes the children.
+    ~MainWindow() override;
+
+    // Imports document files into the batch in order. Nothing while busy or for an empty
+    // list.
+    void importFilePaths(const QStringList& paths);
+    // Offers to resume a batch left behind by a crashed run.
+    void offerCrashRecovery();
+    // Switches the whole window to `theme`: caches it, writes "ui/theme", restyles the
+    // window and its status labels, checks the theme's action and re-makes every bound
+    // icon in the new colours.
+    void applyTheme(AppThemeId theme);
+
+protected:
+    // Refused while a long operation runs or the scanner acquires; asks before discarding
+    // unsaved pages; otherwise removes the recovery manifest and saves "window/maximized"
+    // and "window/geometry".
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onOpenFiles();
+    void onOpenFolder();
+    void onInspectPdfA3Archive();
+    void onClearPages();
+    void onDeleteSelectedPages();
+    void onMoveSelectedPagesUp();
+    void onMoveSelectedPagesDown();
+    void onReorderSelectedPages(int targetRow);
+    void onToggleSplitBeforeSelected();
+    void onRenameSplitDocument();
+    void onOpenSplitBatchDialog();
+    void onOpenSearchDialog();
+    void onOpenPiiRedactDialog();
+    void onTwainScan();
+    void onSaveProcessedAs(bool currentPageOnly);
+    void onSaveProcessedAs();
+    void onOpenExportStudio();
+    void onExportPdf();
+    void onExportTiff();
+    void onExportIndividualPages();
+    void onPrintDocument();
+    void onPrintPreview();
+    void onCopyPageOcrText();
+    void onSummarizeDocument();
+    void onExportBatchOcrText();
+    void onJobProfileSelected(int index);
+    void onSaveJobProfile();
+    void onDeleteJobProfile();
+    void onQuickExportProfilePreferred();
+    void onStampDialog();
+    void onQuickStampBatch();
+    void onUndoPageEdit();
+    void onResetPageToOriginal();
+    void onViewerRegionSelected(Tessivo::ViewerTool tool, QRect imageRect);
+    void onRotateLeft();
+    void onRotateRight();
+    void onRotate180();
+    void onAutoOrientSmart();
+    void onAutoOrientCurrent();
+    void onAutoOrientAll();
+    void onAutoDeskewSmart();
+    void onAutoDeskewCurrent();
+    void onAutoDeskewAll();
+    void onCleanBordersSmart();
+    void onCleanBordersCurrent();
+    void onCleanBordersAll();
+    void onAutoCropBordersSmart();
+    void onAutoCropBordersCurrent();
+    void onRemovePunchHolesSmart();
+    void onRemovePunchHolesCurrent();
+    void onRemovePunchHolesAll();
+    void onSuppressBleedThroughSmart();
+    void onSuppressBleedThroughCurrent();
+    void onSuppressBleedThroughAll();
+    void onRemoveBlankPages();
+    void onPageCleanupPanelDialog();
+    void onApplyToAllPages();
+    void onThresholdSliderChanged(int value);
+    void onStyleChanged(int index);
+    void onStrokeChanged(int index);
+    void onDespeckleChanged(int index);
+    void onViewModeSelected(Tessivo::ViewMode mode);
+    void onPageScanned(QImage image, int pageIndex, int dpi);
+    void onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
+    void onConfigureWatchFolder();
+    void onWatchFolderToggled();
+    void onOcrEngineChanged(int index);
+    void onManageOcrModels();
+    void onOcrPreferencesDialog();
+    // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
+    void onThemeSelected(Tessivo::AppThemeId theme);
+    void onUserGuideDialog();
+    void onCheckForUpdates();
+    void onAboutDialog();
+    void showThumbnailContextMenu(QPoint localPos);
+    void showCanvasContextMenu(QPoint globalPos);
+
+private:
+    // Title and first size of the window.
+    void setupUi();
+    // Writes dirty pages and the recovery manifest to the swap store (autosave timer).
+    void checkpointToSwap();
+    // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
+    void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
+    // Checks the tool's action and shows its one-line hint.
+    void showToolHint(Tessivo::ViewerTool tool);
+    // Warns once per scan that the scanner delivered 1-bit pages, unless the user ticked
+    // "Don't show this warning again" ("twain/suppressOneBitWarning" in the identity store).
+    void warnOneBitScan(int pageCount, int detectedDpi);
+
+    DocumentViewer* viewer = nullptr;
+    BatchThumbnailList* thumbnailList = nullptr;
+    QDockWidget* batchDock = nullptr;
+    QDockWidget* inspectorDock = nullptr;
+    QWidget* inspectorBody = nullptr;
+    TwainController* twainController = nullptr;
+    // The watch-folder worker; the window runs without one until that engine exists.
+    BatchWorker* batchWorker = nullptr;
+    SearchRedactDialog* searchDialog = nullptr;
+    std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
+    std::unique_ptr<PageSwapStore> swapStore;
+    QTimer* autosaveTimer = nullptr;
+    QElapsedTimer liveThresholdClock;
+    qint64 lastLiveRepaintNs = -100000000;
+    quint64 lruCounter = 0;
+    QList<BatchPage> pages;
+    int currentPageIndex = 0;
+    int scanCounter = 0;
+    bool busy = false;
+    bool unsavedChanges = false;
+    bool thresholdDragUndoTaken = false;
+    QString splitDocPrefix = QStringLiteral("Doc");
+    int styleIndex = 0;
+    int strokeIndex = 0;
+    int despeckleIndex = 0;
+    QComboBox* profileCombo = nullptr;
+    QPushButton* watchButton = nullptr;
+    QToolButton* zoomButton = nullptr;
+    QToolButton* peekButton = nullptr;
+    QToolButton* saveAsButton = nullptr;
+    QLabel* pageCountLabel = nullptr;
+    QPushButton* splitButton = nullptr;
+    QPushButton* moveUpButton = nullptr;
+    QPushButton* moveDownButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* clearAllButton = nullptr;
+    QLabel* inspectorHeaderLabel = nullptr;
+    QSlider* thresholdSlider = nullptr;
+    QLabel* thresholdValueLabel = nullptr;
+    QComboBox* styleCombo = nullptr;
+    QComboBox* strokeCombo = nullptr;
+    QComboBox* despeckleCombo = nullptr;
+    QPushButton* applyToAllButton = nullptr;
+    QRadioButton* scopeSelectedRadio = nullptr;
+    QRadioButton* scopeAllRadio = nullptr;
+    QLabel* toolHintLabel = nullptr;
+    QComboBox* ocrEngineCombo = nullptr;
+    QPushButton* modelsButton = nullptr;
+    OcrSettings ocrSettings;
+    QLabel* pixelInfoLabel = nullptr;
+    QLabel* engineStatusLabel = nullptr;
+    QProgressBar* watchProgressBar = nullptr;
+    int scanDpi = 300;             // "scanner/dpi", 100..1200
+    int scanSourceMode = 2;        // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
+    bool scanColorMode = false;    // "scanner/colorMode"
+    bool skipScanDialog = false;   // "scanner/skipDialog"
+    int thresholdMode = 1;         // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
+    int fixedThreshold = 128;      // used in mode 3
+    int preferredExport = 0;       // quick export of the active profile: 0 PDF, 1 TIFF
+    QAction* panAction = nullptr;  // canvas tools, ViewerTool 0..3
+    QAction* cropAction = nullptr;
+    QAction* eraseAction = nullptr;
+    QAction* redactAction = nullptr;
+    QAction* cleanedViewAction = nullptr;  // view modes, ViewMode 0..2
+    QAction* splitViewAction = nullptr;
+    QAction* sideBySideViewAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* resetAction = nullptr;
+    QList<QAction*> pageActions;  // enabled only while the batch holds pages
+    QAction* grayscaleThumbnailsAction = nullptr;
+    QAction* ocrLayerAction = nullptr;
+    QAction* embedOriginalsAction = nullptr;
+    QAction* nativeScannerUiAction = nullptr;
+    QAction* autoOrientAction = nullptr;  // the import cleanups page intake reads
+    QAction* autoDeskewAction = nullptr;
+    QAction* autoCleanBordersAction = nullptr;
+    QAction* autoPunchHolesAction = nullptr;
+    QAction* autoSkipBlankAction = nullptr;
+    QAction* styleActions[3] = {};
+    QAction* themeActions[3] = {};  // by AppThemeId
+    QAction* languageActions[8] = {};
+    QList<IconBinding> iconBindings;
+
+    friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
+                                      bool splitPreview);
+    // Tests reach the window's state through this.
+    friend class MainWindowTestAccess;
+};
+
+}  // namespace Tessivo

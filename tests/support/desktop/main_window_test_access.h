@@ -1,0 +1,51 @@
+// The desktop tests' way into MainWindow's private state and member functions (the class
+// names this one as its friend). Widgets the window has not built can be given to it here;
+// they must be its Qt children.
+#pragma once
+
+#include "app/shell/main_window.h"
+
+namespace Tessivo {
+
+class MainWindowTestAccess {
+public:
+    static bool& busy(MainWindow& w) { return w.busy; }
+    static bool& unsavedChanges(MainWindow& w) { return w.unsavedChanges; }
+    static QList<BatchPage>& pages(MainWindow& w) { return w.pages; }
+    static PageSwapStore& swapStore(MainWindow& w) { return *w.swapStore; }
+    static QTimer* autosaveTimer(MainWindow& w) { return w.autosaveTimer; }
+
+    static int scanDpi(const MainWindow& w) { return w.scanDpi; }
+    static int scanSourceMode(const MainWindow& w) { return w.scanSourceMode; }
+    static bool scanColorMode(const MainWindow& w) { return w.scanColorMode; }
+    static bool skipScanDialog(const MainWindow& w) { return w.skipScanDialog; }
+    static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
+
+    static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
+    static QAction*& themeAction(MainWindow& w, int theme) { return w.themeActions[theme]; }
+    static QAction*& splitViewAction(MainWindow& w) { return w.splitViewAction; }
+    // The canvas tool actions, by ViewerTool 0..3.
+    static QAction*& toolAction(MainWindow& w, int tool)
+    {
+        QAction** actions[] = {&w.panAction, &w.cropAction, &w.eraseAction, &w.redactAction};
+        return *actions[tool];
+    }
+    static QLabel*& toolHintLabel(MainWindow& w) { return w.toolHintLabel; }
+    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
+    static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
+    static QLabel*& engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
+    static QLabel*& inspectorHeaderLabel(MainWindow& w) { return w.inspectorHeaderLabel; }
+
+    static void showToolHint(MainWindow& w, ViewerTool tool) { w.showToolHint(tool); }
+    static void updatePixelInfoLabel(MainWindow& w, int x, int y, int gray, bool black)
+    {
+        w.updatePixelInfoLabel(x, y, gray, black);
+    }
+    static void warnOneBitScan(MainWindow& w, int pageCount, int dpi)
+    {
+        w.warnOneBitScan(pageCount, dpi);
+    }
+    static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
+};
+
+}  // namespace Tessivo

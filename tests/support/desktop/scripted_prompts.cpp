@@ -1,0 +1,121 @@
+#include "tests/support/desktop/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QMetaEnum>
+
+namespace TessivoTest {
+namespace {
+
+QString buttonName(const Tessivo::PromptButton& button)
+{
+    if (button.standard == QMessageBox::NoButton) return button.text;
+    return QString::fromLatin1(
+        QMetaEnum::fromType<QMessageBox::StandardButtons>().valueToKey(button.standard));
+}
+
+template <typename T>
+T takeNext(QList<T>& queue, const char* kind, const QString& caption)
+{
+    if (queue.isEmpty()) {
+        ADD_FAILURE() << "unanswered " << kind << ": " << caption.toStdString();
+        return T();
+    }
+    return queue.takeFirst();
+}
+
+}  // namespace
+
+ScriptedPrompts::ScriptedPrompts() : previous(Tessivo::installPrompts(this))
+{
+}
+
+ScriptedPrompts::~ScriptedPrompts()
+{
+    Tessivo::installPrompts(previous);
+    EXPECT_TRUE(answers.isEmpty()) << answers.size() << " scripted answers were never asked for";
+    EXPECT_TRUE(fileLists.isEmpty() && files.isEmpty() && saveFiles.isEmpty() && folders.isEmpty())
+        << "scripted file choices were never asked for";
+}
+
+void ScriptedPrompts::answer(const QString& buttonText, bool tickCheckBox)
+{
+    answers.append({false, buttonText, tickCheckBox});
+}
+
+void ScriptedPrompts::dismiss()
+{
+    answers.append({true, {}, false});
+}
+
+void ScriptedPrompts::chooseFiles(const QStringList& paths)
+{
+    fileLists.append(paths);
+}
+
+void ScriptedPrompts::chooseFile(const QString& path)
+{
+    files.append(path);
+}
+
+void ScriptedPrompts::chooseSaveFile(const QString& path)
+{
+    saveFiles.append(path);
+}
+
+void ScriptedPrompts::chooseFolder(const QString& path)
+{
+    folders.append(path);
+}
+
+Tessivo::PromptReply ScriptedPrompts::ask(const Tessivo::MessagePrompt& prompt)
+{
+    askedPrompts.append(prompt);
+    Tessivo::PromptReply reply;
+    if (answers.isEmpty()) {
+        ADD_FAILURE() << "unanswered message box: " << prompt.title.toStdString() << " / "
+                      << prompt.text.toStdString();
+        return reply;
+    }
+    const Answer answer = answers.takeFirst();
+    if (answer.dismiss) return reply;
+
+    const QList<Tessivo::PromptButton> buttons = Tessivo::promptButtons(prompt);
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttonName(buttons[i]).compare(answer.buttonText, Qt::CaseInsensitive) == 0) {
+            reply.button = i;
+            break;
+        }
+    }
+    EXPECT_GE(reply.button, 0) << "no button \"" << answer.buttonText.toStdString()
+                               << "\" in: " << prompt.title.toStdString();
+    EXPECT_TRUE(!answer.tickCheckBox || !prompt.checkBoxText.isEmpty())
+        << "no check box to tick in: " << prompt.title.toStdString();
+    reply.checkBoxChecked = answer.tickCheckBox && !prompt.checkBoxText.isEmpty();
+    return reply;
+}
+
+QStringList ScriptedPrompts::openFileNames(QWidget*, const QString& caption, const QString&,
+                                           const QString&)
+{
+    return takeNext(fileLists, "file chooser", caption);
+}
+
+QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&,
+                                      const QString&)
+{
+    return takeNext(files, "file chooser", caption);
+}
+
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&,
+                                      const QString&, QString*)
+{
+    return takeNext(saveFiles, "save dialog", caption);
+}
+
+QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString&)
+{
+    return takeNext(folders, "folder chooser", caption);
+}
+
+}  // namespace TessivoTest
