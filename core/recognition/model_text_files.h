@@ -20,11 +20,12 @@ std::vector<std::pair<std::string, std::string>> read_key_value_file(const std::
 // order mark is removed (only from a file longer than 2 bytes), the text is split at
 // "\n" with one trailing "\r" dropped per piece, and every piece is an entry (empty ones
 // too) except an empty last piece. False, `dictionary` untouched, when the file cannot be
-// opened or yields no entry.
+// opened, is larger than 4 MiB, has more than 262144 entries or yields none.
 bool read_dictionary_file(std::vector<std::string>& dictionary, const std::string& path);
 
 // Every line of the file (split at "\n", one trailing "\r" dropped, empty lines kept, no
-// byte order mark removed), appended to `lines`; nothing when it cannot be opened.
+// byte order mark removed), appended to `lines`; nothing when it cannot be opened, is
+// larger than 4 MiB or has more than 262144 lines.
 void read_text_lines(std::vector<std::string>& lines, const std::string& path);
 
 }  // namespace TessivoCore

@@ -99,6 +99,13 @@ std::shared_ptr<NeuralIcrEngine> create_neural_icr_engine(const NeuralIcrConfig&
             state->recognizer.inputNames.empty() || state->recognizer.outputNames.empty())
             return fail(error, "Neural ICR model files have unexpected inputs/outputs.");
         const auto& recShape = state->recognizer.inputShape;
+        // Every line of a batch is scaled to this height, up to 4096 wide: a model that
+        // asks for more than a text line can need would take gigabytes per page.
+        if (recShape.size() == 4 && recShape[2] > kMaxRecognizerHeight)
+            return fail(error, std::string("Neural ICR recognizer ") + kRecognizerModelFile +
+                                   " declares an input height of " + std::to_string(recShape[2]) +
+                                   " pixels; at most " + std::to_string(kMaxRecognizerHeight) +
+                                   " are supported.");
         if (recShape.size() == 4 && recShape[2] > 0)
             state->recHeight = static_cast<std::int32_t>(recShape[2]);
         if (!read_dictionary_file(state->dictionary, model_file_path(folder, kDictionaryFile)))

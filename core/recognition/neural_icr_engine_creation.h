@@ -10,16 +10,22 @@
 #include "core/recognition/neural_icr_config.h"
 #include "core/recognition/neural_icr_engine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace TessivoCore {
 
+// The largest input height a recogniser model may declare: a text line needs 48 pixels.
+inline constexpr std::int64_t kMaxRecognizerHeight = 128;
+
 // A finished engine, or an empty pointer with the reason in *error (when `error` is not
 // null): "ONNX Runtime unavailable: <why>", "Neural ICR models not installed in '<folder>'
 // (missing: <names>). Run scripts/fetch-icr-models to download them.", "Failed to load
 // Neural ICR detector/recognizer: <runtime message>", "Neural ICR model files have
-// unexpected inputs/outputs.", "Failed to read recognizer dictionary ppocr_rec_dict.txt".
+// unexpected inputs/outputs.", "Neural ICR recognizer ppocr_rec.onnx declares an input
+// height of <n> pixels; at most 128 are supported.", "Failed to read recognizer dictionary
+// ppocr_rec_dict.txt" (also for one above 4 MiB or 262144 entries).
 // Handwriting and DirectML problems never fail creation; they are added to the engine's
 // `notes` ("Handwriting specialist disabled: <why>. ", "Handwriting specialist disabled
 // (unexpected model signature). ", "DirectML unavailable for <file> (<why>); using CPU. ").

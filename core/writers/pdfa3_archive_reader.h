@@ -5,9 +5,10 @@
 // matter, and objects inside compressed object streams are not seen.
 //
 // Hostile files are expected: the file is read whole (at most 268435456 bytes), every
-// number from it is range-checked before use, each embedded file stream is decoded once
-// however many file specifications point at it, and all decoded data together stays within
-// 268435456 bytes. Re-entrant; all state lives in the call.
+// number from it is range-checked before use, the object scan stays linear in the file's
+// size, each stream is decoded at most once per call however many objects point at it,
+// and all decoding together, failed decodes included, stays within 268435456 bytes for
+// the attachments and 16 MiB for the metadata. Re-entrant; all state lives in the call.
 #pragma once
 
 #include <cstddef>
@@ -52,9 +53,11 @@ struct PdfA3Inspection {
 PdfA3Inspection inspect_pdfa3_archive(const std::string& path);
 
 // The same over the bytes of a file already in memory (at most 268435456 bytes).
-// `decodedBudget` bounds all attachment data together (bytes; the file reader uses
-// kPdfA3DecodedBudget, tests pass less).
+// `decodedBudget` bounds the decoding of all attachments together, failed ones included
+// (bytes; the file reader uses kPdfA3DecodedBudget, tests pass less).
 inline constexpr std::size_t kPdfA3DecodedBudget = 268435456;
+// Bounds the decoding of all metadata streams of one call together (bytes).
+inline constexpr std::size_t kPdfA3MetadataBudget = 16 * 1024 * 1024;
 PdfA3Inspection inspect_pdfa3_bytes(const std::string& bytes,
                                     std::size_t decodedBudget = kPdfA3DecodedBudget);
 

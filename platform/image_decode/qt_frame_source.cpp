@@ -1,5 +1,7 @@
 #include "platform/image_decode/qt_frame_source.h"
 
+#include "platform/image_decode/image_file_checks.h"
+
 #include <QImageReader>
 
 #include <cmath>
@@ -96,6 +98,7 @@ private:
 
 std::unique_ptr<ImageFrameSource> openQtFrames(const QString& path)
 {
+    if (!pngChunksFitFile(path)) return nullptr;
     auto source = std::make_unique<QtFrameSource>(path);
     if (!source->canRead()) return nullptr;
     return source;

@@ -8,7 +8,8 @@
 
 namespace Tessivo {
 
-// Null when Qt has no reader for the file's content.
+// Null when Qt has no reader for the file's content, or for a PNG whose chunks do not fit
+// in the file (pngChunksFitFile).
 std::unique_ptr<ImageFrameSource> openQtFrames(const QString& path);
 
 }  // namespace Tessivo

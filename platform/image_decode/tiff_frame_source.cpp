@@ -17,6 +17,8 @@ namespace {
 // libtiff's own allocations (strip buffers, tag arrays) stay below this, so a hostile
 // header cannot make it reserve gigabytes.
 constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t{512} * 1024 * 1024;
+// RGBA bytes converted at once when a strip is read in pieces.
+constexpr size_t kPieceBytes = 4 * 1024 * 1024;
 
 int ignoreTiffMessage(TIFF*, void*, const char*, const char*, va_list)
 {
@@ -82,9 +84,18 @@ public:
     QImage decodeColour(int index) override { return decode(index, false); }
 
 private:
+    // Frames are asked for in order, so the next directory is read from the current one;
+    // seeking each from the first made a file of many directories quadratic. A directory
+    // that fails to read still leaves libtiff on it, so the walk goes on from there.
     bool select(int index)
     {
-        return index >= 0 && index < frames_ && TIFFSetDirectory(tiff_, tdir_t(index));
+        if (index < 0 || index >= frames_) return false;
+        if (index == current_) return currentRead_;
+        const bool read = index == current_ + 1 ? TIFFReadDirectory(tiff_) != 0
+                                                : TIFFSetDirectory(tiff_, tdir_t(index)) != 0;
+        current_ = TIFFCurrentDirectory(tiff_) == tdir_t(index) ? index : -2;
+        currentRead_ = read && current_ == index;
+        return currentRead_;
     }
 
     void readResolution(ImageFrameInfo& info)
@@ -104,8 +115,12 @@ private:
         info.resolutionY = y * factor;
     }
 
-    // Rows are decoded a strip (or a row of tiles) at a time into a small RGBA buffer
-    // and written straight into the page, so a grey page needs no full colour copy.
+    // Rows are decoded a strip (or a row of tiles) at a time into a small RGBA buffer and
+    // written straight into the page, so a grey page needs no full colour copy. A strip
+    // taller than a piece is read a scanline at a time instead and converted by libtiff's
+    // own routines piece by piece: asking libtiff for part of a strip decodes it from its
+    // start every time, and a whole one-strip page in RGBA takes 4 bytes a pixel on top of
+    // the page.
     QImage decode(int index, bool gray)
     {
         ImageFrameInfo info;
@@ -121,28 +136,48 @@ private:
 
         const int width = info.width;
         const int height = info.height;
+        const bool tiled = TIFFIsTiled(tiff_);
         uint32_t chunkRows = 0;
-        if (TIFFIsTiled(tiff_))
+        if (tiled)
             TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &chunkRows);
         else
             TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &chunkRows);
         chunkRows = std::clamp<uint32_t>(chunkRows, 1, uint32_t(height));
+        const uint32_t pieceRows =
+            uint32_t(std::clamp<size_t>(kPieceBytes / (size_t(width) * 4), 1, size_t(height)));
+        const bool byScanline = !tiled && chunkRows > pieceRows && readsByScanline(rgba);
+        if (byScanline) chunkRows = pieceRows;
 
         QImage page(width, height,
                     gray ? QImage::Format_Grayscale8 : QImage::Format_ARGB32_Premultiplied);
         if (page.isNull()) return {};
+        const tmsize_t scanline = byScanline ? TIFFScanlineSize(tiff_) : 0;
+        if (byScanline && scanline <= 0) return {};
         std::vector<uint32_t> buffer;
+        std::vector<unsigned char> raw;
         try {
             buffer.resize(size_t(width) * chunkRows);
+            if (byScanline) raw.resize(size_t(scanline) * chunkRows);
         } catch (const std::bad_alloc&) {
             return {};
         }
         const bool grayData = info.gray;
         for (int row = 0; row < height; row += int(chunkRows)) {
             const int rows = std::min(int(chunkRows), height - row);
-            rgba.row_offset = row;
-            rgba.col_offset = 0;
-            if (!TIFFRGBAImageGet(&rgba, buffer.data(), uint32_t(width), uint32_t(rows))) return {};
+            if (byScanline) {
+                for (int r = 0; r < rows; ++r) {
+                    if (TIFFReadScanline(tiff_, raw.data() + size_t(r) * size_t(scanline),
+                                         uint32_t(row + r), 0) < 0)
+                        return {};
+                }
+                rgba.put.contig(&rgba, buffer.data(), 0, uint32_t(row), uint32_t(width),
+                                uint32_t(rows), 0, 0, raw.data());
+            } else {
+                rgba.row_offset = row;
+                rgba.col_offset = 0;
+                if (!TIFFRGBAImageGet(&rgba, buffer.data(), uint32_t(width), uint32_t(rows)))
+                    return {};
+            }
             for (int r = 0; r < rows; ++r) {
                 const uint32_t* in = buffer.data() + size_t(r) * size_t(width);
                 uchar* line = page.scanLine(row + r);
@@ -166,8 +201,17 @@ private:
         return page;
     }
 
+    // True when whole scanlines can go through libtiff's conversion routine: samples
+    // interleaved and not subsampled (JPEG-coded YCbCr arrives as RGB already).
+    static bool readsByScanline(const TIFFRGBAImage& rgba)
+    {
+        return rgba.isContig && rgba.put.contig != nullptr && rgba.photometric != PHOTOMETRIC_YCBCR;
+    }
+
     TIFF* tiff_;
     int frames_;
+    int current_ = 0;  // TIFFOpen reads the first directory; -2 when unknown
+    bool currentRead_ = true;
 };
 
 }  // namespace

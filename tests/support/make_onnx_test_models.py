@@ -145,6 +145,10 @@ def fixed_recognisers(folder):
         out = helper.make_tensor_value_info("scores", TensorProto.FLOAT, [None, None, 16])
         save(folder, "rec_fixed_%d" % percent, nodes, [image_input(48)], [out],
              inits + [numpy_helper.from_array(table, "table")])
+    # The same, declaring other input heights: the largest one accepted and one far beyond.
+    for height in (128, 65536):
+        save(folder, "rec_fixed_height_%d" % height, nodes, [image_input(height)], [out],
+             inits + [numpy_helper.from_array(table, "table")])
 
 
 VOCAB_SIZE = 10  # the test vocabulary file has 9 lines: id 9 is beyond it

@@ -6,6 +6,7 @@
 #include "core/imaging/decoder/page_resolution.h"
 #include "core/imaging/decoder/pdf_page_loader.h"
 #include "core/imaging/decoder/stated_density.h"
+#include "platform/image_decode/image_file_checks.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -72,11 +73,16 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
     const QString suffix = lowerSuffix(path);
     if (suffix == QLatin1String("pdf"))
         return loadPdfPages(path, defaultDpi, callback, stop, keepColour);
-    const bool tiff = suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
-    if (tiff) {
+    // The frame road reads TIFF content with libtiff and anything else with Qt's reader,
+    // so each road is taken only where the other one would not read the file again: a
+    // failing file costs one decode, not two.
+    const bool tiffName = suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
+    const bool tiffContent = startsLikeTiff(path);
+    if (tiffName) {
         const int frames = loadWicFrames(path, callback, stop, keepColour);
-        if (frames > 0 || *stop) return frames;
+        if (frames > 0 || *stop || !tiffContent) return frames;
     }
+    if (!pngChunksFitFile(path)) return 0;
 
     LoadedPage page;
     {
@@ -84,7 +90,8 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(true);
         const QImage image = reader.read();
-        if (image.isNull()) return tiff ? 0 : loadWicFrames(path, callback, stop, keepColour);
+        if (image.isNull())
+            return !tiffName && tiffContent ? loadWicFrames(path, callback, stop, keepColour) : 0;
         const PageResolution resolution = imageResolution(path, suffix, image, defaultDpi);
         if (!fillPageImages(image, keepColour, page)) return 0;
         page.dpi = resolution.dpi;

@@ -2,7 +2,9 @@
 //
 // PDF files go to PDF import (pdf_page_loader.h), TIFF files to the multi-frame road
 // (frame_loader.h) with Qt's reader as fallback, every other image to Qt's reader with
-// the multi-frame road as fallback. Used by the desktop program's import, the
+// the multi-frame road as fallback. A fallback is taken only for TIFF content, since the
+// multi-frame road reads everything else with Qt's reader too: no file is decoded twice
+// by the same reader. Used by the desktop program's import, the
 // watch-folder worker and the command line's input loop, on their own threads; several
 // calls may run at once on different files.
 #pragma once

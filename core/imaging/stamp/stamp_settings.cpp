@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -49,8 +50,16 @@ public:
 
     qint64 clamped(const QString& key, qint64 fallback, qint64 low, qint64 high) const
     {
-        const qint64 number = value(key, fallback).toLongLong();  // 0 when not a number
-        return std::clamp(number, low, high);
+        const QVariant stored = value(key, fallback);
+        bool converted = false;
+        const qint64 number = stored.toLongLong(&converted);
+        if (converted) return std::clamp(number, low, high);
+        // A whole number too long for 64 bits lies beyond one end of the range, and is
+        // clamped there like any other; only what is no number at all reads as 0.
+        static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString text = stored.toString().trimmed();
+        if (wholeNumber.match(text).hasMatch()) return text.startsWith(u'-') ? low : high;
+        return std::clamp<qint64>(0, low, high);
     }
 
 private:
@@ -108,7 +117,9 @@ StampSettings load_from_disk()
     return load_from(StampStore(snapshot.fileName()));
 }
 
-void write_settings(const StampSettings& settings)
+// False when the store could not be written (a full disk, a settings folder that is not
+// writable); `error` then names the file.
+bool write_settings(const StampSettings& settings, QString& error)
 {
     const StampSettings s = clamped(settings);
     QSettings store(kOrganisation, kApplication);
@@ -122,6 +133,9 @@ void write_settings(const StampSettings& settings)
     store.setValue(kBackingKey, s.whiteBackingBox);
     store.setValue(kBorderKey, s.drawBorder);
     store.sync();
+    if (store.status() == QSettings::NoError) return true;
+    error = QStringLiteral("The stamp settings could not be saved to %1.").arg(store.fileName());
+    return false;
 }
 
 // Serialises reservations and saves within the process (a mutex) and across processes (a
@@ -157,20 +171,40 @@ StampSettings loadStampSettings()
 void saveStampSettings(const StampSettings& settings)
 {
     const ReservationLock lock;
-    write_settings(settings);
+    QString ignored;
+    write_settings(settings, ignored);
 }
 
-StampSettings reserveBatesRange(int pageCount)
+bool reserveBatesRange(int pageCount, StampSettings& settings, QString& error)
 {
     const ReservationLock lock;
-    const StampSettings settings = load_from_disk();
-    if (pageCount > 0 && settings.autoIncrement &&
-        settings.templateText.contains(QStringLiteral("{BATES}"), Qt::CaseInsensitive)) {
-        StampSettings advanced = settings;
-        advanced.startNumber = settings.startNumber + pageCount;
-        write_settings(advanced);
+    const StampSettings loaded = load_from_disk();
+    if (pageCount > 0 && loaded.autoIncrement &&
+        loaded.templateText.contains(QStringLiteral("{BATES}"), Qt::CaseInsensitive)) {
+        // The largest number is never handed out: a range that took it could store no next
+        // number beyond it, and the next range would start there again.
+        const qint64 left = kMaxBatesNumber - loaded.startNumber;
+        if (pageCount > left) {
+            error = QStringLiteral(
+                        "Only %1 Bates numbers are left from %2, too few for %3 "
+                        "pages. Set a new start number in the stamp settings.")
+                        .arg(left)
+                        .arg(loaded.startNumber)
+                        .arg(pageCount);
+            return false;
+        }
+        StampSettings advanced = loaded;
+        advanced.startNumber = loaded.startNumber + pageCount;
+        // A next number that was not stored would hand the same range out again.
+        if (!write_settings(advanced, error)) {
+            error += QStringLiteral(
+                " No Bates numbers were reserved; free disk space or make "
+                "the settings folder writable.");
+            return false;
+        }
     }
-    return settings;
+    settings = loaded;
+    return true;
 }
 
 }  // namespace Tessivo

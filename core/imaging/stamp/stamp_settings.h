@@ -29,8 +29,9 @@ struct StampSettings {
 
 inline constexpr qint64 kMaxBatesNumber = 999999999999;
 
-// The stored settings; a missing key takes its default, a value outside its range is
-// clamped to the nearer end and one that is not a number reads as 0 before clamping.
+// The stored settings; a missing key takes its default, a value outside its range (also
+// one too long for 64 bits) is clamped to the nearer end and one that is not a number
+// reads as 0 before clamping.
 // Any thread.
 StampSettings loadStampSettings();
 
@@ -39,12 +40,16 @@ StampSettings loadStampSettings();
 // any process) so that neither overwrites the other. Any thread.
 void saveStampSettings(const StampSettings& settings);
 
-// Reserves `pageCount` Bates numbers: returns the stored settings, whose startNumber is the
-// first number of the caller's range; when pageCount > 0, autoIncrement is set and the
-// template holds "{BATES}" (any case), the stored next number advances by pageCount
-// (never past kMaxBatesNumber). Exclusive within the process (a mutex) and across
+// Reserves `pageCount` Bates numbers: sets `settings` to the stored settings, whose
+// startNumber is the first number of the caller's range; when pageCount > 0, autoIncrement
+// is set and the template holds "{BATES}" (any case), the stored next number advances by
+// pageCount. kMaxBatesNumber itself is never handed out: stored as the next number it
+// means the numbers are used up. Exclusive within the process (a mutex) and across
 // processes (a lock file beside the settings file), so two reservations never overlap.
 // Blocks while another reservation runs. Any thread.
-StampSettings reserveBatesRange(int pageCount);
+// False, with `settings` unchanged and `error` telling the remedy, when the range would
+// reach kMaxBatesNumber or the next number cannot be stored (full disk, settings folder
+// not writable): nothing is reserved then, and nothing may be stamped.
+bool reserveBatesRange(int pageCount, StampSettings& settings, QString& error);
 
 }  // namespace Tessivo

@@ -208,15 +208,23 @@ QList<RecoverableSession> PageSwapStore::findRecoverableSessions(const QString& 
 bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId,
                                  const QSet<qint64>& keepIds)
 {
-    if (folder.isEmpty() || !TessivoCore::is_own_directory(to_native(folder))) return false;
+    if (folder.isEmpty() || maxKeptId > kMaxSwapId ||
+        !TessivoCore::is_own_directory(to_native(folder)))
+        return false;
+    // The lock is taken before anything changes: when another process holds it, that
+    // process uses or adopts the folder, and two owners would hand out the same ids,
+    // replace each other's pages and delete the folder under each other.
+    TessivoCore::FileLock lock;
+    std::string error;
+    if (!lock.acquire(to_native(lock_file_of(folder)), TessivoCore::FileLock::Wait::no, error))
+        return false;
 
-    lockHandle.release();
+    lockHandle = std::move(lock);
     tempDir.reset();
     adoptedFolder = folder;
     removeAdoptedOnClose = true;
     lastSwapId = std::max(lastSwapId, maxKeptId + 1);
     lastUndoVersion = 0;
-    acquireSessionLock(folder);
 
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {

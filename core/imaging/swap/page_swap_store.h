@@ -107,11 +107,14 @@ public:
                                int activePageIndex);
     void removeRecoveryManifest();
     // Reads the manifest of any session folder. False, with `out` unchanged, when the file
-    // is missing, larger than 64 MiB, not a JSON object, has no non-empty "pages" array or
-    // none of its pages has a positive swap id with a state or pristine file. Values read
-    // from disk are made safe: sizes 0..32768, thresholds 0..255, dpi 50..2400, indices
-    // 0 or more (the active index within the pages), redactions cut to the page, names with
-    // path separators or control characters or over 255 characters replaced by defaults.
+    // is missing, larger than 64 MiB, holds more than 4096 JSON values for each page with
+    // files in the folder (more than the session can hold; it is then not parsed), is not
+    // a JSON object, has no non-empty "pages" array or none of its pages has a swap id in
+    // 1..kMaxSwapId with a state or pristine file. A page whose id an earlier page has is
+    // left out. Values read from disk are made safe: sizes 0..32768, thresholds 0..255, dpi
+    // 50..2400, indices 0 or more (the active index within the pages), redactions cut to
+    // the page, names with path separators or control characters or over 255 characters
+    // replaced by defaults.
     static bool readRecoveryManifest(const QString& folder, RecoverableSession& out);
 
     // ---- Session life ---------------------------------------------------------------------
@@ -132,10 +135,12 @@ public:
     // Sessions with a readable manifest that are not in use, newest first, without
     // `excludeFolder`.
     static QList<RecoverableSession> findRecoverableSessions(const QString& excludeFolder);
-    // Takes over a crashed session's folder: drops the fresh folder, locks `folder`, makes
+    // Takes over a crashed session's folder: locks `folder`, drops the fresh folder, makes
     // new swap ids start above `maxKeptId`, restarts undo numbering, deletes every undo
     // snapshot and (when `keepIds` is not empty) the pristine and state files of other ids.
-    // False, changing nothing, when `folder` is empty, missing or not a folder of this user.
+    // False, changing nothing, when `folder` is empty, missing or not a folder of this user,
+    // when its lock is held (by another process, or another store of this one), or when
+    // `maxKeptId` is above kMaxSwapId.
     bool adoptSession(const QString& folder, qint64 maxKeptId, const QSet<qint64>& keepIds);
     // Deletes the pristine, original, state and undo files of one page.
     void removePageFiles(qint64 id);
@@ -144,6 +149,9 @@ public:
 
     // Counters the owners draw from: take the value plus one and store it back. 0 = none.
     qint64 lastSwapId = 0;
+    // The largest swap id read from disk: ids are JSON numbers in the manifest, exact in
+    // every reader up to 2^53, and the counter can go on from it for ever after.
+    static constexpr qint64 kMaxSwapId = (qint64(1) << 53) - 1;
     qint64 lastUndoVersion = 0;
 
 private:

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -17,6 +18,9 @@ namespace {
 
 // A manifest of a few thousand pages is well below this; anything larger is not ours.
 constexpr qint64 kMaxManifestBytes = 64 * 1024 * 1024;
+// A page's entry counts 17 in json_value_bound, and 5 more for each redaction: this leaves
+// room for hundreds of redactions on every page.
+constexpr qint64 kMaxValuesPerPage = 4096;
 constexpr int kMaxSide = 32768;
 constexpr int kMaxNameLength = 255;
 constexpr int kMinDpi = 50;
@@ -72,11 +76,47 @@ int clamped_int(const QJsonValue& value, int fallback, int low, int high)
     return std::clamp(value.toInt(fallback), low, high);
 }
 
-bool page_files_exist(const QString& folder, qint64 id)
+// The commas, braces and brackets of the JSON text outside strings, counted without
+// parsing: every value but the first follows one of them.
+qint64 json_value_bound(const QByteArray& text)
 {
-    const QDir dir(folder);
-    return QFile::exists(dir.filePath(QStringLiteral("state_%1.tqpage").arg(id))) ||
-           QFile::exists(dir.filePath(QStringLiteral("pristine_%1.tqraw").arg(id)));
+    qint64 count = 0;
+    bool inString = false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == '{' || c == '[') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The ids that have a state or a pristine file, named as the store names them (plain
+// decimal, exact case), from one listing of the folder rather than two look-ups per entry.
+QSet<qint64> ids_with_page_files(const QString& folder)
+{
+    QSet<qint64> ids;
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("state_*.tqpage"), QStringLiteral("pristine_*.tqraw")},
+        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const bool state = name.startsWith(u"state_") && name.endsWith(u".tqpage");
+        const bool pristine = name.startsWith(u"pristine_") && name.endsWith(u".tqraw");
+        if (!state && !pristine) continue;
+        const qsizetype prefix = state ? 6 : 9;
+        const QString middle = name.mid(prefix, name.size() - prefix - (state ? 7 : 6));
+        bool number = false;
+        const qint64 id = middle.toLongLong(&number);
+        if (number && id > 0 && middle == QString::number(id)) ids.insert(id);
+    }
+    return ids;
 }
 
 RecoverablePage page_from_json(const QJsonObject& object, qint64 id)
@@ -155,9 +195,14 @@ bool PageSwapStore::readRecoveryManifest(const QString& folder, RecoverableSessi
     if (folder.isEmpty()) return false;
     QFile file(QDir(folder).filePath(QStringLiteral("recovery_session.json")));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxManifestBytes) return false;
+    const QByteArray text = file.read(file.size());
+    // Parsing takes time and memory for every value, and this runs in every start-up
+    // sweep: a manifest with more values than the pages that have files can need is
+    // refused unparsed.
+    const QSet<qint64> filed = ids_with_page_files(folder);
+    if (json_value_bound(text) > kMaxValuesPerPage * (qint64(filed.size()) + 1)) return false;
     QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(file.read(kMaxManifestBytes), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) return false;
     const QJsonObject root = document.object();
     const QJsonArray pageArray = root.value(u"pages").toArray();
@@ -169,11 +214,15 @@ bool PageSwapStore::readRecoveryManifest(const QString& folder, RecoverableSessi
     session.savedAtUtc = QDateTime::fromString(root.value(u"savedAtUtc").toString(), Qt::ISODate);
     if (session.savedAtUtc.isValid()) session.savedAtUtc = session.savedAtUtc.toUTC();
     session.splitDocPrefix = safe_name(root.value(u"splitDocPrefix"), QStringLiteral("Doc"));
+    QSet<qint64> taken;
     for (const QJsonValue& element : pageArray) {
         if (!element.isObject()) continue;
         const QJsonObject object = element.toObject();
         const qint64 id = object.value(u"swapId").toInteger(0);
-        if (id <= 0 || !page_files_exist(folder, id)) continue;
+        // Two pages of one id would share their files; an id past kMaxSwapId would make
+        // the counter overflow into ids already taken.
+        if (id <= 0 || id > kMaxSwapId || !filed.contains(id) || taken.contains(id)) continue;
+        taken.insert(id);
         session.pages.append(page_from_json(object, id));
     }
     if (session.pages.isEmpty()) return false;

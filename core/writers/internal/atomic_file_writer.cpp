@@ -1,20 +1,62 @@
 #include "core/writers/internal/atomic_file_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
 namespace TessivoCore::Export {
 namespace {
 
+constexpr char kPartSuffix[] = ".part";
+constexpr std::size_t kRandomDigits = 16;
+constexpr time_t kStalePartSeconds = 86400;
+
 std::string system_error(const std::string& what, const std::string& path)
 {
     return what + " '" + path + "': " + std::strerror(errno);
+}
+
+// "." + a target name + "." + 16 lower-case hex digits + ".part", as open() names them.
+bool is_part_name(const std::string& name)
+{
+    const std::size_t suffix = sizeof kPartSuffix - 1;
+    if (name.size() < 2 + 1 + kRandomDigits + suffix || name[0] != '.' ||
+        name.compare(name.size() - suffix, suffix, kPartSuffix) != 0)
+        return false;
+    const std::size_t digits = name.size() - suffix - kRandomDigits;
+    for (std::size_t i = digits; i < digits + kRandomDigits; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return name[digits - 1] == '.';
+}
+
+// A writer killed mid-write leaves its temporary file behind; the next writer into the same
+// folder removes those of a day or more, when they are regular files of this user. A
+// younger one may be a writer still at work, and anything else is not ours to delete.
+void remove_stale_parts(const std::filesystem::path& folder)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const time_t staleBefore = std::time(nullptr) - kStalePartSeconds;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat status {};
+        if (!is_part_name(name) ||
+            ::fstatat(::dirfd(dir), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            status.st_mtime <= staleBefore)
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -41,6 +83,7 @@ bool AtomicFileWriter::open(const std::string& targetPath)
     if (std::filesystem::is_directory(target, ec))
         return fail("output path names a folder: '" + targetPath + "'");
     targetPath_ = targetPath;
+    remove_stale_parts(target.parent_path());
 
     // Open with O_EXCL under a fresh name rather than mkstemp, so that the umask sets the
     // permissions as for any new file instead of mkstemp's 0600.

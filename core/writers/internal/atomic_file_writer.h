@@ -21,8 +21,11 @@ public:
     // Removes the temporary file unless commit() succeeded.
     ~AtomicFileWriter();
 
-    // Creates a new temporary file beside `targetPath` (UTF-8, as the file system takes it)
-    // with the permissions a new file would get. The target is not touched yet.
+    // Creates a new temporary file beside `targetPath` (UTF-8, as the file system takes it),
+    // named "." + the target's name + "." + 16 hex digits + ".part", with the permissions a
+    // new file would get. The target is not touched yet. Temporary files of that pattern
+    // that writers killed mid-write left in the folder are removed first, when they are
+    // regular files of this user and a day or more old.
     // False when the path is empty, names a folder, or the folder is missing or read-only.
     bool open(const std::string& targetPath);
 

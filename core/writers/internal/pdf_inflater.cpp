@@ -123,19 +123,21 @@ private:
         return true;
     }
 
+    // The fixed codes are built once per stream: an empty block takes 10 bits, and
+    // building them for each made a megabyte of such blocks take minutes.
     bool fixed()
     {
-        std::uint8_t lengths[288 + 30];
-        std::fill(lengths, lengths + 144, 8);
-        std::fill(lengths + 144, lengths + 256, 9);
-        std::fill(lengths + 256, lengths + 280, 7);
-        std::fill(lengths + 280, lengths + 288, 8);
-        std::fill(lengths + 288, lengths + 318, 5);
-        InflateTable literals;
-        InflateTable distances;
-        build_inflate_tables(literals, lengths, 288);
-        build_inflate_tables(distances, lengths + 288, 30);
-        return codes(literals, distances);
+        if (fixedLiterals_.symbols.empty()) {
+            std::uint8_t lengths[288 + 30];
+            std::fill(lengths, lengths + 144, 8);
+            std::fill(lengths + 144, lengths + 256, 9);
+            std::fill(lengths + 256, lengths + 280, 7);
+            std::fill(lengths + 280, lengths + 288, 8);
+            std::fill(lengths + 288, lengths + 318, 5);
+            build_inflate_tables(fixedLiterals_, lengths, 288);
+            build_inflate_tables(fixedDistances_, lengths + 288, 30);
+        }
+        return codes(fixedLiterals_, fixedDistances_);
     }
 
     bool dynamic()
@@ -156,14 +158,13 @@ private:
             if (!in_.bits(3, value)) return false;
             codeLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(value);
         }
-        InflateTable lengthCode;
-        build_inflate_tables(lengthCode, codeLengths, 19);
+        build_inflate_tables(lengthCodes_, codeLengths, 19);
 
         std::uint8_t lengths[286 + 30] = {};
         const unsigned total = literalCount + distanceCount;
         for (unsigned at = 0; at < total;) {
             int symbol = 0;
-            if (!decode_symbol(in_, lengthCode, symbol)) return false;
+            if (!decode_symbol(in_, lengthCodes_, symbol)) return false;
             if (symbol < 16) {
                 lengths[at++] = static_cast<std::uint8_t>(symbol);
                 continue;
@@ -185,13 +186,11 @@ private:
             std::fill(lengths + at, lengths + at + repeat, value);
             at += repeat;
         }
-        InflateTable literals;
-        InflateTable distances;
-        if (!build_inflate_tables(literals, lengths, static_cast<int>(literalCount)) ||
-            !build_inflate_tables(distances, lengths + literalCount,
+        if (!build_inflate_tables(literals_, lengths, static_cast<int>(literalCount)) ||
+            !build_inflate_tables(distances_, lengths + literalCount,
                                   static_cast<int>(distanceCount)))
             return false;
-        return codes(literals, distances);
+        return codes(literals_, distances_);
     }
 
     bool codes(const InflateTable& literals, const InflateTable& distances)
@@ -227,6 +226,12 @@ private:
     BitReader& in_;
     std::vector<std::uint8_t>& out_;
     std::size_t maxOutput_;
+    // Kept across blocks, so that a block's codes cost no allocation.
+    InflateTable lengthCodes_;
+    InflateTable literals_;
+    InflateTable distances_;
+    InflateTable fixedLiterals_;
+    InflateTable fixedDistances_;
 };
 
 }  // namespace
@@ -239,11 +244,15 @@ bool build_inflate_tables(InflateTable& table, const std::uint8_t* lengths, int 
         if (lengths[symbol] > 15) return false;
         if (lengths[symbol] != 0) ++table.counts[lengths[symbol]];
     }
-    for (int length = 1; length <= 15; ++length) {
-        for (int symbol = 0; symbol < count; ++symbol) {
-            if (lengths[symbol] == length)
-                table.symbols.push_back(static_cast<std::uint16_t>(symbol));
-        }
+    // One pass over the symbols, each put after all shorter codes and the earlier symbols
+    // of its length: the canonical order.
+    std::size_t next[16] = {};
+    for (int length = 1; length < 15; ++length)
+        next[length + 1] = next[length] + table.counts[length];
+    table.symbols.resize(next[15] + table.counts[15]);
+    for (int symbol = 0; symbol < count; ++symbol) {
+        if (lengths[symbol] != 0)
+            table.symbols[next[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
     }
     return true;
 }

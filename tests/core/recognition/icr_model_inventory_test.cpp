@@ -1,6 +1,7 @@
 #include "core/recognition/icr_model_inventory.h"
 #include "core/recognition/handwriting_settings.h"
 #include "core/recognition/model_text_files.h"
+#include "tests/support/heap_meter.h"
 #include "tests/support/test_environment.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,39 @@ TEST(ReadDictionaryFile, KeepsEmptyEntriesDropsOneTrailingBreakAndTheByteOrderMa
     std::vector<std::string> dictionary = {"old"};
     EXPECT_FALSE(read_dictionary_file(dictionary, (folder / "absent.txt").string()));
     EXPECT_THAT(dictionary, ElementsAre("old"));
+}
+
+// A dictionary or vocabulary beyond 4 MiB or 262144 lines is refused before its lines are
+// made (200 MB of empty lines took 4.5 GB); up to the bounds it is read whole.
+TEST(ReadDictionaryFile, SizeAndEntriesAreBounded)
+{
+    constexpr std::size_t kBytes = 4 * 1024 * 1024;
+    constexpr std::size_t kLines = 262144;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t lines;  // 0: refused
+    } cases[] = {
+        {"262144 empty lines", std::string(kLines, '\n'), kLines},
+        {"262145 empty lines", std::string(kLines + 1, '\n'), 0},
+        {"4 MiB in one line", std::string(kBytes, 'a'), 1},
+        {"a byte more", std::string(kBytes + 1, 'a'), 0},
+    };
+    const auto folder = make_temp_dir("bounds");
+    for (const auto& c : cases) {
+        const auto path = folder / "lines.txt";
+        ASSERT_TRUE(write_file_bytes(path, c.bytes));
+        std::vector<std::string> dictionary = {"old"};
+        const TessivoTest::HeapMeter meter;
+        EXPECT_EQ(read_dictionary_file(dictionary, path.string()), c.lines > 0) << c.name;
+        if (c.lines == 0) {
+            EXPECT_LT(meter.peak_bytes(), kBytes * 3 / 2) << c.name;
+        }
+        EXPECT_EQ(dictionary.size(), c.lines > 0 ? c.lines : 1) << c.name;
+        std::vector<std::string> vocabulary;
+        read_text_lines(vocabulary, path.string());
+        EXPECT_EQ(vocabulary.size(), c.lines) << c.name;
+    }
 }
 
 TEST(ReadKeyValueFile, SkipsCommentsSectionsAndLinesWithoutEquals)

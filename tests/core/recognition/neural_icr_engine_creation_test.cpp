@@ -83,6 +83,14 @@ TEST_F(EngineCreationTest, BuildsCpuEnginesWithTheirDeviceSummaryAndNotes)
     EXPECT_EQ(engine->state().deviceSummary, "CPU x6" + runtime);
 }
 
+TEST_F(EngineCreationTest, RecognizerInputHeightUpToTheBoundIsTheModelsOwn)
+{
+    std::string error;
+    const auto engine = create(make_print_model_folder("tall", "rec_fixed_height_128"), error);
+    ASSERT_NE(engine, nullptr) << error;
+    EXPECT_EQ(engine->state().recHeight, 128);
+}
+
 TEST_F(EngineCreationTest, HandwritingThatDoesNotFitIsDisabledWithANote)
 {
     struct Case {
@@ -156,6 +164,19 @@ TEST_F(EngineCreationTest, BrokenFoldersFailWithTheirReason)
              TessivoTest::write_file_bytes(f / "ppocr_rec_dict.txt", "");
          },
          "Failed to read recognizer dictionary ppocr_rec_dict.txt"},
+        {"dictionary of more empty lines than any model has classes",
+         [](const std::filesystem::path& f) {
+             TessivoTest::write_file_bytes(f / "ppocr_rec_dict.txt", std::string(300000, '\n'));
+         },
+         "Failed to read recognizer dictionary ppocr_rec_dict.txt"},
+        {"recogniser asking for lines 65536 pixels high",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f / "ppocr_rec.onnx");
+             TessivoTest::link_model(f, "ppocr_rec.onnx",
+                                     TessivoTest::test_model("rec_fixed_height_65536"));
+         },
+         "Neural ICR recognizer ppocr_rec.onnx declares an input height of 65536 pixels; at "
+         "most 128 are supported."},
     };
     for (const Case& c : cases) {
         const auto folder = make_print_model_folder(c.name);

@@ -1,10 +1,13 @@
 #include "core/writers/internal/atomic_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,6 +125,74 @@ TEST(AtomicFileWriter, RefusesPathsItCannotWrite)
         EXPECT_FALSE(writer.commit()) << c.name;
     }
     EXPECT_TRUE(folder_entries(folder).empty());
+}
+
+// Sets the modification time of `path` itself (a link is not followed) to `hours` ago.
+void make_old(const fs::path& path, int hours)
+{
+    const timespec when{std::time(nullptr) - hours * 3600, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A writer killed mid-write leaves its temporary file; the next writer into the same folder
+// removes such files once they are a day old, and only regular files of this user that
+// follow the writers' own pattern.
+TEST(AtomicFileWriter, StaleTemporaryFilesOfKilledWritersAreRemoved)
+{
+    const fs::path folder = TessivoTest::make_temp_dir("stale");
+    const fs::path elsewhere = TessivoTest::make_temp_dir("elsewhere");
+    const struct {
+        const char* name;
+        int hours;
+        bool removed;
+    } files[] = {
+        {".scan.pdf.0123456789abcdef.part", 25, true},
+        {".other.tif.fedcba9876543210.part", 25, true},
+        {".scan.pdf.0123456789abcde0.part", 23, false},  // a writer may still be at work
+        {".scan.pdf.0123456789ABCDEF.part", 25, false},
+        {"scan.pdf.0123456789abcdef.part", 25, false},
+        {".scan.pdf.0123456789abcdef.partial", 25, false},
+        {".scan.pdf-0123456789abcdef.part", 25, false},
+        {"notes.txt", 25, false},
+    };
+    for (const auto& f : files) {
+        ASSERT_TRUE(TessivoTest::write_file_bytes(folder / f.name, "partial"));
+        make_old(folder / f.name, f.hours);
+    }
+    const fs::path linkTarget = elsewhere / "target.bin";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(linkTarget, "someone's"));
+    fs::create_symlink(linkTarget, folder / ".link.pdf.1111111111111111.part");
+    make_old(folder / ".link.pdf.1111111111111111.part", 25);
+    fs::create_directory(folder / ".dir.pdf.2222222222222222.part");
+    make_old(folder / ".dir.pdf.2222222222222222.part", 25);
+    const fs::path sub = folder / "sub" / ".deep.pdf.3333333333333333.part";
+    fs::create_directory(folder / "sub");
+    ASSERT_TRUE(TessivoTest::write_file_bytes(sub, "partial"));
+    make_old(sub, 25);
+    // A file of another user can only be made by root.
+    const fs::path foreign = folder / ".foreign.pdf.4444444444444444.part";
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(TessivoTest::write_file_bytes(foreign, "partial"));
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        make_old(foreign, 25);
+    }
+
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open((folder / "scan.pdf").string())) << writer.error();
+    ASSERT_TRUE(writer.write("%PDF", 4));
+    ASSERT_TRUE(writer.commit()) << writer.error();
+
+    for (const auto& f : files) EXPECT_EQ(!fs::exists(folder / f.name), f.removed) << f.name;
+    EXPECT_TRUE(fs::is_symlink(folder / ".link.pdf.1111111111111111.part"));
+    EXPECT_EQ(TessivoTest::read_file_bytes(linkTarget), "someone's");
+    EXPECT_TRUE(fs::is_directory(folder / ".dir.pdf.2222222222222222.part"));
+    EXPECT_TRUE(fs::exists(sub)) << "only the folder written into is swept";
+    if (root) {
+        EXPECT_TRUE(fs::exists(foreign));
+    }
+    EXPECT_EQ(TessivoTest::read_file_bytes(folder / "scan.pdf"), "%PDF");
 }
 
 }  // namespace

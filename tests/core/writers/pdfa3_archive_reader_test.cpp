@@ -3,9 +3,11 @@
 #include "core/writers/internal/jpeg_encoder.h"
 #include "core/writers/internal/pdf_dictionary_tokens.h"
 #include "core/writers/internal/pdf_inflater.h"
+#include "core/writers/internal/pdf_object_scan.h"
 #include "core/writers/internal/sha256.h"
 #include "core/writers/pdf_writer.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/heap_meter.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -164,6 +166,54 @@ TEST(PdfInflater, DecodesWhatZlibWritesAndRefusesWhatItMustNot)
     EXPECT_FALSE(build_inflate_tables(table, tooLong, 1));
     free_inflate_table(table);
     EXPECT_TRUE(table.symbols.empty());
+}
+
+// A block can be a few bits long: a stream of many must not build code tables for each
+// (a megabyte of empty fixed-code blocks took minutes). The work shows as allocations,
+// which must not grow with the number of blocks.
+TEST(PdfInflater, ManyBlocksBuildNoTablesEach)
+{
+    // Four empty fixed-code blocks in five bytes; then a final one and the Adler-32 of nothing.
+    std::string emptyBlocks = "\x78\x9c";
+    for (int i = 0; i < 5000; ++i) emptyBlocks += std::string("\x02\x08\x20\x80\x00", 5);
+    emptyBlocks += std::string("\x03\x00\x00\x00\x00\x01", 6);
+
+    // zlib's own blocks (fixed, dynamic and stored), ended by a full flush every 100 bytes.
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of text\n";
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    std::string flushed;
+    for (std::size_t at = 0; at < text.size(); at += 100) {
+        const std::string chunk = text.substr(at, 100);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+        z.avail_in = uInt(chunk.size());
+        const bool last = at + 100 >= text.size();
+        char buffer[1024];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH);
+            flushed.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+
+    const struct {
+        const char* name;
+        std::string stream;
+        std::string expected;
+    } cases[] = {{"20001 empty fixed-code blocks", emptyBlocks, ""},
+                 {"zlib flushed every 100 bytes", flushed, text}};
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> out;
+        const TessivoTest::HeapMeter meter;
+        ASSERT_TRUE(inflate_zlib(reinterpret_cast<const std::uint8_t*>(c.stream.data()),
+                                 c.stream.size(), out))
+            << c.name;
+        EXPECT_LT(meter.allocations(), 64u) << c.name;
+        EXPECT_EQ(as_text(out), c.expected) << c.name;
+    }
 }
 
 std::vector<std::uint8_t> small_jpeg(int seed)
@@ -416,6 +466,101 @@ TEST(Pdfa3ArchiveReader, DecodedDataStaysWithinOneBudget)
     }
     EXPECT_EQ(inspect_pdfa3_bytes(hand_pdf(distinct), kBudget).attachments.size(), 2U);
     EXPECT_EQ(inspect_pdfa3_bytes(hand_pdf(distinct)).attachments.size(), 3U);
+}
+
+// However many objects point at a stream, and however many bombs a file holds, decoding
+// costs what one pointer at one stream costs: each stream is decoded at most once per call,
+// failed decodes included, and the decodes of one purpose share one budget. The work shows
+// as the bytes the decoder allocates; each row's file with many pointers must cost no more
+// than its file with one. (The attachment budget is lowered from 256 MiB to 1 MiB.)
+TEST(Pdfa3ArchiveReader, DecodingWorkDoesNotGrowWithPointersOrBombs)
+{
+    constexpr std::size_t kBudget = 1u << 20;
+    const std::string packet = as_text(deflate_with_zlib(std::string(1u << 20, ' '), 9));
+    const std::string metadataBomb = as_text(deflate_with_zlib(std::string(17u << 20, ' '), 9));
+    const std::string embeddedBomb = as_text(deflate_with_zlib(std::string(2u << 20, '\0'), 9));
+    const auto catalogs = [&](int count) {
+        std::vector<std::string> objects;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(std::to_string(10 + i) +
+                              " 0 obj\n<< /Type /Catalog /Metadata 2 0 R >>\nendobj");
+        objects.push_back(stream_object(2, "/Type /Metadata /Filter /FlateDecode", packet));
+        return hand_pdf(objects);
+    };
+    const auto metadata_bombs = [&](int count) {
+        std::vector<std::string> objects;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(
+                stream_object(10 + i, "/Type /Metadata /Filter /FlateDecode", metadataBomb));
+        return hand_pdf(objects);
+    };
+    const auto specifications = [&](int count) {
+        std::vector<std::string> objects;
+        for (int i = 0; i < count; ++i)
+            objects.push_back(filespec(10 + i, "/F (copy" + std::to_string(i) + ".bin)", 2));
+        objects.push_back(stream_object(2, "/Filter /FlateDecode", embeddedBomb));
+        return hand_pdf(objects);
+    };
+    const auto embedded_bombs = [&](int count) {
+        std::vector<std::string> objects;
+        for (int i = 0; i < count; ++i) {
+            objects.push_back(filespec(10 + 2 * i, "/F (bomb.bin)", 11 + 2 * i));
+            objects.push_back(stream_object(11 + 2 * i, "/Filter /FlateDecode", embeddedBomb));
+        }
+        return hand_pdf(objects);
+    };
+    const struct {
+        const char* name;
+        std::string one;
+        std::string many;
+    } cases[] = {
+        {"catalogs sharing one metadata stream", catalogs(1), catalogs(40)},
+        {"metadata bombs without a catalog", metadata_bombs(1), metadata_bombs(4)},
+        {"specifications sharing an embedded bomb", specifications(1), specifications(10)},
+        {"distinct embedded bombs", embedded_bombs(1), embedded_bombs(10)},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t cost[2] = {};
+        PdfA3Inspection inspection[2];
+        for (int i = 0; i < 2; ++i) {
+            const HeapMeter meter;
+            inspection[i] = inspect_pdfa3_bytes(i == 0 ? c.one : c.many, kBudget);
+            cost[i] = meter.allocated_bytes();
+        }
+        EXPECT_LT(cost[1], cost[0] * 3 / 2) << c.name << ": " << cost[0] << " then " << cost[1];
+        EXPECT_FALSE(inspection[1].isPdfA3) << c.name;
+        EXPECT_TRUE(inspection[1].attachments.empty()) << c.name;
+    }
+}
+
+// Keyword searches never go back over bytes they passed: the scan's work stays within a
+// small multiple of the file's size for shapes that make a naive scan quadratic.
+TEST(PdfObjectScan, WorkStaysLinearInTheFileSize)
+{
+    const auto repeat = [](const std::string& piece, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += piece;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t objects;
+    } cases[] = {
+        {"headers followed by bare stream words",
+         repeat("1 0 obj endobj\n", 2000) + repeat("stream ", 5000), 1},
+        {"stream keywords without endstream", repeat("4 0 obj stream\nendobj\n", 5000), 1},
+        {"headers without endobj", repeat("7 0 obj << /A 1 >>\n", 5000) + "8 0 obj endobj", 1},
+        {"objects with streams",
+         repeat("5 0 obj << /Length 3 >>\nstream\nabc\nendstream\nendobj\n", 2000) +
+             repeat("6 0 obj << >>\nstream\nxyz\nendstream\nendobj\n", 2000),
+         2},
+    };
+    for (const auto& c : cases) {
+        const PdfObjectScan scan = scan_pdf_objects(c.file);
+        EXPECT_EQ(scan.objects.size(), c.objects) << c.name;
+        EXPECT_LE(scan.bytesSearched, 6 * c.file.size()) << c.name;
+    }
 }
 
 // Many objects with a stream keyword but no "endstream" after them: each would otherwise

@@ -1,6 +1,7 @@
 #include "platform/image_decode/image_frame_source.h"
 
 #include "tests/support/documents/test_tiff.h"
+#include "tests/support/heap_meter.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <random>
 
 namespace Tessivo {
 namespace {
@@ -181,6 +184,123 @@ TEST(TiffFrameSource, DamagedMiddleFrameFailsAloneAndTruncationNeverCrashes)
             partial->frameInfo(i, info);
             partial->decodeGray(i);
         }
+    }
+}
+
+// Where the first directory of a little-endian classic TIFF links to the next one.
+std::size_t firstDirectoryLink(const std::string& bytes)
+{
+    const auto byte = [&](std::size_t at) { return std::size_t(std::uint8_t(bytes.at(at))); };
+    const std::size_t first =
+        byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;  // after "II*\0"
+    return first + 2 + 12 * (byte(first) | byte(first + 1) << 8);
+}
+
+// Frames are read in order, each directory from the one before it: seeking every frame
+// from the first directory made a file of 60000 directories take minutes. Shown without a
+// clock: after the first frame the link behind the first directory is cut on disk, which
+// only a walk from the first directory runs into.
+TEST(TiffFrameSource, DirectoriesAreWalkedOnceInOrder)
+{
+    constexpr int kFrames = 50;
+    std::vector<TestTiffFrame> frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames.push_back(grayFrame(1, std::vector<std::uint8_t>(4, std::uint8_t(i))));
+    const std::string path = tempFile("many.tif");
+    ASSERT_TRUE(TessivoTest::write_test_tiff(path, frames));
+    const std::size_t link = firstDirectoryLink(TessivoTest::read_file_bytes(path));
+
+    const auto source = open(path);
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->frameCount(), kFrames);
+    ASSERT_FALSE(source->decodeGray(0).isNull());
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(link));
+        file.write("\0\0\0\0", 4);
+        ASSERT_TRUE(file.good());
+    }
+    for (int i = 1; i < kFrames; ++i) {
+        ImageFrameInfo info;
+        ASSERT_TRUE(source->frameInfo(i, info)) << "frame " << i;
+        const QImage page = source->decodeGray(i);
+        ASSERT_FALSE(page.isNull()) << "frame " << i;
+        EXPECT_EQ(page.constScanLine(1)[1], i);
+    }
+    EXPECT_EQ(source->decodeGray(0).constScanLine(0)[0], 0) << "going back still works";
+}
+
+// A page stored as one strip is read in pieces: neither libtiff's strip buffer nor an RGBA
+// copy of the strip holds the whole page, so decoding takes little beyond the page itself
+// (a 16384 x 16384 grey strip took 1.33 GB).
+TEST(TiffFrameSource, OneStripPagesAreReadInPieces)
+{
+    TestTiffFrame frame;
+    frame.width = 2048;
+    frame.height = 8192;
+    frame.deflate = true;
+    frame.pixels.resize(std::size_t(frame.width) * frame.height);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        frame.pixels[i] = std::uint8_t(i / 2048 * 7 + i % 2048);
+    const std::string path = tempFile("one_strip.tif");
+    ASSERT_TRUE(TessivoTest::write_test_tiff(path, {frame}));
+    const auto source = open(path);
+    ASSERT_TRUE(source);
+
+    const TessivoTest::HeapMeter meter;
+    const QImage page = source->decodeGray(0);
+    const std::uint64_t peak = meter.peak_bytes();
+    ASSERT_FALSE(page.isNull());
+    const std::uint64_t pageBytes = frame.pixels.size();
+    EXPECT_LT(peak, pageBytes + pageBytes / 2);
+    for (int y : {0, 511, 512, 4097, 8191}) {
+        for (int x : {0, 5, 2047})
+            EXPECT_EQ(page.constScanLine(y)[x], frame.pixels[std::size_t(y) * 2048 + x]);
+    }
+}
+
+// A strip taller than a piece (700 rows of 2050 pixels are more than 4 MiB of RGBA) is
+// read by scanlines and converted by libtiff's routine piece by piece; the pages must equal
+// those of the same pixels stored in strips of 16 rows, which libtiff converts whole.
+TEST(TiffFrameSource, TallStripsReadLikeSmallStrips)
+{
+    const struct {
+        const char* name;
+        int samples;
+        int bits;
+        int photometric;
+        bool alpha;
+    } cases[] = {
+        {"grey", 1, 8, 1, false},          {"min-is-white grey", 1, 8, 0, false},
+        {"bilevel", 1, 1, 0, false},       {"RGB", 3, 8, 2, false},
+        {"RGB with alpha", 4, 8, 2, true},
+    };
+    std::mt19937 random(5);
+    for (const auto& c : cases) {
+        TestTiffFrame tall;
+        tall.width = 2050;  // bilevel rows end in a partial byte
+        tall.height = 700;
+        tall.samples = c.samples;
+        tall.bits = c.bits;
+        tall.photometric = c.photometric;
+        tall.alpha = c.alpha;
+        tall.deflate = true;
+        tall.pixels.resize((std::size_t(tall.width) * c.samples * c.bits + 7) / 8 * tall.height);
+        for (auto& byte : tall.pixels) byte = std::uint8_t(random());
+        TestTiffFrame small = tall;
+        small.rows_per_strip = 16;
+        const std::string tallPath = tempFile("tall.tif");
+        const std::string smallPath = tempFile("small.tif");
+        ASSERT_TRUE(TessivoTest::write_test_tiff(tallPath, {tall})) << c.name;
+        ASSERT_TRUE(TessivoTest::write_test_tiff(smallPath, {small})) << c.name;
+        const auto tallSource = open(tallPath);
+        const auto smallSource = open(smallPath);
+        ASSERT_TRUE(tallSource && smallSource) << c.name;
+        const QImage gray = tallSource->decodeGray(0);
+        const QImage colour = tallSource->decodeColour(0);
+        ASSERT_FALSE(gray.isNull() || colour.isNull()) << c.name;
+        EXPECT_EQ(gray, smallSource->decodeGray(0)) << c.name;
+        EXPECT_EQ(colour, smallSource->decodeColour(0)) << c.name;
     }
 }
 

@@ -18,7 +18,8 @@ bool write_test_tiff(const std::string& path, const std::vector<TestTiffFrame>& 
         TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(frame.bits));
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(frame.photometric));
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(frame.height));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
+                     uint32_t(frame.rows_per_strip > 0 ? frame.rows_per_strip : frame.height));
         TIFFSetField(tiff, TIFFTAG_COMPRESSION,
                      frame.deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE);
         if (frame.alpha) {

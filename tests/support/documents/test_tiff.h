@@ -19,11 +19,12 @@ struct TestTiffFrame {
     double y_resolution = 0;
     int resolution_unit = 2;  // 1 none, 2 inch, 3 centimetre
     bool deflate = false;     // compress the strip (else uncompressed)
+    int rows_per_strip = 0;   // 0: the whole frame in one strip
     std::vector<std::uint8_t>
         pixels;  // packed rows, samples interleaved; 1-bit rows padded to bytes
 };
 
-// Writes every frame as one directory, one strip each. False on any libtiff failure.
+// Writes every frame as one directory. False on any libtiff failure.
 bool write_test_tiff(const std::string& path, const std::vector<TestTiffFrame>& frames);
 
 // Overwrites the (first) strip of directory `index` with 0xFF bytes, so that a compressed

@@ -2,12 +2,14 @@
 
 #include "tests/support/documents/test_pdf.h"
 #include "tests/support/documents/test_tiff.h"
+#include "tests/support/heap_meter.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstdint>
 #include <vector>
@@ -81,15 +83,22 @@ std::string be32(std::uint32_t v)
     return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
 }
 
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    return be32(std::uint32_t(data.size())) + type + data + be32(crc32(type + data));
+}
+
+// The signature and a header declaring width x height grey pixels.
+std::string pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           pngChunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5));
+}
+
 // A PNG whose header declares width x height grey pixels and that holds no image data.
 std::string pngDeclaring(std::uint32_t width, std::uint32_t height)
 {
-    auto chunk = [](const std::string& type, const std::string& data) {
-        return be32(std::uint32_t(data.size())) + type + data + be32(crc32(type + data));
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) +
-           chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5)) +
-           chunk("IEND", "");
+    return pngHeader(width, height) + pngChunk("IEND", "");
 }
 
 // A PNG of `image` that states no density (Qt always writes one): the pHYs chunk removed.
@@ -339,6 +348,97 @@ TEST(LoadDocumentPages, BrokenOrHugeFilesGiveNothingAndNoStop)
     const Load missing = load("/nonexistent/scan.png");
     EXPECT_EQ(missing.result, 0);
     EXPECT_FALSE(missing.stopped);
+}
+
+// Files that Qt's reader starts on and then fails: each is read once, since the frame road
+// would read it with the same reader again. The work shows as the bytes allocated, which
+// must stay below one and a half times what one attempt of the reader allocates.
+TEST(LoadDocumentPages, FailingImagesAreReadOnce)
+{
+    QImage noise(4000, 4000, QImage::Format_Grayscale8);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) noise.scanLine(y)[x] = uchar(x * 7 ^ y * 13);
+    }
+    const std::string png = TessivoTest::read_file_bytes(saveImage(noise, "whole.png"));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(filled(4000, 4000, QImage::Format_Grayscale8, Qt::gray).save(&buffer, "JPEG"));
+    std::string withoutTables = jpeg.left(2).toStdString();
+    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+        const int marker = std::uint8_t(jpeg[at + 1]);
+        const qsizetype length = std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3]);
+        if (marker == 0xDA) {
+            withoutTables += jpeg.mid(at).toStdString();
+            break;
+        }
+        if (marker != 0xDB) withoutTables += jpeg.mid(at, 2 + length).toStdString();
+        at += 2 + length;
+    }
+    const auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i) & 0xFF);
+        return out;
+    };
+    // 8 bits a pixel with 256 palette entries declared; the palette is cut after 25.
+    const std::string bmp = "BM" + le(1078, 4) + le(0, 4) + le(1078, 4) + le(40, 4) + le(4000, 4) +
+                            le(4000, 4) + le(1, 2) + le(8, 2) + le(0, 4) + le(0, 4) + le(2835, 4) +
+                            le(2835, 4) + le(256, 4) + le(0, 4) + std::string(100, '\x40');
+    const struct {
+        const char* name;
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"PNG cut short in its image data", "broken.png", png.substr(0, png.size() / 2)},
+        {"JPEG without quantisation tables", "broken.jpg", withoutTables},
+        {"BMP with its palette cut", "broken.bmp", bmp},
+    };
+    for (const auto& c : cases) {
+        const std::string path = tempPath(c.file);
+        ASSERT_TRUE(TessivoTest::write_file_bytes(path, c.bytes)) << c.name;
+        std::uint64_t once = 0;
+        {
+            QImageReader::setAllocationLimit(1024);
+            QImageReader reader(QString::fromStdString(path));
+            const TessivoTest::HeapMeter meter;
+            ASSERT_TRUE(reader.read().isNull()) << c.name;
+            once = meter.allocated_bytes();
+        }
+        ASSERT_GT(once, 4000u * 4000) << c.name << ": the reader fails before its image";
+        const TessivoTest::HeapMeter meter;
+        EXPECT_EQ(load(path).result, 0) << c.name;
+        EXPECT_LT(meter.allocated_bytes(), once * 3 / 2) << c.name;
+    }
+}
+
+// A PNG chunk that claims more bytes than the file holds never reaches a reader: libpng
+// would reserve the claimed size first (a 41-byte file with a text chunk of 2 GB took
+// 2.1 GB). Image data that runs past the end is left to the reader, which stops there.
+TEST(LoadDocumentPages, PngChunksLongerThanTheFileAreRefused)
+{
+    const std::string header = pngHeader(16, 16);
+    const std::string image =
+        saveImage(filled(16, 16, QImage::Format_Grayscale8, Qt::gray), "ok.png");
+    const std::string whole = TessivoTest::read_file_bytes(image);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int pages;
+    } cases[] = {
+        {"text chunk claiming 200000000 bytes", header + be32(200000000) + "tEXt", 0},
+        {"compressed text claiming 2000000000 bytes", header + be32(2000000000) + "zTXt", 0},
+        {"image data cut short", whole.substr(0, whole.find("IDAT") + 10), 0},
+        {"whole file", whole, 1},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"claim.png", "claim.tif"}) {
+            const std::string path = tempPath(name);
+            ASSERT_TRUE(TessivoTest::write_file_bytes(path, c.bytes)) << c.name;
+            const TessivoTest::HeapMeter meter;
+            EXPECT_EQ(load(path).result, c.pages) << c.name << " as " << name;
+            EXPECT_LT(meter.peak_bytes(), 8u << 20) << c.name << " as " << name;
+        }
+    }
 }
 
 TEST(LoadDocumentPages, PdfGoesToPdfImportAtTheCallersDpi)

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 
+#include <csignal>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using Tessivo::StampSettings;
 
@@ -29,6 +31,17 @@ QSettings older_store()
 qint64 stored_start()
 {
     return current_store().value("Stamping/StartNumber").toLongLong();
+}
+
+// The first number of a reservation of `pages`, or -1 when it is refused (its message
+// in `error`).
+qint64 reserve(int pages, QString* error = nullptr)
+{
+    StampSettings settings;
+    QString message;
+    const bool reserved = Tessivo::reserveBatesRange(pages, settings, message);
+    if (error != nullptr) *error = message;
+    return reserved ? settings.startNumber : -1;
 }
 
 void store_bates(qint64 start, const QString& templateText, bool autoIncrement = true)
@@ -74,6 +87,9 @@ TEST(StampSettings, LoadClampsStoredValues)
         {"Stamping/StartNumber", qint64(10000000000000), 999999999999},
         {"Stamping/StartNumber", "12x", 1},
         {"Stamping/StartNumber", qint64(5000000000), 5000000000},
+        {"Stamping/StartNumber", "99999999999999999999", 999999999999},
+        {"Stamping/StartNumber", "-99999999999999999999", 1},
+        {"Stamping/ZeroPadDigits", "99999999999999999999", 12},
     };
     for (const Case& c : cases) {
         current_store().setValue(c.key, c.stored);
@@ -134,27 +150,82 @@ TEST(StampSettings, SaveWritesAllKeysClamped)
 TEST(BatesReservation, AdvancesOnlyForBatesTemplatesWithAutoIncrement)
 {
     store_bates(100, "RECEIVED {DATE}");
-    EXPECT_EQ(Tessivo::reserveBatesRange(10).startNumber, 100);
+    EXPECT_EQ(reserve(10), 100);
     EXPECT_EQ(stored_start(), 100);
 
     store_bates(100, "{BATES}");
-    EXPECT_EQ(Tessivo::reserveBatesRange(10).startNumber, 100);
+    EXPECT_EQ(reserve(10), 100);
     EXPECT_EQ(stored_start(), 110);
-    EXPECT_EQ(Tessivo::reserveBatesRange(0).startNumber, 110);
+    EXPECT_EQ(reserve(0), 110);
     EXPECT_EQ(stored_start(), 110);
 
     store_bates(100, "Page {bates}", false);
-    EXPECT_EQ(Tessivo::reserveBatesRange(10).startNumber, 100);
+    EXPECT_EQ(reserve(10), 100);
     EXPECT_EQ(stored_start(), 100);
+}
 
-    store_bates(999999999995, "{BATES}");
-    EXPECT_EQ(Tessivo::reserveBatesRange(10).startNumber, 999999999995);
-    EXPECT_EQ(stored_start(), 999999999999) << "clamped on save";
+// Near the top of the number space a range that does not fit is refused; one that fits is
+// handed out; no number is handed out twice (the ranges ran past the largest number, and
+// the last two reservations both got 999999999999).
+TEST(BatesReservation, RangesThatDoNotFitBelowTheLargestNumberAreRefused)
+{
+    store_bates(999999999990, "{BATES}");
+    const struct {
+        int pages;
+        qint64 start;  // -1: refused
+        qint64 storedAfter;
+    } steps[] = {
+        {20, -1, 999999999990}, {5, 999999999990, 999999999995},
+        {5, -1, 999999999995},  {4, 999999999995, 999999999999},
+        {1, -1, 999999999999},  {0, 999999999999, 999999999999},
+    };
+    for (const auto& step : steps) {
+        QString error;
+        EXPECT_EQ(reserve(step.pages, &error), step.start) << step.pages << " pages";
+        EXPECT_EQ(stored_start(), step.storedAfter) << step.pages << " pages";
+        EXPECT_EQ(error.isEmpty(), step.start >= 0) << error.toStdString();
+    }
+    QString error;
+    reserve(20, &error);
+    EXPECT_EQ(error,
+              "Only 0 Bates numbers are left from 999999999999, too few for 20 pages. Set a new "
+              "start number in the stamp settings.");
+
+    // A start loaded clamped from above the range has no numbers left either.
+    current_store().setValue("Stamping/StartNumber", "99999999999999999999");
+    EXPECT_EQ(reserve(1), -1);
+}
+
+// A next number that cannot be stored (here: files limited to a few bytes, as on a full
+// disk) fails the reservation: it used to succeed, and the next one handed out the same
+// range again.
+TEST(BatesReservation, FailsWhenTheNextNumberCannotBeStored)
+{
+    store_bates(100, "{BATES}");
+    TessivoTest::ForkedChild child(
+        [] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit tiny{16, 16};
+            setrlimit(RLIMIT_FSIZE, &tiny);
+            QString error;
+            const qint64 start = reserve(3, &error);
+            return std::to_string(start) + " " + error.toStdString();
+        },
+        TessivoTest::ForkedChild::After::exit);
+    const std::string report = child.report();
+    EXPECT_EQ(child.wait_for_exit(), 0);
+
+    EXPECT_EQ(report.substr(0, 3), "-1 ") << report;
+    EXPECT_NE(report.find("could not be saved"), std::string::npos) << report;
+    EXPECT_NE(report.find("free disk space"), std::string::npos) << report;
+    EXPECT_EQ(stored_start(), 100);
+    EXPECT_EQ(reserve(3), 100) << "nothing was handed out by the failed reservation";
+    EXPECT_EQ(stored_start(), 103);
 }
 
 TEST(BatesReservation, NothingStoredForZeroPages)
 {
-    EXPECT_EQ(Tessivo::reserveBatesRange(0).startNumber, 1);
+    EXPECT_EQ(reserve(0), 1);
     EXPECT_FALSE(current_store().contains("Stamping/StartNumber"));
 }
 
@@ -172,8 +243,7 @@ TEST(BatesReservation, RangesNeverOverlapAcrossProcesses)
         children.push_back(std::make_unique<TessivoTest::ForkedChild>(
             [] {
                 std::string starts;
-                for (int r = 0; r < kRounds; ++r)
-                    starts += std::to_string(Tessivo::reserveBatesRange(kPages).startNumber) + " ";
+                for (int r = 0; r < kRounds; ++r) starts += std::to_string(reserve(kPages)) + " ";
                 return starts;
             },
             TessivoTest::ForkedChild::After::exit));

@@ -1,5 +1,6 @@
 #include "core/imaging/swap/page_swap_store.h"
 
+#include "tests/support/heap_meter.h"
 #include "tests/support/test_environment.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,10 +31,10 @@ QJsonObject read_json(const QString& path)
 }
 
 // A session folder holding the files of the given ids and `manifest` as its manifest.
-QString folder_with(const std::string& manifest, std::initializer_list<int> ids)
+QString folder_with(const std::string& manifest, std::initializer_list<qint64> ids)
 {
     const auto dir = TessivoTest::make_temp_dir("TessivoSwap_");
-    for (int id : ids)
+    for (qint64 id : ids)
         TessivoTest::write_file_bytes(dir / ("state_" + std::to_string(id) + ".tqpage"), "x");
     TessivoTest::write_file_bytes(dir / "recovery_session.json", manifest);
     return QString::fromStdString(dir.string());
@@ -228,4 +230,45 @@ TEST(RecoveryManifest, OversizedFileIsRefused)
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
     std::ofstream(path, std::ios::binary | std::ios::app) << ' ';
     EXPECT_FALSE(PageSwapStore::readRecoveryManifest(folder, session));
+}
+
+// Ids from disk must leave the counter room to go on (an id of 2^63 - 1 made it overflow
+// into the ids already taken), and two pages of one id would share their files: the first
+// one is kept.
+TEST(RecoveryManifest, IdsAreDistinctAndLeaveTheCounterRoom)
+{
+    const qint64 largest = PageSwapStore::kMaxSwapId;
+    const std::string json =
+        "{\"pages\":[{\"swapId\":2,\"sourceName\":\"first\"},"
+        "{\"swapId\":2,\"sourceName\":\"again\"},{\"swapId\":9223372036854775807},"
+        "{\"swapId\":" +
+        std::to_string(largest + 1) + "},{\"swapId\":" + std::to_string(largest) + "}]}";
+    RecoverableSession session;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
+        folder_with(json, {2, std::numeric_limits<qint64>::max(), largest + 1, largest}), session));
+    ASSERT_EQ(session.pages.size(), 2);
+    EXPECT_EQ(session.pages[0].swapId, 2);
+    EXPECT_EQ(session.pages[0].sourceName, "first");
+    EXPECT_EQ(session.pages[1].swapId, largest);
+
+    EXPECT_FALSE(PageSwapStore::readRecoveryManifest(
+        folder_with("{\"pages\":[{\"swapId\":9223372036854775807}]}",
+                    {std::numeric_limits<qint64>::max()}),
+        session));
+}
+
+// The start-up sweep reads every manifest: one with far more entries than its folder has
+// pages with files is refused before it is parsed (4 million entries of one id took 32 s
+// and 1.9 GB, and every duplicate was accepted).
+TEST(RecoveryManifest, EntriesAreBoundedByThePagesWithFiles)
+{
+    std::string json = "{\"pages\":[";
+    for (int i = 0; i < 100000; ++i) json += std::string(i > 0 ? "," : "") + "{\"swapId\":1}";
+    json += "]}";
+    const QString folder = folder_with(json, {1});
+    RecoverableSession session;
+    const TessivoTest::HeapMeter meter;
+    EXPECT_FALSE(PageSwapStore::readRecoveryManifest(folder, session));
+    EXPECT_LT(meter.peak_bytes(), 2 * json.size()) << "read, not parsed";
+    EXPECT_TRUE(session.pages.isEmpty());
 }

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -343,6 +344,49 @@ TEST(SwapSession, AdoptionKeepsOnlyListedPages)
     EXPECT_FALSE(store.adoptSession(q(temp_root() / "TessivoSwap_gone00"), 1, {}));
     EXPECT_FALSE(store.adoptSession({}, 1, {}));
     EXPECT_EQ(store.sessionFolder(), own);
+}
+
+// New ids continue above the kept ones: an id the counter cannot go on from is refused
+// before anything changes (2^63 - 1 overflowed it, and the next page overwrote page 1).
+TEST(SwapSession, AdoptionRefusesIdsPastTheCounter)
+{
+    const fs::path folder = plant_session(temp_root(), "TessivoSwap_maxid1", true, 0);
+    PageSwapStore store;
+    const QString own = store.sessionFolder();
+    for (qint64 id : {std::numeric_limits<qint64>::max(), PageSwapStore::kMaxSwapId + 1})
+        EXPECT_FALSE(store.adoptSession(q(folder), id, {1})) << id;
+    EXPECT_EQ(store.sessionFolder(), own);
+    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_EQ(store.lastSwapId, 0);
+    ASSERT_TRUE(store.adoptSession(q(folder), PageSwapStore::kMaxSwapId, {1}));
+    EXPECT_EQ(store.lastSwapId, PageSwapStore::kMaxSwapId + 1);
+}
+
+// Two processes may find the same crashed session; only the one that takes its lock adopts
+// it. The other keeps its own folder and ids: two adopters handed out the same ids, the
+// second replaced the first's pages and deleted the folder when it closed.
+TEST(SwapSession, AdoptionFailsWhileAnotherProcessHoldsTheLock)
+{
+    const fs::path folder = plant_session(temp_root(), "TessivoSwap_twice1", true, 0);
+    Child first([&] {
+        auto* store = new PageSwapStore;  // kept: the child lives until it is killed
+        return std::string(store->adoptSession(q(folder), 1, {1}) ? "adopted" : "refused");
+    });
+    ASSERT_EQ(first.report(), "adopted");
+
+    PageSwapStore second;
+    const QString own = second.sessionFolder();
+    EXPECT_FALSE(second.adoptSession(q(folder), 1, {1}));
+    EXPECT_EQ(second.sessionFolder(), own);
+    EXPECT_TRUE(QFileInfo::exists(own));
+    EXPECT_EQ(second.lastSwapId, 0);
+    EXPECT_FALSE(PageSwapStore().adoptSession(q(folder), 1, {1}));
+    EXPECT_TRUE(fs::exists(folder / "pristine_1.tqraw"));
+
+    first.kill_with_sigkill();
+    EXPECT_TRUE(second.adoptSession(q(folder), 1, {1}));
+    EXPECT_FALSE(PageSwapStore().adoptSession(q(folder), 1, {1}))
+        << "a store of the same process holds it now";
 }
 
 TEST(SwapSession, PlantedLinksAndForeignFoldersAreNeverTouched)
