@@ -5,8 +5,10 @@
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/test_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 
 namespace {
 
@@ -101,6 +103,23 @@ TEST_F(DesktopProgram, SnapshotWithAStartupFileStillQuitsAfterTheSnapshot)
         {document, "--split-preview", "--ui-snapshot", snapshotPath()});
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     expectWindowSnapshot(snapshotPath(), AppThemeId::Dark);
+}
+
+TEST_F(DesktopProgram, WindowIsBuiltUnderTheProgramIdentityAndTakesItsSwapSessionAlong)
+{
+    // The swap store puts its sessions under the application's data folder, which the
+    // identity names: a window built before the identity was set would miss this folder.
+    const QString swapRoot =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+        QStringLiteral("/SwapSessions");
+    ASSERT_TRUE(swapRoot.contains(QStringLiteral("Orvane Labs/Tessivo Razizizode")));
+    ASSERT_FALSE(QDir(swapRoot).exists());
+
+    const TessivoTest::CommandResult run =
+        TessivoTest::run_desktop_program({"--ui-snapshot", snapshotPath()});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(QDir(swapRoot).exists());
+    EXPECT_EQ(QDir(swapRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(DesktopProgram, SnapshotLeavesTheStoredWindowPlacementAlone)

@@ -33,7 +33,6 @@ public:
     static QLabel*& toolHintLabel(MainWindow& w) { return w.toolHintLabel; }
     static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
     static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
-    static QLabel*& engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
     static QLabel*& inspectorHeaderLabel(MainWindow& w) { return w.inspectorHeaderLabel; }
 
     static void showToolHint(MainWindow& w, ViewerTool tool) { w.showToolHint(tool); }
