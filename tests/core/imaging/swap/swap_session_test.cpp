@@ -368,10 +368,12 @@ TEST(SwapSession, AdoptionRefusesIdsPastTheCounter)
 TEST(SwapSession, AdoptionFailsWhileAnotherProcessHoldsTheLock)
 {
     const fs::path folder = plant_session(temp_root(), "TessivoSwap_twice1", true, 0);
-    Child first([&] {
-        auto* store = new PageSwapStore;  // kept: the child lives until it is killed
-        return std::string(store->adoptSession(q(folder), 1, {1}) ? "adopted" : "refused");
-    });
+    TessivoTest::ForkedChild first(
+        [&] {
+            auto* store = new PageSwapStore;  // kept: the child lives until it is killed
+            return std::string(store->adoptSession(q(folder), 1, {1}) ? "adopted" : "refused");
+        },
+        TessivoTest::ForkedChild::After::wait_until_killed);
     ASSERT_EQ(first.report(), "adopted");
 
     PageSwapStore second;
@@ -383,7 +385,7 @@ TEST(SwapSession, AdoptionFailsWhileAnotherProcessHoldsTheLock)
     EXPECT_FALSE(PageSwapStore().adoptSession(q(folder), 1, {1}));
     EXPECT_TRUE(fs::exists(folder / "pristine_1.tqraw"));
 
-    first.kill_with_sigkill();
+    first.kill_and_reap();
     EXPECT_TRUE(second.adoptSession(q(folder), 1, {1}));
     EXPECT_FALSE(PageSwapStore().adoptSession(q(folder), 1, {1}))
         << "a store of the same process holds it now";
