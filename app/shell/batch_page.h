@@ -23,6 +23,15 @@
 
 namespace Tessivo {
 
+// Pages of a batch that keep their images in memory; the least recently used of the others
+// are written to the swap store and dropped.
+inline constexpr int kMaxResidentPages = 12;
+// Undo steps kept per page; the oldest goes first.
+inline constexpr int kMaxUndoEntries = 15;
+// Both thumbnails of a page fit in this box, aspect ratio kept.
+inline constexpr int kThumbnailWidth = 104;
+inline constexpr int kThumbnailHeight = 136;
+
 // The image of the step is not here: it is the undo file "undo_<swapId>_<version>.tqraw"
 // of the swap store.
 struct PageUndoEntry {
@@ -47,8 +56,8 @@ struct BatchPage {
     int tLight = 96;  // automatic thresholds of the last enhancement
     int tMedium = 128;
     int tDark = 160;
-    QPixmap originalThumbnail;  // at most 104 x 136
-    QPixmap bitonalThumbnail;   // at most 104 x 136
+    QPixmap originalThumbnail;  // RGB32, within kThumbnailWidth x kThumbnailHeight
+    QPixmap bitonalThumbnail;   // RGB32, within kThumbnailWidth x kThumbnailHeight
     bool isBlankCandidate = false;
     bool hasPatchHeader = false;  // looks like a separator sheet
     bool splitBefore = false;     // a new document starts here

@@ -174,6 +174,39 @@ private slots:
     void showCanvasContextMenu(QPoint globalPos);
 
 private:
+    // ---- Page batch ----------------------------------------------------------------------
+    // Rows of the selected thumbnails that are page indexes, ascending and without
+    // duplicates; without a selection the current page alone; empty for an empty batch.
+    QList<int> selectedPageRows() const;
+    // The pages a command of the inspector works on: every page when the "All Pages" scope
+    // is checked, else selectedPageRows. Empty for an empty batch.
+    QList<int> targetPageRows() const;
+    // Rows of the thumbnails the user selected, in selection order; empty without a list.
+    QList<int> selectedThumbnailRows() const;
+    // Default stem of export files: the first selected page's source stem + "_Cleaned", or
+    // "Tessivo_Batch" when it has none or the batch is empty.
+    QString defaultExportBaseName() const;
+    // Marks page `index` as just used and loads its images from the swap store when it was
+    // evicted (then enforces the residency limit, keeping it). False for an invalid index
+    // or a state file that is missing or does not fit the page; the page is then unchanged.
+    bool ensurePageResident(int index);
+    // Brings the resident pages back to kMaxResidentPages by writing the least recently
+    // used to the swap store (when their state file is not current) and dropping their
+    // images. Never evicts `keepIndex` or the current page. A page whose write fails stays
+    // resident. Nothing for batches of kMaxResidentPages pages or fewer.
+    void evictResidentPages(int keepIndex);
+    // Recomputes size, levels, thumbnails and the blank and separator-sheet flags from the
+    // page's images. The original's thumbnail is kept unless `forceThumbnail` or it is null;
+    // the 1-bit thumbnail is always rebuilt.
+    static void refreshPageDerived(BatchPage& page, bool forceThumbnail);
+    // Saves page `index`'s grey original as a new undo step in the swap store and records
+    // its settings; drops the oldest step (and its file) beyond kMaxUndoEntries. Without a
+    // swap session, with an invalid or unloadable page or when the write fails, no step is
+    // taken and nothing is reported.
+    void pushUndoSnapshot(int index);
+    // "Undo Page Edit" is enabled exactly when the current page has undo steps.
+    void updateUndoAction();
+
     // Title and first size of the window.
     void setupUi();
     // Writes dirty pages and the recovery manifest to the swap store (autosave timer).

@@ -35,6 +35,25 @@ public:
     static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
     static QLabel*& inspectorHeaderLabel(MainWindow& w) { return w.inspectorHeaderLabel; }
 
+    static int& currentPageIndex(MainWindow& w) { return w.currentPageIndex; }
+    static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
+    static QRadioButton*& scopeAllRadio(MainWindow& w) { return w.scopeAllRadio; }
+
+    static QList<int> selectedPageRows(const MainWindow& w) { return w.selectedPageRows(); }
+    static QList<int> targetPageRows(const MainWindow& w) { return w.targetPageRows(); }
+    static QString defaultExportBaseName(const MainWindow& w) { return w.defaultExportBaseName(); }
+    static bool ensurePageResident(MainWindow& w, int index) { return w.ensurePageResident(index); }
+    static void evictResidentPages(MainWindow& w, int keepIndex)
+    {
+        w.evictResidentPages(keepIndex);
+    }
+    static void refreshPageDerived(BatchPage& page, bool forceThumbnail)
+    {
+        MainWindow::refreshPageDerived(page, forceThumbnail);
+    }
+    static void pushUndoSnapshot(MainWindow& w, int index) { w.pushUndoSnapshot(index); }
+    static void updateUndoAction(MainWindow& w) { w.updateUndoAction(); }
+
     static void showToolHint(MainWindow& w, ViewerTool tool) { w.showToolHint(tool); }
     static void updatePixelInfoLabel(MainWindow& w, int x, int y, int gray, bool black)
     {
