@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -40,6 +41,10 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
     setupUi();
     applyTheme(currentThemeId());
+    updateBatchControls();
+    updateUndoAction();
+
+    resizeDocks({batchDock}, {200}, Qt::Horizontal);
 
     autosaveTimer = new QTimer(this);
     autosaveTimer->setSingleShot(true);
@@ -53,12 +58,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 // The members' own order releases the pages before the swap store and the store before the
 // engine.
 MainWindow::~MainWindow() = default;
-
-void MainWindow::setupUi()
-{
-    setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
-    resize(1500, 930);
-}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

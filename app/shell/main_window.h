@@ -207,8 +207,31 @@ private:
     // "Undo Page Edit" is enabled exactly when the current page has undo steps.
     void updateUndoAction();
 
-    // Title and first size of the window.
+    // The number of documents the split marks cut the batch into: 0 without pages, else 1
+    // plus the pages after the first whose splitBefore is set.
+    int documentCount() const;
+
+    // ---- Layout and batch controls -------------------------------------------------------
+    // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
+    // page count, thumbnail list and page buttons, and the status bar's permanent widgets.
     void setupUi();
+    // The thumbnail list's current row becomes the current page: shown in the canvas when
+    // it can be loaded, described in the inspector either way. Nothing while busy or for a
+    // row outside the batch (a cleared list).
+    void showCurrentRow(int row);
+    // A new selection in the thumbnail list: inspector and batch controls follow, unless
+    // busy (they catch up with the next change).
+    void syncSelectionControls();
+    // Enables what needs pages (or a selection that can move) and rewrites the page count
+    // and scope texts.
+    void updateBatchControls();
+    // Shows the current page's header line, style, stroke, despeckle and threshold.
+    void refreshInspector();
+    // Shows `threshold` (clamped to 15..245 on the slider, as given on the label) while
+    // pages are produced; forces at most one repaint per 25 ms.
+    void showLiveThreshold(int threshold);
+    // Checks the style action of the style combo's current item.
+    void syncStyleActions();
     // Writes dirty pages and the recovery manifest to the swap store (autosave timer).
     void checkpointToSwap();
     // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.

@@ -24,18 +24,18 @@ double shareOf(const QImage& image, const QColor& colour)
     return double(matching) / (double(image.width()) * image.height());
 }
 
-// The snapshot of a fresh window: 1500 x 930, the theme's window background everywhere.
+// The snapshot of a fresh window: 1500 x 930, the batch dock on the left, the status bar
+// at the bottom and, everywhere else, the theme's window background.
 void expectWindowSnapshot(const std::string& path, AppThemeId theme)
 {
     const QImage image(QString::fromStdString(path));
     ASSERT_FALSE(image.isNull()) << "no PNG at " << path;
     EXPECT_EQ(image.size(), QSize(1500, 930));
     const QColor background(Tessivo::themePalette(theme).windowBackground);
-    for (const QPoint corner :
-         {QPoint(0, 0), QPoint(1499, 0), QPoint(0, 929), QPoint(1499, 929), QPoint(750, 465)})
-        EXPECT_EQ(image.pixelColor(corner).name(), background.name())
-            << corner.x() << "," << corner.y();
-    EXPECT_GT(shareOf(image, background), 0.99);
+    for (const QPoint point : {QPoint(1499, 0), QPoint(750, 465), QPoint(1499, 800)})
+        EXPECT_EQ(image.pixelColor(point).name(), background.name())
+            << point.x() << "," << point.y();
+    EXPECT_GT(shareOf(image, background), 0.85);
 }
 
 class DesktopProgram : public TessivoTest::DesktopTest {

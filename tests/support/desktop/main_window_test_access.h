@@ -39,6 +39,37 @@ public:
     static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
     static QRadioButton*& scopeAllRadio(MainWindow& w) { return w.scopeAllRadio; }
 
+    static QPushButton*& applyToAllButton(MainWindow& w) { return w.applyToAllButton; }
+    static QRadioButton*& scopeSelectedRadio(MainWindow& w) { return w.scopeSelectedRadio; }
+    static QSlider*& thresholdSlider(MainWindow& w) { return w.thresholdSlider; }
+    static QLabel*& thresholdValueLabel(MainWindow& w) { return w.thresholdValueLabel; }
+    static QComboBox*& styleCombo(MainWindow& w) { return w.styleCombo; }
+    static QComboBox*& strokeCombo(MainWindow& w) { return w.strokeCombo; }
+    static QComboBox*& despeckleCombo(MainWindow& w) { return w.despeckleCombo; }
+    static QAction*& styleAction(MainWindow& w, int style) { return w.styleActions[style]; }
+    static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
+    static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
+    static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
+    static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
+    static QPushButton* splitButton(MainWindow& w) { return w.splitButton; }
+    static QPushButton* moveUpButton(MainWindow& w) { return w.moveUpButton; }
+    static QPushButton* moveDownButton(MainWindow& w) { return w.moveDownButton; }
+    static QPushButton* deleteButton(MainWindow& w) { return w.deleteButton; }
+    static QPushButton* clearAllButton(MainWindow& w) { return w.clearAllButton; }
+    static QProgressBar* watchProgressBar(MainWindow& w) { return w.watchProgressBar; }
+    static QLabel* engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
+    static qint64& lastLiveRepaintNs(MainWindow& w) { return w.lastLiveRepaintNs; }
+    static qint64 liveThresholdClockNs(const MainWindow& w)
+    {
+        return w.liveThresholdClock.nsecsElapsed();
+    }
+
+    static void updateBatchControls(MainWindow& w) { w.updateBatchControls(); }
+    static void refreshInspector(MainWindow& w) { w.refreshInspector(); }
+    static void showLiveThreshold(MainWindow& w, int threshold) { w.showLiveThreshold(threshold); }
+    static void showCurrentRow(MainWindow& w, int row) { w.showCurrentRow(row); }
+    static void syncSelectionControls(MainWindow& w) { w.syncSelectionControls(); }
+
     static QList<int> selectedPageRows(const MainWindow& w) { return w.selectedPageRows(); }
     static QList<int> targetPageRows(const MainWindow& w) { return w.targetPageRows(); }
     static QString defaultExportBaseName(const MainWindow& w) { return w.defaultExportBaseName(); }
