@@ -24,11 +24,12 @@ inline CommandResult run_desktop_program(const std::vector<std::string>& argumen
     return run_command(argv);
 }
 
-// Under a fresh X server (xvfb-run, a free display number, a 24-bit 1920 x 1080 screen)
-// on Qt's xcb platform, so that the program opens a real window. On that platform Qt talks
+// `program` under a fresh X server (xvfb-run, a free display number, a 24-bit 1920 x 1080
+// screen) on Qt's xcb platform, so that it opens real windows. On that platform Qt talks
 // to D-Bus, and libdbus keeps a buffer for the life of the process that LeakSanitizer
 // would report as the program's leak; that one library is exempted.
-inline CommandResult run_desktop_program_on_x_server(const std::vector<std::string>& arguments)
+inline CommandResult run_on_x_server(const std::string& program,
+                                     const std::vector<std::string>& arguments)
 {
     const std::filesystem::path suppressions = test_root() / "tmp" / "xcb_leaks.supp";
     write_file_bytes(suppressions, "leak:libdbus-1.so\n");
@@ -39,9 +40,14 @@ inline CommandResult run_desktop_program_on_x_server(const std::vector<std::stri
                                   "env",
                                   "QT_QPA_PLATFORM=xcb",
                                   "LSAN_OPTIONS=suppressions=" + suppressions.string(),
-                                  desktop_program_path()};
+                                  program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run_command(argv);
+}
+
+inline CommandResult run_desktop_program_on_x_server(const std::vector<std::string>& arguments)
+{
+    return run_on_x_server(desktop_program_path(), arguments);
 }
 
 }  // namespace TessivoTest
