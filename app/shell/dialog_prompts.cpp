@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
 
 namespace Tessivo {
@@ -73,6 +74,11 @@ QString DialogPrompts::existingFolder(QWidget* parent, const QString& caption,
                                       const QString& folder)
 {
     return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+QAction* DialogPrompts::popUpMenu(QMenu& menu, const QPoint& globalPos)
+{
+    return menu.exec(globalPos);
 }
 
 }  // namespace Tessivo

@@ -18,6 +18,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                          const QString& filter, QString* selectedFilter) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
+    QAction* popUpMenu(QMenu& menu, const QPoint& globalPos) override;
 };
 
 // The message box of `prompt`, child of prompt.parent, not shown: icon, title, texts, the

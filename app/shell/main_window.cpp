@@ -1,10 +1,12 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/swap/page_swap_store.h"
 
@@ -13,8 +15,10 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -26,6 +30,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     qRegisterMetaType<ViewMode>();
     qRegisterMetaType<AppThemeId>();
 
+    viewer = new DocumentViewer(this);
+    thumbnailList = new BatchThumbnailList(this);
     scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
     swapStore = std::make_unique<PageSwapStore>();
     ocrSettings = loadOcrSettings();
@@ -44,6 +50,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     updateBatchControls();
     updateUndoAction();
 
+    connectViewer();
     resizeDocks({batchDock}, {200}, Qt::Horizontal);
 
     autosaveTimer = new QTimer(this);
@@ -53,6 +60,38 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     liveThresholdClock.start();
     if (engineStatusLabel)
         engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
+}
+
+void MainWindow::connectViewer()
+{
+    connect(viewer, &DocumentViewer::regionSelected, this, &MainWindow::onViewerRegionSelected);
+    connect(viewer, &DocumentViewer::activeToolChanged, this, &MainWindow::showToolHint);
+    connect(viewer, &DocumentViewer::emptyStateActionRequested, this, [this](int actionIndex) {
+        switch (actionIndex) {
+            case 0:
+                openScanDialog(false);
+                break;
+            case 1:
+                onOpenFiles();
+                break;
+            case 2:
+                onOpenFolder();
+                break;
+            default:
+                break;
+        }
+    });
+    connect(viewer, &DocumentViewer::zoomChanged, this, [this](double zoomFactor) {
+        if (zoomButton) zoomButton->setText(QStringLiteral("%1%").arg(qRound(zoomFactor * 100.0)));
+    });
+    connect(viewer, &DocumentViewer::peekOriginalChanged, this, [this](bool peeking) {
+        if (!peekButton || peekButton->isChecked() == peeking) return;
+        const QSignalBlocker blocker(peekButton);
+        peekButton->setChecked(peeking);
+    });
+    connect(viewer, &DocumentViewer::cursorPixelInfo, this, &MainWindow::updatePixelInfoLabel);
+    connect(viewer, &DocumentViewer::canvasContextMenuRequested, this,
+            &MainWindow::showCanvasContextMenu);
 }
 
 // The members' own order releases the pages before the swap store and the store before the

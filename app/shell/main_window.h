@@ -30,6 +30,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -232,8 +233,33 @@ private:
     void showLiveThreshold(int threshold);
     // Checks the style action of the style combo's current item.
     void syncStyleActions();
+
+    // ---- Thumbnails, captions and page order ---------------------------------------------
+    // The list icon of page `index`: its grey or 1-bit thumbnail ("Grayscale Document
+    // Thumbnails"), with a "✂ DOC #n" banner when it starts a document of a batch of
+    // several. `documentCount` below 0 and `documentNumber` below 1 are computed.
+    void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
+    void refreshAllThumbnailIcons();
+    // Rewrites every item's caption, background and tooltip (page number, name, document
+    // start, state), marks the batch unsaved and restarts the autosave timer.
+    void refreshThumbnailCaptions();
+    // Takes page `row` out of the batch, the swap store and the list. When it started a
+    // document and the next page starts none, the next page takes over its start and name.
+    void removeBatchPage(int row);
+    // Shows page `index` in the canvas when it can be made resident.
+    void showPageInViewer(int index, bool refit);
+    // Exports the selected pages through the export dialog.
+    void exportSelectedPages();
     // Writes dirty pages and the recovery manifest to the swap store (autosave timer).
     void checkpointToSwap();
+    // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,
+    // peek button, pixel information and the canvas menu.
+    void connectViewer();
+    // Imports the local files and folders dropped on the window or the thumbnail list.
+    void importDroppedUrls(const QList<QUrl>& urls);
+    // Opens the scan dialog, or scans at once with the stored settings when the user chose
+    // to skip it and `forceDialog` is false.
+    void openScanDialog(bool forceDialog);
     // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     // Checks the tool's action and shows its one-line hint.

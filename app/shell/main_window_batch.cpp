@@ -3,6 +3,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/separator_sheet_detector.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
 #include "core/imaging/swap/page_swap_store.h"
@@ -50,8 +51,11 @@ void dropPageImages(BatchPage& page)
 
 QList<int> MainWindow::selectedThumbnailRows() const
 {
-    // The window builds no thumbnail list yet, so nothing can be selected.
-    return {};
+    QList<int> rows;
+    if (!thumbnailList) return rows;
+    for (const QListWidgetItem* item : thumbnailList->selectedItems())
+        rows.append(thumbnailList->row(item));
+    return rows;
 }
 
 QList<int> MainWindow::selectedPageRows() const

@@ -17,6 +17,18 @@ void MainWindow::checkpointToSwap()
 {
 }
 
+void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
+{
+}
+
+void MainWindow::openScanDialog(bool forceDialog)
+{
+}
+
+void MainWindow::exportSelectedPages()
+{
+}
+
 void MainWindow::onOpenFiles()
 {
 }
@@ -26,26 +38,6 @@ void MainWindow::onOpenFolder()
 }
 
 void MainWindow::onInspectPdfA3Archive()
-{
-}
-
-void MainWindow::onClearPages()
-{
-}
-
-void MainWindow::onDeleteSelectedPages()
-{
-}
-
-void MainWindow::onMoveSelectedPagesUp()
-{
-}
-
-void MainWindow::onMoveSelectedPagesDown()
-{
-}
-
-void MainWindow::onReorderSelectedPages(int targetRow)
 {
 }
 
@@ -302,14 +294,6 @@ void MainWindow::onCheckForUpdates()
 }
 
 void MainWindow::onAboutDialog()
-{
-}
-
-void MainWindow::showThumbnailContextMenu(QPoint localPos)
-{
-}
-
-void MainWindow::showCanvasContextMenu(QPoint globalPos)
 {
 }
 

@@ -3,8 +3,10 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
+#include "app/shell/viewer/document_viewer.h"
 
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -42,6 +44,7 @@ void MainWindow::setupUi()
     setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
     resize(1500, 930);
     setAcceptDrops(true);
+    setCentralWidget(viewer);
 
     batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
     batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -75,6 +78,16 @@ void MainWindow::setupUi()
     header->addWidget(moveDownButton, 0);
     panelLayout->addLayout(header);
 
+    thumbnailList->setParent(panel);
+    thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(thumbnailList, &QWidget::customContextMenuRequested, this,
+            &MainWindow::showThumbnailContextMenu);
+    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
+            &MainWindow::onReorderSelectedPages);
+    connect(thumbnailList, &BatchThumbnailList::externalUrlsDropped, this,
+            &MainWindow::importDroppedUrls);
+    panelLayout->addWidget(thumbnailList, 1);
+
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(6);
@@ -95,6 +108,9 @@ void MainWindow::setupUi()
 
     batchDock->setWidget(panel);
     addDockWidget(Qt::LeftDockWidgetArea, batchDock);
+    connect(thumbnailList, &QListWidget::currentRowChanged, this, &MainWindow::showCurrentRow);
+    connect(thumbnailList, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::syncSelectionControls);
 
     watchProgressBar = new QProgressBar(this);
     watchProgressBar->setMaximumWidth(180);
@@ -114,7 +130,7 @@ void MainWindow::showCurrentRow(int row)
 {
     if (busy || row < 0 || row >= pages.size()) return;
     currentPageIndex = row;
-    ensurePageResident(row);
+    showPageInViewer(row, true);
     refreshInspector();
     updateUndoAction();
 }

@@ -1,4 +1,4 @@
-// The prompts seam: every message box, question and file dialog of the desktop program
+// The prompts seam: every message box, question, file dialog and pop-up menu of the desktop program
 // goes through prompts(), so that tests can answer them (by installing their own Prompts)
 // while the program shows the modal Qt dialogs (dialog_prompts.h).
 //
@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace Tessivo {
@@ -63,6 +66,9 @@ public:
     // A chosen folder; empty when cancelled.
     virtual QString existingFolder(QWidget* parent, const QString& caption,
                                    const QString& folder) = 0;
+    // Pops `menu` up at `globalPos` (screen coordinates) and triggers the entry chosen;
+    // returns it, or null when the menu was closed without a choice.
+    virtual QAction* popUpMenu(QMenu& menu, const QPoint& globalPos) = 0;
 };
 
 // The process's prompts: the modal dialogs unless replaced.

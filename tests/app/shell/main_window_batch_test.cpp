@@ -1,5 +1,6 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
@@ -306,6 +307,20 @@ TEST_F(PageBatch, CommandsTargetTheCurrentPageOrTheWholeBatch)
 
     Access::currentPageIndex(*window) = 1;
     EXPECT_EQ(Access::defaultExportBaseName(*window), QStringLiteral("Tessivo_Batch"));
+}
+
+TEST_F(PageBatch, SelectedRowsComeSortedAndWithinTheBatch)
+{
+    addPages(8);
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    for (int i = 0; i < 9; ++i) list->addItem(QString::number(i));  // one stale row
+    for (const int row : {7, 2, 4, 8}) list->item(row)->setSelected(true);
+    pages()[2].sourceStem = QStringLiteral("scan_01");
+    Access::currentPageIndex(*window) = 5;
+
+    EXPECT_EQ(Access::selectedPageRows(*window), QList<int>({2, 4, 7}));
+    EXPECT_EQ(Access::targetPageRows(*window), QList<int>({2, 4, 7}));
+    EXPECT_EQ(Access::defaultExportBaseName(*window), QStringLiteral("scan_01_Cleaned"));
 }
 
 }  // namespace

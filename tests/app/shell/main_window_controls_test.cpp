@@ -1,5 +1,6 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -121,6 +122,30 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
              Access::zoomButton(w), Access::deleteButton(w), Access::clearAllButton(w)})
         EXPECT_TRUE(widget->isEnabled());
     for (QAction* action : Access::pageActions(w)) EXPECT_TRUE(action->isEnabled());
+}
+
+TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
+{
+    MainWindow& w = *window;
+    setPages(5, {2, 4});
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(w);
+    for (int i = 0; i < 5; ++i) list->addItem(QString::number(i));
+    list->item(1)->setSelected(true);
+    list->item(3)->setSelected(true);
+    Access::currentPageIndex(w) = 3;
+
+    Access::updateBatchControls(w);
+    Access::refreshInspector(w);
+    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 2 Sel"));
+    EXPECT_EQ(Access::scopeSelectedRadio(w)->text(), QStringLiteral("Selected (2)"));
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+              QStringLiteral("Editing 2 Selected Pages (Active: Page 4 of 5)"));
+    EXPECT_TRUE(Access::moveUpButton(w)->isEnabled());
+    EXPECT_TRUE(Access::moveDownButton(w)->isEnabled());
+
+    list->item(1)->setSelected(false);
+    Access::updateBatchControls(w);
+    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 3 Docs"));
 }
 
 TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)

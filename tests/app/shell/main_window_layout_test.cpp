@@ -1,6 +1,8 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector_card.h"
+#include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -12,7 +14,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
@@ -127,6 +131,79 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
     EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(),
               QStringLiteral("Page 3 of 3 • third.tif"));
     EXPECT_TRUE(undo->isEnabled());
+}
+
+// A window whose batch holds `count` resident 30 x 20 pages named "p0", "p1", ... with one
+// list item each, as page intake leaves them.
+void fillBatch(MainWindow& window, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Tessivo::BatchPage page;
+        page.swapId = ++Access::swapStore(window).lastSwapId;
+        page.sourceName = QStringLiteral("p%1").arg(i);
+        page.original = QImage(30, 20, QImage::Format_Grayscale8);
+        page.original.fill(Qt::gray);
+        page.bitonalImage = QImage(30, 20, QImage::Format_Grayscale8);
+        page.bitonalImage.fill(Qt::white);
+        Access::pages(window).append(page);
+        Access::thumbnailList(window)->addItem(QStringLiteral("p%1").arg(i));
+    }
+}
+
+TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
+{
+    MainWindow window;
+    Access::inspectorHeaderLabel(window) = new QLabel(&window);
+    fillBatch(window, 3);
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(window);
+    Tessivo::DocumentViewer* viewer = Access::viewer(window);
+    ASSERT_TRUE(list && viewer);
+    EXPECT_EQ(window.centralWidget(), viewer);
+    EXPECT_TRUE(Access::batchDock(window)->isAncestorOf(list));
+    EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    list->setCurrentRow(1);
+    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(viewer->displayedImageWidth(), 30);
+    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
+
+    // While busy a click moves the selection only; the next change catches up.
+    Access::busy(window) = true;
+    list->setCurrentRow(2);
+    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
+    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages"));
+    Access::busy(window) = false;
+    list->item(0)->setSelected(true);
+    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages • 2 Sel"));
+
+    list->clear();  // current row -1
+    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(viewer->displayedImageWidth(), 30);
+}
+
+TEST_F(MainWindowLayout, CanvasSignalsReachZoomPeekAndPixelInfo)
+{
+    MainWindow window;
+    auto* zoom = new QToolButton(&window);
+    auto* peek = new QToolButton(&window);
+    peek->setCheckable(true);
+    Access::zoomButton(window) = zoom;
+    Access::peekButton(window) = peek;
+    Tessivo::DocumentViewer* viewer = Access::viewer(window);
+
+    emit viewer->zoomChanged(1.125);  // exactly 112.5 %: the half rounds up
+    EXPECT_EQ(zoom->text(), QStringLiteral("113%"));
+    emit viewer->zoomChanged(0.5);
+    EXPECT_EQ(zoom->text(), QStringLiteral("50%"));
+
+    QSignalSpy peekToggles(peek, &QToolButton::toggled);
+    emit viewer->peekOriginalChanged(true);
+    EXPECT_TRUE(peek->isChecked());
+    EXPECT_EQ(peekToggles.count(), 0);  // the canvas already peeks: nothing to ask it
+
+    emit viewer->cursorPixelInfo(4, 9, 200, true);
+    EXPECT_EQ(Access::pixelInfoLabel(window)->text(), QStringLiteral("(4, 9) • Src: 200 → Black"));
 }
 
 TEST_F(InspectorCard, IsAStyledFrameWithItsTitleFirst)

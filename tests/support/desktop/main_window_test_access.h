@@ -64,6 +64,29 @@ public:
         return w.liveThresholdClock.nsecsElapsed();
     }
 
+    static BatchThumbnailList* thumbnailList(MainWindow& w) { return w.thumbnailList; }
+    static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
+    static QAction*& grayscaleThumbnailsAction(MainWindow& w)
+    {
+        return w.grayscaleThumbnailsAction;
+    }
+
+    static void onReorderSelectedPages(MainWindow& w, int row) { w.onReorderSelectedPages(row); }
+    static void onMoveSelectedPagesUp(MainWindow& w) { w.onMoveSelectedPagesUp(); }
+    static void onMoveSelectedPagesDown(MainWindow& w) { w.onMoveSelectedPagesDown(); }
+    static void onDeleteSelectedPages(MainWindow& w) { w.onDeleteSelectedPages(); }
+    static void onClearPages(MainWindow& w) { w.onClearPages(); }
+    static void refreshThumbnailCaptions(MainWindow& w) { w.refreshThumbnailCaptions(); }
+    static void refreshAllThumbnailIcons(MainWindow& w) { w.refreshAllThumbnailIcons(); }
+    static void showThumbnailContextMenu(MainWindow& w, QPoint localPos)
+    {
+        w.showThumbnailContextMenu(localPos);
+    }
+    static void showCanvasContextMenu(MainWindow& w, QPoint globalPos)
+    {
+        w.showCanvasContextMenu(globalPos);
+    }
+
     static void updateBatchControls(MainWindow& w) { w.updateBatchControls(); }
     static void refreshInspector(MainWindow& w) { w.refreshInspector(); }
     static void showLiveThreshold(MainWindow& w, int threshold) { w.showLiveThreshold(threshold); }

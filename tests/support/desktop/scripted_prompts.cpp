@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QMetaEnum>
 
 namespace TessivoTest {
@@ -36,6 +38,7 @@ ScriptedPrompts::~ScriptedPrompts()
     EXPECT_TRUE(answers.isEmpty()) << answers.size() << " scripted answers were never asked for";
     EXPECT_TRUE(fileLists.isEmpty() && files.isEmpty() && saveFiles.isEmpty() && folders.isEmpty())
         << "scripted file choices were never asked for";
+    EXPECT_TRUE(menuChoices.isEmpty()) << "scripted menu choices were never asked for";
 }
 
 void ScriptedPrompts::answer(const QString& buttonText, bool tickCheckBox)
@@ -66,6 +69,26 @@ void ScriptedPrompts::chooseSaveFile(const QString& path)
 void ScriptedPrompts::chooseFolder(const QString& path)
 {
     folders.append(path);
+}
+
+void ScriptedPrompts::chooseMenuEntry(const QString& text)
+{
+    menuChoices.append(text);
+}
+
+QStringList ScriptedPrompts::ShownMenu::texts() const
+{
+    QStringList result;
+    for (const MenuEntry& e : entries) result.append(e.separator ? QStringLiteral("-") : e.text);
+    return result;
+}
+
+ScriptedPrompts::MenuEntry ScriptedPrompts::ShownMenu::entry(const QString& text) const
+{
+    for (const MenuEntry& e : entries)
+        if (!e.separator && e.text == text) return e;
+    ADD_FAILURE() << "no menu entry \"" << text.toStdString() << "\"";
+    return {};
 }
 
 Tessivo::PromptReply ScriptedPrompts::ask(const Tessivo::MessagePrompt& prompt)
@@ -116,6 +139,28 @@ QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QS
 QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString&)
 {
     return takeNext(folders, "folder chooser", caption);
+}
+
+QAction* ScriptedPrompts::popUpMenu(QMenu& menu, const QPoint& globalPos)
+{
+    ShownMenu shown{globalPos, {}};
+    for (const QAction* action : menu.actions()) {
+        shown.entries.append({action->text(), action->isSeparator(), action->isEnabled(),
+                              action->isCheckable(), action->isChecked(),
+                              !action->icon().isNull()});
+    }
+    shownMenus.append(shown);
+    const QString choice = takeNext(menuChoices, "menu", shown.texts().join(QLatin1Char('|')));
+    if (choice.isEmpty()) return nullptr;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || action->text() != choice) continue;
+        EXPECT_TRUE(action->isEnabled()) << "disabled menu entry chosen: " << choice.toStdString();
+        if (!action->isEnabled()) return nullptr;
+        action->trigger();
+        return action;
+    }
+    ADD_FAILURE() << "no menu entry \"" << choice.toStdString() << "\"";
+    return nullptr;
 }
 
 }  // namespace TessivoTest

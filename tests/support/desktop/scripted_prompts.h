@@ -1,12 +1,13 @@
 // Prompts (app/shell/prompts.h) that tests answer: each question, message box or file
-// dialog takes the next scripted answer of its kind. One with no answer left fails the test
-// and is dismissed (no button, no file); answers left over when the object goes fail the
+// dialog or pop-up menu takes the next scripted answer of its kind. One with no answer left fails
+// the test and is dismissed (no button, no file); answers left over when the object goes fail the
 // test too. Installed for the object's life.
 #pragma once
 
 #include "app/shell/prompts.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,31 @@ public:
     void chooseSaveFile(const QString& path);
     void chooseFolder(const QString& path);
 
+    // The next pop-up menu triggers its entry of this text (empty: closed without a choice).
+    void chooseMenuEntry(const QString& text);
+
     // Every message box asked so far, in order.
     const QList<Tessivo::MessagePrompt>& asked() const { return askedPrompts; }
+
+    // One entry of a menu that was popped up, as it was shown.
+    struct MenuEntry {
+        QString text;  // empty for a separator
+        bool separator = false;
+        bool enabled = true;
+        bool checkable = false;
+        bool checked = false;
+        bool hasIcon = false;
+    };
+    struct ShownMenu {
+        QPoint globalPos;
+        QList<MenuEntry> entries;
+        // Texts of the entries, separators as "-".
+        QStringList texts() const;
+        // The entry of this text; fails the test and gives a default entry when there is none.
+        MenuEntry entry(const QString& text) const;
+    };
+    // Every menu popped up so far, in order.
+    const QList<ShownMenu>& menus() const { return shownMenus; }
 
     Tessivo::PromptReply ask(const Tessivo::MessagePrompt& prompt) override;
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& folder,
@@ -41,6 +65,7 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                          const QString& filter, QString* selectedFilter) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
+    QAction* popUpMenu(QMenu& menu, const QPoint& globalPos) override;
 
 private:
     struct Answer {
@@ -55,6 +80,8 @@ private:
     QStringList files;
     QStringList saveFiles;
     QStringList folders;
+    QStringList menuChoices;
+    QList<ShownMenu> shownMenus;
     QList<Tessivo::MessagePrompt> askedPrompts;
 };
 
