@@ -2,6 +2,7 @@
 
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -40,8 +41,9 @@ void scheduleStartupActions(QObject* context, const StartupOptions& options,
 void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview)
 {
     if (!startupFiles.isEmpty()) window.importFilePaths(startupFiles);
-    if (splitPreview && !window.pages.isEmpty() && window.splitViewAction)
-        window.splitViewAction->setChecked(true);
+    if (!splitPreview || window.pages.isEmpty()) return;
+    if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
+    if (window.splitViewAction) window.splitViewAction->setChecked(true);
 }
 
 void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& snapshotPath)

@@ -46,6 +46,7 @@ protected:
             pages().append(page);
             list()->addItem(new QListWidgetItem);
         }
+        Access::updateBatchControls(*window);
     }
     // The source names in batch order, joined: "ACEBD".
     QString order()

@@ -3,6 +3,7 @@
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -84,11 +85,19 @@ TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
     ASSERT_EQ(zoom.count(), 1);
     EXPECT_DOUBLE_EQ(zoom[0][0].toDouble(), 1.0);
 
+    // The entry turns the peek on; the next menu shows it on (through the peek button).
+    auto* peekButton = new QToolButton(window.get());
+    peekButton->setCheckable(true);
+    Access::peekButton(*window) = peekButton;
     QSignalSpy peek(viewer, &Tessivo::DocumentViewer::peekOriginalChanged);
     prompts.chooseMenuEntry(QStringLiteral("Peek Original Grayscale (Space)"));
     Access::showCanvasContextMenu(*window, QPoint(300, 200));
     ASSERT_EQ(peek.count(), 1);
     EXPECT_TRUE(peek[0][0].toBool());
+    prompts.chooseMenuEntry(QString());
+    Access::showCanvasContextMenu(*window, QPoint(300, 200));
+    EXPECT_TRUE(
+        prompts.menus().last().entry(QStringLiteral("Peek Original Grayscale (Space)")).checked);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -64,7 +65,7 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
 {
     addPages(5);
     select({1});
-    Access::onMoveSelectedPagesUp(*window);
+    Access::moveUpButton(*window)->click();
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
     EXPECT_EQ(selectedRows(), QList<int>{0});
 
@@ -72,7 +73,7 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
 
     select({2, 3});
-    Access::onMoveSelectedPagesDown(*window);
+    Access::moveDownButton(*window)->click();
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
     EXPECT_EQ(selectedRows(), QList<int>({3, 4}));
     Access::onMoveSelectedPagesDown(*window);  // already last
@@ -140,7 +141,7 @@ TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
     addPages(3);
     pages()[1].splitBefore = true;
     select({0, 1, 2});
-    Access::onDeleteSelectedPages(*window);
+    Access::deleteButton(*window)->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(Access::currentPageIndex(*window), 0);
@@ -169,7 +170,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
 
     prompts.answer(QStringLiteral("Yes"));
     Access::autosaveTimer(*window)->start();
-    Access::onClearPages(*window);
+    Access::clearAllButton(*window)->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_FALSE(Access::unsavedChanges(*window));
