@@ -1,0 +1,20 @@
+// Icons drawn from the glyphs of icon_glyph.h in the colours of the current theme.
+//
+// Nothing is cached: every call renders fresh pixmaps from the palette in force, so an
+// icon keeps the colours of the theme it was made in. The main window re-makes the icons
+// it has bound after a theme switch (MainWindow::iconBindings). GUI thread only.
+#pragma once
+
+#include <QIcon>
+
+namespace Tessivo {
+
+// A new icon of glyph `glyph` (0..39; any other id gives fully transparent pixmaps) at
+// `size` device-independent pixels. Holds ten pixmaps, for device-pixel ratios 1 and 2
+// (size x ratio pixels square): Normal/Off in the palette's iconPrimary and iconAccent,
+// Normal/On white with a pale blue accent, Active/Off in iconActivePrimary and
+// iconActiveAccent, Active/On all white, Disabled/Off both in iconDisabled. Qt derives the
+// Selected mode and Disabled/On from these.
+QIcon makeIcon(int glyph, int size);
+
+}  // namespace Tessivo

@@ -1,0 +1,23 @@
+#include "app/shell/inspector_card.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace Tessivo {
+
+QFrame* makeInspectorCard(const QString& title, QWidget* parent, QBoxLayout** layout)
+{
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("inspectorCard"));
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(10, 10, 10, 10);
+    cardLayout->setSpacing(7);
+    auto* header = new QLabel(title, card);
+    header->setObjectName(QStringLiteral("inspectorCardHeader"));
+    cardLayout->addWidget(header);
+    if (layout) *layout = cardLayout;
+    return card;
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,28 @@
+// TessivoEnterprise, the desktop program: prepares the application, reads the command
+// line, builds and shows the one main window, queues the start-up actions and runs the
+// event loop, whose result is the exit code.
+#include "app/shell/main_window.h"
+#include "app/shell/startup/application_setup.h"
+#include "app/shell/startup/startup_actions.h"
+#include "app/shell/startup/startup_options.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Tessivo::prepareApplication(app);
+    const Tessivo::StartupOptions options =
+        Tessivo::parseStartupArguments(QCoreApplication::arguments());
+
+    Tessivo::MainWindow window;
+    Tessivo::showStartupWindow(window, options);
+    Tessivo::scheduleStartupActions(
+        &window, options,
+        {[&] {
+             Tessivo::deferredStartupImport(window, options.startupFiles, options.splitPreview);
+         },
+         [&] { window.offerCrashRecovery(); },
+         [&] { Tessivo::captureUiSnapshot(window, app, options.snapshotPath); }});
+    return app.exec();
+}

@@ -1,0 +1,264 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/icons/themed_icon.h"
+#include "app/shell/prompts.h"
+#include "app/shell/settings_stores.h"
+#include "app/shell/theme/theme_palette.h"
+#include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/binarisation/scanner.h"
+#include "core/imaging/swap/page_swap_store.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+MainWindow::MainWindow() : QMainWindow(nullptr)
+{
+    qRegisterMetaType<ViewerTool>();
+    qRegisterMetaType<ViewMode>();
+    qRegisterMetaType<AppThemeId>();
+
+    viewer = new DocumentViewer(this);
+    thumbnailList = new BatchThumbnailList(this);
+    scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
+    swapStore = std::make_unique<PageSwapStore>();
+    ocrSettings = loadOcrSettings();
+
+    const ProgramSettings settings;
+    bool numeric = false;
+    const int dpi = settings.value(QStringLiteral("scanner/dpi"), 300).toInt(&numeric);
+    scanDpi = numeric ? std::clamp(dpi, 100, 1200) : 300;
+    const int sourceMode = settings.value(QStringLiteral("scanner/sourceMode"), 2).toInt();
+    scanSourceMode = sourceMode == 0 || sourceMode == 1 ? sourceMode : 2;
+    scanColorMode = settings.value(QStringLiteral("scanner/colorMode"), false).toBool();
+    skipScanDialog = settings.value(QStringLiteral("scanner/skipDialog"), false).toBool();
+
+    setupUi();
+    applyTheme(currentThemeId());
+    updateBatchControls();
+    updateUndoAction();
+
+    connectViewer();
+    resizeDocks({batchDock}, {200}, Qt::Horizontal);
+
+    autosaveTimer = new QTimer(this);
+    autosaveTimer->setSingleShot(true);
+    autosaveTimer->setInterval(650);
+    connect(autosaveTimer, &QTimer::timeout, this, &MainWindow::checkpointToSwap);
+    liveThresholdClock.start();
+    if (engineStatusLabel)
+        engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
+}
+
+void MainWindow::connectViewer()
+{
+    connect(viewer, &DocumentViewer::regionSelected, this, &MainWindow::onViewerRegionSelected);
+    connect(viewer, &DocumentViewer::activeToolChanged, this, &MainWindow::showToolHint);
+    connect(viewer, &DocumentViewer::emptyStateActionRequested, this, [this](int actionIndex) {
+        switch (actionIndex) {
+            case 0:
+                openScanDialog(false);
+                break;
+            case 1:
+                onOpenFiles();
+                break;
+            case 2:
+                onOpenFolder();
+                break;
+            default:
+                break;
+        }
+    });
+    connect(viewer, &DocumentViewer::zoomChanged, this, [this](double zoomFactor) {
+        if (zoomButton) zoomButton->setText(QStringLiteral("%1%").arg(qRound(zoomFactor * 100.0)));
+    });
+    connect(viewer, &DocumentViewer::peekOriginalChanged, this, [this](bool peeking) {
+        if (!peekButton || peekButton->isChecked() == peeking) return;
+        const QSignalBlocker blocker(peekButton);
+        peekButton->setChecked(peeking);
+    });
+    connect(viewer, &DocumentViewer::cursorPixelInfo, this, &MainWindow::updatePixelInfoLabel);
+    connect(viewer, &DocumentViewer::canvasContextMenuRequested, this,
+            &MainWindow::showCanvasContextMenu);
+}
+
+// The members' own order releases the pages before the swap store and the store before the
+// engine.
+MainWindow::~MainWindow() = default;
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (busy) {
+        statusBar()->showMessage(
+            QStringLiteral(
+                "Please wait for the active scan or batch operation to finish before closing."),
+            3000);
+        event->ignore();
+        return;
+    }
+
+    if (!pages.isEmpty() && unsavedChanges) {
+        MessagePrompt question;
+        question.parent = this;
+        question.icon = QMessageBox::Question;
+        question.title = QStringLiteral("Unsaved Scanned Pages");
+        question.text =
+            QStringLiteral("You have %1 unsaved %2 in this batch.")
+                .arg(QString::number(pages.size()),
+                     pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+        question.informativeText =
+            QStringLiteral("Would you like to export them before closing Tessivo®?");
+        question.buttons = {
+            {QStringLiteral("Export PDF..."), QMessageBox::AcceptRole, QMessageBox::NoButton},
+            {QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole,
+             QMessageBox::NoButton},
+            {{}, QMessageBox::RejectRole, QMessageBox::Cancel},
+        };
+        question.defaultButton = 0;
+        const int choice = prompts().ask(question).button;
+        if (choice == 0) {
+            onExportPdf();
+            // A cancelled or failed export leaves the pages unsaved: stay open.
+            if (unsavedChanges) {
+                event->ignore();
+                return;
+            }
+        } else if (choice != 1) {
+            event->ignore();
+            return;
+        }
+    }
+
+    autosaveTimer->stop();
+    swapStore->removeRecoveryManifest();
+
+    ProgramSettings settings;
+    settings.setValue(QStringLiteral("window/maximized"), isMaximized());
+    // A maximised or minimised window would store the screen's size; keep the earlier normal
+    // geometry then, unless there is none yet.
+    const QString geometryKey = QStringLiteral("window/geometry");
+    if (!((isMaximized() || isMinimized()) && settings.contains(geometryKey)))
+        settings.setValue(geometryKey, saveGeometry());
+
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack)
+{
+    if (!pixelInfoLabel) return;
+    if (x < 0 || y < 0) {
+        pixelInfoLabel->clear();
+        return;
+    }
+    pixelInfoLabel->setText(
+        QStringLiteral("(%1, %2) • Src: %3 → %4")
+            .arg(QString::number(x), QString::number(y), QString::number(originalGray),
+                 is1BitBlack ? QStringLiteral("Black") : QStringLiteral("White")));
+}
+
+void MainWindow::showToolHint(ViewerTool tool)
+{
+    QAction* const toolActions[] = {panAction, cropAction, eraseAction, redactAction};
+    const int index = static_cast<int>(tool);
+    if (index >= 0 && index < 4 && toolActions[index]) toolActions[index]->setChecked(true);
+    if (!toolHintLabel) return;
+    switch (tool) {
+        case ViewerTool::Crop:
+            toolHintLabel->setText(QStringLiteral(
+                "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."));
+            break;
+        case ViewerTool::Erase:
+            toolHintLabel->setText(QStringLiteral(
+                "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."));
+            break;
+        case ViewerTool::Redact:
+            toolHintLabel->setText(QStringLiteral(
+                "Drag rectangles to permanently burn solid black & strip OCR words underneath."));
+            break;
+        default:
+            toolHintLabel->setText(QStringLiteral(
+                "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."));
+            break;
+    }
+}
+
+void MainWindow::warnOneBitScan(int pageCount, int detectedDpi)
+{
+    const QString suppressKey = QStringLiteral("twain/suppressOneBitWarning");
+    if (IdentitySettings().value(suppressKey, false).toBool()) return;
+
+    MessagePrompt warning;
+    warning.parent = this;
+    warning.icon = QMessageBox::Warning;
+    warning.title = QStringLiteral("1-Bit Scan Mode Detected");
+    warning.text =
+        QStringLiteral("Your scanner delivered %1 %2 in 1-bit (Black & White) mode (%3 DPI).")
+            .arg(QString::number(pageCount),
+                 pageCount == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
+                 QString::number(detectedDpi));
+    warning.informativeText = QStringLiteral(
+        "For optimal results with Tessivo®, please select 8-bit Grayscale (256 levels) or Color "
+        "in your scanner settings — 300 DPI Grayscale is recommended for the best possible "
+        "quality — and let Tessivo® produce the crisp 1-bit output.");
+    warning.checkBoxText = QStringLiteral("Don't show this warning again");
+    if (prompts().ask(warning).checkBoxChecked) IdentitySettings().setValue(suppressKey, true);
+}
+
+void MainWindow::applyTheme(AppThemeId theme)
+{
+    setCurrentThemeId(theme);
+    ProgramSettings().setValue(QStringLiteral("ui/theme"), static_cast<int>(theme));
+    setStyleSheet(mainWindowStyleSheet(theme));
+
+    for (int i = 0; i < 3; ++i) {
+        if (themeActions[i]) themeActions[i]->setChecked(i == static_cast<int>(theme));
+    }
+
+    const ThemePalette palette = themePalette(theme);
+    if (pageCountLabel) {
+        pageCountLabel->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(palette.textMuted));
+    }
+    if (pixelInfoLabel) {
+        pixelInfoLabel->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px; padding-right: 8px;")
+                .arg(palette.textMuted));
+    }
+    if (engineStatusLabel) {
+        engineStatusLabel->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px; padding-right: 10px;")
+                .arg(palette.textMuted));
+    }
+    if (inspectorHeaderLabel) {
+        inspectorHeaderLabel->setStyleSheet(
+            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px; "
+                           "padding: 7px 9px; color: %3; font-size: 11px; font-weight: 600;")
+                .arg(palette.panelBackground, palette.controlBorder, palette.textSecondary));
+    }
+
+    for (const IconBinding& binding : iconBindings) {
+        if (binding.action) binding.action->setIcon(makeIcon(binding.glyph, binding.pixelSize));
+        if (binding.button) binding.button->setIcon(makeIcon(binding.glyph, binding.pixelSize));
+    }
+}
+
+void MainWindow::onThemeSelected(AppThemeId theme)
+{
+    applyTheme(theme);
+    statusBar()->showMessage(QStringLiteral("Theme switched to %1").arg(themeDisplayName(theme)),
+                             3000);
+}
+
+}  // namespace Tessivo

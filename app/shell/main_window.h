@@ -1,0 +1,360 @@
+// MainWindow: the one top-level window of the desktop program and the owner of what the
+// user works on: the page batch, the page canvas and thumbnail list, the binarisation
+// engine, the swap store of the running session, the scanner controller and the
+// watch-folder worker.
+//
+// Every command of the program is a slot or member function of this class; menus,
+// toolbar, inspector, batch panel and context menus only connect to them. Commands whose
+// behaviour has not arrived yet are declared in their place and do nothing.
+//
+// Ownership: the binarisation engine and the swap store are owned outright and go when the
+// window goes (the store first: its session folder is removed), after the page list is
+// released; widgets, the scanner controller, the batch worker, timers and kept dialogs are
+// Qt children. Widget members may be absent (null) while the window is built, and every
+// operation that touches one checks it first. GUI thread only.
+//
+// Builds on the swap store and binarisation engine of the imaging core, the OCR settings
+// of the recognition layer, the themes and icons of this folder and the prompts seam
+// (prompts.h), through which every question it asks goes.
+#pragma once
+
+#include "app/shell/batch_page.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/view_mode.h"
+#include "app/shell/viewer_tool.h"
+#include "core/recognition/ocr_settings.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace TessivoCore::Pipeline {
+class Scanner;
+}
+
+namespace Tessivo {
+
+class BatchThumbnailList;
+class BatchWorker;
+class DocumentViewer;
+class PageSwapStore;
+class SearchRedactDialog;
+class TwainController;
+
+// An action or button whose icon follows the theme: applyTheme re-makes it from the glyph
+// (icon_glyph.h) and size in device-independent pixels.
+struct IconBinding {
+    QAction* action = nullptr;
+    QAbstractButton* button = nullptr;
+    int glyph = 0;
+    int pixelSize = 0;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Creates the scanner controller, the binarisation engine (its worker threads start)
+    // and the swap store (it sweeps stale sessions, then opens and locks its own), reads the
+    // scanner settings, builds the interface and applies the current theme.
+    MainWindow();
+    // Releases the pages, deletes the swap store (its session folder is removed), then the
+    // engine (its threads are joined); Qt deletes the children.
+    ~MainWindow() override;
+
+    // Imports document files into the batch in order. Nothing while busy or for an empty
+    // list.
+    void importFilePaths(const QStringList& paths);
+    // Offers to resume a batch left behind by a crashed run.
+    void offerCrashRecovery();
+    // Switches the whole window to `theme`: caches it, writes "ui/theme", restyles the
+    // window and its status labels, checks the theme's action and re-makes every bound
+    // icon in the new colours.
+    void applyTheme(AppThemeId theme);
+
+protected:
+    // Refused while a long operation runs or the scanner acquires; asks before discarding
+    // unsaved pages; otherwise removes the recovery manifest and saves "window/maximized"
+    // and "window/geometry".
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onOpenFiles();
+    void onOpenFolder();
+    void onInspectPdfA3Archive();
+    void onClearPages();
+    void onDeleteSelectedPages();
+    void onMoveSelectedPagesUp();
+    void onMoveSelectedPagesDown();
+    void onReorderSelectedPages(int targetRow);
+    void onToggleSplitBeforeSelected();
+    void onRenameSplitDocument();
+    void onOpenSplitBatchDialog();
+    void onOpenSearchDialog();
+    void onOpenPiiRedactDialog();
+    void onTwainScan();
+    void onSaveProcessedAs(bool currentPageOnly);
+    void onSaveProcessedAs();
+    void onOpenExportStudio();
+    void onExportPdf();
+    void onExportTiff();
+    void onExportIndividualPages();
+    void onPrintDocument();
+    void onPrintPreview();
+    void onCopyPageOcrText();
+    void onSummarizeDocument();
+    void onExportBatchOcrText();
+    void onJobProfileSelected(int index);
+    void onSaveJobProfile();
+    void onDeleteJobProfile();
+    void onQuickExportProfilePreferred();
+    void onStampDialog();
+    void onQuickStampBatch();
+    void onUndoPageEdit();
+    void onResetPageToOriginal();
+    void onViewerRegionSelected(Tessivo::ViewerTool tool, QRect imageRect);
+    void onRotateLeft();
+    void onRotateRight();
+    void onRotate180();
+    void onAutoOrientSmart();
+    void onAutoOrientCurrent();
+    void onAutoOrientAll();
+    void onAutoDeskewSmart();
+    void onAutoDeskewCurrent();
+    void onAutoDeskewAll();
+    void onCleanBordersSmart();
+    void onCleanBordersCurrent();
+    void onCleanBordersAll();
+    void onAutoCropBordersSmart();
+    void onAutoCropBordersCurrent();
+    void onRemovePunchHolesSmart();
+    void onRemovePunchHolesCurrent();
+    void onRemovePunchHolesAll();
+    void onSuppressBleedThroughSmart();
+    void onSuppressBleedThroughCurrent();
+    void onSuppressBleedThroughAll();
+    void onRemoveBlankPages();
+    void onPageCleanupPanelDialog();
+    void onApplyToAllPages();
+    void onThresholdSliderChanged(int value);
+    void onStyleChanged(int index);
+    void onStrokeChanged(int index);
+    void onDespeckleChanged(int index);
+    void onViewModeSelected(Tessivo::ViewMode mode);
+    void onPageScanned(QImage image, int pageIndex, int dpi);
+    void onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
+    void onConfigureWatchFolder();
+    void onWatchFolderToggled();
+    void onOcrEngineChanged(int index);
+    void onManageOcrModels();
+    void onOcrPreferencesDialog();
+    // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
+    void onThemeSelected(Tessivo::AppThemeId theme);
+    void onUserGuideDialog();
+    void onCheckForUpdates();
+    void onAboutDialog();
+    void showThumbnailContextMenu(QPoint localPos);
+    void showCanvasContextMenu(QPoint globalPos);
+
+private:
+    // ---- Page batch ----------------------------------------------------------------------
+    // Rows of the selected thumbnails that are page indexes, ascending and without
+    // duplicates; without a selection the current page alone; empty for an empty batch.
+    QList<int> selectedPageRows() const;
+    // The pages a command of the inspector works on: every page when the "All Pages" scope
+    // is checked, else selectedPageRows. Empty for an empty batch.
+    QList<int> targetPageRows() const;
+    // Rows of the thumbnails the user selected, in selection order; empty without a list.
+    QList<int> selectedThumbnailRows() const;
+    // Default stem of export files: the first selected page's source stem + "_Cleaned", or
+    // "Tessivo_Batch" when it has none or the batch is empty.
+    QString defaultExportBaseName() const;
+    // Marks page `index` as just used and loads its images from the swap store when it was
+    // evicted (then enforces the residency limit, keeping it). False for an invalid index
+    // or a state file that is missing or does not fit the page; the page is then unchanged.
+    bool ensurePageResident(int index);
+    // Brings the resident pages back to kMaxResidentPages by writing the least recently
+    // used to the swap store (when their state file is not current) and dropping their
+    // images. Never evicts `keepIndex` or the current page. A page whose write fails stays
+    // resident. Nothing for batches of kMaxResidentPages pages or fewer.
+    void evictResidentPages(int keepIndex);
+    // Recomputes size, levels, thumbnails and the blank and separator-sheet flags from the
+    // page's images. The original's thumbnail is kept unless `forceThumbnail` or it is null;
+    // the 1-bit thumbnail is always rebuilt.
+    static void refreshPageDerived(BatchPage& page, bool forceThumbnail);
+    // Saves page `index`'s grey original as a new undo step in the swap store and records
+    // its settings; drops the oldest step (and its file) beyond kMaxUndoEntries. Without a
+    // swap session, with an invalid or unloadable page or when the write fails, no step is
+    // taken and nothing is reported.
+    void pushUndoSnapshot(int index);
+    // "Undo Page Edit" is enabled exactly when the current page has undo steps.
+    void updateUndoAction();
+
+    // The number of documents the split marks cut the batch into: 0 without pages, else 1
+    // plus the pages after the first whose splitBefore is set.
+    int documentCount() const;
+
+    // ---- Layout and batch controls -------------------------------------------------------
+    // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
+    // page count, thumbnail list and page buttons, and the status bar's permanent widgets.
+    void setupUi();
+    // The thumbnail list's current row becomes the current page: shown in the canvas when
+    // it can be loaded, described in the inspector either way. Nothing while busy or for a
+    // row outside the batch (a cleared list).
+    void showCurrentRow(int row);
+    // A new selection in the thumbnail list: inspector and batch controls follow, unless
+    // busy (they catch up with the next change).
+    void syncSelectionControls();
+    // Enables what needs pages (or a selection that can move) and rewrites the page count
+    // and scope texts.
+    void updateBatchControls();
+    // Shows the current page's header line, style, stroke, despeckle and threshold.
+    void refreshInspector();
+    // Shows `threshold` (clamped to 15..245 on the slider, as given on the label) while
+    // pages are produced; forces at most one repaint per 25 ms.
+    void showLiveThreshold(int threshold);
+    // Checks the style action of the style combo's current item.
+    void syncStyleActions();
+
+    // ---- Thumbnails, captions and page order ---------------------------------------------
+    // The list icon of page `index`: its grey or 1-bit thumbnail ("Grayscale Document
+    // Thumbnails"), with a "✂ DOC #n" banner when it starts a document of a batch of
+    // several. `documentCount` below 0 and `documentNumber` below 1 are computed.
+    void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
+    void refreshAllThumbnailIcons();
+    // Rewrites every item's caption, background and tooltip (page number, name, document
+    // start, state), marks the batch unsaved and restarts the autosave timer.
+    void refreshThumbnailCaptions();
+    // Takes page `row` out of the batch, the swap store and the list. When it started a
+    // document and the next page starts none, the next page takes over its start and name.
+    void removeBatchPage(int row);
+    // Shows page `index` in the canvas when it can be made resident.
+    void showPageInViewer(int index, bool refit);
+    // Exports the selected pages through the export dialog.
+    void exportSelectedPages();
+    // Writes dirty pages and the recovery manifest to the swap store (autosave timer).
+    void checkpointToSwap();
+    // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,
+    // peek button, pixel information and the canvas menu.
+    void connectViewer();
+    // Imports the local files and folders dropped on the window or the thumbnail list.
+    void importDroppedUrls(const QList<QUrl>& urls);
+    // Opens the scan dialog, or scans at once with the stored settings when the user chose
+    // to skip it and `forceDialog` is false.
+    void openScanDialog(bool forceDialog);
+    // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
+    void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
+    // Checks the tool's action and shows its one-line hint.
+    void showToolHint(Tessivo::ViewerTool tool);
+    // Warns once per scan that the scanner delivered 1-bit pages, unless the user ticked
+    // "Don't show this warning again" ("twain/suppressOneBitWarning" in the identity store).
+    void warnOneBitScan(int pageCount, int detectedDpi);
+
+    DocumentViewer* viewer = nullptr;
+    BatchThumbnailList* thumbnailList = nullptr;
+    QDockWidget* batchDock = nullptr;
+    QDockWidget* inspectorDock = nullptr;
+    QWidget* inspectorBody = nullptr;
+    TwainController* twainController = nullptr;
+    // The watch-folder worker; the window runs without one until that engine exists.
+    BatchWorker* batchWorker = nullptr;
+    SearchRedactDialog* searchDialog = nullptr;
+    std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
+    std::unique_ptr<PageSwapStore> swapStore;
+    QTimer* autosaveTimer = nullptr;
+    QElapsedTimer liveThresholdClock;
+    qint64 lastLiveRepaintNs = -100000000;
+    quint64 lruCounter = 0;
+    QList<BatchPage> pages;
+    int currentPageIndex = 0;
+    int scanCounter = 0;
+    bool busy = false;
+    bool unsavedChanges = false;
+    bool thresholdDragUndoTaken = false;
+    QString splitDocPrefix = QStringLiteral("Doc");
+    int styleIndex = 0;
+    int strokeIndex = 0;
+    int despeckleIndex = 0;
+    QComboBox* profileCombo = nullptr;
+    QPushButton* watchButton = nullptr;
+    QToolButton* zoomButton = nullptr;
+    QToolButton* peekButton = nullptr;
+    QToolButton* saveAsButton = nullptr;
+    QLabel* pageCountLabel = nullptr;
+    QPushButton* splitButton = nullptr;
+    QPushButton* moveUpButton = nullptr;
+    QPushButton* moveDownButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* clearAllButton = nullptr;
+    QLabel* inspectorHeaderLabel = nullptr;
+    QSlider* thresholdSlider = nullptr;
+    QLabel* thresholdValueLabel = nullptr;
+    QComboBox* styleCombo = nullptr;
+    QComboBox* strokeCombo = nullptr;
+    QComboBox* despeckleCombo = nullptr;
+    QPushButton* applyToAllButton = nullptr;
+    QRadioButton* scopeSelectedRadio = nullptr;
+    QRadioButton* scopeAllRadio = nullptr;
+    QLabel* toolHintLabel = nullptr;
+    QComboBox* ocrEngineCombo = nullptr;
+    QPushButton* modelsButton = nullptr;
+    OcrSettings ocrSettings;
+    QLabel* pixelInfoLabel = nullptr;
+    QLabel* engineStatusLabel = nullptr;
+    QProgressBar* watchProgressBar = nullptr;
+    int scanDpi = 300;             // "scanner/dpi", 100..1200
+    int scanSourceMode = 2;        // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
+    bool scanColorMode = false;    // "scanner/colorMode"
+    bool skipScanDialog = false;   // "scanner/skipDialog"
+    int thresholdMode = 1;         // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
+    int fixedThreshold = 128;      // used in mode 3
+    int preferredExport = 0;       // quick export of the active profile: 0 PDF, 1 TIFF
+    QAction* panAction = nullptr;  // canvas tools, ViewerTool 0..3
+    QAction* cropAction = nullptr;
+    QAction* eraseAction = nullptr;
+    QAction* redactAction = nullptr;
+    QAction* cleanedViewAction = nullptr;  // view modes, ViewMode 0..2
+    QAction* splitViewAction = nullptr;
+    QAction* sideBySideViewAction = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* resetAction = nullptr;
+    QList<QAction*> pageActions;  // enabled only while the batch holds pages
+    QAction* grayscaleThumbnailsAction = nullptr;
+    QAction* ocrLayerAction = nullptr;
+    QAction* embedOriginalsAction = nullptr;
+    QAction* nativeScannerUiAction = nullptr;
+    QAction* autoOrientAction = nullptr;  // the import cleanups page intake reads
+    QAction* autoDeskewAction = nullptr;
+    QAction* autoCleanBordersAction = nullptr;
+    QAction* autoPunchHolesAction = nullptr;
+    QAction* autoSkipBlankAction = nullptr;
+    QAction* styleActions[3] = {};
+    QAction* themeActions[3] = {};  // by AppThemeId
+    QAction* languageActions[8] = {};
+    QList<IconBinding> iconBindings;
+
+    friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
+                                      bool splitPreview);
+    // Tests reach the window's state through this.
+    friend class MainWindowTestAccess;
+};
+
+}  // namespace Tessivo

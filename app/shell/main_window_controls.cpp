@@ -1,0 +1,165 @@
+// MainWindow's controls kept in step with the batch: what is enabled, the count and scope
+// texts, the inspector's view of the current page and the live threshold.
+
+#include "app/shell/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+namespace {
+
+constexpr int kThresholdMin = 15;
+constexpr int kThresholdMax = 245;
+
+void showIndexSilently(QComboBox* combo, int index)
+{
+    if (!combo || combo->count() == 0) return;
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(std::clamp(index, 0, combo->count() - 1));
+}
+
+}  // namespace
+
+int MainWindow::documentCount() const
+{
+    if (pages.isEmpty()) return 0;
+    return 1 + static_cast<int>(std::count_if(pages.cbegin() + 1, pages.cend(),
+                                              [](const BatchPage& p) { return p.splitBefore; }));
+}
+
+void MainWindow::updateBatchControls()
+{
+    const int n = static_cast<int>(pages.size());
+    const bool hasPages = n > 0;
+    const QList<int> sel = selectedPageRows();
+
+    for (QAction* action : std::as_const(pageActions))
+        if (action) action->setEnabled(hasPages);
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             saveAsButton, zoomButton, thresholdSlider, deleteButton, clearAllButton})
+        if (widget) widget->setEnabled(hasPages);
+    if (peekButton) {
+        peekButton->setEnabled(hasPages);
+        if (!hasPages && peekButton->isChecked()) peekButton->setChecked(false);
+    }
+    if (applyToAllButton) {
+        applyToAllButton->setEnabled(hasPages);
+        applyToAllButton->setText(
+            hasPages ? QStringLiteral("Apply Style && Threshold to All (%1)").arg(n)
+                     : QStringLiteral("Apply Style && Threshold to All Pages"));
+    }
+    if (splitButton) splitButton->setEnabled(n > 1);
+    if (moveUpButton) moveUpButton->setEnabled(hasPages && !sel.isEmpty() && sel.first() > 0);
+    if (moveDownButton)
+        moveDownButton->setEnabled(hasPages && !sel.isEmpty() && sel.last() < n - 1);
+
+    if (pageCountLabel) {
+        const int documents = documentCount();
+        if (!hasPages)
+            pageCountLabel->setText(QStringLiteral("0 Pages"));
+        else if (sel.size() >= 2)
+            pageCountLabel->setText(QStringLiteral("%1 Pages • %2 Sel").arg(n).arg(sel.size()));
+        else if (documents < 2)
+            pageCountLabel->setText(QStringLiteral("%1 %2").arg(n).arg(
+                n == 1 ? QStringLiteral("Page") : QStringLiteral("Pages")));
+        else
+            pageCountLabel->setText(QStringLiteral("%1 Pages • %2 Docs").arg(n).arg(documents));
+    }
+    if (scopeAllRadio)
+        scopeAllRadio->setText(hasPages ? QStringLiteral("All (%1)").arg(n)
+                                        : QStringLiteral("All Pages"));
+    if (scopeSelectedRadio)
+        scopeSelectedRadio->setText(sel.size() < 2
+                                        ? QStringLiteral("Current Page")
+                                        : QStringLiteral("Selected (%1)").arg(sel.size()));
+    if (pixelInfoLabel && !hasPages) pixelInfoLabel->clear();
+}
+
+void MainWindow::refreshInspector()
+{
+    if (pages.isEmpty()) {
+        if (inspectorHeaderLabel)
+            inspectorHeaderLabel->setText(
+                QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
+        return;
+    }
+    const int n = static_cast<int>(pages.size());
+    const int index = std::clamp(currentPageIndex, 0, n - 1);
+    const BatchPage& page = pages[index];
+    const QList<int> sel = selectedPageRows();
+
+    if (inspectorHeaderLabel) {
+        if (sel.size() < 2) {
+            inspectorHeaderLabel->setText(QStringLiteral("Page %1 of %2 • %3")
+                                              .arg(index + 1)
+                                              .arg(n)
+                                              .arg(page.sourceName.isEmpty()
+                                                       ? QStringLiteral("Scanned Page")
+                                                       : page.sourceName));
+        } else {
+            inspectorHeaderLabel->setText(
+                QStringLiteral("Editing %1 Selected Pages (Active: Page %2 of %3)")
+                    .arg(sel.size())
+                    .arg(index + 1)
+                    .arg(n));
+        }
+    }
+    showIndexSilently(styleCombo, page.styleIndex);
+    syncStyleActions();
+    showIndexSilently(strokeCombo, page.strokeIndex);
+    showIndexSilently(despeckleCombo, page.despeckleIndex);
+    if (thresholdSlider) {
+        const QSignalBlocker blocker(thresholdSlider);
+        thresholdSlider->setRange(kThresholdMin, kThresholdMax);
+        thresholdSlider->setValue(std::clamp(page.currentThreshold, kThresholdMin, kThresholdMax));
+    }
+    if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(page.currentThreshold));
+}
+
+void MainWindow::showLiveThreshold(int threshold)
+{
+    if (!thresholdSlider && !thresholdValueLabel) return;
+    if (!liveThresholdClock.isValid()) liveThresholdClock.start();
+    const qint64 now = liveThresholdClock.nsecsElapsed();
+    const int value = std::clamp(threshold, kThresholdMin, kThresholdMax);
+
+    if (thresholdSlider) {
+        const QSignalBlocker blocker(thresholdSlider);
+        if (!thresholdSlider->isEnabled()) thresholdSlider->setEnabled(true);
+        if (thresholdSlider->minimum() != kThresholdMin ||
+            thresholdSlider->maximum() != kThresholdMax)
+            thresholdSlider->setRange(kThresholdMin, kThresholdMax);
+        thresholdSlider->setValue(value);
+    }
+    if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(value));
+
+    // A watch-folder run can produce many pages a second; painting each would stall the
+    // GUI thread, and the next normal update shows the value anyway.
+    if (now - lastLiveRepaintNs < 25'000'000) return;
+    lastLiveRepaintNs = now;
+    if (thresholdSlider && thresholdSlider->isVisible()) thresholdSlider->repaint();
+    if (thresholdValueLabel && thresholdValueLabel->isVisible()) thresholdValueLabel->repaint();
+}
+
+void MainWindow::syncStyleActions()
+{
+    if (!styleCombo) return;
+    const int style = std::clamp(styleCombo->currentIndex(), 0, 2);
+    for (int i = 0; i < 3; ++i) {
+        if (!styleActions[i]) continue;
+        const QSignalBlocker blocker(styleActions[i]);
+        styleActions[i]->setChecked(i == style);
+    }
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,145 @@
+// MainWindow's fixed frame: the batch panel dock and the status bar, and the handlers that
+// keep the window on the thumbnail list's current row and selection.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/icons/icon_glyph.h"
+#include "app/shell/icons/themed_icon.h"
+#include "app/shell/viewer/document_viewer.h"
+
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace Tessivo {
+
+namespace {
+
+// The batch buttons take the theme of the moment they are made; they are not redrawn on a
+// theme switch.
+QPushButton* batchButton(const QString& text, int glyph, const QString& toolTip, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    if (glyph >= 0) button->setIcon(makeIcon(glyph, 14));
+    button->setToolTip(toolTip);
+    return button;
+}
+
+QPushButton* iconOnlyBatchButton(int glyph, const QString& toolTip, QWidget* parent)
+{
+    QPushButton* button = batchButton(QString(), glyph, toolTip, parent);
+    button->setFixedSize(26, 24);
+    return button;
+}
+
+}  // namespace
+
+void MainWindow::setupUi()
+{
+    setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
+    resize(1500, 930);
+    setAcceptDrops(true);
+    setCentralWidget(viewer);
+
+    batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
+    batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    batchDock->setFeatures(QDockWidget::DockWidgetMovable);
+
+    auto* panel = new QWidget(batchDock);
+    panel->setMinimumWidth(186);
+    panel->setMaximumWidth(250);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(6, 6, 6, 6);
+    panelLayout->setSpacing(6);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(2, 0, 2, 0);
+    header->setSpacing(4);
+    pageCountLabel = new QLabel(QStringLiteral("0 Pages"), panel);
+    pageCountLabel->setStyleSheet(
+        QStringLiteral("color: #94a3b8; font-size: 11px; font-weight: 700;"));
+    splitButton = iconOnlyBatchButton(
+        IconGlyph::SplitDocument,
+        QStringLiteral(
+            "Split batch into multiple documents (Every N pages, Blank sheets, Patch-II/Keyword)"),
+        panel);
+    moveUpButton = iconOnlyBatchButton(
+        IconGlyph::MoveUp, QStringLiteral("Move selected page(s) earlier in batch"), panel);
+    moveDownButton = iconOnlyBatchButton(
+        IconGlyph::MoveDown, QStringLiteral("Move selected page(s) later in batch"), panel);
+    header->addWidget(pageCountLabel, 1);
+    header->addWidget(splitButton, 0);
+    header->addWidget(moveUpButton, 0);
+    header->addWidget(moveDownButton, 0);
+    panelLayout->addLayout(header);
+
+    thumbnailList->setParent(panel);
+    thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(thumbnailList, &QWidget::customContextMenuRequested, this,
+            &MainWindow::showThumbnailContextMenu);
+    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
+            &MainWindow::onReorderSelectedPages);
+    connect(thumbnailList, &BatchThumbnailList::externalUrlsDropped, this,
+            &MainWindow::importDroppedUrls);
+    panelLayout->addWidget(thumbnailList, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->setSpacing(6);
+    deleteButton = batchButton(QStringLiteral("Delete"), IconGlyph::Delete,
+                               QStringLiteral("Remove selected page(s) from batch (Del)"), panel);
+    clearAllButton =
+        batchButton(QStringLiteral("Clear All"), -1,
+                    QStringLiteral("Discard all pages in batch queue (Ctrl+Shift+X)"), panel);
+    footer->addWidget(deleteButton, 1);
+    footer->addWidget(clearAllButton, 1);
+    panelLayout->addLayout(footer);
+
+    connect(splitButton, &QPushButton::clicked, this, &MainWindow::onOpenSplitBatchDialog);
+    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
+    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesDown);
+    connect(deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteSelectedPages);
+    connect(clearAllButton, &QPushButton::clicked, this, &MainWindow::onClearPages);
+
+    batchDock->setWidget(panel);
+    addDockWidget(Qt::LeftDockWidgetArea, batchDock);
+    connect(thumbnailList, &QListWidget::currentRowChanged, this, &MainWindow::showCurrentRow);
+    connect(thumbnailList, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::syncSelectionControls);
+
+    watchProgressBar = new QProgressBar(this);
+    watchProgressBar->setMaximumWidth(180);
+    watchProgressBar->hide();
+    pixelInfoLabel = new QLabel(this);
+    pixelInfoLabel->setStyleSheet(
+        QStringLiteral("color: #64748b; font-size: 11px; padding-right: 8px;"));
+    engineStatusLabel = new QLabel(this);
+    engineStatusLabel->setStyleSheet(
+        QStringLiteral("color: #94a3b8; font-size: 11px; padding-right: 10px;"));
+    statusBar()->addPermanentWidget(watchProgressBar);
+    statusBar()->addPermanentWidget(pixelInfoLabel);
+    statusBar()->addPermanentWidget(engineStatusLabel);
+}
+
+void MainWindow::showCurrentRow(int row)
+{
+    if (busy || row < 0 || row >= pages.size()) return;
+    currentPageIndex = row;
+    showPageInViewer(row, true);
+    refreshInspector();
+    updateUndoAction();
+}
+
+void MainWindow::syncSelectionControls()
+{
+    if (busy) return;
+    refreshInspector();
+    updateBatchControls();
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,44 @@
+// What main does once the main window exists: shows it, and runs the deferred start-up
+// actions from single-shot timers inside the event loop (40, 250 and 350 ms after start).
+#pragma once
+
+#include "app/shell/startup/startup_options.h"
+
+#include <functional>
+
+class QCoreApplication;
+class QObject;
+class QWidget;
+
+namespace Tessivo {
+
+class MainWindow;
+
+struct StartupActions {
+    std::function<void()> startupImport;  // deferredStartupImport
+    std::function<void()> recoveryCheck;  // MainWindow::offerCrashRecovery
+    std::function<void()> uiSnapshot;     // captureUiSnapshot
+};
+
+// With a snapshot path: a plain show, nothing read from the settings store. Otherwise the
+// geometry stored in "window/geometry" (when not empty) is restored and the window is shown
+// maximized unless "window/maximized" (default true) is false.
+void showStartupWindow(QWidget& window, const StartupOptions& options);
+
+// Single-shot timers with `context` (the main window) as their context object:
+// startupImport at 40 ms when there are start-up files or a split preview, and then no
+// recovery offer; otherwise recoveryCheck at 250 ms unless a snapshot is asked for;
+// uiSnapshot at 350 ms with a snapshot path.
+void scheduleStartupActions(QObject* context, const StartupOptions& options,
+                            const StartupActions& actions);
+
+// Imports `startupFiles` (when any); then, with `splitPreview` and at least one page in the
+// batch, checks the split-curtain view action.
+void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview);
+
+// Saves the whole window as a PNG image at `snapshotPath`, then ends `app`'s event loop with
+// exit code 0 without closing the window (no close questions, no stored geometry); a failed
+// save is not reported.
+void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& snapshotPath);
+
+}  // namespace Tessivo

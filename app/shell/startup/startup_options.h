@@ -1,0 +1,24 @@
+// The desktop program's command line:
+//   "--ui-snapshot" <png>   show the window un-maximized, save it as a PNG after 350 ms, quit
+//   "--split-preview"       after the start-up import, show the split-curtain view
+//   <file or folder>        imported 40 ms after start
+// Anything else is ignored, including a lone "--ui-snapshot" at the end and an argument
+// that begins with "-" even when it names an existing file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Tessivo {
+
+struct StartupOptions {
+    QString snapshotPath;  // empty without "--ui-snapshot"
+    bool splitPreview = false;
+    QStringList startupFiles;  // existing files and folders, in command-line order
+};
+
+// Reads `arguments` from index 1 on; index 0, the program, is never examined. The "-" test
+// is on the first character; existence is the file system's (folders count).
+StartupOptions parseStartupArguments(const QStringList& arguments);
+
+}  // namespace Tessivo

@@ -1,0 +1,161 @@
+// MainWindow's page order commands: moving the selected pages as one block, deleting them
+// and clearing the batch.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/prompts.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/swap/page_swap_store.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+void MainWindow::showPageInViewer(int index, bool refit)
+{
+    if (viewer && ensurePageResident(index))
+        viewer->setImages(pages[index].original, pages[index].bitonalImage, refit);
+}
+
+void MainWindow::removeBatchPage(int row)
+{
+    if (row < 0 || row >= pages.size()) return;
+    const BatchPage& removed = pages[row];
+    if (row + 1 < pages.size()) {
+        BatchPage& next = pages[row + 1];
+        const bool startsDocument = row == 0 || removed.splitBefore;
+        if (startsDocument && !next.splitBefore) {
+            next.splitBefore = removed.splitBefore;
+            if (!removed.customDocName.isEmpty() && next.customDocName.isEmpty())
+                next.customDocName = removed.customDocName;
+        }
+    }
+    if (swapStore) swapStore->removePageFiles(removed.swapId);
+    pages.removeAt(row);
+    if (thumbnailList && row < thumbnailList->count()) delete thumbnailList->takeItem(row);
+}
+
+void MainWindow::onReorderSelectedPages(int targetRow)
+{
+    if (busy) return;
+    const QList<int> selected = selectedPageRows();
+    const int n = static_cast<int>(pages.size());
+    if (selected.isEmpty() || n < 2) return;
+
+    const int target = std::clamp(targetRow, 0, n);
+    QList<BatchPage> block;
+    QList<BatchPage> rest;
+    int position = 0;
+    for (int i = 0; i < n; ++i) {
+        if (selected.contains(i)) {
+            block.append(std::move(pages[i]));
+        } else {
+            if (i < target) ++position;
+            rest.append(std::move(pages[i]));
+        }
+    }
+    const int moved = static_cast<int>(block.size());
+    pages = std::move(rest);
+    for (int k = 0; k < moved; ++k) pages.insert(position + k, std::move(block[k]));
+    pages[0].splitBefore = false;
+
+    currentPageIndex = position;
+    if (thumbnailList) {
+        const QSignalBlocker blocker(thumbnailList);
+        refreshAllThumbnailIcons();
+        refreshThumbnailCaptions();
+        thumbnailList->clearSelection();
+        for (int row = position; row < position + moved && row < thumbnailList->count(); ++row)
+            thumbnailList->item(row)->setSelected(true);
+        thumbnailList->setCurrentRow(position, QItemSelectionModel::NoUpdate);
+    } else {
+        refreshThumbnailCaptions();
+    }
+
+    showPageInViewer(position, false);
+    refreshInspector();
+    updateBatchControls();
+    updateUndoAction();
+    statusBar()->showMessage(
+        QStringLiteral("Reordered %1 page(s) to position %2.").arg(moved).arg(position + 1), 3000);
+}
+
+void MainWindow::onMoveSelectedPagesUp()
+{
+    const QList<int> selected = selectedPageRows();
+    if (!selected.isEmpty() && selected.first() > 0) onReorderSelectedPages(selected.first() - 1);
+}
+
+void MainWindow::onMoveSelectedPagesDown()
+{
+    const QList<int> selected = selectedPageRows();
+    if (!selected.isEmpty() && selected.last() < pages.size() - 1)
+        onReorderSelectedPages(selected.last() + 2);
+}
+
+void MainWindow::onDeleteSelectedPages()
+{
+    if (busy) return;
+    const QList<int> rows = selectedPageRows();
+    if (rows.isEmpty()) return;
+    {
+        const QSignalBlocker blocker(thumbnailList);
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row) removeBatchPage(*row);
+    }
+    if (!pages.isEmpty()) pages[0].splitBefore = false;
+    refreshAllThumbnailIcons();
+    refreshThumbnailCaptions();
+    if (viewer) viewer->clearHighlights();
+
+    if (!pages.isEmpty()) {
+        currentPageIndex = std::min(rows.first(), static_cast<int>(pages.size()) - 1);
+        if (thumbnailList) thumbnailList->setCurrentRow(currentPageIndex);
+        if (viewer && pages[currentPageIndex].resident)
+            viewer->setImages(pages[currentPageIndex].original,
+                              pages[currentPageIndex].bitonalImage, true);
+    } else {
+        if (viewer) viewer->clear();
+        currentPageIndex = 0;
+        if (engineStatusLabel) engineStatusLabel->setText(QStringLiteral("Batch cleared • Ready"));
+    }
+    refreshInspector();
+    updateBatchControls();
+    updateUndoAction();
+}
+
+void MainWindow::onClearPages()
+{
+    if (busy || pages.isEmpty()) return;
+    MessagePrompt question;
+    question.parent = this;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Clear All Pages");
+    question.text =
+        QStringLiteral("Discard all %1 page(s) in the current batch?").arg(pages.size());
+    question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
+                        {{}, QMessageBox::NoRole, QMessageBox::No}};
+    // The question runs an event loop: a long operation may have started meanwhile.
+    if (prompts().ask(question).button != 0 || busy) return;
+
+    if (autosaveTimer) autosaveTimer->stop();
+    pages.clear();
+    unsavedChanges = false;
+    if (swapStore) swapStore->clearSessionFiles();
+    if (thumbnailList) thumbnailList->clear();
+    if (viewer) viewer->clear();
+    currentPageIndex = 0;
+    refreshInspector();
+    updateBatchControls();
+    updateUndoAction();
+    if (engineStatusLabel) engineStatusLabel->setText(QStringLiteral("Batch cleared • Ready"));
+    statusBar()->showMessage(QStringLiteral("All pages cleared from batch queue."), 3000);
+}
+
+}  // namespace Tessivo

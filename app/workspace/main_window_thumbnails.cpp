@@ -1,0 +1,138 @@
+// MainWindow's thumbnail strip: the icon of each page with its document banner, and the
+// captions and tooltips that show page numbers, document starts and page state.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+namespace {
+
+const char* const kStyleTags[] = {"Crisp", "Clean", "Receipt"};
+
+QString styleTag(int styleIndex)
+{
+    return QString::fromLatin1(kStyleTags[std::clamp(styleIndex, 0, 2)]);
+}
+
+QPixmap withDocumentBanner(const QPixmap& picture, int documentNumber)
+{
+    QPixmap marked = picture;
+    QPainter painter(&marked);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int band = std::min(marked.height(), 18);
+    painter.fillRect(QRect(0, 0, marked.width(), band), QColor(2, 132, 199, 235));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.setPen(QColor(248, 250, 252));
+    painter.drawText(QRect(QPoint(2, 0), QPoint(marked.width() - 3, band - 1)), Qt::AlignCenter,
+                     QStringLiteral("✂ DOC #%1").arg(documentNumber));
+    return marked;
+}
+
+// Long names would widen the one-column strip; the tooltip keeps the whole name.
+QString shortened(const QString& text, int limit, int kept)
+{
+    return text.size() > limit ? text.left(kept) + QStringLiteral("…") : text;
+}
+
+}  // namespace
+
+void MainWindow::updateThumbnailIcon(int index, int documents, int documentNumber)
+{
+    if (!thumbnailList || index < 0 || index >= pages.size() || index >= thumbnailList->count())
+        return;
+    const BatchPage& page = pages[index];
+    const bool grey = !grayscaleThumbnailsAction || grayscaleThumbnailsAction->isChecked();
+    QPixmap picture = grey ? page.originalThumbnail : page.bitonalThumbnail;
+    if (picture.isNull()) picture = grey ? page.bitonalThumbnail : page.originalThumbnail;
+    if (picture.isNull()) return;
+
+    if (documents < 0) documents = documentCount();
+    QListWidgetItem* item = thumbnailList->item(index);
+    if (documents < 2 || (index != 0 && !page.splitBefore)) {
+        item->setIcon(QIcon(picture));
+        return;
+    }
+    if (documentNumber <= 0) {
+        documentNumber =
+            1 + static_cast<int>(std::count_if(pages.cbegin() + 1, pages.cbegin() + index + 1,
+                                               [](const BatchPage& p) { return p.splitBefore; }));
+    }
+    item->setIcon(QIcon(withDocumentBanner(picture, documentNumber)));
+}
+
+void MainWindow::refreshAllThumbnailIcons()
+{
+    if (pages.isEmpty() || !thumbnailList) return;
+    const int documents = documentCount();
+    int number = 1;
+    for (int i = 0; i < thumbnailList->count() && i < pages.size(); ++i) {
+        if (i > 0 && pages[i].splitBefore) ++number;
+        updateThumbnailIcon(i, documents, number);
+    }
+}
+
+void MainWindow::refreshThumbnailCaptions()
+{
+    if (thumbnailList) {
+        const int documents = documentCount();
+        int number = 1;
+        for (int i = 0; i < pages.size() && i < thumbnailList->count(); ++i) {
+            const BatchPage& page = pages[i];
+            if (i > 0 && page.splitBefore) ++number;
+
+            const QString name = shortened(page.sourceName, 18, 16);
+            QString caption = name.isEmpty()
+                                  ? QStringLiteral("Page %1").arg(i + 1)
+                                  : QStringLiteral("%1 • %2").arg(QString::number(i + 1), name);
+            const QString docName = page.customDocName.trimmed();
+            const bool startsDocument = documents >= 2 && (i == 0 || page.splitBefore);
+            if (startsDocument || (i == 0 && !docName.isEmpty())) {
+                const QString label = docName.isEmpty() ? QStringLiteral("DOC #%1").arg(number)
+                                                        : shortened(docName, 14, 12);
+                caption = QStringLiteral("✂ %1\n%2").arg(label, caption);
+            } else if (!page.redactionRects.isEmpty()) {
+                caption += QStringLiteral("\n[Redacted]");
+            } else if (page.styleIndex == 1 || page.styleIndex == 2) {
+                caption += QStringLiteral("\n[%1]").arg(styleTag(page.styleIndex));
+            }
+
+            QListWidgetItem* item = thumbnailList->item(i);
+            item->setText(caption);
+            item->setBackground(startsDocument ? QBrush(QColor(13, 36, 62)) : QBrush());
+
+            // One arg() call: a name holding "%3" must not take the next value.
+            QString toolTip =
+                QStringLiteral("Page %1 • %2\n%3×%4 px @ %5 DPI • Style: %6")
+                    .arg(QString::number(i + 1),
+                         page.sourceName.isEmpty() ? QStringLiteral("Scanned Page")
+                                                   : page.sourceName,
+                         QString::number(page.pageWidth), QString::number(page.pageHeight),
+                         QString::number(page.dpi), styleTag(page.styleIndex));
+            if (pages.size() > 1) {
+                toolTip += QStringLiteral("\nDocument #%1%2")
+                               .arg(QString::number(number),
+                                    page.customDocName.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" (%1)").arg(page.customDocName));
+            }
+            if (!page.resident)
+                toolTip += QStringLiteral("\n[Paged to Disk Swap — Instant Hydration]");
+            item->setToolTip(toolTip);
+        }
+    }
+    if (!pages.isEmpty()) unsavedChanges = true;
+    if (autosaveTimer) autosaveTimer->start();
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,249 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using Tessivo::BatchPage;
+using Tessivo::MainWindow;
+using Access = Tessivo::MainWindowTestAccess;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A window with the inspector and toolbar widgets the controls drive; those builders come
+// later, so the widgets are given to the window here.
+class BatchControls : public TessivoTest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        MainWindow& w = *window;
+        Access::inspectorHeaderLabel(w) = new QLabel(&w);
+        Access::applyToAllButton(w) = new QPushButton(&w);
+        Access::scopeAllRadio(w) = new QRadioButton(&w);
+        Access::scopeSelectedRadio(w) = new QRadioButton(&w);
+        Access::thresholdSlider(w) = new QSlider(&w);
+        Access::thresholdValueLabel(w) = new QLabel(&w);
+        Access::peekButton(w) = new QToolButton(&w);
+        Access::peekButton(w)->setCheckable(true);
+        Access::zoomButton(w) = new QToolButton(&w);
+        Access::pageActions(w) = {new QAction(&w), new QAction(&w)};
+        for (auto* combo : {&Access::styleCombo(w), &Access::strokeCombo(w)}) {
+            *combo = new QComboBox(&w);
+            (*combo)->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        }
+        Access::despeckleCombo(w) = new QComboBox(&w);
+        Access::despeckleCombo(w)->addItems(
+            {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        for (int i = 0; i < 3; ++i) {
+            Access::styleAction(w, i) = new QAction(&w);
+            Access::styleAction(w, i)->setCheckable(true);
+        }
+    }
+
+    void setPages(int count, std::initializer_list<int> splitBefore = {})
+    {
+        auto& pages = Access::pages(*window);
+        pages.clear();
+        for (int i = 0; i < count; ++i) {
+            BatchPage page;
+            page.swapId = i + 1;
+            pages.append(page);
+        }
+        for (const int i : splitBefore) pages[i].splitBefore = true;
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
+{
+    struct Row {
+        const char* name;
+        int pages;
+        std::initializer_list<int> splitBefore;
+        int current;
+        const char* count;
+        bool moveUp, moveDown, split;
+    };
+    const Row rows[] = {
+        {"one page", 1, {}, 0, "1 Page", false, false, false},
+        {"one document", 5, {}, 2, "5 Pages", true, true, true},
+        {"marks on pages 3 and 5", 5, {2, 4}, 2, "5 Pages • 3 Docs", true, true, true},
+        {"the first page's mark starts nothing", 5, {0}, 2, "5 Pages", true, true, true},
+        {"first page current", 5, {}, 0, "5 Pages", false, true, true},
+        {"last page current", 5, {}, 4, "5 Pages", true, false, true},
+    };
+    MainWindow& w = *window;
+    for (const Row& row : rows) {
+        setPages(row.pages, row.splitBefore);
+        Access::currentPageIndex(w) = row.current;
+        Access::updateBatchControls(w);
+        EXPECT_EQ(Access::pageCountLabel(w)->text(), QString::fromUtf8(row.count)) << row.name;
+        EXPECT_EQ(Access::moveUpButton(w)->isEnabled(), row.moveUp) << row.name;
+        EXPECT_EQ(Access::moveDownButton(w)->isEnabled(), row.moveDown) << row.name;
+        EXPECT_EQ(Access::splitButton(w)->isEnabled(), row.split) << row.name;
+        EXPECT_EQ(Access::scopeSelectedRadio(w)->text(), QStringLiteral("Current Page"))
+            << row.name;
+    }
+    EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All (5)"));
+    EXPECT_EQ(Access::applyToAllButton(w)->text(),
+              QStringLiteral("Apply Style && Threshold to All (5)"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             Access::applyToAllButton(w), Access::thresholdSlider(w), Access::peekButton(w),
+             Access::zoomButton(w), Access::deleteButton(w), Access::clearAllButton(w)})
+        EXPECT_TRUE(widget->isEnabled());
+    for (QAction* action : Access::pageActions(w)) EXPECT_TRUE(action->isEnabled());
+}
+
+TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
+{
+    MainWindow& w = *window;
+    setPages(5, {2, 4});
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(w);
+    for (int i = 0; i < 5; ++i) list->addItem(QString::number(i));
+    list->item(1)->setSelected(true);
+    list->item(3)->setSelected(true);
+    Access::currentPageIndex(w) = 3;
+
+    Access::updateBatchControls(w);
+    Access::refreshInspector(w);
+    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 2 Sel"));
+    EXPECT_EQ(Access::scopeSelectedRadio(w)->text(), QStringLiteral("Selected (2)"));
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+              QStringLiteral("Editing 2 Selected Pages (Active: Page 4 of 5)"));
+    EXPECT_TRUE(Access::moveUpButton(w)->isEnabled());
+    EXPECT_TRUE(Access::moveDownButton(w)->isEnabled());
+
+    list->item(1)->setSelected(false);
+    Access::updateBatchControls(w);
+    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 3 Docs"));
+}
+
+TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)
+{
+    MainWindow& w = *window;
+    setPages(3);
+    Access::updateBatchControls(w);
+    Access::peekButton(w)->setChecked(true);
+    Access::pixelInfoLabel(w)->setText(QStringLiteral("(1, 2) • Src: 3 → Black"));
+
+    setPages(0);
+    Access::updateBatchControls(w);
+    EXPECT_FALSE(Access::peekButton(w)->isChecked());
+    EXPECT_FALSE(Access::peekButton(w)->isEnabled());
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             Access::applyToAllButton(w), Access::thresholdSlider(w), Access::zoomButton(w),
+             Access::deleteButton(w), Access::clearAllButton(w), Access::splitButton(w),
+             Access::moveUpButton(w), Access::moveDownButton(w)})
+        EXPECT_FALSE(widget->isEnabled());
+    for (QAction* action : Access::pageActions(w)) EXPECT_FALSE(action->isEnabled());
+    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("0 Pages"));
+    EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All Pages"));
+    EXPECT_EQ(Access::applyToAllButton(w)->text(),
+              QStringLiteral("Apply Style && Threshold to All Pages"));
+    EXPECT_TRUE(Access::pixelInfoLabel(w)->text().isEmpty());
+}
+
+TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
+{
+    MainWindow& w = *window;
+    Access::refreshInspector(w);
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+              QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
+
+    setPages(4);
+    auto& pages = Access::pages(w);
+    pages[1].sourceName = QStringLiteral("invoice.pdf");
+    pages[1].styleIndex = 7;  // beyond the combo: its last item
+    pages[1].strokeIndex = 1;
+    pages[1].despeckleIndex = -2;
+    pages[1].currentThreshold = 250;
+    QSignalSpy styleSignals(Access::styleCombo(w), &QComboBox::currentIndexChanged);
+    QSignalSpy sliderSignals(Access::thresholdSlider(w), &QSlider::valueChanged);
+    QSignalSpy styleActionSignals(Access::styleAction(w, 2), &QAction::toggled);
+
+    Access::currentPageIndex(w) = 9;  // clamped to the last page
+    Access::refreshInspector(w);
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+              QStringLiteral("Page 4 of 4 • Scanned Page"));
+    Access::currentPageIndex(w) = 1;
+    Access::refreshInspector(w);
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(), QStringLiteral("Page 2 of 4 • invoice.pdf"));
+    EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);
+    EXPECT_EQ(Access::strokeCombo(w)->currentIndex(), 1);
+    EXPECT_EQ(Access::despeckleCombo(w)->currentIndex(), 0);
+    EXPECT_EQ(Access::thresholdSlider(w)->minimum(), 15);
+    EXPECT_EQ(Access::thresholdSlider(w)->maximum(), 245);
+    EXPECT_EQ(Access::thresholdSlider(w)->value(), 245);
+    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("250"));
+    EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
+    EXPECT_FALSE(Access::styleAction(w, 0)->isChecked());
+    EXPECT_EQ(styleSignals.count(), 0);
+    EXPECT_EQ(sliderSignals.count(), 0);
+    EXPECT_EQ(styleActionSignals.count(), 0);
+}
+
+TEST_F(BatchControls, LiveThresholdRepaintsAtMostOncePer25Milliseconds)
+{
+    MainWindow& w = *window;
+    QSlider* slider = Access::thresholdSlider(w);
+    slider->setEnabled(false);
+    slider->setRange(0, 10);
+    QSignalSpy sliderSignals(slider, &QSlider::valueChanged);
+    window->show();
+    QCoreApplication::processEvents();  // exposed and painted once: repaints now draw at once
+    PaintCounter counter;
+    slider->installEventFilter(&counter);
+
+    Access::showLiveThreshold(w, 7);  // the first call always repaints
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_EQ(slider->minimum(), 15);
+    EXPECT_EQ(slider->maximum(), 245);
+    EXPECT_EQ(slider->value(), 15);
+    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("15"));
+    EXPECT_EQ(sliderSignals.count(), 0);
+    const int paintsOfARepaint = counter.paints;
+    EXPECT_GT(paintsOfARepaint, 0);
+
+    // A repaint stamped 10 ms from now: the next value waits for the normal update.
+    Access::lastLiveRepaintNs(w) = Access::liveThresholdClockNs(w) + 10'000'000;
+    Access::showLiveThreshold(w, 130);
+    EXPECT_EQ(slider->value(), 130);
+    EXPECT_EQ(counter.paints, paintsOfARepaint);
+
+    Access::lastLiveRepaintNs(w) = Access::liveThresholdClockNs(w) - 25'000'000;
+    Access::showLiveThreshold(w, 131);
+    EXPECT_GT(counter.paints, paintsOfARepaint);
+    EXPECT_EQ(sliderSignals.count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/inspector_card.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDockWidget>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+using Tessivo::MainWindow;
+using Access = Tessivo::MainWindowTestAccess;
+
+class MainWindowLayout : public TessivoTest::DesktopTest {};
+class InspectorCard : public TessivoTest::DesktopTest {};
+
+TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
+{
+    MainWindow window;
+    QDockWidget* dock = Access::batchDock(window);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Batch Queue"));
+    EXPECT_EQ(dock->features(), QDockWidget::DockWidgetMovable);
+    EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_EQ(window.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    ASSERT_NE(dock->widget(), nullptr);
+    EXPECT_EQ(dock->widget()->minimumWidth(), 186);
+    EXPECT_EQ(dock->widget()->maximumWidth(), 250);
+    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("0 Pages"));
+
+    struct Row {
+        const char* name;
+        QPushButton* button;
+        const char* text;
+        const char* toolTip;
+        bool iconOnly;
+    };
+    const Row rows[] = {
+        {"split", Access::splitButton(window), "",
+         "Split batch into multiple documents (Every N pages, Blank sheets, Patch-II/Keyword)",
+         true},
+        {"move up", Access::moveUpButton(window), "", "Move selected page(s) earlier in batch",
+         true},
+        {"move down", Access::moveDownButton(window), "", "Move selected page(s) later in batch",
+         true},
+        {"delete", Access::deleteButton(window), "Delete",
+         "Remove selected page(s) from batch (Del)", false},
+        {"clear", Access::clearAllButton(window), "Clear All",
+         "Discard all pages in batch queue (Ctrl+Shift+X)", false},
+    };
+    for (const Row& row : rows) {
+        ASSERT_NE(row.button, nullptr) << row.name;
+        EXPECT_TRUE(dock->isAncestorOf(row.button)) << row.name;
+        EXPECT_EQ(row.button->text(), QString::fromUtf8(row.text)) << row.name;
+        EXPECT_EQ(row.button->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
+        if (row.iconOnly) {
+            EXPECT_EQ(row.button->minimumSize(), QSize(26, 24)) << row.name;
+            EXPECT_EQ(row.button->maximumSize(), QSize(26, 24)) << row.name;
+        }
+    }
+    EXPECT_FALSE(Access::deleteButton(window)->icon().isNull());
+    EXPECT_FALSE(Access::splitButton(window)->icon().isNull());
+    EXPECT_TRUE(Access::clearAllButton(window)->icon().isNull());
+    // Only the toolbar's icons follow a theme switch.
+    for (const Tessivo::IconBinding& binding : Access::iconBindings(window))
+        EXPECT_FALSE(dock->isAncestorOf(binding.button));
+}
+
+TEST_F(MainWindowLayout, StatusBarShowsProgressPixelInfoAndEngineStatusInOrder)
+{
+    MainWindow window;
+    window.show();
+    QProgressBar* progress = Access::watchProgressBar(window);
+    QLabel* pixelInfo = Access::pixelInfoLabel(window);
+    QLabel* engine = Access::engineStatusLabel(window);
+    ASSERT_TRUE(progress && pixelInfo && engine);
+    for (QWidget* widget : std::initializer_list<QWidget*>{progress, pixelInfo, engine})
+        EXPECT_EQ(widget->parentWidget(), window.statusBar());
+    EXPECT_TRUE(progress->isHidden());
+    EXPECT_EQ(progress->maximumWidth(), 180);
+    EXPECT_EQ(engine->text(), QStringLiteral("Ready • AVX2 Cognitive Engine"));
+    EXPECT_TRUE(pixelInfo->text().isEmpty());
+
+    progress->show();
+    window.statusBar()->layout()->activate();
+    EXPECT_LT(progress->x(), pixelInfo->x());
+    EXPECT_LT(pixelInfo->x(), engine->x());
+}
+
+TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatch)
+{
+    MainWindow window;
+    auto& pages = Access::pages(window);
+    for (const char* name : {"first.tif", "second.tif", "third.tif"}) {
+        Tessivo::BatchPage page;
+        page.swapId = ++Access::swapStore(window).lastSwapId;
+        page.sourceName = QString::fromUtf8(name);
+        page.resident = false;  // never saved: cannot be loaded
+        page.dirty = false;
+        pages.append(page);
+    }
+    pages[2].undoStack.append(Tessivo::PageUndoEntry{});
+    Access::inspectorHeaderLabel(window) = new QLabel(&window);
+    auto* undo = new QAction(&window);
+    Access::undoAction(window) = undo;
+    undo->setEnabled(false);
+
+    Access::showCurrentRow(window, -1);  // the list was cleared
+    Access::showCurrentRow(window, 3);
+    EXPECT_EQ(Access::currentPageIndex(window), 0);
+    Access::busy(window) = true;
+    Access::showCurrentRow(window, 1);
+    EXPECT_EQ(Access::currentPageIndex(window), 0);
+    Access::busy(window) = false;
+
+    // A page that cannot be loaded still becomes current and is described.
+    Access::showCurrentRow(window, 2);
+    EXPECT_EQ(Access::currentPageIndex(window), 2);
+    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(),
+              QStringLiteral("Page 3 of 3 • third.tif"));
+    EXPECT_TRUE(undo->isEnabled());
+}
+
+// A window whose batch holds `count` resident 30 x 20 pages named "p0", "p1", ... with one
+// list item each, as page intake leaves them.
+void fillBatch(MainWindow& window, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Tessivo::BatchPage page;
+        page.swapId = ++Access::swapStore(window).lastSwapId;
+        page.sourceName = QStringLiteral("p%1").arg(i);
+        page.original = QImage(30, 20, QImage::Format_Grayscale8);
+        page.original.fill(Qt::gray);
+        page.bitonalImage = QImage(30, 20, QImage::Format_Grayscale8);
+        page.bitonalImage.fill(Qt::white);
+        Access::pages(window).append(page);
+        Access::thumbnailList(window)->addItem(QStringLiteral("p%1").arg(i));
+    }
+}
+
+TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
+{
+    MainWindow window;
+    Access::inspectorHeaderLabel(window) = new QLabel(&window);
+    fillBatch(window, 3);
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(window);
+    Tessivo::DocumentViewer* viewer = Access::viewer(window);
+    ASSERT_TRUE(list && viewer);
+    EXPECT_EQ(window.centralWidget(), viewer);
+    EXPECT_TRUE(Access::batchDock(window)->isAncestorOf(list));
+    EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    list->setCurrentRow(1);
+    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(viewer->displayedImageWidth(), 30);
+    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
+
+    // While busy a click moves the selection only; the next change catches up.
+    Access::busy(window) = true;
+    list->setCurrentRow(2);
+    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
+    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages"));
+    Access::busy(window) = false;
+    list->item(0)->setSelected(true);
+    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages • 2 Sel"));
+
+    list->clear();  // current row -1
+    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(viewer->displayedImageWidth(), 30);
+}
+
+TEST_F(MainWindowLayout, CanvasSignalsReachZoomPeekAndPixelInfo)
+{
+    MainWindow window;
+    auto* zoom = new QToolButton(&window);
+    auto* peek = new QToolButton(&window);
+    peek->setCheckable(true);
+    Access::zoomButton(window) = zoom;
+    Access::peekButton(window) = peek;
+    Tessivo::DocumentViewer* viewer = Access::viewer(window);
+
+    emit viewer->zoomChanged(1.125);  // exactly 112.5 %: the half rounds up
+    EXPECT_EQ(zoom->text(), QStringLiteral("113%"));
+    emit viewer->zoomChanged(0.5);
+    EXPECT_EQ(zoom->text(), QStringLiteral("50%"));
+
+    QSignalSpy peekToggles(peek, &QToolButton::toggled);
+    emit viewer->peekOriginalChanged(true);
+    EXPECT_TRUE(peek->isChecked());
+    EXPECT_EQ(peekToggles.count(), 0);  // the canvas already peeks: nothing to ask it
+
+    emit viewer->cursorPixelInfo(4, 9, 200, true);
+    EXPECT_EQ(Access::pixelInfoLabel(window)->text(), QStringLiteral("(4, 9) • Src: 200 → Black"));
+}
+
+TEST_F(InspectorCard, IsAStyledFrameWithItsTitleFirst)
+{
+    QWidget parent;
+    QBoxLayout* layout = nullptr;
+    QFrame* card = Tessivo::makeInspectorCard(QStringLiteral("Enhancement"), &parent, &layout);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->parent(), &parent);
+    EXPECT_EQ(card->objectName(), QStringLiteral("inspectorCard"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(card->layout(), layout);
+    EXPECT_EQ(layout->direction(), QBoxLayout::TopToBottom);
+    EXPECT_EQ(layout->contentsMargins(), QMargins(10, 10, 10, 10));
+    EXPECT_EQ(layout->spacing(), 7);
+    auto* title = qobject_cast<QLabel*>(layout->itemAt(0)->widget());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->objectName(), QStringLiteral("inspectorCardHeader"));
+    EXPECT_EQ(title->text(), QStringLiteral("Enhancement"));
+
+    EXPECT_NE(Tessivo::makeInspectorCard(QStringLiteral("No layout wanted"), &parent), nullptr);
+}
+
+}  // namespace

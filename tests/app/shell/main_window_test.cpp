@@ -1,0 +1,172 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/settings_stores.h"
+#include "app/shell/theme/theme_style_sheets.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Tessivo::MainWindow;
+using Tessivo::MainWindowTestAccess;
+
+class MainWindowFrame : public TessivoTest::DesktopTest {};
+
+TEST_F(MainWindowFrame, ScannerSettingsAreReadWithTheirDefaultsAndLimits)
+{
+    struct Row {
+        const char* name;
+        QVariant dpi, sourceMode, colorMode, skipDialog;  // invalid: key absent
+        int expectedDpi, expectedSourceMode;
+        bool expectedColor, expectedSkip;
+    };
+    const Row rows[] = {
+        {"fresh installation", {}, {}, {}, {}, 300, 2, false, false},
+        {"dpi below the range", 50, 0, true, true, 100, 0, true, true},
+        {"dpi above the range", 5000, 1, false, false, 1200, 1, false, false},
+        {"dpi not a number, unknown source",
+         QStringLiteral("high"),
+         7,
+         {},
+         {},
+         300,
+         2,
+         false,
+         false},
+        {"negative source is duplex", 600, -1, {}, {}, 600, 2, false, false},
+    };
+    for (const Row& row : rows) {
+        {
+            Tessivo::ProgramSettings settings;
+            settings.clear();
+            const std::pair<const char*, QVariant> values[] = {
+                {"scanner/dpi", row.dpi},
+                {"scanner/sourceMode", row.sourceMode},
+                {"scanner/colorMode", row.colorMode},
+                {"scanner/skipDialog", row.skipDialog}};
+            for (const auto& [key, value] : values)
+                if (value.isValid()) settings.setValue(QString::fromLatin1(key), value);
+        }
+        const MainWindow window;
+        EXPECT_EQ(MainWindowTestAccess::scanDpi(window), row.expectedDpi) << row.name;
+        EXPECT_EQ(MainWindowTestAccess::scanSourceMode(window), row.expectedSourceMode) << row.name;
+        EXPECT_EQ(MainWindowTestAccess::scanColorMode(window), row.expectedColor) << row.name;
+        EXPECT_EQ(MainWindowTestAccess::skipScanDialog(window), row.expectedSkip) << row.name;
+    }
+}
+
+TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
+{
+    Tessivo::ProgramSettings().setValue(QStringLiteral("ocr/engine"), 1);
+    Tessivo::setCurrentThemeId(Tessivo::AppThemeId::Middle);
+    MainWindow window;
+
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
+    EXPECT_EQ(window.size(), QSize(1500, 930));
+    EXPECT_EQ(window.styleSheet(), Tessivo::mainWindowStyleSheet(Tessivo::AppThemeId::Middle));
+    EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("ui/theme")).toInt(), 1);
+    EXPECT_EQ(MainWindowTestAccess::ocrSettings(window).engine, 1);
+    const QTimer* autosave = MainWindowTestAccess::autosaveTimer(window);
+    ASSERT_NE(autosave, nullptr);
+    EXPECT_TRUE(autosave->isSingleShot());
+    EXPECT_EQ(autosave->interval(), 650);
+    EXPECT_FALSE(autosave->isActive());
+}
+
+TEST_F(MainWindowFrame, OwnsASwapSessionThatGoesWithTheWindow)
+{
+    auto window = std::make_unique<MainWindow>();
+    const QString session = MainWindowTestAccess::swapStore(*window).sessionFolder();
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_TRUE(QDir(session).exists());
+    EXPECT_TRUE(QFile::exists(session + QStringLiteral("/session.lock")));
+    window.reset();
+    EXPECT_FALSE(QDir(session).exists());
+}
+
+TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
+{
+    MainWindow window;
+    auto* hint = new QLabel(&window);
+    MainWindowTestAccess::toolHintLabel(window) = hint;
+    for (int tool = 0; tool < 4; ++tool) {
+        auto* action = new QAction(&window);
+        action->setCheckable(true);
+        MainWindowTestAccess::toolAction(window, tool) = action;
+    }
+    struct Row {
+        int tool;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {1, "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."},
+        {2, "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."},
+        {3, "Drag rectangles to permanently burn solid black & strip OCR words underneath."},
+        {0, "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."},
+        {9, "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."},
+    };
+    for (const Row& row : rows) {
+        MainWindowTestAccess::showToolHint(window, static_cast<Tessivo::ViewerTool>(row.tool));
+        EXPECT_EQ(hint->text(), QString::fromUtf8(row.hint)) << row.tool;
+        if (row.tool < 4) {
+            EXPECT_TRUE(MainWindowTestAccess::toolAction(window, row.tool)->isChecked())
+                << row.tool;
+        }
+    }
+}
+
+TEST_F(MainWindowFrame, PixelInfoNamesTheSourceGreyAndTheOneBitResult)
+{
+    MainWindow window;
+    auto* label = new QLabel(&window);
+    MainWindowTestAccess::pixelInfoLabel(window) = label;
+    MainWindowTestAccess::updatePixelInfoLabel(window, 12, 40, 187, false);
+    EXPECT_EQ(label->text(), QStringLiteral("(12, 40) • Src: 187 → White"));
+    MainWindowTestAccess::updatePixelInfoLabel(window, 0, 0, 3, true);
+    EXPECT_EQ(label->text(), QStringLiteral("(0, 0) • Src: 3 → Black"));
+    MainWindowTestAccess::updatePixelInfoLabel(window, -1, -1, -1, false);
+    EXPECT_TRUE(label->text().isEmpty());
+}
+
+TEST_F(MainWindowFrame, OneBitWarningNamesThePagesAndCanBeSilencedInTheIdentityStore)
+{
+    MainWindow window;
+    prompts.answer(QStringLiteral("Ok"));
+    MainWindowTestAccess::warnOneBitScan(window, 1, 200);
+    prompts.answer(QStringLiteral("Ok"), true);
+    MainWindowTestAccess::warnOneBitScan(window, 3, 300);
+    // Silenced: no third prompt is answered.
+    MainWindowTestAccess::warnOneBitScan(window, 2, 300);
+
+    ASSERT_EQ(prompts.asked().size(), 2);
+    const Tessivo::MessagePrompt& first = prompts.asked()[0];
+    EXPECT_EQ(first.parent, &window);
+    EXPECT_EQ(first.icon, QMessageBox::Warning);
+    EXPECT_EQ(first.title, QStringLiteral("1-Bit Scan Mode Detected"));
+    EXPECT_EQ(
+        first.text,
+        QStringLiteral("Your scanner delivered 1 page in 1-bit (Black & White) mode (200 DPI)."));
+    EXPECT_TRUE(
+        first.informativeText.startsWith(QStringLiteral("For optimal results with Tessivo®")));
+    EXPECT_EQ(first.checkBoxText, QStringLiteral("Don't show this warning again"));
+    EXPECT_EQ(Tessivo::promptButtons(first).size(), 1);
+    EXPECT_EQ(
+        prompts.asked()[1].text,
+        QStringLiteral("Your scanner delivered 3 pages in 1-bit (Black & White) mode (300 DPI)."));
+
+    EXPECT_TRUE(
+        Tessivo::IdentitySettings().value(QStringLiteral("twain/suppressOneBitWarning")).toBool());
+    EXPECT_FALSE(
+        Tessivo::ProgramSettings().contains(QStringLiteral("twain/suppressOneBitWarning")));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "app/shell/startup/startup_actions.h"
+
+#include "app/shell/settings_stores.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/test_environment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using Tessivo::MainWindowTestAccess;
+using Tessivo::StartupOptions;
+
+class StartupActions : public TessivoTest::DesktopTest {};
+
+TEST_F(StartupActions, RunInTimerOrderAndTheRecoveryOfferOnlyWithoutFilesPreviewOrSnapshot)
+{
+    struct Row {
+        const char* name;
+        StartupOptions options;
+        QStringList expected;
+    };
+    const QString file = QStringLiteral("/tmp/scan.pdf");
+    const QString png = QStringLiteral("out.png");
+    const Row rows[] = {
+        {"nothing", {}, {QStringLiteral("recovery")}},
+        {"files", {{}, false, {file}}, {QStringLiteral("import")}},
+        {"split preview alone", {{}, true, {}}, {QStringLiteral("import")}},
+        {"snapshot", {png, false, {}}, {QStringLiteral("snapshot")}},
+        {"snapshot and a file",
+         {png, false, {file}},
+         {QStringLiteral("import"), QStringLiteral("snapshot")}},
+        {"snapshot and split preview",
+         {png, true, {}},
+         {QStringLiteral("import"), QStringLiteral("snapshot")}},
+    };
+    for (const Row& row : rows) {
+        QObject context;
+        QStringList calls;
+        Tessivo::scheduleStartupActions(&context, row.options,
+                                        {[&] { calls << QStringLiteral("import"); },
+                                         [&] { calls << QStringLiteral("recovery"); },
+                                         [&] { calls << QStringLiteral("snapshot"); }});
+        // Every start-up timer is due before this one.
+        bool allDue = false;
+        QTimer::singleShot(500, &context, [&] { allDue = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return allDue; }, 10000)) << row.name;
+        EXPECT_EQ(calls, row.expected) << row.name;
+    }
+}
+
+TEST_F(StartupActions, WindowOpensMaximizedUnlessStoredOtherwiseAndPlainForASnapshot)
+{
+    const QRect stored(120, 90, 640, 480);
+    struct Row {
+        const char* name;
+        bool storeGeometry;
+        QVariant storedMaximized;  // invalid: key absent
+        QString snapshot;
+        bool maximized;
+        bool geometryRestored;
+    };
+    const Row rows[] = {
+        {"fresh installation", false, {}, {}, true, false},
+        {"maximized stored as false", true, false, {}, false, true},
+        {"geometry restored under a maximized window", true, true, {}, true, true},
+        {"snapshot reads nothing", true, false, QStringLiteral("out.png"), false, false},
+    };
+    for (const Row& row : rows) {
+        {
+            Tessivo::ProgramSettings settings;
+            settings.clear();
+            if (row.storeGeometry) {
+                QWidget model;
+                model.setGeometry(stored);
+                settings.setValue(QStringLiteral("window/geometry"), model.saveGeometry());
+            }
+            if (row.storedMaximized.isValid())
+                settings.setValue(QStringLiteral("window/maximized"), row.storedMaximized);
+        }
+        QWidget window;
+        window.resize(300, 200);
+        Tessivo::showStartupWindow(window, {row.snapshot, false, {}});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << row.name;
+        EXPECT_EQ(window.isMaximized(), row.maximized) << row.name;
+        if (!row.maximized) {
+            EXPECT_EQ(window.geometry() == stored, row.geometryRestored) << row.name;
+        } else if (row.geometryRestored) {
+            EXPECT_EQ(window.normalGeometry(), stored) << row.name;
+        }
+    }
+}
+
+TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
+{
+    struct Row {
+        const char* name;
+        bool splitPreview;
+        int pages;
+        bool checked;
+    };
+    const Row rows[] = {
+        {"preview with a page", true, 1, true},
+        {"preview of an empty batch", true, 0, false},
+        {"pages without preview", false, 2, false},
+    };
+    for (const Row& row : rows) {
+        Tessivo::MainWindow window;
+        auto* splitView = new QAction(QStringLiteral("Split-Curtain Before / After Wipe"), &window);
+        splitView->setCheckable(true);
+        MainWindowTestAccess::splitViewAction(window) = splitView;
+        for (int i = 0; i < row.pages; ++i) {
+            Tessivo::BatchPage page;
+            page.swapId = i + 1;
+            MainWindowTestAccess::pages(window).append(page);
+        }
+        Tessivo::deferredStartupImport(window, {}, row.splitPreview);
+        EXPECT_EQ(splitView->isChecked(), row.checked) << row.name;
+    }
+}
+
+TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
+{
+    Tessivo::MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A window that would ask before closing, or refuse: the snapshot must end the run anyway.
+    MainWindowTestAccess::pages(window).append(Tessivo::BatchPage{});
+    MainWindowTestAccess::unsavedChanges(window) = true;
+    const QString png =
+        QString::fromStdString((TessivoTest::test_root() / "tmp" / "w.png").string());
+
+    QApplication& app = *qApp;
+    QTimer::singleShot(0, &window, [&] { Tessivo::captureUiSnapshot(window, app, png); });
+    QTimer::singleShot(20000, &window, [&] { app.exit(99); });  // ends a run that went wrong
+    EXPECT_EQ(app.exec(), 0);
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_FALSE(Tessivo::ProgramSettings().contains(QStringLiteral("window/geometry")));
+    EXPECT_EQ(QImage(png).size(), window.size());
+}
+
+}  // namespace

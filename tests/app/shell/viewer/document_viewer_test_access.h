@@ -1,0 +1,21 @@
+// The viewer tests' way into DocumentViewer's private state (the class names this one as
+// its friend).
+#pragma once
+
+#include "app/shell/viewer/document_viewer.h"
+
+namespace Tessivo {
+
+class DocumentViewerTestAccess {
+public:
+    static double zoom(const DocumentViewer& v) { return v.zoom; }
+    static double splitFraction(const DocumentViewer& v) { return v.splitFraction; }
+    static bool peeking(const DocumentViewer& v) { return v.peekingOriginal; }
+    static bool selecting(const DocumentViewer& v) { return v.selecting; }
+    static ViewerTool tool(const DocumentViewer& v) { return v.activeTool; }
+    static QRectF doneChipRect(const DocumentViewer& v) { return v.doneChipRect; }
+    static QRectF cardRect(const DocumentViewer& v, int i) { return v.cardRects[i]; }
+    static QPixmap& emptyStateIcon(DocumentViewer& v) { return v.emptyStateIcon; }
+};
+
+}  // namespace Tessivo

@@ -1,0 +1,185 @@
+#include "tests/app/workspace/batch_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+using TessivoTest::Access;
+
+class PageOrder : public TessivoTest::BatchWindowTest {};
+
+TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
+{
+    struct Row {
+        const char* name;
+        std::initializer_list<int> selected;
+        int target;
+        const char* order;
+        QList<int> selectedAfter;
+    };
+    const Row rows[] = {
+        {"B and D to the end", {1, 3}, 5, "ACEBD", {3, 4}},
+        {"B and D to the front", {1, 3}, 0, "BDACE", {0, 1}},
+        {"B and D onto C's upper half", {1, 3}, 2, "ABDCE", {1, 2}},
+        {"beyond the end", {0}, 99, "BCDEA", {4}},
+        {"before the start", {4}, -3, "EABCD", {0}},
+    };
+    for (const Row& row : rows) {
+        pages().clear();
+        list()->clear();
+        addPages(5);
+        select(row.selected);
+        Access::onReorderSelectedPages(*window, row.target);
+
+        EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
+        EXPECT_EQ(selectedRows(), row.selectedAfter) << row.name;
+        EXPECT_EQ(Access::currentPageIndex(*window), row.selectedAfter.first()) << row.name;
+        EXPECT_EQ(list()->currentRow(), row.selectedAfter.first()) << row.name;
+        EXPECT_EQ(window->statusBar()->currentMessage(),
+                  QStringLiteral("Reordered %1 page(s) to position %2.")
+                      .arg(row.selected.size())
+                      .arg(row.selectedAfter.first() + 1))
+            << row.name;
+        // Items stay in place and show the pages now at their rows.
+        EXPECT_EQ(list()->item(0)->text(), QStringLiteral("1 • %1").arg(order().at(0))) << row.name;
+    }
+    EXPECT_TRUE(Access::unsavedChanges(*window));
+    EXPECT_TRUE(Access::autosaveTimer(*window)->isActive());
+}
+
+TEST_F(PageOrder, MovingAStartPageToTheFrontDropsItsMark)
+{
+    addPages(3);
+    pages()[2].splitBefore = true;
+    select({2});
+    Access::onReorderSelectedPages(*window, 0);
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    EXPECT_FALSE(pages()[0].splitBefore);
+}
+
+TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
+{
+    addPages(5);
+    select({1});
+    Access::moveUpButton(*window)->click();
+    EXPECT_EQ(order(), QStringLiteral("BACDE"));
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+
+    Access::onMoveSelectedPagesUp(*window);  // already first
+    EXPECT_EQ(order(), QStringLiteral("BACDE"));
+
+    select({2, 3});
+    Access::moveDownButton(*window)->click();
+    EXPECT_EQ(order(), QStringLiteral("BAECD"));
+    EXPECT_EQ(selectedRows(), QList<int>({3, 4}));
+    Access::onMoveSelectedPagesDown(*window);  // already last
+    EXPECT_EQ(order(), QStringLiteral("BAECD"));
+
+    Access::busy(*window) = true;
+    select({4});
+    Access::onMoveSelectedPagesUp(*window);
+    EXPECT_EQ(order(), QStringLiteral("BAECD"));
+}
+
+TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
+{
+    addPages(5);
+    pages()[2].splitBefore = true;
+    pages()[2].customDocName = QStringLiteral("Invoices");
+    pages()[3].customDocName = QString();
+    const qint64 deletedId = pages()[2].swapId;
+    const qint64 keptId = pages()[3].swapId;
+    select({2});
+
+    Access::onDeleteSelectedPages(*window);
+    EXPECT_EQ(order(), QStringLiteral("ABDE"));
+    EXPECT_EQ(list()->count(), 4);
+    EXPECT_TRUE(pages()[2].splitBefore);
+    EXPECT_EQ(pages()[2].customDocName, QStringLiteral("Invoices"));
+    EXPECT_FALSE(QFile::exists(store().pristinePath(deletedId)));
+    EXPECT_TRUE(QFile::exists(store().pristinePath(keptId)));
+    EXPECT_EQ(Access::currentPageIndex(*window), 2);
+    EXPECT_EQ(list()->item(2)->text(), QStringLiteral("✂ Invoices\n3 • D"));
+    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 Pages • 2 Docs"));
+}
+
+TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
+{
+    struct Row {
+        const char* name;
+        bool nextStarts;
+        const char* nextName;
+        bool expectedStart;
+        const char* expectedName;
+    };
+    const Row rows[] = {
+        {"next page starts its own document", true, "Receipts", true, "Receipts"},
+        {"next page has only a name", false, "Receipts", true, "Receipts"},
+    };
+    for (const Row& row : rows) {
+        pages().clear();
+        list()->clear();
+        addPages(3);
+        pages()[1].splitBefore = true;
+        pages()[1].customDocName = QStringLiteral("Invoices");
+        pages()[2].splitBefore = row.nextStarts;
+        pages()[2].customDocName = QString::fromUtf8(row.nextName);
+        select({1});
+        Access::onDeleteSelectedPages(*window);
+        ASSERT_EQ(order(), QStringLiteral("AC")) << row.name;
+        EXPECT_EQ(pages()[1].splitBefore, row.expectedStart) << row.name;
+        EXPECT_EQ(pages()[1].customDocName, QString::fromUtf8(row.expectedName)) << row.name;
+    }
+}
+
+TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
+{
+    addPages(3);
+    pages()[1].splitBefore = true;
+    select({0, 1, 2});
+    Access::deleteButton(*window)->click();
+    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
+{
+    addPages(3);
+    const qint64 id = pages()[0].swapId;
+    Access::unsavedChanges(*window) = true;
+
+    prompts.answer(QStringLiteral("No"));
+    Access::onClearPages(*window);
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
+    EXPECT_EQ(prompts.asked()[0].text,
+              QStringLiteral("Discard all 3 page(s) in the current batch?"));
+    EXPECT_EQ(pages().size(), 3);
+
+    Access::busy(*window) = true;
+    Access::onClearPages(*window);  // refused without a question
+    Access::busy(*window) = false;
+    EXPECT_EQ(prompts.asked().size(), 1);
+
+    prompts.answer(QStringLiteral("Yes"));
+    Access::autosaveTimer(*window)->start();
+    Access::clearAllButton(*window)->click();
+    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(Access::unsavedChanges(*window));
+    EXPECT_FALSE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_FALSE(QFile::exists(store().pristinePath(id)));
+    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("0 Pages"));
+    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("All pages cleared from batch queue."));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The desktop tests' way into MainWindow's private state and member functions (the class
+// names this one as its friend). Widgets the window has not built can be given to it here;
+// they must be its Qt children.
+#pragma once
+
+#include "app/shell/main_window.h"
+
+namespace Tessivo {
+
+class MainWindowTestAccess {
+public:
+    static bool& busy(MainWindow& w) { return w.busy; }
+    static bool& unsavedChanges(MainWindow& w) { return w.unsavedChanges; }
+    static QList<BatchPage>& pages(MainWindow& w) { return w.pages; }
+    static PageSwapStore& swapStore(MainWindow& w) { return *w.swapStore; }
+    static QTimer* autosaveTimer(MainWindow& w) { return w.autosaveTimer; }
+
+    static int scanDpi(const MainWindow& w) { return w.scanDpi; }
+    static int scanSourceMode(const MainWindow& w) { return w.scanSourceMode; }
+    static bool scanColorMode(const MainWindow& w) { return w.scanColorMode; }
+    static bool skipScanDialog(const MainWindow& w) { return w.skipScanDialog; }
+    static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
+
+    static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
+    static QAction*& themeAction(MainWindow& w, int theme) { return w.themeActions[theme]; }
+    static QAction*& splitViewAction(MainWindow& w) { return w.splitViewAction; }
+    // The canvas tool actions, by ViewerTool 0..3.
+    static QAction*& toolAction(MainWindow& w, int tool)
+    {
+        QAction** actions[] = {&w.panAction, &w.cropAction, &w.eraseAction, &w.redactAction};
+        return *actions[tool];
+    }
+    static QLabel*& toolHintLabel(MainWindow& w) { return w.toolHintLabel; }
+    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
+    static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
+    static QLabel*& inspectorHeaderLabel(MainWindow& w) { return w.inspectorHeaderLabel; }
+
+    static int& currentPageIndex(MainWindow& w) { return w.currentPageIndex; }
+    static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
+    static QRadioButton*& scopeAllRadio(MainWindow& w) { return w.scopeAllRadio; }
+
+    static QPushButton*& applyToAllButton(MainWindow& w) { return w.applyToAllButton; }
+    static QRadioButton*& scopeSelectedRadio(MainWindow& w) { return w.scopeSelectedRadio; }
+    static QSlider*& thresholdSlider(MainWindow& w) { return w.thresholdSlider; }
+    static QLabel*& thresholdValueLabel(MainWindow& w) { return w.thresholdValueLabel; }
+    static QComboBox*& styleCombo(MainWindow& w) { return w.styleCombo; }
+    static QComboBox*& strokeCombo(MainWindow& w) { return w.strokeCombo; }
+    static QComboBox*& despeckleCombo(MainWindow& w) { return w.despeckleCombo; }
+    static QAction*& styleAction(MainWindow& w, int style) { return w.styleActions[style]; }
+    static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
+    static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
+    static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
+    static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
+    static QPushButton* splitButton(MainWindow& w) { return w.splitButton; }
+    static QPushButton* moveUpButton(MainWindow& w) { return w.moveUpButton; }
+    static QPushButton* moveDownButton(MainWindow& w) { return w.moveDownButton; }
+    static QPushButton* deleteButton(MainWindow& w) { return w.deleteButton; }
+    static QPushButton* clearAllButton(MainWindow& w) { return w.clearAllButton; }
+    static QProgressBar* watchProgressBar(MainWindow& w) { return w.watchProgressBar; }
+    static QLabel* engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
+    static qint64& lastLiveRepaintNs(MainWindow& w) { return w.lastLiveRepaintNs; }
+    static qint64 liveThresholdClockNs(const MainWindow& w)
+    {
+        return w.liveThresholdClock.nsecsElapsed();
+    }
+
+    static BatchThumbnailList* thumbnailList(MainWindow& w) { return w.thumbnailList; }
+    static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
+    static QAction*& grayscaleThumbnailsAction(MainWindow& w)
+    {
+        return w.grayscaleThumbnailsAction;
+    }
+
+    static void onReorderSelectedPages(MainWindow& w, int row) { w.onReorderSelectedPages(row); }
+    static void onMoveSelectedPagesUp(MainWindow& w) { w.onMoveSelectedPagesUp(); }
+    static void onMoveSelectedPagesDown(MainWindow& w) { w.onMoveSelectedPagesDown(); }
+    static void onDeleteSelectedPages(MainWindow& w) { w.onDeleteSelectedPages(); }
+    static void onClearPages(MainWindow& w) { w.onClearPages(); }
+    static void refreshThumbnailCaptions(MainWindow& w) { w.refreshThumbnailCaptions(); }
+    static void refreshAllThumbnailIcons(MainWindow& w) { w.refreshAllThumbnailIcons(); }
+    static void showThumbnailContextMenu(MainWindow& w, QPoint localPos)
+    {
+        w.showThumbnailContextMenu(localPos);
+    }
+    static void showCanvasContextMenu(MainWindow& w, QPoint globalPos)
+    {
+        w.showCanvasContextMenu(globalPos);
+    }
+
+    static void updateBatchControls(MainWindow& w) { w.updateBatchControls(); }
+    static void refreshInspector(MainWindow& w) { w.refreshInspector(); }
+    static void showLiveThreshold(MainWindow& w, int threshold) { w.showLiveThreshold(threshold); }
+    static void showCurrentRow(MainWindow& w, int row) { w.showCurrentRow(row); }
+    static void syncSelectionControls(MainWindow& w) { w.syncSelectionControls(); }
+
+    static QList<int> selectedPageRows(const MainWindow& w) { return w.selectedPageRows(); }
+    static QList<int> targetPageRows(const MainWindow& w) { return w.targetPageRows(); }
+    static QString defaultExportBaseName(const MainWindow& w) { return w.defaultExportBaseName(); }
+    static bool ensurePageResident(MainWindow& w, int index) { return w.ensurePageResident(index); }
+    static void evictResidentPages(MainWindow& w, int keepIndex)
+    {
+        w.evictResidentPages(keepIndex);
+    }
+    static void refreshPageDerived(BatchPage& page, bool forceThumbnail)
+    {
+        MainWindow::refreshPageDerived(page, forceThumbnail);
+    }
+    static void pushUndoSnapshot(MainWindow& w, int index) { w.pushUndoSnapshot(index); }
+    static void updateUndoAction(MainWindow& w) { w.updateUndoAction(); }
+
+    static void showToolHint(MainWindow& w, ViewerTool tool) { w.showToolHint(tool); }
+    static void updatePixelInfoLabel(MainWindow& w, int x, int y, int gray, bool black)
+    {
+        w.updatePixelInfoLabel(x, y, gray, black);
+    }
+    static void warnOneBitScan(MainWindow& w, int pageCount, int dpi)
+    {
+        w.warnOneBitScan(pageCount, dpi);
+    }
+    static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
+};
+
+}  // namespace Tessivo
