@@ -1,8 +1,13 @@
 #include "app/shell/dialog_prompts.h"
 
+#include "app/tools/export/reveal_in_explorer.h"
+
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QUrl>
 
 namespace Tessivo {
 namespace {
@@ -73,6 +78,19 @@ QString DialogPrompts::existingFolder(QWidget* parent, const QString& caption,
                                       const QString& folder)
 {
     return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+int DialogPrompts::runDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void DialogPrompts::showPath(const QString& path, bool reveal)
+{
+    if (reveal)
+        revealInExplorer(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace Tessivo

@@ -49,14 +49,6 @@ void MainWindow::onReorderSelectedPages(int targetRow)
 {
 }
 
-void MainWindow::onToggleSplitBeforeSelected()
-{
-}
-
-void MainWindow::onRenameSplitDocument()
-{
-}
-
 void MainWindow::onOpenSplitBatchDialog()
 {
 }
@@ -73,30 +65,6 @@ void MainWindow::onTwainScan()
 {
 }
 
-void MainWindow::onSaveProcessedAs(bool currentPageOnly)
-{
-}
-
-void MainWindow::onSaveProcessedAs()
-{
-}
-
-void MainWindow::onOpenExportStudio()
-{
-}
-
-void MainWindow::onExportPdf()
-{
-}
-
-void MainWindow::onExportTiff()
-{
-}
-
-void MainWindow::onExportIndividualPages()
-{
-}
-
 void MainWindow::onPrintDocument()
 {
 }
@@ -110,10 +78,6 @@ void MainWindow::onCopyPageOcrText()
 }
 
 void MainWindow::onSummarizeDocument()
-{
-}
-
-void MainWindow::onExportBatchOcrText()
 {
 }
 

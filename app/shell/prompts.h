@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace Tessivo {
@@ -63,6 +64,11 @@ public:
     // A chosen folder; empty when cancelled.
     virtual QString existingFolder(QWidget* parent, const QString& caption,
                                    const QString& folder) = 0;
+    // Runs `dialog` modally; returns its result code (QDialog::Accepted or Rejected).
+    virtual int runDialog(QDialog& dialog) = 0;
+    // Hands `path` to the desktop: opened with its default handler, or shown selected in
+    // the file manager when `reveal` is set. Failures are not reported.
+    virtual void showPath(const QString& path, bool reveal) = 0;
 };
 
 // The process's prompts: the modal dialogs unless replaced.

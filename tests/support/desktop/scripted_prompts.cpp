@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QMetaEnum>
 
 namespace TessivoTest {
@@ -36,6 +37,7 @@ ScriptedPrompts::~ScriptedPrompts()
     EXPECT_TRUE(answers.isEmpty()) << answers.size() << " scripted answers were never asked for";
     EXPECT_TRUE(fileLists.isEmpty() && files.isEmpty() && saveFiles.isEmpty() && folders.isEmpty())
         << "scripted file choices were never asked for";
+    EXPECT_TRUE(dialogHandlers.isEmpty()) << "scripted dialogs were never opened";
 }
 
 void ScriptedPrompts::answer(const QString& buttonText, bool tickCheckBox)
@@ -60,7 +62,18 @@ void ScriptedPrompts::chooseFile(const QString& path)
 
 void ScriptedPrompts::chooseSaveFile(const QString& path)
 {
+    chooseSaveFile(path, QString());
+}
+
+void ScriptedPrompts::chooseSaveFile(const QString& path, const QString& filter)
+{
     saveFiles.append(path);
+    saveFilters.append(filter);
+}
+
+void ScriptedPrompts::handleDialog(std::function<int(QDialog&)> handler)
+{
+    dialogHandlers.append(std::move(handler));
 }
 
 void ScriptedPrompts::chooseFolder(const QString& path)
@@ -107,15 +120,30 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QS
     return takeNext(files, "file chooser", caption);
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&,
-                                      const QString&, QString*)
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString& proposedPath,
+                                      const QString& filter, QString* selectedFilter)
 {
+    savedDialogs.append(
+        {caption, proposedPath, filter, selectedFilter ? *selectedFilter : QString()});
+    const QString chosenFilter = saveFilters.isEmpty() ? QString() : saveFilters.takeFirst();
+    if (selectedFilter && !chosenFilter.isEmpty()) *selectedFilter = chosenFilter;
     return takeNext(saveFiles, "save dialog", caption);
 }
 
 QString ScriptedPrompts::existingFolder(QWidget*, const QString& caption, const QString&)
 {
     return takeNext(folders, "folder chooser", caption);
+}
+
+int ScriptedPrompts::runDialog(QDialog& dialog)
+{
+    const auto handler = takeNext(dialogHandlers, "dialog", dialog.windowTitle());
+    return handler ? handler(dialog) : QDialog::Rejected;
+}
+
+void ScriptedPrompts::showPath(const QString& path, bool reveal)
+{
+    shown.append({path, reveal});
 }
 
 }  // namespace TessivoTest
