@@ -74,4 +74,14 @@ void showExportCompleteDialog(QWidget* parent, const QString& headline, const QS
     prompts().runDialog(dialog);
 }
 
+void showFailureBox(QWidget* parent, const QString& title, const QString& text)
+{
+    MessagePrompt box;
+    box.parent = parent;
+    box.icon = QMessageBox::Critical;
+    box.title = title;
+    box.text = text;
+    prompts().ask(box);
+}
+
 }  // namespace Tessivo

@@ -78,12 +78,7 @@ std::vector<TessivoCore::Export::PdfTextWord> layerWords(const BatchPage& page, 
 
 void reportExportFailure(QWidget* parent, const QString& text)
 {
-    MessagePrompt box;
-    box.parent = parent;
-    box.icon = QMessageBox::Critical;
-    box.title = QStringLiteral("Export Failed");
-    box.text = text;
-    prompts().ask(box);
+    showFailureBox(parent, QStringLiteral("Export Failed"), text);
 }
 
 qint64 sizeOnDisk(const QString& path)
@@ -99,6 +94,21 @@ bool stepProgress(ExportRun& run, const QString& label, int value)
     QCoreApplication::processEvents();
     if (run.progress->wasCanceled()) run.cancelled = true;
     return !run.cancelled;
+}
+
+// The batch row of page `index` of the split document being written, after the progress
+// step labelled from `labelFormat` (document number and count, name, page and pages); -1
+// when the index is outside the document or the user cancelled.
+int stepSplitPage(ExportRun& run, int index, const QString& labelFormat)
+{
+    const SplitDocument& document = *run.document;
+    // One pass: a document name may itself hold "%4".
+    const QString label = labelFormat.arg(
+        QString::number(run.documentNumber), QString::number(run.documentTotal), document.name,
+        QString::number(index + 1), QString::number(document.pages.size()));
+    if (index < 0 || index >= document.pages.size() || !stepProgress(run, label, run.delivered))
+        return -1;
+    return document.pages[index];
 }
 
 }  // namespace
@@ -322,16 +332,9 @@ bool MainWindow::providePdfPage(ExportRun& run, int index, PdfStreamedPage& out)
 
 bool MainWindow::provideSplitPdfPage(ExportRun& run, int index, PdfStreamedPage& out)
 {
-    const SplitDocument& document = *run.document;
-    const QString label = QStringLiteral("Document %1/%2 (%3) - Page %4/%5...")
-                              .arg(run.documentNumber)
-                              .arg(run.documentTotal)
-                              .arg(document.name)
-                              .arg(index + 1)
-                              .arg(document.pages.size());
-    if (index < 0 || index >= document.pages.size() || !stepProgress(run, label, run.delivered))
-        return false;
-    if (!fillPdfRecord(run, document.pages[index], out)) return false;
+    const int row =
+        stepSplitPage(run, index, QStringLiteral("Document %1/%2 (%3) - Page %4/%5..."));
+    if (row < 0 || !fillPdfRecord(run, row, out)) return false;
     ++run.delivered;
     return true;
 }
@@ -347,16 +350,9 @@ bool MainWindow::provideTiffPage(ExportRun& run, int index, TiffStreamedPage& ou
 
 bool MainWindow::provideSplitTiffPage(ExportRun& run, int index, TiffStreamedPage& out)
 {
-    const SplitDocument& document = *run.document;
-    const QString label = QStringLiteral("TIFF Document %1/%2 (%3) - Page %4/%5...")
-                              .arg(run.documentNumber)
-                              .arg(run.documentTotal)
-                              .arg(document.name)
-                              .arg(index + 1)
-                              .arg(document.pages.size());
-    if (index < 0 || index >= document.pages.size() || !stepProgress(run, label, run.delivered))
-        return false;
-    if (!fillTiffRecord(document.pages[index], out)) return false;
+    const int row =
+        stepSplitPage(run, index, QStringLiteral("TIFF Document %1/%2 (%3) - Page %4/%5..."));
+    if (row < 0 || !fillTiffRecord(row, out)) return false;
     ++run.delivered;
     return true;
 }

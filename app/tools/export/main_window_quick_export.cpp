@@ -38,12 +38,7 @@ QString askExportFile(QWidget* parent, const QString& baseName, const QString& s
 
 void reportSaveFailure(QWidget* parent, const QString& text)
 {
-    MessagePrompt box;
-    box.parent = parent;
-    box.icon = QMessageBox::Critical;
-    box.title = QStringLiteral("Save Failed");
-    box.text = text;
-    prompts().ask(box);
+    showFailureBox(parent, QStringLiteral("Save Failed"), text);
 }
 
 }  // namespace
