@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <algorithm>
 
 #include <fstream>
 #include <memory>
@@ -147,26 +147,29 @@ void runExport(benchmark::State& state, int kind)
     state.counters["file_KiB"] = QFileInfo(options.outputPath).size() / 1024.0;
 }
 
-// The command line over the same pages (decoding and binarising them too); its peak
-// resident memory is the children's maximum.
+// The command line over the same pages (decoding and binarising them too), run under
+// /usr/bin/time for its own peak resident memory.
 void runCommandLine(benchmark::State& state, const char* format)
 {
     Batch& batch = ::batch();
     const QString output = batch.output.filePath(QStringLiteral("cli_%1").arg(format));
+    double peakKiB = 0;
     for (auto _ : state) {
         QProcess cli;
         // TESSIVO_CLI names another build of the command line (one with page processing).
-        cli.start(qEnvironmentVariable("TESSIVO_CLI", QStringLiteral(TESSIVO_CLI_PATH)),
-                  {QStringLiteral("-f"), QString::fromLatin1(format), QStringLiteral("-o"), output,
+        cli.start(QStringLiteral("/usr/bin/time"),
+                  {QStringLiteral("-f"), QStringLiteral("%M"),
+                   qEnvironmentVariable("TESSIVO_CLI", QStringLiteral(TESSIVO_CLI_PATH)),
+                   QStringLiteral("-f"), QString::fromLatin1(format), QStringLiteral("-o"), output,
                    batch.scans.path()});
         cli.waitForFinished(-1);
         if (cli.exitCode() != 0) state.SkipWithError("tessivo-cli failed");
+        const QList<QByteArray> lines = cli.readAllStandardError().trimmed().split('\n');
+        peakKiB = std::max(peakKiB, lines.last().toDouble());
     }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["pages_per_s"] =
         benchmark::Counter(double(kPages) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["peak_MiB"] = usage.ru_maxrss / 1024.0;
+    state.counters["peak_MiB"] = peakKiB / 1024.0;
 }
 
 void BM_CommandLineTiff(benchmark::State& state)
@@ -177,8 +180,8 @@ void BM_CommandLinePdfA2b(benchmark::State& state)
 {
     runCommandLine(state, "pdfa");
 }
-BENCHMARK(BM_CommandLineTiff)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CommandLinePdfA2b)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CommandLineTiff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CommandLinePdfA2b)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_DesktopExportTiff(benchmark::State& state)
 {
