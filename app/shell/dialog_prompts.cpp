@@ -1,9 +1,14 @@
 #include "app/shell/dialog_prompts.h"
 
+#include "app/tools/export/reveal_in_explorer.h"
+
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QUrl>
 
 namespace Tessivo {
 namespace {
@@ -79,6 +84,19 @@ QString DialogPrompts::existingFolder(QWidget* parent, const QString& caption,
 QAction* DialogPrompts::popUpMenu(QMenu& menu, const QPoint& globalPos)
 {
     return menu.exec(globalPos);
+}
+
+int DialogPrompts::runDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void DialogPrompts::showPath(const QString& path, bool reveal)
+{
+    if (reveal)
+        revealInExplorer(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace Tessivo

@@ -19,6 +19,11 @@ public:
                          const QString& filter, QString* selectedFilter) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     QAction* popUpMenu(QMenu& menu, const QPoint& globalPos) override;
+    int runDialog(QDialog& dialog) override;
+    // Opening goes through QDesktopServices. Revealing asks the session's file manager
+    // (org.freedesktop.FileManager1 over D-Bus) to show the file selected, and opens the
+    // containing folder when no file manager answers.
+    void showPath(const QString& path, bool reveal) override;
 };
 
 // The message box of `prompt`, child of prompt.parent, not shown: icon, title, texts, the

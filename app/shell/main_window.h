@@ -32,7 +32,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
@@ -49,6 +51,10 @@ class QToolButton;
 namespace TessivoCore::Pipeline {
 class Scanner;
 }
+namespace TessivoCore::Export {
+struct PdfEmbeddedAttachment;
+struct PdfStreamedPage;
+}  // namespace TessivoCore::Export
 
 namespace Tessivo {
 
@@ -58,6 +64,10 @@ class DocumentViewer;
 class PageSwapStore;
 class SearchRedactDialog;
 class TwainController;
+struct ExportRun;
+struct SplitDocument;
+struct TiffStreamedPage;
+struct UnifiedExportOptions;
 
 // An action or button whose icon follows the theme: applyTheme re-makes it from the glyph
 // (icon_glyph.h) and size in device-independent pixels.
@@ -211,6 +221,48 @@ private:
     // The number of documents the split marks cut the batch into: 0 without pages, else 1
     // plus the pages after the first whose splitBefore is set.
     int documentCount() const;
+    // The documents of the batch in order, each named by the stem on its first page or
+    // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
+    // splitDocPrefix. Empty without pages.
+    QList<SplitDocument> computeSplitDocuments(const QString& stemPrefix) const;
+
+    // Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
+    // whether its words and text are usable. A warning of the engine goes to the status bar.
+    void ensurePageOcr(int index);
+
+    // ---- Export ----------------------------------------------------------------------------
+    // Writes the batch (or the selected pages) as `options` asks and reports the outcome
+    // itself: status bar and completion dialog, an "Export Failed" box, or a cancel message.
+    // Nothing, silently, while busy, without pages or without an output path.
+    void executeUnifiedExport(const UnifiedExportOptions& options);
+    // The branches of one export run: PDF or TIFF documents (one file, or one per split
+    // document), individual page files, the OCR transcript.
+    void exportDocuments(ExportRun& run, bool split);
+    void exportPageFiles(ExportRun& run);
+    void exportOcrTranscript(ExportRun& run);
+    // The writers' page providers of one export run; false stops the writer.
+    bool providePdfPage(ExportRun& run, int index, TessivoCore::Export::PdfStreamedPage& out);
+    bool provideSplitPdfPage(ExportRun& run, int index, TessivoCore::Export::PdfStreamedPage& out);
+    bool provideTiffPage(ExportRun& run, int index, TiffStreamedPage& out);
+    bool provideSplitTiffPage(ExportRun& run, int index, TiffStreamedPage& out);
+    // The writer's record of batch page `row`; false when the page cannot be loaded.
+    bool fillPdfRecord(ExportRun& run, int row, TessivoCore::Export::PdfStreamedPage& out);
+    bool fillTiffRecord(int row, TiffStreamedPage& out);
+    // The colour plane of a mixed-raster page: pageHeight rows of pageWidth RGB triples,
+    // from the stored colour original when its shape fits the page, else from the grey
+    // original, with the page's redactions burned in. Empty unless `options.mrc` is set.
+    std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options,
+                                                 const BatchPage& page) const;
+    // The original scan of page `row` as the JPEG file "page_<nnn>_original.jpg"
+    // (pageNumber, 1-based) with the page's redactions burned in. False when the page has
+    // no original that can be produced.
+    bool provideOriginalAttachment(int row, int pageNumber,
+                                   TessivoCore::Export::PdfEmbeddedAttachment& out);
+    // The export dialog for the selected pages, started on PDF.
+    void exportSelectedPages();
+    // The export dialog started on `initialFormat`; runs the export it describes when
+    // accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
+    void runExportDialog(int initialFormat, bool followOcrToggle);
 
     // ---- Layout and batch controls -------------------------------------------------------
     // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
@@ -248,8 +300,6 @@ private:
     void removeBatchPage(int row);
     // Shows page `index` in the canvas when it can be made resident.
     void showPageInViewer(int index, bool refit);
-    // Exports the selected pages through the export dialog.
-    void exportSelectedPages();
     // Writes dirty pages and the recovery manifest to the swap store (autosave timer).
     void checkpointToSwap();
     // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,

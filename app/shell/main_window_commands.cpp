@@ -25,10 +25,6 @@ void MainWindow::openScanDialog(bool forceDialog)
 {
 }
 
-void MainWindow::exportSelectedPages()
-{
-}
-
 void MainWindow::onOpenFiles()
 {
 }
@@ -38,14 +34,6 @@ void MainWindow::onOpenFolder()
 }
 
 void MainWindow::onInspectPdfA3Archive()
-{
-}
-
-void MainWindow::onToggleSplitBeforeSelected()
-{
-}
-
-void MainWindow::onRenameSplitDocument()
 {
 }
 
@@ -65,30 +53,6 @@ void MainWindow::onTwainScan()
 {
 }
 
-void MainWindow::onSaveProcessedAs(bool currentPageOnly)
-{
-}
-
-void MainWindow::onSaveProcessedAs()
-{
-}
-
-void MainWindow::onOpenExportStudio()
-{
-}
-
-void MainWindow::onExportPdf()
-{
-}
-
-void MainWindow::onExportTiff()
-{
-}
-
-void MainWindow::onExportIndividualPages()
-{
-}
-
 void MainWindow::onPrintDocument()
 {
 }
@@ -102,10 +66,6 @@ void MainWindow::onCopyPageOcrText()
 }
 
 void MainWindow::onSummarizeDocument()
-{
-}
-
-void MainWindow::onExportBatchOcrText()
 {
 }
 

@@ -13,6 +13,7 @@
 class QAction;
 class QMenu;
 class QPoint;
+class QDialog;
 class QWidget;
 
 namespace Tessivo {
@@ -69,6 +70,11 @@ public:
     // Pops `menu` up at `globalPos` (screen coordinates) and triggers the entry chosen;
     // returns it, or null when the menu was closed without a choice.
     virtual QAction* popUpMenu(QMenu& menu, const QPoint& globalPos) = 0;
+    // Runs `dialog` modally; returns its result code (QDialog::Accepted or Rejected).
+    virtual int runDialog(QDialog& dialog) = 0;
+    // Hands `path` to the desktop: opened with its default handler, or shown selected in
+    // the file manager when `reveal` is set. Failures are not reported.
+    virtual void showPath(const QString& path, bool reveal) = 0;
 };
 
 // The process's prompts: the modal dialogs unless replaced.

@@ -75,7 +75,7 @@ TEST_F(MainWindowClose, AsksBeforeDiscardingUnsavedPages)
         {"close without saving", 1, true, QStringLiteral("Close Without Saving"), true},
         {"cancel", 3, true, QStringLiteral("Cancel"), false},
         {"box closed", 3, true, QStringLiteral("-"), false},
-        // Nothing exports yet, so the pages stay unsaved and the window stays open.
+        // The export's save dialog is cancelled: the pages stay unsaved, the window open.
         {"export that leaves the pages unsaved", 2, true, QStringLiteral("Export PDF..."), false},
     };
     for (const Row& row : rows) {
@@ -92,6 +92,7 @@ TEST_F(MainWindowClose, AsksBeforeDiscardingUnsavedPages)
             prompts.dismiss();
         else if (!row.answer.isEmpty())
             prompts.answer(row.answer);
+        if (row.answer == QLatin1String("Export PDF...")) prompts.chooseSaveFile(QString());
 
         EXPECT_EQ(window.close(), row.closes);
         EXPECT_EQ(prompts.asked().size() - askedBefore, row.answer.isEmpty() ? 0 : 1);

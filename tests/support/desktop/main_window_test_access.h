@@ -4,6 +4,9 @@
 #pragma once
 
 #include "app/shell/main_window.h"
+#include "app/tools/export/unified_export_options.h"
+#include "app/workspace/split_document.h"
+#include "core/writers/pdf_export_options.h"
 
 namespace Tessivo {
 
@@ -118,6 +121,42 @@ public:
         w.warnOneBitScan(pageCount, dpi);
     }
     static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
+
+    static QString& splitDocPrefix(MainWindow& w) { return w.splitDocPrefix; }
+    static QList<SplitDocument> computeSplitDocuments(const MainWindow& w, const QString& prefix)
+    {
+        return w.computeSplitDocuments(prefix);
+    }
+    static void onToggleSplitBeforeSelected(MainWindow& w) { w.onToggleSplitBeforeSelected(); }
+    static void onRenameSplitDocument(MainWindow& w) { w.onRenameSplitDocument(); }
+
+    static void executeUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
+    {
+        w.executeUnifiedExport(options);
+    }
+    static std::vector<std::uint8_t> buildMrcColorPlane(const MainWindow& w,
+                                                        const UnifiedExportOptions& options,
+                                                        const BatchPage& page)
+    {
+        return w.buildMrcColorPlane(options, page);
+    }
+    static bool provideOriginalAttachment(MainWindow& w, int row, int pageNumber,
+                                          TessivoCore::Export::PdfEmbeddedAttachment& out)
+    {
+        return w.provideOriginalAttachment(row, pageNumber, out);
+    }
+    static QAction*& ocrLayerAction(MainWindow& w) { return w.ocrLayerAction; }
+    static QAction*& embedOriginalsAction(MainWindow& w) { return w.embedOriginalsAction; }
+    static int& preferredExport(MainWindow& w) { return w.preferredExport; }
+    static void onExportPdf(MainWindow& w) { w.onExportPdf(); }
+    static void onExportTiff(MainWindow& w) { w.onExportTiff(); }
+    static void onExportBatchOcrText(MainWindow& w) { w.onExportBatchOcrText(); }
+    static void onExportIndividualPages(MainWindow& w) { w.onExportIndividualPages(); }
+    static void onSaveProcessedAs(MainWindow& w, bool currentPageOnly)
+    {
+        w.onSaveProcessedAs(currentPageOnly);
+    }
+    static void onOpenExportStudio(MainWindow& w) { w.onOpenExportStudio(); }
 };
 
 }  // namespace Tessivo

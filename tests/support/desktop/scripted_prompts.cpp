@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMetaEnum>
 
@@ -39,6 +40,7 @@ ScriptedPrompts::~ScriptedPrompts()
     EXPECT_TRUE(fileLists.isEmpty() && files.isEmpty() && saveFiles.isEmpty() && folders.isEmpty())
         << "scripted file choices were never asked for";
     EXPECT_TRUE(menuChoices.isEmpty()) << "scripted menu choices were never asked for";
+    EXPECT_TRUE(dialogHandlers.isEmpty()) << "scripted dialogs were never opened";
 }
 
 void ScriptedPrompts::answer(const QString& buttonText, bool tickCheckBox)
@@ -63,7 +65,18 @@ void ScriptedPrompts::chooseFile(const QString& path)
 
 void ScriptedPrompts::chooseSaveFile(const QString& path)
 {
+    chooseSaveFile(path, QString());
+}
+
+void ScriptedPrompts::chooseSaveFile(const QString& path, const QString& filter)
+{
     saveFiles.append(path);
+    saveFilters.append(filter);
+}
+
+void ScriptedPrompts::handleDialog(std::function<int(QDialog&)> handler)
+{
+    dialogHandlers.append(std::move(handler));
 }
 
 void ScriptedPrompts::chooseFolder(const QString& path)
@@ -130,9 +143,13 @@ QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QS
     return takeNext(files, "file chooser", caption);
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&,
-                                      const QString&, QString*)
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString& proposedPath,
+                                      const QString& filter, QString* selectedFilter)
 {
+    savedDialogs.append(
+        {caption, proposedPath, filter, selectedFilter ? *selectedFilter : QString()});
+    const QString chosenFilter = saveFilters.isEmpty() ? QString() : saveFilters.takeFirst();
+    if (selectedFilter && !chosenFilter.isEmpty()) *selectedFilter = chosenFilter;
     return takeNext(saveFiles, "save dialog", caption);
 }
 
@@ -161,6 +178,17 @@ QAction* ScriptedPrompts::popUpMenu(QMenu& menu, const QPoint& globalPos)
     }
     ADD_FAILURE() << "no menu entry \"" << choice.toStdString() << "\"";
     return nullptr;
+}
+
+int ScriptedPrompts::runDialog(QDialog& dialog)
+{
+    const auto handler = takeNext(dialogHandlers, "dialog", dialog.windowTitle());
+    return handler ? handler(dialog) : QDialog::Rejected;
+}
+
+void ScriptedPrompts::showPath(const QString& path, bool reveal)
+{
+    shown.append({path, reveal});
 }
 
 }  // namespace TessivoTest

@@ -7,9 +7,12 @@
 #include "app/shell/prompts.h"
 
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace TessivoTest {
 
@@ -30,6 +33,23 @@ public:
     void chooseFile(const QString& path);
     void chooseSaveFile(const QString& path);
     void chooseFolder(const QString& path);
+    // The next save dialog returns `path` with `filter` as the chosen filter (empty: the
+    // proposed filter stays).
+    void chooseSaveFile(const QString& path, const QString& filter);
+    // The next modal dialog is handed to `handler` instead of being shown; its return value
+    // is the dialog's result.
+    void handleDialog(std::function<int(QDialog&)> handler);
+
+    // A save dialog as it was opened.
+    struct SaveDialog {
+        QString caption;
+        QString proposedPath;
+        QString filter;
+        QString proposedFilter;
+    };
+    const QList<SaveDialog>& saveDialogs() const { return savedDialogs; }
+    // Every path handed to the desktop, in order, with its reveal flag.
+    const QList<QPair<QString, bool>>& shownPaths() const { return shown; }
 
     // The next pop-up menu triggers its entry of this text (empty: closed without a choice).
     void chooseMenuEntry(const QString& text);
@@ -66,6 +86,8 @@ public:
                          const QString& filter, QString* selectedFilter) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     QAction* popUpMenu(QMenu& menu, const QPoint& globalPos) override;
+    int runDialog(QDialog& dialog) override;
+    void showPath(const QString& path, bool reveal) override;
 
 private:
     struct Answer {
@@ -79,6 +101,10 @@ private:
     QList<QStringList> fileLists;
     QStringList files;
     QStringList saveFiles;
+    QStringList saveFilters;
+    QList<SaveDialog> savedDialogs;
+    QList<std::function<int(QDialog&)>> dialogHandlers;
+    QList<QPair<QString, bool>> shown;
     QStringList folders;
     QStringList menuChoices;
     QList<ShownMenu> shownMenus;

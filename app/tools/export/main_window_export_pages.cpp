@@ -1,0 +1,123 @@
+// What one batch page hands the writers beyond its 1-bit plane: the colour plane of a
+// mixed-raster page and the original scan a PDF/A-3b archive embeds.
+
+#include "app/shell/main_window.h"
+
+#include "app/tools/export/burn_redactions.h"
+#include "app/tools/export/unified_export_options.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "core/writers/pdf_export_options.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Tessivo {
+
+namespace {
+
+// A stored original whose aspect ratio is this close to the page's shows the same page
+// (scanner rounding, a little cropping); beyond it the page was turned or cut.
+constexpr double kAspectTolerance = 0.05;
+
+bool sameShape(QSize candidate, QSize page)
+{
+    const double a = static_cast<double>(page.width()) / std::max(page.height(), 1);
+    const double b = static_cast<double>(candidate.width()) / std::max(candidate.height(), 1);
+    return std::abs(b - a) / std::max(a, 0.01) <= kAspectTolerance;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOptions& options,
+                                                         const BatchPage& page) const
+{
+    if (!options.mrc || page.pageWidth <= 0 || page.pageHeight <= 0) return {};
+    const QSize pageSize(page.pageWidth, page.pageHeight);
+
+    QImage candidate;
+    if (swapStore && !swapStore->sessionFolder().isEmpty() && page.swapId != 0) {
+        const QString path = swapStore->originalJpegPath(page.swapId);
+        if (QFileInfo::exists(path)) candidate.load(path);
+        if (!candidate.isNull() && candidate.size() != pageSize) {
+            if (sameShape(candidate.size(), pageSize))
+                candidate =
+                    candidate.scaled(pageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            else
+                candidate = QImage();
+        }
+    }
+    if (candidate.isNull()) candidate = page.original;
+    if (candidate.isNull()) return {};
+
+    QImage rgb = candidate.convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != pageSize)
+        rgb = rgb.scaled(pageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB888);
+    // The colour original is the scan as it came in; the user's redactions exist only on
+    // the page.
+    burnRedactions(rgb, page.redactionRects, pageSize);
+    rgb = rgb.convertToFormat(QImage::Format_RGB888);
+
+    const size_t rowBytes = static_cast<size_t>(page.pageWidth) * 3;
+    std::vector<std::uint8_t> plane(rowBytes * page.pageHeight);
+    for (int y = 0; y < page.pageHeight; ++y)
+        std::memcpy(plane.data() + rowBytes * y, rgb.constScanLine(y), rowBytes);
+    return plane;
+}
+
+bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
+                                           TessivoCore::Export::PdfEmbeddedAttachment& out)
+{
+    if (row < 0 || row >= pages.size()) return false;
+
+    QByteArray bytes;
+    if (swapStore && pages[row].swapId != 0)
+        bytes = swapStore->originalJpegBytes(pages[row].swapId);
+    const QList<QRect> redactions = pages[row].redactionRects;
+    const QSize pageSize(pages[row].pageWidth, pages[row].pageHeight);
+    if (!bytes.isEmpty() && !redactions.isEmpty()) {
+        // A stored scan that no longer has the page's shape cannot take the page's
+        // rectangles; the current grey original, which carries them, stands in for it.
+        QImage stored = QImage::fromData(bytes, "JPEG");
+        bytes.clear();
+        if (!stored.isNull() && sameShape(stored.size(), pageSize)) {
+            burnRedactions(stored, redactions, pageSize);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!stored.save(&buffer, "JPEG", 90)) bytes.clear();
+        }
+    }
+    if (bytes.isEmpty()) {
+        if (!ensurePageResident(row)) return false;
+        QImage original = pages[row].original;
+        if (!original.isNull()) {
+            burnRedactions(original, redactions, pageSize);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!original.save(&buffer, "JPEG", 90)) bytes.clear();
+        }
+    }
+    if (bytes.isEmpty()) return false;
+
+    const BatchPage& page = pages[row];
+    const QString number = QStringLiteral("%1").arg(pageNumber, 3, 10, QLatin1Char('0'));
+    const QString source = page.sourceName.trimmed();
+    out.fileName = QStringLiteral("page_%1_original.jpg").arg(number).toStdString();
+    out.mimeType = "image/jpeg";
+    out.relationship = "Source";
+    out.description =
+        (source.isEmpty() ? QStringLiteral("Unaltered original scan for page %1").arg(pageNumber)
+                          : QStringLiteral("Unaltered original scan for page %1 (%2)")
+                                .arg(pageNumber)
+                                .arg(source))
+            .toStdString();
+    out.sha256Hex.clear();
+    out.data.assign(bytes.cbegin(), bytes.cend());
+    return true;
+}
+
+}  // namespace Tessivo

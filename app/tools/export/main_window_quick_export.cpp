@@ -1,0 +1,260 @@
+// MainWindow's export commands: the quick PDF, TIFF and OCR text exports with one save
+// dialog, Save As (TIFF, PNG or PDF; the whole batch or the current page) and the export
+// dialog's openers.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/format_byte_size.h"
+#include "app/shell/prompts.h"
+#include "app/shell/settings_stores.h"
+#include "app/tools/export/bitonal_png.h"
+#include "app/tools/export/export_complete_dialog.h"
+#include "app/tools/export/export_dialog.h"
+#include "app/tools/export/export_directory.h"
+#include "app/tools/export/unified_export_options.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
+
+namespace Tessivo {
+
+namespace {
+
+const QString kTiffSaveFilter = QStringLiteral("1-Bit Cleaned TIFF - CCITT Group 4 (*.tif *.tiff)");
+const QString kPngSaveFilter = QStringLiteral("1-Bit Cleaned PNG Image (*.png)");
+const QString kPdfSaveFilter = QStringLiteral("Searchable 1-Bit PDF (*.pdf)");
+
+// The chosen file, remembered as the export folder; empty when the user cancelled.
+QString askExportFile(QWidget* parent, const QString& baseName, const QString& suffix,
+                      const QString& caption, const QString& filter)
+{
+    const QString proposal = QDir(defaultExportDirectory()).filePath(baseName + suffix);
+    const QString file = prompts().saveFileName(parent, caption, proposal, filter, nullptr);
+    if (!file.isEmpty()) rememberExportDirectory(file);
+    return file;
+}
+
+void reportSaveFailure(QWidget* parent, const QString& text)
+{
+    showFailureBox(parent, QStringLiteral("Save Failed"), text);
+}
+
+}  // namespace
+
+void MainWindow::onExportPdf()
+{
+    if (pages.isEmpty()) return;
+    const bool ocrLayer = !ocrLayerAction || ocrLayerAction->isChecked();
+    const QString file =
+        askExportFile(this, defaultExportBaseName(), QStringLiteral("_cleaned.pdf"),
+                      ocrLayer ? QStringLiteral("Export Searchable 1-Bit PDF")
+                               : QStringLiteral("Export 1-Bit Compressed PDF"),
+                      QStringLiteral("PDF Documents (*.pdf)"));
+    if (file.isEmpty()) return;
+
+    UnifiedExportOptions options;
+    options.kind = 0;
+    options.runOcr = ocrLayer;
+    const bool storedG4 =
+        readSettingWithFallback(QStringLiteral("export/pdfCcittG4"), true).toBool();
+    const int mode =
+        readSettingWithFallback(QStringLiteral("export/pdfEncodingMode"), storedG4 ? 0 : 1).toInt();
+    options.ccittG4 = mode == 0;
+    options.mrc = mode == 2;
+    if (embedOriginalsAction && embedOriginalsAction->isChecked()) {
+        options.pdfA3Originals = true;
+        options.pdfA = true;
+    } else {
+        options.pdfA =
+            readSettingWithFallback(QStringLiteral("export/pdfACompliant"), false).toBool();
+    }
+    options.author = readSettingWithFallback(QStringLiteral("export/defaultAuthor"), QString())
+                         .toString()
+                         .trimmed();
+    if (options.pdfA || !options.author.isEmpty())
+        options.title = QFileInfo(file).completeBaseName();
+    options.outputPath = file;
+    executeUnifiedExport(options);
+}
+
+void MainWindow::onExportTiff()
+{
+    if (pages.isEmpty()) return;
+    const QString file =
+        askExportFile(this, defaultExportBaseName(), QStringLiteral("_cleaned.tif"),
+                      QStringLiteral("Export 1-Bit CCITT G4 TIFF"),
+                      QStringLiteral("TIFF Documents (*.tif *.tiff)"));
+    if (file.isEmpty()) return;
+    UnifiedExportOptions options;
+    options.kind = 1;
+    options.outputPath = file;
+    executeUnifiedExport(options);
+}
+
+void MainWindow::onExportBatchOcrText()
+{
+    if (pages.isEmpty()) return;
+    const QString file = askExportFile(this, defaultExportBaseName(), QStringLiteral("_OCR.txt"),
+                                       QStringLiteral("Export Batch OCR Plain Text"),
+                                       QStringLiteral("Plain Text Files (*.txt)"));
+    if (file.isEmpty()) return;
+    UnifiedExportOptions options;
+    options.kind = 3;
+    options.outputPath = file;
+    executeUnifiedExport(options);
+}
+
+void MainWindow::onSaveProcessedAs()
+{
+    onSaveProcessedAs(false);
+}
+
+void MainWindow::onSaveProcessedAs(bool currentPageOnly)
+{
+    if (busy) return;
+    if (pages.isEmpty()) {
+        MessagePrompt box;
+        box.parent = this;
+        box.icon = QMessageBox::Information;
+        box.title = QStringLiteral("Save Processed Document");
+        box.text = QStringLiteral("Scan or open a document page before saving.");
+        prompts().ask(box);
+        return;
+    }
+
+    const bool validCurrent = currentPageIndex >= 0 && currentPageIndex < pages.size();
+    QString base = defaultExportBaseName();
+    if (!base.endsWith(QStringLiteral("_cleaned"), Qt::CaseInsensitive))
+        base += QStringLiteral("_cleaned");
+    if (currentPageOnly && pages.size() > 1 && validCurrent)
+        base += QStringLiteral("_p%1").arg(currentPageIndex + 1);
+
+    ProgramSettings settings;
+    const QString remembered =
+        settings.value(QStringLiteral("export/quickSaveExt"), QStringLiteral("tif"))
+            .toString()
+            .toLower();
+    QString selectedFilter = remembered == QStringLiteral("png")   ? kPngSaveFilter
+                             : remembered == QStringLiteral("pdf") ? kPdfSaveFilter
+                                                                   : kTiffSaveFilter;
+    const QString suffix = remembered == QStringLiteral("png")   ? QStringLiteral(".png")
+                           : remembered == QStringLiteral("pdf") ? QStringLiteral(".pdf")
+                                                                 : QStringLiteral(".tif");
+    QString file = prompts().saveFileName(
+        this,
+        currentPageOnly ? QStringLiteral("Save Processed Page As")
+                        : QStringLiteral("Save Processed Document As"),
+        QDir(defaultExportDirectory()).filePath(base + suffix),
+        QStringList{kTiffSaveFilter, kPngSaveFilter, kPdfSaveFilter}.join(QStringLiteral(";;")),
+        &selectedFilter);
+    if (file.isEmpty()) return;
+
+    enum class Format { Tiff, Png, Pdf };
+    const QString lower = file.toLower();
+    Format format = Format::Tiff;
+    if (lower.endsWith(QStringLiteral(".png"))) {
+        format = Format::Png;
+    } else if (lower.endsWith(QStringLiteral(".pdf"))) {
+        format = Format::Pdf;
+    } else if (!lower.endsWith(QStringLiteral(".tif")) &&
+               !lower.endsWith(QStringLiteral(".tiff"))) {
+        format = selectedFilter == kPngSaveFilter   ? Format::Png
+                 : selectedFilter == kPdfSaveFilter ? Format::Pdf
+                                                    : Format::Tiff;
+        file += format == Format::Png   ? QStringLiteral(".png")
+                : format == Format::Pdf ? QStringLiteral(".pdf")
+                                        : QStringLiteral(".tif");
+    }
+    rememberExportDirectory(file);
+
+    UnifiedExportOptions options;
+    options.selectedOnly = currentPageOnly;
+    options.outputPath = file;
+    if (format == Format::Png) {
+        settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("png"));
+        if (!currentPageOnly && pages.size() != 1) {
+            // Every page as its own PNG beside the chosen name; the name itself is not written.
+            const QFileInfo chosen(file);
+            options.kind = 2;
+            options.pageFormat = 1;
+            options.selectedOnly = false;
+            options.outputPath = chosen.absolutePath();
+            options.pageFilePrefix = chosen.completeBaseName();
+            executeUnifiedExport(options);
+            return;
+        }
+        const int row = validCurrent ? currentPageIndex : 0;
+        if (!ensurePageResident(row)) {
+            reportSaveFailure(this, QStringLiteral("Could not load page data for saving."));
+            return;
+        }
+        const BatchPage& page = pages[row];
+        if (!writeBitonalPng(page.bitonalImage, page.dpi, file)) {
+            reportSaveFailure(this, QStringLiteral("Could not write PNG file to:\n%1")
+                                        .arg(QDir::toNativeSeparators(file)));
+            return;
+        }
+        unsavedChanges = false;
+        statusBar()->showMessage(
+            QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()), 4000);
+        showExportCompleteDialog(this, QStringLiteral("Processed PNG Saved"),
+                                 QStringLiteral("1 page • %1 • 1-Bit Monochrome PNG (%2 DPI)")
+                                     .arg(formatByteSize(QFileInfo(file).size()))
+                                     .arg(page.dpi),
+                                 file, false);
+        return;
+    }
+    if (format == Format::Pdf) {
+        settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("pdf"));
+        options.kind = 0;
+        options.runOcr = !ocrLayerAction || ocrLayerAction->isChecked();
+        options.ccittG4 = true;
+    } else {
+        settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("tif"));
+        options.kind = 1;
+    }
+    executeUnifiedExport(options);
+}
+
+void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
+{
+    ExportDialog dialog(static_cast<int>(pages.size()), static_cast<int>(selectedPageRows().size()),
+                        defaultExportBaseName(), initialFormat,
+                        !ocrLayerAction || ocrLayerAction->isChecked(), this, documentCount(),
+                        embedOriginalsAction && embedOriginalsAction->isChecked());
+    if (prompts().runDialog(dialog) != QDialog::Accepted) return;
+    const UnifiedExportOptions options = dialog.options();
+    if (followOcrToggle && options.kind == 0 && ocrLayerAction)
+        ocrLayerAction->setChecked(options.runOcr);
+    executeUnifiedExport(options);
+}
+
+void MainWindow::onOpenExportStudio()
+{
+    if (busy) return;
+    if (pages.isEmpty()) {
+        MessagePrompt box;
+        box.parent = this;
+        box.icon = QMessageBox::Information;
+        box.title = QStringLiteral("Export Studio");
+        box.text = QStringLiteral("Scan or open document pages before exporting.");
+        prompts().ask(box);
+        return;
+    }
+    runExportDialog(preferredExport == 1 ? 1 : 0, true);
+}
+
+void MainWindow::exportSelectedPages()
+{
+    runExportDialog(0, false);
+}
+
+void MainWindow::onExportIndividualPages()
+{
+    if (pages.isEmpty()) return;
+    runExportDialog(2, false);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,20 @@
+// The documents a batch is cut into by its split marks, and the cleaning of their file-name
+// stems. Used by the split commands, the split rules and the export engine. GUI thread.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace Tessivo {
+
+struct SplitDocument {
+    QString name;      // file stem, unique within its list regardless of letter case
+    QList<int> pages;  // batch rows, ascending
+};
+
+// `text` trimmed and cleaned into a file-name stem valid on every file system (at most 64
+// bytes of UTF-8, no reserved device name); `fallback`, unchanged and not cleaned, when
+// nothing usable remains.
+QString sanitizeStem(const QString& text, const QString& fallback);
+
+}  // namespace Tessivo
