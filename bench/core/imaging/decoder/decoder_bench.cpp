@@ -113,8 +113,8 @@ std::string makeDocument(Kind kind, int pages)
                                : "/Font << /F1 3 0 R >>";
         pdf.add_object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << " +
                        resources + " >> /Contents " + std::to_string(first + 1) + " 0 R >>");
-        pdf.add_stream("", kind == Kind::Scan ? "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q\n"
-                                              : textPageContent(i));
+        pdf.add_stream(
+            "", kind == Kind::Scan ? "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q\n" : textPageContent(i));
         if (kind == Kind::Scan)
             pdf.add_stream(
                 "/Type /XObject /Subtype /Image /Width 2480 /Height 3508 /ColorSpace /DeviceRGB "
