@@ -131,6 +131,8 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
     }
     out.fate = PreparedPage::Fate::Kept;
     if (settings.needOcr) {
+        // The operating system's OCR reads the 1-bit page: the gray one can go before it.
+        if (context.ocr.engine != 1) gray = QImage();
         out.ocr = recognise(gray, out, dpiY, context.ocr);
         out.recognised = true;
     }

@@ -52,7 +52,8 @@ struct PreparedPage {
 // Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
 // holes, bleed-through, orientation, deskew, binarisation at the chosen threshold,
 // despeckle, blank test, separator test, then recognition when the run needs text and the
-// page stays. The gray page and the decoded images are released before returning.
+// page stays. The gray page and the decoded images are released before returning, and
+// before recognition when the engine reads the 1-bit page.
 // A binarisation that throws leaves `bitonal` empty (the page then fails its swap write);
 // a recognition that throws counts as a failed one, with the exception's text as warning.
 // Thread-safe for distinct pages: the scanner serves one page at a time.

@@ -13,8 +13,9 @@ TEST(PlatformChoice, OffscreenBesideTheProgramElseFromQtsPluginsUnlessTheProgram
     const auto folder = [&](const char* name, bool platforms, bool offscreen) {
         const std::filesystem::path path = root / name;
         std::filesystem::create_directories(platforms ? path / "platforms" : path);
-        if (offscreen)
+        if (offscreen) {
             EXPECT_TRUE(TessivoTest::write_file_bytes(path / "platforms/libqoffscreen.so", ""));
+        }
         return QString::fromStdString(path.string());
     };
     const QString bare = folder("bare", false, false);
