@@ -40,7 +40,7 @@ struct ExportRun {
     PdfExportOptions pdfOptions;
     QString encodingLabel;
     QString archiveLabel;
-    std::unique_ptr<QProgressDialog> progress;
+    std::unique_ptr<QProgressDialog> progress{};
     bool cancelled = false;
     int wordCount = 0;
     // Split exports: the document being written and the pages delivered in all documents.

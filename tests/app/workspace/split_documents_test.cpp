@@ -124,7 +124,6 @@ TEST_F(SplitDocumentsTest, EmptyPrefixUsesTheWindowsPrefixAndNumbersGrowPast999)
 
 TEST_F(SplitDocumentsTest, SanitizeStemFallsBackUncleaned)
 {
-    MainWindow& window = *owned;
     EXPECT_EQ(Tessivo::sanitizeStem(QStringLiteral("  Überweisung März  "), "x"),
               QStringLiteral("Überweisung_März"));
     EXPECT_EQ(Tessivo::sanitizeStem(QStringLiteral("..."), QStringLiteral("a/b")), "a/b");

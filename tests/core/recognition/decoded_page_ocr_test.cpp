@@ -1,9 +1,10 @@
 #include "core/imaging/decoder/document_decoder.h"
 #include "core/recognition/ocr_dispatch.h"
-#include "tests/core/recognition/rendered_text_page.h"
 #include "tests/support/documents/test_tiff.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
+#include "tests/support/text_page.h"
+#include "tests/support/word_accuracy.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,13 @@ bool writePdf(const QImage& page, const QString& path)
 TEST(DecodedPageOcr, APageReadsAlikeFromEveryFileType)
 {
     TessivoTest::ensure_gui_application();
-    const QStringList lines = TestPages::sampleLines(8);
-    TestPages::DrawnPage drawn =
-        TestPages::drawTextPage(QSize(2480, 1300), lines, QPoint(150, 150), 38, 130);
+    const QStringList lines = TessivoTest::sample_lines(8);
+    TessivoTest::DrawnPage drawn =
+        TessivoTest::draw_text_page(QSize(2480, 1300), lines, QPoint(150, 150), 38, 130);
     drawn.image.setDotsPerMeterX(kDotsPerMeter);
     drawn.image.setDotsPerMeterY(kDotsPerMeter);
     QStringList expected;
-    for (const TestPages::DrawnWord& word : drawn.words) expected.append(word.text);
+    for (const TessivoTest::DrawnWord& word : drawn.words) expected.append(word.text);
 
     const struct {
         const char* name;
@@ -96,7 +97,7 @@ TEST(DecodedPageOcr, APageReadsAlikeFromEveryFileType)
         ASSERT_TRUE(result.ok) << c.name << ": " << result.warning.toStdString();
         QStringList read;
         for (const OcrWordBox& word : result.words) read.append(word.text);
-        EXPECT_GE(TestPages::wordAccuracy(expected, read), 0.95)
+        EXPECT_GE(TessivoTest::word_accuracy(expected, read), 0.95)
             << c.name << ": " << read.join(' ').toStdString();
     }
 }
