@@ -9,11 +9,14 @@ namespace Tessivo {
 
 namespace {
 
-// Drags the list turns into requests of its own; any other drag gets the list's usual
-// handling.
-bool handledHere(const QDropEvent* event, const QObject* list)
+// Accepts the drags the list turns into requests of its own (its own items, files);
+// false for any other drag, which gets the list's usual handling.
+bool acceptHere(QDragMoveEvent* event, const QObject* list)
 {
-    return event->source() == list || event->mimeData()->hasUrls();
+    if (event->source() != list && !event->mimeData()->hasUrls()) return false;
+    event->acceptProposedAction();
+    event->accept();
+    return true;
 }
 
 }  // namespace
@@ -40,22 +43,12 @@ BatchThumbnailList::BatchThumbnailList(QWidget* parent) : QListWidget(parent)
 
 void BatchThumbnailList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!handledHere(event, this)) {
-        QListWidget::dragEnterEvent(event);
-        return;
-    }
-    event->acceptProposedAction();
-    event->accept();
+    if (!acceptHere(event, this)) QListWidget::dragEnterEvent(event);
 }
 
 void BatchThumbnailList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!handledHere(event, this)) {
-        QListWidget::dragMoveEvent(event);
-        return;
-    }
-    event->acceptProposedAction();
-    event->accept();
+    if (!acceptHere(event, this)) QListWidget::dragMoveEvent(event);
 }
 
 void BatchThumbnailList::dropEvent(QDropEvent* event)

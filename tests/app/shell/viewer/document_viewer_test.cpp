@@ -461,6 +461,43 @@ TEST_F(DocumentViewerKeys, EscapeCancelsTheDragThenTheToolThenNothing)
     EXPECT_EQ(tools.count(), 1);
 }
 
+// Whatever hides a running tool rectangle also ends the drag: the release reports nothing
+// the user no longer sees, and the tool stays.
+TEST_F(DocumentViewerKeys, ADragHiddenMidwayReportsNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<void(DocumentViewer&)> interrupt;
+    };
+    const Row rows[] = {
+        {"view mode switched", [](DocumentViewer& v) { v.setViewMode(ViewMode::SplitCurtain); }},
+        {"peek turned on", [](DocumentViewer& v) { v.setPeekOriginal(true); }},
+        {"same page shown again",
+         [](DocumentViewer& v) {
+             v.setImages(uniformPage(kW, kH, 160), uniformPage(kW, kH, 0), false);
+         }},
+    };
+    showPage(uniformPage(kW, kH, 160), uniformPage(kW, kH, 0));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        viewer->setViewMode(ViewMode::Cleaned);
+        viewer->setPeekOriginal(false);
+        viewer->setActiveTool(ViewerTool::Erase);
+        viewer->setZoom(1);
+        viewer->centerOn(kW / 2.0, kH / 2.0);
+        QSignalSpy regions(viewer.get(), &DocumentViewer::regionSelected);
+        const QPoint from = toViewport({100, 100});
+        const QPoint to = toViewport({200, 200});
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport(), to);
+        ASSERT_TRUE(DocumentViewerTestAccess::selecting(*viewer));
+        row.interrupt(*viewer);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(regions.count(), 0);
+        EXPECT_EQ(DocumentViewerTestAccess::tool(*viewer), ViewerTool::Erase);
+    }
+}
+
 TEST_F(DocumentViewerKeys, ClearEndsAPeekQuietlyAndSpaceWithoutAPageIsNotTaken)
 {
     showPage(uniformPage(kW, kH, 160), uniformPage(kW, kH, 0));
