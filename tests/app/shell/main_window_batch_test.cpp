@@ -114,6 +114,61 @@ TEST_F(PageBatch, EvictsTheLeastRecentlyUsedPagesAndReloadsThemOnAccess)
     EXPECT_EQ(back.scanOutput.tDark, 150);
 }
 
+TEST_F(PageBatch, FortyPagesKeepTwelveInMemoryAndComeBackByteIdentical)
+{
+    // Pixels that differ per pixel and per page, with a map and a 1-bit plane unlike the
+    // original, so that a reload mixing rows, planes or pages shows.
+    const int width = 23;
+    const int height = 17;
+    auto pixel = [](int page, int x, int y, int salt) {
+        return static_cast<uint8_t>(x * 7 + y * 13 + page * 29 + salt);
+    };
+    QList<BatchPage> expected;
+    auto imagesInMemory = [this] {
+        int count = 0;
+        for (const BatchPage& page : pages()) {
+            const bool any = !page.original.isNull() || !page.bitonalImage.isNull() ||
+                             page.scanOutput.map.capacity() > 0 || page.bitonal.capacity() > 0;
+            count += any ? 1 : 0;
+        }
+        return count;
+    };
+
+    // Pages arrive one at a time, each current when added, as intake leaves them.
+    for (int i = 0; i < 40; ++i) {
+        BatchPage page = residentPage(store(), width, height, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const auto at = static_cast<size_t>(y) * width + x;
+                page.original.scanLine(y)[x] = pixel(i, x, y, 0);
+                page.scanOutput.map[at] = pixel(i, x, y, 101);
+                page.bitonal[at] = pixel(i, x, y, 57) < 128 ? 0 : 255;
+                page.bitonalImage.scanLine(y)[x] = page.bitonal[at];
+            }
+        }
+        expected.append(page);
+        pages().append(std::move(page));
+        Access::currentPageIndex(*window) = i;
+        Access::evictResidentPages(*window, i);
+        ASSERT_LE(imagesInMemory(), 12) << "after adding page " << i;
+    }
+    EXPECT_EQ(residentRows().size(), 12);
+
+    // Browsing in a scattered order reloads every page, several more than once.
+    for (int step = 0; step < 80; ++step) {
+        const int i = (step * 17) % 40;
+        Access::currentPageIndex(*window) = i;
+        ASSERT_TRUE(Access::ensurePageResident(*window, i)) << "page " << i;
+        ASSERT_LE(imagesInMemory(), 12) << "after showing page " << i;
+        const BatchPage& back = pages()[i];
+        ASSERT_EQ(back.original.format(), QImage::Format_Grayscale8) << "page " << i;
+        EXPECT_EQ(back.original, expected[i].original) << "page " << i;
+        EXPECT_EQ(back.bitonalImage, expected[i].bitonalImage) << "page " << i;
+        EXPECT_EQ(back.scanOutput.map, expected[i].scanOutput.map) << "page " << i;
+        EXPECT_EQ(back.bitonal, expected[i].bitonal) << "page " << i;
+    }
+}
+
 TEST_F(PageBatch, ACleanPageWithAStateFileIsDroppedWithoutAWrite)
 {
     addPages(13);
