@@ -30,10 +30,10 @@ std::unique_ptr<QMessageBox> buildMessageBox(const MessagePrompt& prompt)
 
     const QList<PromptButton> buttons = promptButtons(prompt);
     for (int i = 0; i < buttons.size(); ++i) {
-        const PromptButton& spec = buttons[i];
-        QPushButton* button = spec.standard != QMessageBox::NoButton
-                                  ? box->addButton(spec.standard)
-                                  : box->addButton(spec.text, spec.role);
+        const PromptButton& choice = buttons[i];
+        QPushButton* button = choice.standard != QMessageBox::NoButton
+                                  ? box->addButton(choice.standard)
+                                  : box->addButton(choice.text, choice.role);
         button->setProperty(kButtonIndexProperty, i);
         if (i == prompt.defaultButton) box->setDefaultButton(button);
     }

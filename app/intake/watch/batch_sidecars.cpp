@@ -27,12 +27,9 @@ void writeBatchSidecars(const std::vector<std::string>& pageTexts, int structure
     const bool csv = structuredData == 2 || structuredData == 3;
     if (!json && !csv) return;
 
-    TessivoCore::SummaryOptions options;
-    options.maxHighlights = 5;
-    options.maxKeyFacts = 6;
-    options.vietnamese = false;
+    // The command line's summary settings (the defaults), so both write the same sidecars.
     const TessivoCore::DocumentFields fields = TessivoCore::extract_document_fields(
-        pageTexts, item.fileName.toUtf8().toStdString(), options);
+        pageTexts, item.fileName.toUtf8().toStdString(), TessivoCore::SummaryOptions{});
 
     if (json) {
         writeSidecar(reserveBatchOutputPath(outDir, baseName, QStringLiteral(".json"), item),

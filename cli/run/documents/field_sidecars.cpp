@@ -50,9 +50,7 @@ bool writeFieldSidecars(const std::vector<CliSegment>& documents,
                         const std::vector<CliSwappedPage>& pages, const CliRunSettings& settings)
 {
     if (settings.jsonPath.isEmpty() && settings.csvPath.isEmpty()) return true;
-    TessivoCore::SummaryOptions options;
-    options.maxHighlights = 5;
-    options.maxKeyFacts = 6;
+    const TessivoCore::SummaryOptions options;
     std::vector<TessivoCore::DocumentFields> fields;
     for (const CliSegment& document : documents) {
         std::vector<std::string> texts;

@@ -21,7 +21,7 @@ namespace {
 
 using Tessivo::dibToQImage;
 
-struct DibSpec {
+struct DibLayout {
     std::int32_t width = 4;
     std::int32_t height = 2;  // negative: top-down
     std::uint16_t bits = 24;
@@ -34,39 +34,40 @@ struct DibSpec {
     int sizeDelta = 0;                       // bytes added to (or cut from) the block
 };
 
-std::size_t stride(const DibSpec& spec)
+std::size_t stride(const DibLayout& layout)
 {
-    return ((static_cast<std::size_t>(spec.width) * spec.bits + 31) / 32) * 4;
+    return ((static_cast<std::size_t>(layout.width) * layout.bits + 31) / 32) * 4;
 }
 
 // Header, table, then rows whose bytes are set by `pixel(storedRow, byteInRow)`.
 template <typename Pixel>
-std::vector<std::uint8_t> makeDib(const DibSpec& spec, Pixel pixel)
+std::vector<std::uint8_t> makeDib(const DibLayout& layout, Pixel pixel)
 {
-    const std::size_t rows = static_cast<std::size_t>(std::abs(spec.height));
-    std::vector<std::uint8_t> dib(spec.headerSize + 4 * spec.table.size() + rows * stride(spec));
+    const std::size_t rows = static_cast<std::size_t>(std::abs(layout.height));
+    std::vector<std::uint8_t> dib(layout.headerSize + 4 * layout.table.size() +
+                                  rows * stride(layout));
     const auto put = [&dib](std::size_t at, std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     };
-    put(0, spec.headerSize, 4);
-    put(4, static_cast<std::uint32_t>(spec.width), 4);
-    put(8, static_cast<std::uint32_t>(spec.height), 4);
+    put(0, layout.headerSize, 4);
+    put(4, static_cast<std::uint32_t>(layout.width), 4);
+    put(8, static_cast<std::uint32_t>(layout.height), 4);
     put(12, 1, 2);
-    put(14, spec.bits, 2);
-    put(16, spec.compression, 4);
-    put(24, static_cast<std::uint32_t>(spec.xPelsPerMeter), 4);
-    put(28, static_cast<std::uint32_t>(spec.xPelsPerMeter), 4);
-    put(32, spec.coloursUsed, 4);
-    for (std::size_t i = 0; i < spec.headerWords.size(); ++i)
-        put(40 + 4 * i, spec.headerWords[i], 4);
-    for (std::size_t i = 0; i < spec.table.size(); ++i)
-        put(spec.headerSize + 4 * i, spec.table[i], 4);
-    const std::size_t pixels = spec.headerSize + 4 * spec.table.size();
+    put(14, layout.bits, 2);
+    put(16, layout.compression, 4);
+    put(24, static_cast<std::uint32_t>(layout.xPelsPerMeter), 4);
+    put(28, static_cast<std::uint32_t>(layout.xPelsPerMeter), 4);
+    put(32, layout.coloursUsed, 4);
+    for (std::size_t i = 0; i < layout.headerWords.size(); ++i)
+        put(40 + 4 * i, layout.headerWords[i], 4);
+    for (std::size_t i = 0; i < layout.table.size(); ++i)
+        put(layout.headerSize + 4 * i, layout.table[i], 4);
+    const std::size_t pixels = layout.headerSize + 4 * layout.table.size();
     for (std::size_t row = 0; row < rows; ++row) {
-        for (std::size_t x = 0; x < stride(spec); ++x)
-            dib[pixels + row * stride(spec) + x] = pixel(row, x);
+        for (std::size_t x = 0; x < stride(layout); ++x)
+            dib[pixels + row * stride(layout) + x] = pixel(row, x);
     }
-    dib.resize(static_cast<std::size_t>(static_cast<long>(dib.size()) + spec.sizeDelta), 0xEE);
+    dib.resize(static_cast<std::size_t>(static_cast<long>(dib.size()) + layout.sizeDelta), 0xEE);
     return dib;
 }
 
@@ -87,18 +88,18 @@ Converted convert(const std::vector<std::uint8_t>& dib, int defaultDpi = 200)
 }
 
 // Rows given as stored, first stored first, each padded with zeros to the stride.
-std::vector<std::uint8_t> makeDib(const DibSpec& spec,
+std::vector<std::uint8_t> makeDib(const DibLayout& layout,
                                   const std::vector<std::vector<std::uint8_t>>& storedRows)
 {
-    return makeDib(spec, [&storedRows](std::size_t row, std::size_t x) {
+    return makeDib(layout, [&storedRows](std::size_t row, std::size_t x) {
         return x < storedRows[row].size() ? storedRows[row][x] : std::uint8_t{0};
     });
 }
 
-std::vector<std::uint8_t> grayRamp(DibSpec spec)
+std::vector<std::uint8_t> grayRamp(DibLayout layout)
 {
-    spec.bits = 8;
-    return makeDib(spec, [](std::size_t row, std::size_t x) {
+    layout.bits = 8;
+    return makeDib(layout, [](std::size_t row, std::size_t x) {
         return static_cast<std::uint8_t>(row * 100 + x * 10);
     });
 }
@@ -116,13 +117,13 @@ TEST(DibToQImage, OneBitPagesBecomeBlackAndWhiteGrayWhicheverEntryIsLighter)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DibSpec spec;
-        spec.width = 10;
-        spec.height = -2;
-        spec.bits = 1;
-        spec.table = row.table;
+        DibLayout layout;
+        layout.width = 10;
+        layout.height = -2;
+        layout.bits = 1;
+        layout.table = row.table;
         // Top row: the first pixel set; bottom row: none.
-        const Converted out = convert(makeDib(spec, [](std::size_t stored, std::size_t x) {
+        const Converted out = convert(makeDib(layout, [](std::size_t stored, std::size_t x) {
             return static_cast<std::uint8_t>(stored == 0 && x == 0 ? 0x80 : 0x00);
         }));
         ASSERT_EQ(out.image.format(), QImage::Format_Grayscale8);
@@ -136,7 +137,7 @@ TEST(DibToQImage, OneBitPagesBecomeBlackAndWhiteGrayWhicheverEntryIsLighter)
 
 TEST(DibToQImage, EightBitPagesAreGrayThroughTheirTableOrTheIndexItself)
 {
-    DibSpec withTable;
+    DibLayout withTable;
     withTable.table.resize(256);
     for (std::uint32_t i = 0; i < 256; ++i) withTable.table[i] = (255 - i) * 0x010101;
     const Converted inverted = convert(grayRamp(withTable));
@@ -144,7 +145,7 @@ TEST(DibToQImage, EightBitPagesAreGrayThroughTheirTableOrTheIndexItself)
     // (77 + 150 + 29) * v >> 8 == v for a gray entry.
     EXPECT_EQ(inverted.image.constScanLine(1)[2], 255 - 20);  // bottom-up: row 0 is stored last
 
-    DibSpec oneEntry;
+    DibLayout oneEntry;
     oneEntry.coloursUsed = 1;
     oneEntry.table = {0x123456};
     const Converted direct = convert(grayRamp(oneEntry));
@@ -152,7 +153,7 @@ TEST(DibToQImage, EightBitPagesAreGrayThroughTheirTableOrTheIndexItself)
     EXPECT_EQ(direct.image.constScanLine(0)[3], 100 + 30);
     EXPECT_EQ(direct.bits, 8);
 
-    DibSpec colourTable;
+    DibLayout colourTable;
     colourTable.bits = 8;
     colourTable.coloursUsed = 2;
     colourTable.table = {0xFF0000, 0x0000FF};
@@ -167,10 +168,10 @@ TEST(DibToQImage, ColourPagesAreOpaqueRgbAtThreeOrFourBytesAPixel)
 {
     for (const std::uint16_t bits : {std::uint16_t{24}, std::uint16_t{32}}) {
         SCOPED_TRACE(bits);
-        DibSpec spec;
-        spec.bits = bits;
-        spec.width = 3;
-        const Converted out = convert(makeDib(spec, [bits](std::size_t stored, std::size_t x) {
+        DibLayout layout;
+        layout.bits = bits;
+        layout.width = 3;
+        const Converted out = convert(makeDib(layout, [bits](std::size_t stored, std::size_t x) {
             const std::size_t channel = x % (bits / 8);  // blue, green, red, unused
             return static_cast<std::uint8_t>(channel == 3 ? 0 : 10 * (channel + 1) + stored);
         }));
@@ -183,11 +184,11 @@ TEST(DibToQImage, ColourPagesAreOpaqueRgbAtThreeOrFourBytesAPixel)
 
 TEST(DibToQImage, TopDownAndBottomUpRowsOfOnePictureAgree)
 {
-    DibSpec bottomUp;
+    DibLayout bottomUp;
     bottomUp.bits = 8;
     bottomUp.table.resize(256);
     for (std::uint32_t i = 0; i < 256; ++i) bottomUp.table[i] = i * 0x010101;
-    DibSpec topDown = bottomUp;
+    DibLayout topDown = bottomUp;
     topDown.height = -2;
     const Converted up = convert(grayRamp(bottomUp));
     const Converted down = convert(makeDib(topDown, [](std::size_t row, std::size_t x) {
@@ -202,23 +203,23 @@ QRgb gray(int level)
     return qRgb(level, level, level);
 }
 
-DibSpec fourBitSpec(std::int32_t height)
+DibLayout fourBitSpec(std::int32_t height)
 {
-    DibSpec spec;
-    spec.width = 3;
-    spec.height = height;
-    spec.bits = 4;
-    return spec;
+    DibLayout layout;
+    layout.width = 3;
+    layout.height = height;
+    layout.bits = 4;
+    return layout;
 }
 
-DibSpec maskedSpec(std::uint16_t bits, std::vector<std::uint32_t> masks)
+DibLayout maskedSpec(std::uint16_t bits, std::vector<std::uint32_t> masks)
 {
-    DibSpec spec;
-    spec.width = 3;
-    spec.bits = bits;
-    spec.compression = 3;
-    spec.table = std::move(masks);
-    return spec;
+    DibLayout layout;
+    layout.width = 3;
+    layout.bits = bits;
+    layout.compression = 3;
+    layout.table = std::move(masks);
+    return layout;
 }
 
 struct PixelRow {
@@ -242,23 +243,23 @@ TEST(DibToQImage, PalettesAndMaskedPixelsConvertPixelByPixel)
     const std::vector<std::uint8_t> paletteTop = {0x01, 0x20};
     const std::vector<std::uint8_t> paletteBottom = {0x24, 0x00};
 
-    DibSpec bottomUp = fourBitSpec(2);
+    DibLayout bottomUp = fourBitSpec(2);
     bottomUp.coloursUsed = 3;
     bottomUp.table = palette;
-    DibSpec topDown = fourBitSpec(-2);  // biClrUsed 0: all 16 entries
+    DibLayout topDown = fourBitSpec(-2);  // biClrUsed 0: all 16 entries
     topDown.table = palette;
     topDown.table.resize(16, 0x000000);
     topDown.table[4] = 0xFF0000;
-    DibSpec noTable = fourBitSpec(1);
+    DibLayout noTable = fourBitSpec(1);
     noTable.coloursUsed = 1;
     noTable.table = {0x123456};
 
-    DibSpec v5 = maskedSpec(32, {});
+    DibLayout v5 = maskedSpec(32, {});
     v5.headerSize = 124;
     v5.headerWords = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};  // R, G, B, A in memory
-    DibSpec tenBit = maskedSpec(32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xABCDEF, 0x123456});
+    DibLayout tenBit = maskedSpec(32, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xABCDEF, 0x123456});
     tenBit.coloursUsed = 2;  // a table nobody needs, after the masks
-    DibSpec fiveFiveFive;
+    DibLayout fiveFiveFive;
     fiveFiveFive.width = 3;
     fiveFiveFive.bits = 16;
 
@@ -319,9 +320,9 @@ TEST(DibToQImage, TheResolutionComesFromTheHeaderWithinItsRange)
                         {1929, 200},  {94528, 200}, {0, 200},   {-11811, 200}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.xPelsPerMeter);
-        DibSpec spec;
-        spec.xPelsPerMeter = row.xPelsPerMeter;
-        EXPECT_EQ(convert(makeDib(spec, [](std::size_t, std::size_t) { return 0; }), 200).dpi,
+        DibLayout layout;
+        layout.xPelsPerMeter = row.xPelsPerMeter;
+        EXPECT_EQ(convert(makeDib(layout, [](std::size_t, std::size_t) { return 0; }), 200).dpi,
                   row.dpi);
     }
 }
@@ -336,40 +337,40 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
 {
     const auto zero = [](std::size_t, std::size_t) { return std::uint8_t{0}; };
     const auto with = [&zero](auto change) {
-        DibSpec spec;
-        change(spec);
-        return makeDib(spec, zero);
+        DibLayout layout;
+        change(layout);
+        return makeDib(layout, zero);
     };
-    std::vector<std::uint8_t> headerClaimsMore = with([](DibSpec&) {});
+    std::vector<std::uint8_t> headerClaimsMore = with([](DibLayout&) {});
     headerClaimsMore[0] = 200;  // biSize beyond the block
     const RefusedRow rows[] = {
         {"shorter than a header", std::vector<std::uint8_t>(39, 0), -1},
-        {"header size below 40", with([](DibSpec& s) { s.headerSize = 12; }), -1},
+        {"header size below 40", with([](DibLayout& s) { s.headerSize = 12; }), -1},
         {"header size beyond the block", headerClaimsMore, -1},
-        {"bit fields at 24 bits", with([](DibSpec& s) { s.compression = 3; }), 24},
-        {"run-length", with([](DibSpec& s) { s.compression = 1; }), -1},
-        {"4-bit run-length", with([](DibSpec& s) {
+        {"bit fields at 24 bits", with([](DibLayout& s) { s.compression = 3; }), 24},
+        {"run-length", with([](DibLayout& s) { s.compression = 1; }), -1},
+        {"4-bit run-length", with([](DibLayout& s) {
              s.compression = 2;
              s.bits = 4;
          }),
          -1},
-        {"no width", with([](DibSpec& s) { s.width = 0; }), 24},
-        {"too wide", with([](DibSpec& s) {
+        {"no width", with([](DibLayout& s) { s.width = 0; }), 24},
+        {"too wide", with([](DibLayout& s) {
              s.width = 32001;
              s.height = 1;
          }),
          24},
-        {"no height", with([](DibSpec& s) { s.height = 0; }), 24},
-        {"two bits", with([](DibSpec& s) { s.bits = 2; }), 2},
-        {"rows one byte short", with([](DibSpec& s) { s.sizeDelta = -1; }), 24},
-        {"table beyond the block", with([](DibSpec& s) {
+        {"no height", with([](DibLayout& s) { s.height = 0; }), 24},
+        {"two bits", with([](DibLayout& s) { s.bits = 2; }), 2},
+        {"rows one byte short", with([](DibLayout& s) { s.sizeDelta = -1; }), 24},
+        {"table beyond the block", with([](DibLayout& s) {
              s.bits = 8;
              s.height = 1;
              s.width = 1;
              s.table = {0, 0};  // 256 entries claimed by biClrUsed 0
          }),
          8},
-        {"4-bit table beyond the block", with([](DibSpec& s) {
+        {"4-bit table beyond the block", with([](DibLayout& s) {
              s.bits = 4;
              s.height = 1;
              s.width = 1;
@@ -377,29 +378,29 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
              s.table = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
          }),
          4},
-        {"more colours than allowed", with([](DibSpec& s) { s.coloursUsed = 65537; }), 24},
-        {"masks beyond the block", with([](DibSpec& s) {
+        {"more colours than allowed", with([](DibLayout& s) { s.coloursUsed = 65537; }), 24},
+        {"masks beyond the block", with([](DibLayout& s) {
              s = maskedSpec(16, {0xF800, 0x07E0, 0x001F});
              s.width = 2;
              s.height = 1;
              s.sizeDelta = -8;  // the rows and the blue mask
          }),
          16},
-        {"header ending inside the masks", with([](DibSpec& s) {
+        {"header ending inside the masks", with([](DibLayout& s) {
              s = maskedSpec(32, {});
              s.headerSize = 48;
              s.headerWords = {0xFF0000, 0xFF00};
          }),
          32},
-        {"zero mask", with([](DibSpec& s) {
+        {"zero mask", with([](DibLayout& s) {
              s = maskedSpec(16, {0xF800, 0, 0x001F});
          }),
          16},
-        {"mask with a gap", with([](DibSpec& s) {
+        {"mask with a gap", with([](DibLayout& s) {
              s = maskedSpec(32, {0xFF0000, 0xF00F, 0xFF});
          }),
          32},
-        {"mask past a 16-bit pixel", with([](DibSpec& s) {
+        {"mask past a 16-bit pixel", with([](DibLayout& s) {
              s = maskedSpec(16, {0x1F0000, 0x07E0, 0x001F});
          }),
          16},
@@ -415,9 +416,9 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
 
 TEST(DibToQImage, TheSmallestHeightIsRefusedBeforeAnythingElse)
 {
-    DibSpec spec;
-    spec.height = 1;
-    std::vector<std::uint8_t> dib = makeDib(spec, [](std::size_t, std::size_t) { return 0; });
+    DibLayout layout;
+    layout.height = 1;
+    std::vector<std::uint8_t> dib = makeDib(layout, [](std::size_t, std::size_t) { return 0; });
     const std::int32_t smallest = INT_MIN;
     std::memcpy(dib.data() + 8, &smallest, 4);
     const Converted out = convert(dib);
