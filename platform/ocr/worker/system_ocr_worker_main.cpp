@@ -8,6 +8,8 @@
 #include "platform/ocr/system_ocr_wire.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@ using TessivoCore::FrameResult;
 constexpr std::size_t kMaxPage = 128u << 20;
 constexpr std::size_t kMaxEnvironment = 1u << 20;
 constexpr auto kNoDeadline = std::chrono::steady_clock::time_point::max();
+constexpr int kIdleMs = 5000;
 
 // The stream moves off standard output, so that nothing a library prints there can
 // break a reply; such output goes to standard error instead.
@@ -64,6 +67,17 @@ bool answer(int channel, const std::string& fault, const std::string& bmp)
            FrameResult::done;
 }
 
+// The heap a page leaves (some 55 MB for an A4 page) is kept while pages follow each other:
+// giving it back costs up to half a second and more page faults on the next page. A worker
+// left idle for a few seconds, as by a thread between jobs, gives it back.
+void trim_when_idle(int channel, std::string& bmp)
+{
+    pollfd next{channel, POLLIN, 0};
+    if (::poll(&next, 1, kIdleMs) != 0) return;
+    std::string().swap(bmp);
+    ::malloc_trim(0);
+}
+
 }  // namespace
 
 int main()
@@ -89,5 +103,6 @@ int main()
             return 2;
         apply(variables);
         if (!answer(channel, fault_name, bmp)) return 2;
+        trim_when_idle(channel, bmp);
     }
 }
