@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 namespace Tessivo {
 namespace {
@@ -20,28 +19,13 @@ double elapsedMs(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1000000.0;
 }
 
-// The operating system's OCR runs on a thread of its own; when that thread cannot start,
-// the page fails with the reason like any other OCR failure, so nothing is thrown across
-// this interface.
-OcrPageResult runWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX, int dpiY)
-{
-    try {
-        return recognizeWithWindowsOcr(image, exclusions, dpiX, dpiY);
-    } catch (const std::system_error& e) {
-        OcrPageResult result;
-        result.warning =
-            QStringLiteral("Windows OCR failed: %1").arg(QString::fromLocal8Bit(e.what()));
-        return result;
-    }
-}
-
 // Notes 1: the operating system's OCR reports its own failures in `warning`; it follows
 // the fallback reason so that neither is lost.
 OcrPageResult runWindowsOcrFallback(const QImage& image, const OcrSettings& settings,
                                     const QList<QRect>& exclusions, const QElapsedTimer& timer,
                                     const QString& reason)
 {
-    OcrPageResult result = runWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
+    OcrPageResult result = recognizeWithWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
     const QString ownWarning = result.warning;
     result.engineUsed = 0;
     result.engineName = QStringLiteral("Windows OCR");
@@ -120,7 +104,8 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     QElapsedTimer timer;
     timer.start();
     if (settings.engine == 0) {
-        OcrPageResult result = runWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
+        OcrPageResult result =
+            recognizeWithWindowsOcr(image, exclusions, settings.dpiX, settings.dpiY);
         result.engineUsed = 0;
         result.engineName = QStringLiteral("Windows OCR");
         result.elapsedMs = elapsedMs(timer);

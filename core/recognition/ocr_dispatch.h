@@ -29,9 +29,10 @@ namespace Tessivo {
 //    elapsedMs 0.
 //  - a null image or one below 16 pixels on a side with a working neural engine: the
 //    empty result (ok false, no warning).
-// When the operating system's OCR thread cannot start, its result is ok false with
-// "Windows OCR failed: <why>" (after the fallback reason when it stood in). Never throws
-// except for memory exhaustion. Blocks until recognition ends; any thread, several at once.
+// When the operating system's OCR fails (its worker cannot start, dies, or the page runs
+// past its time limit), its result is ok false with "Windows OCR failed: <why>" (after the
+// fallback reason when it stood in). Never throws except for memory exhaustion. Blocks until
+// recognition ends; any thread, several at once.
 OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
                             const QList<QRect>& exclusions);
 

@@ -1,16 +1,13 @@
 #include "core/recognition/windows_ocr.h"
 
-#include "platform/ocr/system_ocr_engine.h"
+#include "platform/ocr/worker/system_ocr_worker.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
-#include <exception>
-#include <memory>
-#include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,37 +17,9 @@ namespace {
 constexpr int kMinSide = 16;
 constexpr int kMaxServiceSide = 4080;
 
-// What the worker thread reads and fills; it belongs to the caller, who waits on the join.
-struct WindowsOcrCapture {
-    const QByteArray& bmp;
-    double sx;
-    double sy;
-    const QList<QRect>& exclusions;
-    OcrPageResult& result;
-};
-
 QString failure(const QString& reason)
 {
     return QStringLiteral("Windows OCR failed: %1").arg(reason);
-}
-
-// The user's language, else the first installed one; null with `reason` set otherwise.
-std::unique_ptr<TessivoCore::SystemOcrEngine> createEngine(QString& reason)
-{
-    using TessivoCore::SystemOcrEngine;
-    auto engine = SystemOcrEngine::try_create_from_user_profile_languages();
-    if (engine) return engine;
-    const std::vector<std::string> languages = SystemOcrEngine::available_recognizer_languages();
-    if (languages.empty()) {
-        reason = QStringLiteral("no OCR language installed");
-        return nullptr;
-    }
-    engine = SystemOcrEngine::try_create_from_language(languages.front());
-    if (!engine) {
-        reason = QStringLiteral("the OCR language '%1' could not be loaded")
-                     .arg(QString::fromStdString(languages.front()));
-    }
-    return engine;
 }
 
 bool excluded(const QRect& box, const QList<QRect>& exclusions)
@@ -61,8 +30,9 @@ bool excluded(const QRect& box, const QList<QRect>& exclusions)
     return false;
 }
 
-void collectWords(const std::vector<TessivoCore::SystemOcrLine>& lines,
-                  const WindowsOcrCapture& capture)
+// Words back in pixels of the caller's image (`sx`, `sy`: caller's size / working size).
+void collectWords(const std::vector<TessivoCore::SystemOcrLine>& lines, double sx, double sy,
+                  const QList<QRect>& exclusions, OcrPageResult& result)
 {
     QStringList lineTexts;
     for (const auto& line : lines) {
@@ -71,52 +41,24 @@ void collectWords(const std::vector<TessivoCore::SystemOcrLine>& lines,
             OcrWordBox word;
             word.text = QString::fromStdString(serviceWord.text).trimmed();
             if (word.text.isEmpty()) continue;
-            word.x = static_cast<float>(serviceWord.x * capture.sx);
-            word.y = static_cast<float>(serviceWord.y * capture.sy);
-            word.width = static_cast<float>(serviceWord.width * capture.sx);
-            word.height = static_cast<float>(serviceWord.height * capture.sy);
-            if (!capture.exclusions.isEmpty()) {
+            word.x = static_cast<float>(serviceWord.x * sx);
+            word.y = static_cast<float>(serviceWord.y * sy);
+            word.width = static_cast<float>(serviceWord.width * sx);
+            word.height = static_cast<float>(serviceWord.height * sy);
+            if (!exclusions.isEmpty()) {
                 const QRect box(static_cast<int>(std::floor(word.x)),
                                 static_cast<int>(std::floor(word.y)),
                                 std::max(1, static_cast<int>(std::ceil(word.width))),
                                 std::max(1, static_cast<int>(std::ceil(word.height))));
-                if (excluded(box, capture.exclusions)) continue;
+                if (excluded(box, exclusions)) continue;
             }
             lineWords.append(word.text);
-            capture.result.words.append(word);
+            result.words.append(word);
         }
         if (!lineWords.isEmpty()) lineTexts.append(lineWords.join(QLatin1Char(' ')));
     }
-    capture.result.text = lineTexts.join(QLatin1Char('\n'));
-    capture.result.ok = true;
-}
-
-// Body of the worker thread. Notes: (1) the engine is made per call (about 0.1 s), so
-// calls share nothing; (2) nothing may escape a thread body, so failures become warnings.
-void windowsOcrWorker(WindowsOcrCapture& capture)
-{
-    OcrPageResult& result = capture.result;
-    try {
-        QString reason;
-        const auto engine = createEngine(reason);
-        if (!engine) {
-            result.warning = QStringLiteral("Windows OCR unavailable: %1").arg(reason);
-            return;
-        }
-        std::string error;
-        const auto bitmap = TessivoCore::SystemOcrBitmap::decode_bmp(
-            reinterpret_cast<const unsigned char*>(capture.bmp.constData()),
-            static_cast<std::size_t>(capture.bmp.size()), error);
-        std::vector<TessivoCore::SystemOcrLine> lines;
-        if (!bitmap || !engine->recognize(*bitmap, lines, error)) {
-            result.warning = failure(QString::fromStdString(error));
-            return;
-        }
-        collectWords(lines, capture);
-    } catch (const std::exception& e) {
-        result = OcrPageResult();
-        result.warning = failure(QString::fromUtf8(e.what()));
-    }
+    result.text = lineTexts.join(QLatin1Char('\n'));
+    result.ok = true;
 }
 
 // Dots per metre the service is told: the image's own unless it is Qt's default for new
@@ -135,7 +77,7 @@ std::pair<double, double> pageDotsPerMeter(const QImage& image, int dpiX, int dp
 }  // namespace
 
 OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX,
-                                      int dpiY)
+                                      int dpiY, std::chrono::milliseconds limit)
 {
     OcrPageResult result;
     if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide) return result;
@@ -170,9 +112,18 @@ OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& e
         return result;
     }
 
-    WindowsOcrCapture capture{bmp, sx, sy, exclusions, result};
-    std::thread worker(windowsOcrWorker, std::ref(capture));
-    worker.join();
+    using TessivoCore::SystemOcrOutcome;
+    const TessivoCore::SystemOcrPage page =
+        TessivoCore::SystemOcrWorker::for_this_thread().recognize(
+            reinterpret_cast<const unsigned char*>(bmp.constData()),
+            static_cast<std::size_t>(bmp.size()), limit);
+    const QString reason = QString::fromStdString(page.reason);
+    if (page.outcome == SystemOcrOutcome::unavailable)
+        result.warning = QStringLiteral("Windows OCR unavailable: %1").arg(reason);
+    else if (page.outcome == SystemOcrOutcome::failed)
+        result.warning = failure(reason);
+    else
+        collectWords(page.lines, sx, sy, exclusions, result);
     return result;
 }
 

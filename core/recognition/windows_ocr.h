@@ -12,7 +12,13 @@
 #include <QList>
 #include <QRect>
 
+#include <chrono>
+
 namespace Tessivo {
+
+// The longest a page may take. Ordinary A4 pages take seconds; a speckled sheet can keep
+// the engine in its page layout for many minutes, holding up a whole batch.
+inline constexpr std::chrono::milliseconds kWindowsOcrPageLimit = std::chrono::minutes(2);
 
 // Recognises `image` (any format) and returns its words with boxes in pixels of `image`,
 // whatever size the service worked at: a page larger than 4080 pixels on a side is read
@@ -26,11 +32,16 @@ namespace Tessivo {
 // Fills only `words`, `text`, `ok` and `warning`: ok is true when the service ran to the
 // end, also on a blank page (no words, empty text). A null image or one narrower or lower
 // than 16 pixels gives the empty result without a warning. Otherwise a call that finds no
-// installed OCR language, or fails, gives ok false and a warning that says so.
+// installed OCR language, or fails, gives ok false and a warning that says so
+// ("Windows OCR unavailable: <why>", "Windows OCR failed: <why>"); a page not read within
+// `limit` fails with "Windows OCR failed: the page took longer than the <limit> s time
+// limit".
 //
-// Blocks while one short-lived worker thread of its own runs the service; re-entrant, any
-// thread may call it. Throws std::system_error only when that thread cannot be started.
+// The service runs in the calling thread's OCR worker process, which is killed when the
+// limit passes and started again for the next page. Blocks until the page is read or the
+// limit passes; re-entrant, any thread may call it. Never throws.
 OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX,
-                                      int dpiY);
+                                      int dpiY,
+                                      std::chrono::milliseconds limit = kWindowsOcrPageLimit);
 
 }  // namespace Tessivo

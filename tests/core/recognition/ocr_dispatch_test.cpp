@@ -63,10 +63,10 @@ QImage blockPage()
     return page;
 }
 
-// The operating system's OCR reads on a thread of its own. In a child that may start no
-// further thread (an unprivileged user with RLIMIT_NPROC 0) that thread cannot start: the
+// The operating system's OCR reads in a worker process. In a child that may start no
+// further process (an unprivileged user with RLIMIT_NPROC 0) that worker cannot start: the
 // page fails with the reason instead of an exception leaving recognizePage.
-TEST(OcrDispatch, AnOcrThreadThatCannotStartFailsThePage)
+TEST(OcrDispatch, AnOcrWorkerThatCannotStartFailsThePage)
 {
     const QImage page = blockPage();
     TessivoTest::ForkedChild child(

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace Tessivo {
 namespace {
@@ -202,6 +203,33 @@ TEST(WindowsOcr, SaysSoWhenNoOcrLanguageCanBeUsed)
         EXPECT_EQ(result.warning.toStdString(), c.warning.toStdString()) << c.name;
     }
     unsetenv("TESSDATA_PREFIX");
+}
+
+// A page the engine does not finish within its limit fails with a warning naming the
+// limit; the next page is read by a new worker. (The worker is made to hang on demand, in
+// a thread of its own so that its worker starts with that demand.)
+TEST(WindowsOcr, APageOverItsTimeLimitFailsAndTheNextPageIsRead)
+{
+    TessivoTest::ensure_gui_application();
+    const auto page =
+        draw_text_page(QSize(800, 200), {QStringLiteral("Hello world")}, QPoint(50, 100), 50, 60);
+    OcrPageResult late;
+    OcrPageResult next;
+    std::thread reader([&] {
+        ASSERT_EQ(setenv("TESSIVO_OCR_WORKER_FAULT", "hang", 1), 0);
+        late = recognizeWithWindowsOcr(page.image, {}, 300, 0, std::chrono::milliseconds(500));
+        unsetenv("TESSIVO_OCR_WORKER_FAULT");
+        next = recognizeWithWindowsOcr(page.image, {}, 300, 0);
+    });
+    reader.join();
+
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(late.words.isEmpty());
+    EXPECT_EQ(late.warning.toStdString(),
+              "Windows OCR failed: the page took longer than the 0.5 s time limit");
+    EXPECT_TRUE(next.ok) << next.warning.toStdString();
+    EXPECT_EQ(next.text, QStringLiteral("Hello world"));
+    EXPECT_TRUE(next.warning.isEmpty());
 }
 
 }  // namespace

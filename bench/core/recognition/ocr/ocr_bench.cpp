@@ -1,12 +1,15 @@
 // Time per page of the operating-system OCR layer and of the OCR orientation detector on
 // an A4 letter at 300 dpi, next to the `tesseract` command line reading the same page
-// with one thread (OMP_THREAD_LIMIT=1), the peer the layer must not be slower than.
+// with one thread (OMP_THREAD_LIMIT=1), the peer the layer must not be slower than; and
+// what reading in the worker process adds to reading in this process.
 #include "core/recognition/ocr_orientation.h"
 #include "core/recognition/windows_ocr.h"
+#include "platform/ocr/worker/system_ocr_worker.h"
 #include "tests/support/text_page.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTransform>
@@ -120,11 +123,62 @@ void BM_LayerOverCommandLineA4(benchmark::State& state)
     state.counters["layer_over_cli"] = layerSeconds / peerSeconds;
 }
 
-// Process CPU time for the layer: it works on a thread of its own.
-BENCHMARK(BM_WindowsOcrA4)
+// One page read in this process and through the worker in turn, the worker started
+// before the loop (once per thread in use): overhead_ms is the worker's extra time per
+// page (sending the bitmap, the reply, the switch between processes), start_ms what its
+// first page cost beyond the in-process reading. Pages: 0 the A4 letter, 1 one line.
+void BM_WorkerOverInProcess(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QImage image = state.range(0) == 0 ? page()
+                                             : TessivoTest::draw_text_page(
+                                                   QSize(800, 200), {QStringLiteral("Hello world")},
+                                                   QPoint(50, 100), 50, 60)
+                                                   .image;
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    const auto* data = reinterpret_cast<const unsigned char*>(bmp.constData());
+    const auto size = static_cast<std::size_t>(bmp.size());
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+
+    TessivoCore::SystemOcrWorker worker;
+    auto start = Clock::now();
+    TessivoCore::read_system_ocr_page(data, size);
+    auto middle = Clock::now();
+    worker.recognize(data, size, std::chrono::minutes(10));
+    state.counters["start_ms"] =
+        1000.0 * (seconds(Clock::now() - middle) - seconds(middle - start));
+
+    double inProcess = 0.0;
+    double viaWorker = 0.0;
+    for (auto _ : state) {
+        start = Clock::now();
+        const auto own = TessivoCore::read_system_ocr_page(data, size);
+        middle = Clock::now();
+        const auto worked = worker.recognize(data, size, std::chrono::minutes(10));
+        const auto end = Clock::now();
+        if (own.outcome != worked.outcome || own.lines.size() != worked.lines.size())
+            state.SkipWithError("the worker read the page differently");
+        inProcess += seconds(middle - start);
+        viaWorker += seconds(end - middle);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["in_process_s"] = inProcess / n;
+    state.counters["worker_s"] = viaWorker / n;
+    state.counters["overhead_ms"] = 1000.0 * (viaWorker - inProcess) / n;
+}
+
+// Wall time: the engine works in the worker process, whose processor time this one does
+// not see.
+BENCHMARK(BM_WindowsOcrA4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WorkerOverInProcess)
+    ->ArgName("page")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->MeasureProcessCPUTime()
+    ->Iterations(9)
     ->UseRealTime();
 BENCHMARK(BM_TesseractCommandLineA4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_LayerOverCommandLineA4)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
@@ -134,7 +188,6 @@ BENCHMARK(BM_OrientationByOcrA4)
     ->Arg(90)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
-    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace
