@@ -56,7 +56,7 @@ QList<PhraseRow> readPhraseRows()
         row.english = unescapeCell(cells.at(0));
         for (int column = 1; column <= kTranslationColumns; ++column)
             row.translations.append(column < cells.size() ? unescapeCell(cells.at(column))
-                                                           : QString());
+                                                          : QString());
         rows.append(row);
     }
     return rows;
@@ -69,7 +69,8 @@ PhraseTable buildPhraseTable(int column)
     table.reserve(phraseRows().size());
     for (const PhraseRow& row : phraseRows()) {
         const QString& translation = row.translations.at(column);
-        if (!row.english.isEmpty() && !translation.isEmpty()) table.insert(row.english, translation);
+        if (!row.english.isEmpty() && !translation.isEmpty())
+            table.insert(row.english, translation);
     }
     return table;
 }

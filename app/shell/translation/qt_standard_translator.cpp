@@ -7,15 +7,14 @@
 
 namespace Tessivo {
 
-QString QtStandardTranslator::translate(const char*, const char* sourceText, const char*,
-                                        int) const
+QString QtStandardTranslator::translate(const char*, const char* sourceText, const char*, int) const
 {
     if (!sourceText || effectiveLanguage() == UiLanguage::English) return QString();
-    static const QStringList words{
-        QStringLiteral("OK"),   QStringLiteral("Cancel"), QStringLiteral("Yes"),
-        QStringLiteral("No"),   QStringLiteral("Close"),  QStringLiteral("Save"),
-        QStringLiteral("Open"), QStringLiteral("Apply"),  QStringLiteral("Reset"),
-        QStringLiteral("Discard")};
+    static const QStringList words{QStringLiteral("OK"),    QStringLiteral("Cancel"),
+                                   QStringLiteral("Yes"),   QStringLiteral("No"),
+                                   QStringLiteral("Close"), QStringLiteral("Save"),
+                                   QStringLiteral("Open"),  QStringLiteral("Apply"),
+                                   QStringLiteral("Reset"), QStringLiteral("Discard")};
     const QString word = QString::fromUtf8(sourceText).remove(QLatin1Char('&'));
     if (!words.contains(word)) return QString();
     const QString translated = translateUiText(word);

@@ -31,8 +31,8 @@ const PatternRule kPatternRules[] = {
       "仅所选页面 (%1)"}},
     {R"(^Split into (\d+) Separate Document Files \(using Batch Split Markers\)$)",
      {"Tách thành %1 tệp tài liệu riêng (theo mốc tách)", "Séparer en %1 documents distincts",
-      "In %1 separate Dokumente teilen", "Dividir en %1 documentos separados", "%1 個の別文書に分割",
-      "拆分为 %1 个独立文档"}},
+      "In %1 separate Dokumente teilen", "Dividir en %1 documentos separados",
+      "%1 個の別文書に分割", "拆分为 %1 个独立文档"}},
     {R"(^Destination folder for (\d+) split (PDF|TIFF) documents:$)",
      {"Thư mục lưu %1 tệp %2 đã tách:", "Dossier pour %1 fichiers %2 :",
       "Zielordner für %1 %2-Dateien:", "Carpeta para %1 archivos %2:",
@@ -42,14 +42,16 @@ const PatternRule kPatternRules[] = {
       "固定閾値 (%1)", "固定阈值 (%1)"}},
 };
 
-const LanguageTexts kProfilePrefixes = {"Hồ sơ hiện tại: ", "Profil actif : ", "Aktives Profil: ",
-                                        "Perfil activo: ", "現在のプロファイル: ",
-                                        "当前配置文件: "};
+const LanguageTexts kProfilePrefixes = {
+    "Hồ sơ hiện tại: ", "Profil actif : ",      "Aktives Profil: ",
+    "Perfil activo: ",  "現在のプロファイル: ", "当前配置文件: "};
 
-const LanguageTexts kInspectorPrefixes = {
-    "Kiểm tra bản gốc lưu trữ PDF/A-3 - ", "Inspecteur d'archive PDF/A-3 - ",
-    "PDF/A-3-Archivinspektor - ",          "Inspector de archivo PDF/A-3 - ",
-    "PDF/A-3アーカイブ検証 - ",            "PDF/A-3 合规归档检查器 - "};
+const LanguageTexts kInspectorPrefixes = {"Kiểm tra bản gốc lưu trữ PDF/A-3 - ",
+                                          "Inspecteur d'archive PDF/A-3 - ",
+                                          "PDF/A-3-Archivinspektor - ",
+                                          "Inspector de archivo PDF/A-3 - ",
+                                          "PDF/A-3アーカイブ検証 - ",
+                                          "PDF/A-3 合规归档检查器 - "};
 
 const PatternRule kLateRules[] = {
     {R"(^VERIFIED: All (\d+) embedded original\(s\) passed SHA-256 integrity check \((.+)\)$)",
@@ -74,8 +76,8 @@ const PatternRule kLateRules[] = {
       "%1 件の添付ファイルを検出 (%2 件SHA-256検証済)",
       "发现 %1 个嵌入文件 (%2 个已通过 SHA-256 验证)"}},
     {R"(^Page (\d+) of (\d+)(.*)$)",
-     {"Trang %1 / %2%3", "Page %1 / %2%3", "Seite %1 / %2%3", "Página %1 / %2%3", "ページ %1 / %2%3",
-      "第 %1 / %2 页%3"}},
+     {"Trang %1 / %2%3", "Page %1 / %2%3", "Seite %1 / %2%3", "Página %1 / %2%3",
+      "ページ %1 / %2%3", "第 %1 / %2 页%3"}},
 };
 
 const PhraseTable& tableOf(UiLanguage language)
@@ -179,13 +181,13 @@ std::vector<PlaceholderTemplate> buildTemplates(const PhraseTable& table)
         entry.tail = key.mid(position);
         literals += entry.tail;
         expression += QRegularExpression::escape(entry.tail) + QStringLiteral("$");
-        const auto letters = std::count_if(literals.cbegin(), literals.cend(),
-                                           [](QChar c) { return c.isLetter(); });
+        const auto letters =
+            std::count_if(literals.cbegin(), literals.cend(), [](QChar c) { return c.isLetter(); });
         if (letters < kMinimumTemplateLetters) continue;
         entry.literalLength = static_cast<int>(literals.size());
         entry.wordedParts = letters >= kWordedPartLetters;
-        entry.expression = QRegularExpression(expression,
-                                              QRegularExpression::DotMatchesEverythingOption);
+        entry.expression =
+            QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
         templates.push_back(std::move(entry));
     }
     std::sort(templates.begin(), templates.end(), [](const auto& a, const auto& b) {
@@ -198,9 +200,12 @@ std::vector<PlaceholderTemplate> buildTemplates(const PhraseTable& table)
 const std::vector<PlaceholderTemplate>& templatesOf(UiLanguage language)
 {
     static const std::array<std::vector<PlaceholderTemplate>, 6> templates{
-        buildTemplates(tableOf(UiLanguage::Vietnamese)), buildTemplates(tableOf(UiLanguage::French)),
-        buildTemplates(tableOf(UiLanguage::German)),     buildTemplates(tableOf(UiLanguage::Spanish)),
-        buildTemplates(tableOf(UiLanguage::Japanese)),   buildTemplates(tableOf(UiLanguage::Chinese))};
+        buildTemplates(tableOf(UiLanguage::Vietnamese)),
+        buildTemplates(tableOf(UiLanguage::French)),
+        buildTemplates(tableOf(UiLanguage::German)),
+        buildTemplates(tableOf(UiLanguage::Spanish)),
+        buildTemplates(tableOf(UiLanguage::Japanese)),
+        buildTemplates(tableOf(UiLanguage::Chinese))};
     return templates[static_cast<int>(language) - static_cast<int>(UiLanguage::Vietnamese)];
 }
 
@@ -258,7 +263,8 @@ QString translatePattern(const QString& text, UiLanguage language)
         // shorter key such as "Standard".
         auto best = table.cend();
         for (auto it = table.cbegin(); it != table.cend(); ++it) {
-            if (rest.startsWith(it.key()) && (best == table.cend() || it.key().size() > best.key().size()))
+            if (rest.startsWith(it.key()) &&
+                (best == table.cend() || it.key().size() > best.key().size()))
                 best = it;
         }
         if (best != table.cend()) rest.replace(0, best.key().size(), best.value());

@@ -179,8 +179,8 @@ void DocumentViewer::paintSideBySideBadges(QPainter& painter)
 
 void DocumentViewer::paintPeekBanner(QPainter& painter)
 {
-    const QString text =
-        translateUiText(QStringLiteral("VIEWING ORIGINAL GRAYSCALE SCAN (Release Space for 1-Bit)"));
+    const QString text = translateUiText(
+        QStringLiteral("VIEWING ORIGINAL GRAYSCALE SCAN (Release Space for 1-Bit)"));
     setPixelFont(painter, 11, true);
     const double t = QFontMetricsF(painter.font()).horizontalAdvance(text);
     const QRectF box((viewport()->width() - t - 28) / 2, 12, t + 28, 28);
@@ -302,20 +302,22 @@ void DocumentViewer::paintEmptyState(QPainter& painter)
 
     setPixelFont(painter, 19, true);
     painter.setPen(QColor(palette.textPrimary));
-    painter.drawText(QRectF(panel.left() + 24, y, panelW - 48, 26), Qt::AlignCenter,
-                     translateUiText(dropHighlight
-                                         ? QStringLiteral("Release to Import into Tessivo Batch")
-                                         : QStringLiteral("Scan or Drop Documents Here to Begin")));
+    painter.drawText(
+        QRectF(panel.left() + 24, y, panelW - 48, 26), Qt::AlignCenter,
+        translateUiText(dropHighlight ? QStringLiteral("Release to Import into Tessivo Batch")
+                                      : QStringLiteral("Scan or Drop Documents Here to Begin")));
     y += 30;
     setPixelFont(painter, 12, false);
     painter.setPen(QColor(palette.textMuted));
-    painter.drawText(QRectF(panel.left() + 28, y, panelW - 56, 20), Qt::AlignCenter,
-                     translateUiText(QStringLiteral("Supports PDF, Multi-Page TIFF, JPEG, PNG & BMP "
-                                                    "• Mixed batch folders expand automatically")));
+    painter.drawText(
+        QRectF(panel.left() + 28, y, panelW - 56, 20), Qt::AlignCenter,
+        translateUiText(QStringLiteral("Supports PDF, Multi-Page TIFF, JPEG, PNG & BMP "
+                                       "• Mixed batch folders expand automatically")));
     y += 28;
 
     setPixelFont(painter, 11, true);
-    const QString chipText = translateUiText(QStringLiteral("Active Job Profile: ") + profileCaption);
+    const QString chipText =
+        translateUiText(QStringLiteral("Active Job Profile: ") + profileCaption);
     const double chipW =
         std::min(QFontMetricsF(painter.font()).horizontalAdvance(chipText) + 28, panelW - 60);
     const QRectF chip(panel.center().x() - chipW / 2, y, chipW, 24);

@@ -21,8 +21,8 @@
 
 namespace {
 
-using TessivoTest::ShownText;
 using Tessivo::UiLanguage;
+using TessivoTest::ShownText;
 
 // The words Qt shows on the standard buttons the program asks for.
 QString standardButtonWord(QMessageBox::StandardButton button)
@@ -69,9 +69,9 @@ public:
              {prompt.title, prompt.text, prompt.informativeText, prompt.checkBoxText})
             keep(QStringLiteral("message box"), text);
         for (const Tessivo::PromptButton& button : Tessivo::promptButtons(prompt))
-            keep(QStringLiteral("message box button"),
-                 button.standard == QMessageBox::NoButton ? button.text
-                                                          : standardButtonWord(button.standard));
+            keep(QStringLiteral("message box button"), button.standard == QMessageBox::NoButton
+                                                           ? button.text
+                                                           : standardButtonWord(button.standard));
         return {};
     }
     QStringList openFileNames(QWidget*, const QString& caption, const QString&,
@@ -163,11 +163,11 @@ bool hasLetters(const QString& text)
 // after the product name, and each filter of a file dialog on its own.
 QStringList englishSources(QString text)
 {
-    const QString versioned = QStringLiteral("Tessivo® Razizizode v") +
-                              QCoreApplication::applicationVersion();
+    const QString versioned =
+        QStringLiteral("Tessivo® Razizizode v") + QCoreApplication::applicationVersion();
     if (text.startsWith(versioned))
-        text.remove(QStringLiteral("Tessivo® Razizizode").size(), versioned.size() -
-                                                                   QStringLiteral("Tessivo® Razizizode").size());
+        text.remove(QStringLiteral("Tessivo® Razizizode").size(),
+                    versioned.size() - QStringLiteral("Tessivo® Razizizode").size());
     return text.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
 }
 

@@ -69,7 +69,8 @@ TEST(PhraseTables, EveryTranslationKeepsTheKeysConventions)
                 faults << QStringLiteral("trailing colon lost ") + where;
             if (key.endsWith(QLatin1String("...")) && !text.endsWith(QLatin1String("...")))
                 faults << QStringLiteral("trailing dots lost ") + where;
-            if (key.contains(QStringLiteral("Tessivo")) && !text.contains(QStringLiteral("Tessivo")))
+            if (key.contains(QStringLiteral("Tessivo")) &&
+                !text.contains(QStringLiteral("Tessivo")))
                 faults << QStringLiteral("product name lost ") + where;
         }
     }
@@ -90,11 +91,13 @@ TEST(PhraseTables, TheSampleRowsReadAsGiven)
           "補正 && クリーンアップ設定", "增强 && 清理检查器"}},
         {"Language",
          {"Ngôn ngữ", "Langue", "Sprache", "Idioma", "言語 (Language)", "语言 (Language)"}},
-        {" Profile:", {" Hồ sơ:", " Profil :", " Profil:", " Perfil:", " プロファイル:", " 配置文件:"}},
+        {" Profile:",
+         {" Hồ sơ:", " Profil :", " Profil:", " Perfil:", " プロファイル:", " 配置文件:"}},
         {"OK", {"Đồng ý", "OK", "OK", "Aceptar", "OK", "确定"}},
         {"Ready • AVX2 Cognitive Engine",
-         {"Sẵn sàng • Động cơ AVX2", "Prêt • Moteur cognitif AVX2", "Bereit • AVX2-Kognitionsengine",
-          "Listo • Motor cognitivo AVX2", "準備完了 • AVX2エンジン", "就绪 • AVX2 智能引擎"}},
+         {"Sẵn sàng • Động cơ AVX2", "Prêt • Moteur cognitif AVX2",
+          "Bereit • AVX2-Kognitionsengine", "Listo • Motor cognitivo AVX2",
+          "準備完了 • AVX2エンジン", "就绪 • AVX2 智能引擎"}},
         {"Undo Page Edit",
          {"Hoàn tác chỉnh sửa trang", "Annuler la modification", "Seitenbearbeitung rückgängig",
           "Deshacer edición de página", "ページ編集を元に戻す", "撤销页面编辑"}},

@@ -79,10 +79,10 @@ TEST_F(UiLanguageSetting, AutoFollowsTheSystemLanguageAndFallsBackToEnglish)
         UiLanguage expected;
     };
     const Row rows[] = {
-        {QLocale::German, UiLanguage::German},         {QLocale::French, UiLanguage::French},
-        {QLocale::Spanish, UiLanguage::Spanish},       {QLocale::Japanese, UiLanguage::Japanese},
-        {QLocale::Chinese, UiLanguage::Chinese},       {QLocale::Vietnamese, UiLanguage::Vietnamese},
-        {QLocale::Portuguese, UiLanguage::English},    {QLocale::English, UiLanguage::English},
+        {QLocale::German, UiLanguage::German},      {QLocale::French, UiLanguage::French},
+        {QLocale::Spanish, UiLanguage::Spanish},    {QLocale::Japanese, UiLanguage::Japanese},
+        {QLocale::Chinese, UiLanguage::Chinese},    {QLocale::Vietnamese, UiLanguage::Vietnamese},
+        {QLocale::Portuguese, UiLanguage::English}, {QLocale::English, UiLanguage::English},
         {QLocale::C, UiLanguage::English},
     };
     for (const Row& row : rows)

@@ -5,9 +5,9 @@
 
 namespace {
 
-using Tessivo::UiLanguage;
 using Tessivo::translatePattern;
 using Tessivo::translateUiText;
+using Tessivo::UiLanguage;
 
 class UiTextTranslation : public TessivoTest::LanguageTest {};
 
@@ -39,8 +39,8 @@ TEST_F(UiTextTranslation, PatternRulesFillNumbersNamesAndTails)
         {"active profile, built-in name", UiLanguage::German,
          "Active Job Profile: Standard Office (Default) • 300 DPI",
          "Aktives Profil: Standardbüro (Standard) • 300 DPI"},
-        {"active profile, user's own name", UiLanguage::French,
-         "Active Job Profile: My Scans", "Profil actif : My Scans"},
+        {"active profile, user's own name", UiLanguage::French, "Active Job Profile: My Scans",
+         "Profil actif : My Scans"},
         {"archive inspector keeps the file name", UiLanguage::Spanish,
          "PDF/A-3 Compliance Archive Inspector — claims.pdf",
          "Inspector de archivo PDF/A-3 - claims.pdf"},
@@ -62,7 +62,8 @@ TEST_F(UiTextTranslation, PatternRulesFillNumbersNamesAndTails)
          "You have 2 unsaved pages in this batch.",
          "Dieser Stapel enthält 2 nicht gespeicherte Seiten."},
         {"placeholder key, reordered parts", UiLanguage::Japanese,
-         "Straightened 2 of 5 selected page(s).", "選択した 5 ページのうち 2 ページを補正しました。"},
+         "Straightened 2 of 5 selected page(s).",
+         "選択した 5 ページのうち 2 ページを補正しました。"},
         {"placeholder key, menu entry with a suffix", UiLanguage::Spanish,
          "Rotate Left 90° (3 Selected)", "Girar 90° a la izquierda (3 seleccionadas)"},
         {"no rule, no entry", UiLanguage::French, "scan_0042.tif", "scan_0042.tif"},

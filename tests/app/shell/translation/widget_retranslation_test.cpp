@@ -26,8 +26,8 @@
 
 namespace {
 
-using Tessivo::UiLanguage;
 using Tessivo::retranslateWidgetTree;
+using Tessivo::UiLanguage;
 
 class WidgetRetranslation : public TessivoTest::LanguageTest {
 protected:
@@ -159,14 +159,16 @@ TEST_F(WidgetRetranslation, TheStatusMessageIsShownAgainTranslated)
 TEST_F(WidgetRetranslation, TheProductTitleCarriesTheVersionOnce)
 {
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
+    window.setWindowTitle(
+        QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
     struct Row {
         UiLanguage language;
         const char* expected;
     };
     const Row rows[] = {
         {UiLanguage::English, "Tessivo® Razizizode v7.9.0 - Cognitive Document Imaging Studio"},
-        {UiLanguage::French, "Tessivo® Razizizode v7.9.0 - Studio cognitif d'imagerie documentaire"},
+        {UiLanguage::French,
+         "Tessivo® Razizizode v7.9.0 - Studio cognitif d'imagerie documentaire"},
         {UiLanguage::Chinese, "Tessivo® Razizizode v7.9.0 - 智能文档影像工作室"},
         {UiLanguage::English, "Tessivo® Razizizode v7.9.0 - Cognitive Document Imaging Studio"},
     };
