@@ -11,14 +11,15 @@ using Tessivo::UiLanguage;
 
 class UiTextTranslation : public TessivoTest::LanguageTest {};
 
+struct Row {
+    const char* name;
+    UiLanguage language;
+    const char* english;
+    const char* expected;
+};
+
 TEST_F(UiTextTranslation, PatternRulesFillNumbersNamesAndTails)
 {
-    struct Row {
-        const char* name;
-        UiLanguage language;
-        const char* english;
-        const char* expected;
-    };
     const Row rows[] = {
         {"plural pages", UiLanguage::French, "3 Pages", "3 page(s)"},
         {"singular page", UiLanguage::German, "1 Page", "1 Seite(n)"},
@@ -78,12 +79,6 @@ TEST_F(UiTextTranslation, PatternRulesFillNumbersNamesAndTails)
 
 TEST_F(UiTextTranslation, ExactEntriesWinAndMatchOnlyTheirOwnSpelling)
 {
-    struct Row {
-        const char* name;
-        UiLanguage language;
-        const char* english;
-        const char* expected;
-    };
     const Row rows[] = {
         {"menu with mnemonic", UiLanguage::Japanese, "&File", "ファイル(&F)"},
         {"mnemonic is part of the key", UiLanguage::German, "File", "File"},
