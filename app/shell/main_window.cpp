@@ -6,6 +6,7 @@
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/swap/page_swap_store.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     applyTheme(currentThemeId());
     updateBatchControls();
     updateUndoAction();
+    retranslateWidgetTree(this);
 
     connectViewer();
     resizeDocks({batchDock}, {200}, Qt::Horizontal);

@@ -347,6 +347,9 @@ private:
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     // Checks the tool's action and shows its one-line hint.
     void showToolHint(Tessivo::ViewerTool tool);
+    // Handler of the language actions: makes `language` (a UiLanguage, 0..7) the configured
+    // one and retranslates every top-level widget, hidden ones included, and the canvas.
+    void switchUiLanguage(int language);
     // Warns once per scan that the scanner delivered 1-bit pages, unless the user ticked
     // "Don't show this warning again" ("twain/suppressOneBitWarning" in the identity store).
     void warnOneBitScan(int pageCount, int detectedDpi);

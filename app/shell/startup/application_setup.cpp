@@ -24,14 +24,17 @@ constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
 };
 
 void useOffscreenFonts()
 {
     for (const char* file : kFontFiles) QFontDatabase::addApplicationFont(QString::fromUtf8(file));
     QFont font;
+    // Noto Sans CJK last: the Japanese and Chinese interface texts.
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP")});
     font.setPointSize(9);
     QApplication::setFont(font);
 }

@@ -11,10 +11,10 @@ class QApplication;
 namespace Tessivo {
 
 // Runs the steps in this order on the GUI thread:
-//  1. On a platform whose name contains "offscreen" (any case): registers the Liberation
-//     and DejaVu font files, because that platform sees no system fonts, and makes 9 pt
-//     "Segoe UI" the application font, falling back to "Liberation Sans", then
-//     "DejaVu Sans". Font files that are missing are skipped.
+//  1. On a platform whose name contains "offscreen" (any case): registers the Liberation,
+//     DejaVu and Noto Sans CJK font files, because that platform sees no system fonts, and
+//     makes 9 pt "Segoe UI" the application font, falling back to "Liberation Sans", then
+//     "DejaVu Sans", then "Noto Sans CJK JP". Font files that are missing are skipped.
 //  2. Identity: application "Tessivo Razizizode", organisation "Orvane Labs" (domain
 //     "orvanelabs.com"), version "7.9.0", window icon ":/icons/app_icon.png".
 //  3. Loads the configured interface language (ui_language.h).

@@ -1,6 +1,7 @@
 // The event filter main installs on the application object, where it sees the events of
-// every object, so that windows and menus can be translated as they are shown. Until the
-// program has phrase tables there is nothing to translate and every event passes untouched.
+// every object: each window and menu is translated (retranslateWidgetTree) as it is shown,
+// so dialogs, message boxes and pop-up menus appear in the language in force and a dialog
+// shown again picks up texts that changed meanwhile. Stateless; GUI thread.
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,9 @@ class AutoTranslateEventFilter : public QObject {
 
 public:
     using QObject::QObject;
+
+    // Never consumes the event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace Tessivo

@@ -7,6 +7,7 @@
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_palette.h"
+#include "app/shell/translation/ui_text_translation.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,7 +45,7 @@ void paintBadge(QPainter& painter, const QRectF& box, const QString& text, const
     painter.setBrush(QColor(15, 23, 42, 215));
     painter.drawRoundedRect(box, 11, 11);
     painter.setPen(textColour);
-    painter.drawText(box, Qt::AlignCenter, text);
+    painter.drawText(box, Qt::AlignCenter, translateUiText(text));
 }
 
 struct EmptyStateCard {
@@ -178,8 +179,8 @@ void DocumentViewer::paintSideBySideBadges(QPainter& painter)
 
 void DocumentViewer::paintPeekBanner(QPainter& painter)
 {
-    const QString text =
-        QStringLiteral("VIEWING ORIGINAL GRAYSCALE SCAN (Release Space for 1-Bit)");
+    const QString text = translateUiText(
+        QStringLiteral("VIEWING ORIGINAL GRAYSCALE SCAN (Release Space for 1-Bit)"));
     setPixelFont(painter, 11, true);
     const double t = QFontMetricsF(painter.font()).horizontalAdvance(text);
     const QRectF box((viewport()->width() - t - 28) / 2, 12, t + 28, 28);
@@ -211,6 +212,7 @@ void DocumentViewer::paintToolBanner(QPainter& painter)
             accent = QColor(0xef, 0x44, 0x44);
             break;
     }
+    text = translateUiText(text);
     setPixelFont(painter, 11, true);
     const double t = QFontMetricsF(painter.font()).horizontalAdvance(text);
     const QRectF banner((viewport()->width() - t - 96) / 2, 12, t + 96, 30);
@@ -226,7 +228,7 @@ void DocumentViewer::paintToolBanner(QPainter& painter)
     painter.setBrush(accent);
     painter.drawRoundedRect(doneChipRect, 11, 11);
     painter.setPen(Qt::white);
-    painter.drawText(doneChipRect, Qt::AlignCenter, QStringLiteral("Done"));
+    painter.drawText(doneChipRect, Qt::AlignCenter, translateUiText(QStringLiteral("Done")));
 }
 
 void DocumentViewer::paintHighlights(QPainter& painter)
@@ -300,19 +302,22 @@ void DocumentViewer::paintEmptyState(QPainter& painter)
 
     setPixelFont(painter, 19, true);
     painter.setPen(QColor(palette.textPrimary));
-    painter.drawText(QRectF(panel.left() + 24, y, panelW - 48, 26), Qt::AlignCenter,
-                     dropHighlight ? QStringLiteral("Release to Import into Tessivo Batch")
-                                   : QStringLiteral("Scan or Drop Documents Here to Begin"));
+    painter.drawText(
+        QRectF(panel.left() + 24, y, panelW - 48, 26), Qt::AlignCenter,
+        translateUiText(dropHighlight ? QStringLiteral("Release to Import into Tessivo Batch")
+                                      : QStringLiteral("Scan or Drop Documents Here to Begin")));
     y += 30;
     setPixelFont(painter, 12, false);
     painter.setPen(QColor(palette.textMuted));
-    painter.drawText(QRectF(panel.left() + 28, y, panelW - 56, 20), Qt::AlignCenter,
-                     QStringLiteral("Supports PDF, Multi-Page TIFF, JPEG, PNG & BMP • Mixed "
-                                    "batch folders expand automatically"));
+    painter.drawText(
+        QRectF(panel.left() + 28, y, panelW - 56, 20), Qt::AlignCenter,
+        translateUiText(QStringLiteral("Supports PDF, Multi-Page TIFF, JPEG, PNG & BMP "
+                                       "• Mixed batch folders expand automatically")));
     y += 28;
 
     setPixelFont(painter, 11, true);
-    const QString chipText = QStringLiteral("Active Job Profile: ") + profileCaption;
+    const QString chipText =
+        translateUiText(QStringLiteral("Active Job Profile: ") + profileCaption);
     const double chipW =
         std::min(QFontMetricsF(painter.font()).horizontalAdvance(chipText) + 28, panelW - 60);
     const QRectF chip(panel.center().x() - chipW / 2, y, chipW, 24);
@@ -344,11 +349,11 @@ void DocumentViewer::paintEmptyState(QPainter& painter)
         setPixelFont(painter, 13, true);
         painter.setPen(QColor(hovered ? palette.accent : palette.textPrimary));
         painter.drawText(QRectF(card.left() + 6, card.top() + 36, cardW - 12, 18), Qt::AlignCenter,
-                         QString::fromUtf8(kCards[i].title));
+                         translateUiText(QString::fromUtf8(kCards[i].title)));
         setPixelFont(painter, 10, false);
         painter.setPen(QColor(palette.textMuted));
         painter.drawText(QRectF(card.left() + 6, card.top() + 54, cardW - 12, 15), Qt::AlignCenter,
-                         QString::fromUtf8(kCards[i].subtitle));
+                         translateUiText(QString::fromUtf8(kCards[i].subtitle)));
     }
 }
 

@@ -69,8 +69,9 @@ TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
     Tessivo::setCurrentThemeId(Tessivo::AppThemeId::Middle);
     MainWindow window;
 
+    // The translation pass the constructor ends with puts the version after the product.
     EXPECT_EQ(window.windowTitle(),
-              QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
+              QStringLiteral("Tessivo® Razizizode v7.9.0 - Cognitive Document Imaging Studio"));
     EXPECT_EQ(window.size(), QSize(1500, 930));
     EXPECT_EQ(window.styleSheet(), Tessivo::mainWindowStyleSheet(Tessivo::AppThemeId::Middle));
     EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("ui/theme")).toInt(), 1);

@@ -154,6 +154,7 @@ public:
         w.warnOneBitScan(pageCount, dpi);
     }
     static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
+    static void switchUiLanguage(MainWindow& w, int language) { w.switchUiLanguage(language); }
 
     static QString& splitDocPrefix(MainWindow& w) { return w.splitDocPrefix; }
     static QList<SplitDocument> computeSplitDocuments(const MainWindow& w, const QString& prefix)

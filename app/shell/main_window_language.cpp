@@ -1,0 +1,21 @@
+// MainWindow's switch of the interface language at run time.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/translation/ui_language.h"
+#include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/viewer/document_viewer.h"
+
+#include <QApplication>
+
+namespace Tessivo {
+
+void MainWindow::switchUiLanguage(int language)
+{
+    setConfiguredLanguage(static_cast<UiLanguage>(language));
+    for (QWidget* topLevel : QApplication::topLevelWidgets()) retranslateWidgetTree(topLevel);
+    // The empty canvas paints its texts through translateUiText.
+    if (viewer) viewer->viewport()->update();
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,37 @@
+// In-place translation of widgets, actions and menus into the language in force. Each text
+// slot remembers its English source and the text last shown in dynamic properties
+// ("_tq_en_*" and "_tq_last_*"), so that the language can be switched back and forth
+// without loss and a text the program sets later (in English) becomes the new source at the
+// next pass. An object whose "_tq_no_translate" property is true keeps its texts.
+//
+// Slots and properties: window title "_tq_en_wtitle"; dock, group box and menu title
+// "_tq_en_title"; label, button and action text "_tq_en_text"; line edit placeholder
+// "_tq_en_ph"; combo item i "_tq_en_cb_<i>"; tab i "_tq_en_tab_<i>"; status bar message
+// "_tq_en_sb" (each with its "_tq_last_*" twin). Tool tips, item views, table headers, spin
+// box suffixes, edited text and rich-text documents are left alone: code that shows them
+// calls translateUiText where it wants a translation.
+//
+// GUI thread only.
+#pragma once
+
+class QAction;
+class QWidget;
+
+namespace Tessivo {
+
+// The action's text, then its submenu's title and, recursively, the submenu's actions.
+// Nothing for null, a separator or an exempt action (its submenu is skipped too); an exempt
+// submenu keeps its title while its actions are still handled.
+void retranslateAction(QAction* action);
+
+// The widget's own texts (window title, then the texts of its kind) and its own actions,
+// not its children. Nothing for null or an exempt widget. A window title that begins with
+// "Tessivo® Razizizode" gets " v<application version>" after those words, once. A status
+// bar's message is shown again, translated, for 3500 ms.
+void retranslateSingleWidget(QWidget* widget);
+
+// retranslateSingleWidget on the widget and every descendant widget (exempt ones skip only
+// themselves), then a repaint is scheduled. Nothing for null.
+void retranslateWidgetTree(QWidget* widget);
+
+}  // namespace Tessivo
