@@ -9,10 +9,10 @@
 namespace Tessivo {
 
 struct ModelPackFile {
-    QString fileName;        // name in the model folder ("ppocr_det.onnx", ...)
-    QString url;             // full address with the revision filled in
-    QString expectedSha256;  // 64 upper-case hexadecimal characters
-    qint64 expectedBytes = 0;  // size of the pinned file; a longer body is refused
+    QString fileName;               // name in the model folder ("ppocr_det.onnx", ...)
+    QString url;                    // full address with the revision filled in
+    QString expectedSha256;         // 64 upper-case hexadecimal characters
+    qint64 expectedBytes = 0;       // size of the pinned file; a longer body is refused
     bool convertTokenizer = false;  // the handwriting tokenizer: converted, then deleted
 };
 

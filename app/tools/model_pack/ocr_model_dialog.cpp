@@ -330,8 +330,7 @@ void OcrModelDialog::appendDownloadChunk(Transfer& transfer)
     transfer.hash.addData(data);
 }
 
-void OcrModelDialog::updateDownloadProgress(Transfer& transfer, qint64 received,
-                                            qint64 total)
+void OcrModelDialog::updateDownloadProgress(Transfer& transfer, qint64 received, qint64 total)
 {
     if (total > transfer.entry.expectedBytes && currentReply != nullptr) {
         transfer.tooLarge = true;
@@ -344,9 +343,9 @@ void OcrModelDialog::updateDownloadProgress(Transfer& transfer, qint64 received,
     }
     progressBar->setRange(0, 100);
     progressBar->setValue(static_cast<int>(received * 100 / total));
-    progressLabel->setText(QStringLiteral("%1 Downloading %2 (%3 / %4 MB)...")
-                               .arg(positionText(), transfer.entry.fileName, megabytes(received),
-                                    megabytes(total)));
+    progressLabel->setText(
+        QStringLiteral("%1 Downloading %2 (%3 / %4 MB)...")
+            .arg(positionText(), transfer.entry.fileName, megabytes(received), megabytes(total)));
 }
 
 void OcrModelDialog::finishFileDownload(const std::shared_ptr<Transfer>& transfer)
@@ -357,7 +356,8 @@ void OcrModelDialog::finishFileDownload(const std::shared_ptr<Transfer>& transfe
     QNetworkReply::NetworkError error = QNetworkReply::UnknownNetworkError;
     QString errorText = QStringLiteral("Unknown network error");
     if (reply != nullptr) {
-        if (!transfer->tooLarge) {
+        // An aborted reply is closed and has nothing left to read.
+        if (!transfer->tooLarge && reply->isOpen()) {
             const QByteArray rest = reply->readAll();
             if (transfer->received + rest.size() > transfer->entry.expectedBytes) {
                 transfer->tooLarge = true;
@@ -380,8 +380,9 @@ void OcrModelDialog::finishFileDownload(const std::shared_ptr<Transfer>& transfe
     if (cancelRequested) {
         failure = QStringLiteral("Download canceled.");
     } else if (transfer->tooLarge) {
-        failure = QStringLiteral("Download failed for %1: the server sent more than the expected "
-                                 "%2 bytes.")
+        failure = QStringLiteral(
+                      "Download failed for %1: the server sent more than the expected "
+                      "%2 bytes.")
                       .arg(name)
                       .arg(transfer->entry.expectedBytes);
     } else if (error == QNetworkReply::OperationCanceledError ||

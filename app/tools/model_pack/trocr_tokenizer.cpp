@@ -38,8 +38,11 @@ bool convertTrocrTokenizer(const QString& tokenizerPath, const QString& modelDir
         return fail(error, "Cannot open downloaded TrOCR tokenizer.json.");
     const QJsonDocument document = QJsonDocument::fromJson(tokenizer.readAll());
     if (!document.isObject()) return fail(error, "Invalid TrOCR tokenizer.json format.");
-    const QJsonArray vocab = document.object().value(QStringLiteral("model")).toObject().value(
-        QStringLiteral("vocab")).toArray();
+    const QJsonArray vocab = document.object()
+                                 .value(QStringLiteral("model"))
+                                 .toObject()
+                                 .value(QStringLiteral("vocab"))
+                                 .toArray();
     if (vocab.isEmpty()) return fail(error, "TrOCR tokenizer.json has an empty vocabulary.");
 
     const QDir folder(modelDir);
@@ -52,7 +55,8 @@ bool convertTrocrTokenizer(const QString& tokenizerPath, const QString& modelDir
         QString token;
         const QJsonArray pair = entry.toArray();
         if (!pair.isEmpty()) token = pair.first().toString();
-        token.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        token.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
         lines += token.toUtf8();
         lines += '\n';
     }
@@ -64,7 +68,8 @@ bool convertTrocrTokenizer(const QString& tokenizerPath, const QString& modelDir
     if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(error, "Cannot write hw_trocr.ini.");
     const qint64 size = sizeof(kTrocrSettings) - 1;
-    if (settings.write(kTrocrSettings, size) != size) return fail(error, "Cannot write hw_trocr.ini.");
+    if (settings.write(kTrocrSettings, size) != size)
+        return fail(error, "Cannot write hw_trocr.ini.");
     return true;
 }
 

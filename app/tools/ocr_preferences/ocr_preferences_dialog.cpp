@@ -36,8 +36,7 @@ OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
-    auto* group =
-        new QGroupBox(QStringLiteral("Default OCR Engine & Neural ICR Pipeline"), this);
+    auto* group = new QGroupBox(QStringLiteral("Default OCR Engine & Neural ICR Pipeline"), this);
     auto* form = new QFormLayout(group);
     form->setVerticalSpacing(8);
 
@@ -91,8 +90,7 @@ OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget*
     buttons->addWidget(saveButton);
     layout->addLayout(buttons);
 
-    connect(modelDirEdit, &QLineEdit::textChanged, this,
-            &OcrPreferencesDialog::refreshModelStatus);
+    connect(modelDirEdit, &QLineEdit::textChanged, this, &OcrPreferencesDialog::refreshModelStatus);
     refreshModelStatus();
 }
 
@@ -106,9 +104,9 @@ void OcrPreferencesDialog::refreshModelStatus()
         const bool handwriting =
             TessivoCore::inspect_model_directory(QFile::encodeName(folder).toStdString())
                 .hasHandwriting;
-        message = QStringLiteral("Ready (%1)").arg(handwriting
-                                                       ? QStringLiteral("Print + Handwriting")
-                                                       : QStringLiteral("Print Core Only"));
+        message = QStringLiteral("Ready (%1)")
+                      .arg(handwriting ? QStringLiteral("Print + Handwriting")
+                                       : QStringLiteral("Print Core Only"));
     }
     modelStatusLabel->setText(message);
 }

@@ -29,13 +29,14 @@ void MainWindow::onAboutDialog()
          "On-Device Neural ICR (Print + Handwriting) & 7-Language Offline Document Summary"},
         {"Batch Separation & Indexing:",
          "Auto-Split & Auto-Name by Code 128/Code 39 Barcodes, Patch-II, Blanks & Keywords"},
-        {"Search & PII Redaction:", "Batch OCR Search + 1-Click SSN, Card, Email & Phone Redaction"},
+        {"Search & PII Redaction:",
+         "Batch OCR Search + 1-Click SSN, Card, Email & Phone Redaction"},
         {"Smart Cleanup & UI:",
          "Auto-Orient, Deskew, Punch-Hole, Bleed-Through & 7-Language Offline Interface"},
     };
     // The version line leads, as in every About box of the program's family.
-    QString text =
-        QStringLiteral("<h3>Tessivo® Razizizode v%1</h3>").arg(QCoreApplication::applicationVersion());
+    QString text = QStringLiteral("<h3>Tessivo® Razizizode v%1</h3>")
+                       .arg(QCoreApplication::applicationVersion());
     text += QStringLiteral(
         "<p>100% offline cognitive document imaging studio engineered for high-throughput "
         "enterprise ingestion, interactive Split-Curtain inspection, ISO 19005-2/3 PDF/A "

@@ -48,8 +48,7 @@ UpdateCheckDialog::UpdateCheckDialog(const QString& version, QWidget* parent)
     layout->setSpacing(12);
 
     auto* heading = new QLabel(
-        QStringLiteral("<b>Tessivo® Razizizode v%1</b>").arg(runningVersion.toHtmlEscaped()),
-        this);
+        QStringLiteral("<b>Tessivo® Razizizode v%1</b>").arg(runningVersion.toHtmlEscaped()), this);
     heading->setStyleSheet(QStringLiteral("font-size: 14px;"));
     layout->addWidget(heading);
     const QString manifestUrl = updateManifestUrl();
@@ -170,8 +169,9 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
     detailsLabel->setVisible(true);
 
     if (comparison < 1) {
-        statusLabel->setText(QStringLiteral("<span style='color:#2563eb; font-weight:600;'>%1</span>")
-                                 .arg(QStringLiteral("You are running the latest version.")));
+        statusLabel->setText(
+            QStringLiteral("<span style='color:#2563eb; font-weight:600;'>%1</span>")
+                .arg(QStringLiteral("You are running the latest version.")));
         return;
     }
     statusLabel->setText(
