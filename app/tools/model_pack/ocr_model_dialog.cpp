@@ -315,7 +315,7 @@ void OcrModelDialog::downloadNext()
 
 void OcrModelDialog::appendDownloadChunk(Transfer& transfer)
 {
-    if (currentReply == nullptr || transfer.tooLarge) return;
+    if (currentTransfer.get() != &transfer || transfer.tooLarge) return;
     const QByteArray data = currentReply->readAll();
     if (data.isEmpty()) return;
     // The digest is checked only at the end; the size cap keeps a wrong or hostile server from
@@ -332,7 +332,9 @@ void OcrModelDialog::appendDownloadChunk(Transfer& transfer)
 
 void OcrModelDialog::updateDownloadProgress(Transfer& transfer, qint64 received, qint64 total)
 {
-    if (total > transfer.entry.expectedBytes && currentReply != nullptr) {
+    // Signals the reply queued before it finished must not overwrite the run's outcome.
+    if (currentTransfer.get() != &transfer) return;
+    if (total > transfer.entry.expectedBytes) {
         transfer.tooLarge = true;
         currentReply->abort();
         return;
@@ -356,6 +358,7 @@ void OcrModelDialog::finishFileDownload(const std::shared_ptr<Transfer>& transfe
     QNetworkReply::NetworkError error = QNetworkReply::UnknownNetworkError;
     QString errorText = QStringLiteral("Unknown network error");
     if (reply != nullptr) {
+        reply->disconnect(this);
         // An aborted reply is closed and has nothing left to read.
         if (!transfer->tooLarge && reply->isOpen()) {
             const QByteArray rest = reply->readAll();
