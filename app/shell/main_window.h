@@ -262,6 +262,9 @@ private:
     // Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
     // whether its words and text are usable. A warning of the engine goes to the status bar.
     void ensurePageOcr(int index);
+    // "Models: Ready" on the inspector's models button when the configured model folder
+    // passes the model check, else "Models...". Nothing without the button.
+    void updateModelsButton();
 
     // ---- Export ----------------------------------------------------------------------------
     // Writes the batch (or the selected pages) as `options` asks and reports the outcome

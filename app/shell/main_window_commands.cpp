@@ -233,27 +233,7 @@ void MainWindow::onWatchFolderToggled()
 {
 }
 
-void MainWindow::onOcrEngineChanged(int index)
-{
-}
-
-void MainWindow::onManageOcrModels()
-{
-}
-
-void MainWindow::onOcrPreferencesDialog()
-{
-}
-
 void MainWindow::onUserGuideDialog()
-{
-}
-
-void MainWindow::onCheckForUpdates()
-{
-}
-
-void MainWindow::onAboutDialog()
 {
 }
 

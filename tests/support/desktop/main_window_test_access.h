@@ -23,6 +23,13 @@ public:
     static bool scanColorMode(const MainWindow& w) { return w.scanColorMode; }
     static bool skipScanDialog(const MainWindow& w) { return w.skipScanDialog; }
     static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
+    static QComboBox*& ocrEngineCombo(MainWindow& w) { return w.ocrEngineCombo; }
+    static QPushButton*& modelsButton(MainWindow& w) { return w.modelsButton; }
+    static void onOcrPreferencesDialog(MainWindow& w) { w.onOcrPreferencesDialog(); }
+    static void onOcrEngineChanged(MainWindow& w, int index) { w.onOcrEngineChanged(index); }
+    static void onManageOcrModels(MainWindow& w) { w.onManageOcrModels(); }
+    static void onCheckForUpdates(MainWindow& w) { w.onCheckForUpdates(); }
+    static void onAboutDialog(MainWindow& w) { w.onAboutDialog(); }
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
     static QAction*& themeAction(MainWindow& w, int theme) { return w.themeActions[theme]; }

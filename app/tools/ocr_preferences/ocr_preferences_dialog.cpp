@@ -1,0 +1,130 @@
+#include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
+
+#include "app/shell/prompts.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/theme/theme_style_sheets.h"
+#include "app/tools/model_pack/ocr_model_dialog.h"
+#include "core/recognition/icr_model_inventory.h"
+#include "core/recognition/neural_icr_engine_cache.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Tessivo {
+
+void selectComboData(QComboBox& combo, int value)
+{
+    const int row = combo.findData(value);
+    combo.setCurrentIndex(row < 0 ? 0 : row);
+}
+
+OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("OCR & Offline Neural ICR Preferences"));
+    setMinimumWidth(560);
+    setStyleSheet(dialogStyleSheet(currentThemeId()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+    auto* group = new QGroupBox(QStringLiteral("Default OCR Engine & Neural ICR Pipeline"), this);
+    auto* form = new QFormLayout(group);
+    form->setVerticalSpacing(8);
+
+    engineCombo = new QComboBox(group);
+    engineCombo->addItem(QStringLiteral("Windows OCR (Fast — Built-in Printed Text)"), 0);
+    engineCombo->addItem(QStringLiteral("Offline Neural ICR (Print + Handwriting, DirectML/CPU)"),
+                         1);
+    engineCombo->addItem(QStringLiteral("Auto (Neural ICR when Models Ready, else Windows OCR)"),
+                         2);
+    icrModeCombo = new QComboBox(group);
+    icrModeCombo->addItem(QStringLiteral("Auto (Cursive Specialist on Low-Confidence Lines)"), 0);
+    icrModeCombo->addItem(QStringLiteral("Print Only (Fastest — Detector + Print Recognizer)"), 1);
+    icrModeCombo->addItem(QStringLiteral("Handwriting (Run Cursive Specialist on Every Line)"), 2);
+    deviceCombo = new QComboBox(group);
+    deviceCombo->addItem(QStringLiteral("Auto (DirectML GPU/NPU, else Multi-Threaded CPU)"), 0);
+    deviceCombo->addItem(QStringLiteral("DirectML GPU / NPU"), 2);
+    deviceCombo->addItem(QStringLiteral("CPU Only (Multi-Threaded)"), 1);
+    selectComboData(*engineCombo, settings.engine);
+    selectComboData(*icrModeCombo, settings.icrMode);
+    selectComboData(*deviceCombo, settings.device);
+    form->addRow(QStringLiteral("OCR Engine:"), engineCombo);
+    form->addRow(QStringLiteral("Neural ICR Mode:"), icrModeCombo);
+    form->addRow(QStringLiteral("Compute Device:"), deviceCombo);
+
+    auto* folderRow = new QHBoxLayout;
+    modelDirEdit = new QLineEdit(settings.modelDir, group);
+    modelDirEdit->setPlaceholderText(
+        QStringLiteral("Default (%LOCALAPPDATA%\\Tessivo\\models or TESSIVO_MODELS_DIR)"));
+    auto* browseButton = new QPushButton(QStringLiteral("Browse..."), group);
+    connect(browseButton, &QPushButton::clicked, this, &OcrPreferencesDialog::browseModelDir);
+    folderRow->addWidget(modelDirEdit, 1);
+    folderRow->addWidget(browseButton);
+    form->addRow(QStringLiteral("Model Directory:"), folderRow);
+    modelStatusLabel = new QLabel(group);
+    modelStatusLabel->setWordWrap(true);
+    form->addRow(QStringLiteral("Model Status:"), modelStatusLabel);
+    auto* manageButton =
+        new QPushButton(QStringLiteral("Download / Manage Offline Model Pack..."), group);
+    connect(manageButton, &QPushButton::clicked, this, &OcrPreferencesDialog::manageModels);
+    form->addRow(QString(), manageButton);
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* saveButton = new QPushButton(QStringLiteral("Save OCR Preferences"), this);
+    saveButton->setObjectName(QStringLiteral("primaryActionBtn"));
+    connect(saveButton, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(saveButton);
+    layout->addLayout(buttons);
+
+    connect(modelDirEdit, &QLineEdit::textChanged, this, &OcrPreferencesDialog::refreshModelStatus);
+    refreshModelStatus();
+}
+
+OcrPreferencesDialog::~OcrPreferencesDialog() = default;
+
+void OcrPreferencesDialog::refreshModelStatus()
+{
+    const QString folder = modelDirEdit->text().trimmed();
+    QString message;
+    if (checkNeuralIcrModels(folder, &message)) {
+        const bool handwriting =
+            TessivoCore::inspect_model_directory(QFile::encodeName(folder).toStdString())
+                .hasHandwriting;
+        message = QStringLiteral("Ready (%1)")
+                      .arg(handwriting ? QStringLiteral("Print + Handwriting")
+                                       : QStringLiteral("Print Core Only"));
+    }
+    modelStatusLabel->setText(message);
+}
+
+void OcrPreferencesDialog::browseModelDir()
+{
+    const QString chosen = prompts().existingFolder(
+        this, QStringLiteral("Select Neural ICR Model Directory"), modelDirEdit->text());
+    if (chosen.isEmpty()) return;
+    modelDirEdit->setText(QDir::toNativeSeparators(chosen));
+    refreshModelStatus();
+}
+
+void OcrPreferencesDialog::manageModels()
+{
+    OcrModelDialog manager(modelDirEdit->text().trimmed(), this);
+    prompts().runDialog(manager);
+    refreshModelStatus();
+}
+
+}  // namespace Tessivo
