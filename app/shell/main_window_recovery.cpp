@@ -5,8 +5,8 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
+#include "app/workspace/redaction_rects.h"
 #include "core/imaging/adapters/page_image_conversion.h"
-#include "core/imaging/binarisation/gabor_filter.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/despeckle.h"
 #include "core/imaging/swap/page_swap_store.h"
@@ -75,39 +75,16 @@ BatchPage batchPageOf(const RecoverablePage& entry)
     return page;
 }
 
-// Fills each rectangle, cut to the plane, with black.
-void burnRects(uint8_t* rows, qsizetype rowBytes, int width, int height, const QList<QRect>& rects)
-{
-    const QRect bounds(0, 0, width, height);
-    for (const QRect& rect : rects) {
-        const QRect cut = rect.intersected(bounds);
-        for (int y = cut.top(); y <= cut.bottom() && !cut.isEmpty(); ++y)
-            std::fill_n(rows + y * rowBytes + cut.left(), cut.width(), uint8_t{0});
-    }
-}
-
-TessivoCore::ScanParameters scanParametersFor(int styleIndex, int strokeIndex)
-{
-    TessivoCore::ScanParameters parameters;
-    parameters.gaborKernel = TessivoCore::make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
-    parameters.contourRebuild = styleIndex != 1;
-    parameters.edgeMode = styleIndex == 2 ? 0 : 1;
-    parameters.thinStroke = strokeIndex != 1 && strokeIndex != 2;
-    parameters.boldStroke = strokeIndex == 2;
-    return parameters;
-}
-
 // The page as it came in, with its redactions burnt in and binarised with its own settings.
 // False when the engine refuses the page.
-bool rebuildFromPristine(TessivoCore::Pipeline::Scanner& scanner, BatchPage& page,
+bool rebuildFromPristine(TessivoCore::Pipeline::Scanner& scanner,
+                         const TessivoCore::ScanParameters& parameters, BatchPage& page,
                          const QImage& pristine)
 {
     QImage original = pristine.convertToFormat(QImage::Format_Grayscale8);
-    burnRects(original.bits(), original.bytesPerLine(), original.width(), original.height(),
-              page.redactionRects);
+    burnRectsIntoImage(original, page.redactionRects);
     try {
-        page.scanOutput = scanner.scan(grayViewOf(original), page.dpi,
-                                       scanParametersFor(page.styleIndex, page.strokeIndex));
+        page.scanOutput = scanner.scan(grayViewOf(original), page.dpi, parameters);
     } catch (const std::exception&) {
         return false;
     }
@@ -117,15 +94,12 @@ bool rebuildFromPristine(TessivoCore::Pipeline::Scanner& scanner, BatchPage& pag
     page.bitonal = page.scanOutput.to_binary(page.currentThreshold & 0xFF);
     if (page.despeckleIndex >= 1)
         TessivoCore::despeckle_gray(page.bitonal, width, height, page.despeckleIndex);
-    burnRects(page.bitonal.data(), width, width, height, page.redactionRects);
-    page.bitonalImage = QImage(width, height, QImage::Format_Grayscale8);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(page.bitonal.data() + qsizetype{y} * width, width,
-                    page.bitonalImage.scanLine(y));
+    burnRectsIntoPlane(page.bitonal.data(), width, height, page.redactionRects);
+    page.bitonalImage = imageFromGrayBuffer({page.bitonal, width, height});
     page.original = original;
     page.resident = true;
     page.dirty = true;
-    return true;
+    return !page.bitonalImage.isNull();
 }
 
 QString sessionTimeText(const QDateTime& savedAtUtc)
@@ -221,7 +195,10 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
                 !page.redactionRects.isEmpty() && entry.pageWidth > 0 && entry.pageHeight > 0 &&
                 pristine.size() != QSize(entry.pageWidth, entry.pageHeight);
             if (redactionsMisplaced) page.redactionRects.clear();
-            if (pristine.isNull() || !rebuildFromPristine(*scanner, page, pristine)) {
+            if (pristine.isNull() ||
+                !rebuildFromPristine(*scanner,
+                                     makeScanParameters(page.styleIndex, page.strokeIndex), page,
+                                     pristine)) {
                 pages.removeLast();
                 continue;
             }
