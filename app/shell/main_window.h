@@ -64,6 +64,7 @@ class BatchWorker;
 class DocumentViewer;
 class PageSwapStore;
 class SearchRedactDialog;
+struct RecoverableSession;
 class TwainController;
 struct ExportRun;
 struct SplitDocument;
@@ -94,7 +95,9 @@ public:
     // Imports document files into the batch in order. Nothing while busy or for an empty
     // list.
     void importFilePaths(const QStringList& paths);
-    // Offers to resume a batch left behind by a crashed run.
+    // Offers to resume the newest batch left behind by a crashed run, when the batch is
+    // empty: resuming restores it and deletes the other crashed sessions, discarding deletes
+    // them all, closing the question keeps them.
     void offerCrashRecovery();
     // Switches the whole window to `theme`: caches it, writes "ui/theme", restyles the
     // window and its status labels, checks the theme's action and re-makes every bound
@@ -261,10 +264,16 @@ private:
 
     // Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
     // whether its words and text are usable. A warning of the engine goes to the status bar.
+    // On the GUI thread the recognition runs on the global thread pool while a local event
+    // loop keeps the window alive; the result goes to the same page (by swap id) wherever
+    // it is then, and nowhere when it was removed. Off the GUI thread it recognises there.
     void ensurePageOcr(int index);
     // "Models: Ready" on the inspector's models button when the configured model folder
     // passes the model check, else "Models...". Nothing without the button.
     void updateModelsButton();
+    // The pool task of ensurePageOcr: the page engine (page_recognizer.h) on copies.
+    static OcrPageResult runPageOcrTask(const QImage& image, const OcrSettings& settings,
+                                        const QList<QRect>& exclusions);
 
     // ---- Export ----------------------------------------------------------------------------
     // Writes the batch (or the selected pages) as `options` asks and reports the outcome
@@ -336,8 +345,15 @@ private:
     void removeBatchPage(int row);
     // Shows page `index` in the canvas when it can be made resident.
     void showPageInViewer(int index, bool refit);
-    // Writes dirty pages and the recovery manifest to the swap store (autosave timer).
+    // Writes dirty pages and the recovery manifest to the swap store (autosave timer); an
+    // empty batch removes the manifest. Write failures are not reported: a page whose state
+    // write failed stays dirty for the next run.
     void checkpointToSwap();
+    // Rebuilds the batch from a crashed session after adopting its folder: each page from
+    // its state file, else from its pristine scan (later edits lost), else left out. False,
+    // changing nothing, when the session lists no pages or cannot be adopted; false too when
+    // no page could be rebuilt. Reports the pages whose redactions could not be placed.
+    bool restoreRecoveredSession(const RecoverableSession& session);
     // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,
     // peek button, pixel information and the canvas menu.
     void connectViewer();

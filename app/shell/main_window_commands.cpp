@@ -9,14 +9,6 @@ void MainWindow::importFilePaths(const QStringList& paths)
 {
 }
 
-void MainWindow::offerCrashRecovery()
-{
-}
-
-void MainWindow::checkpointToSwap()
-{
-}
-
 void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
 {
 }

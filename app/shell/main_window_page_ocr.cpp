@@ -2,29 +2,61 @@
 
 #include "app/shell/main_window.h"
 
-#include "core/recognition/ocr_dispatch.h"
+#include "app/shell/page_recognizer.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QStatusBar>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace Tessivo {
 
-// Recognises on the calling thread; the pool task with its local event loop comes with the
-// page intake work.
+OcrPageResult MainWindow::runPageOcrTask(const QImage& image, const OcrSettings& settings,
+                                         const QList<QRect>& exclusions)
+{
+    return recognizeWithPageEngine(image, settings, exclusions);
+}
+
 void MainWindow::ensurePageOcr(int index)
 {
     if (index < 0 || index >= pages.size() || pages[index].ocrValid) return;
     if (!ensurePageResident(index)) return;
     const BatchPage& page = pages[index];
+    const qint64 swapId = page.swapId;
     OcrSettings settings = ocrSettings;
     settings.dpiX = page.dpi > 0 ? page.dpi : 300;
+    // The operating system's OCR reads 1-bit pages best, the neural engines the grey scan.
     const QImage image =
         settings.engine == 0 || page.original.isNull() ? page.bitonalImage : page.original;
-    const OcrPageResult result = recognizePage(image, settings, page.redactionRects);
+    const QList<QRect> exclusions = page.redactionRects;
 
-    BatchPage& target = pages[index];
-    target.ocrWords = result.words;
-    target.ocrText = result.text;
-    target.ocrValid = result.ok;
+    OcrPageResult result;
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QFutureWatcher<OcrPageResult> watcher;
+        QEventLoop loop;
+        connect(&watcher, &QFutureWatcher<OcrPageResult>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                            &MainWindow::runPageOcrTask, image, settings,
+                                            exclusions));
+        if (!watcher.isFinished()) loop.exec();
+        result = watcher.result();
+    } else {
+        result = runPageOcrTask(image, settings, exclusions);
+    }
+
+    // The loop above ran events: the page may have moved or gone meanwhile, and its words
+    // must never land on another page.
+    const auto target = std::find_if(pages.begin(), pages.end(),
+                                     [swapId](const BatchPage& p) { return p.swapId == swapId; });
+    if (target == pages.end()) return;
+    target->ocrWords = result.words;
+    target->ocrText = result.text;
+    target->ocrValid = result.ok;
     if (!result.warning.isEmpty()) statusBar()->showMessage(result.warning, 5000);
 }
 

@@ -205,6 +205,14 @@ QList<RecoverableSession> PageSwapStore::findRecoverableSessions(const QString& 
     return sessions;
 }
 
+bool PageSwapStore::removeSession(const QString& folder)
+{
+    if (folder.isEmpty() || TessivoCore::probe_file_lock(to_native(lock_file_of(folder))) ==
+                                TessivoCore::LockProbe::held)
+        return false;
+    return remove_folder(QDir::cleanPath(folder));
+}
+
 bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId,
                                  const QSet<qint64>& keepIds)
 {

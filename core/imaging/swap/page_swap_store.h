@@ -135,6 +135,10 @@ public:
     // Sessions with a readable manifest that are not in use, newest first, without
     // `excludeFolder`.
     static QList<RecoverableSession> findRecoverableSessions(const QString& excludeFolder);
+    // Deletes a crashed session's folder with all its files. Nothing, false, when `folder`
+    // is empty or not a real folder of this user, or while its lock is held (its owner
+    // runs, or a store adopted it since it was found).
+    static bool removeSession(const QString& folder);
     // Takes over a crashed session's folder: locks `folder`, drops the fresh folder, makes
     // new swap ids start above `maxKeptId`, restarts undo numbering, deletes every undo
     // snapshot and (when `keepIds` is not empty) the pristine and state files of other ids.

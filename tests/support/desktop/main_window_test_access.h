@@ -6,6 +6,7 @@
 #include "app/shell/main_window.h"
 #include "app/tools/export/unified_export_options.h"
 #include "app/workspace/split_document.h"
+#include "core/imaging/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
 
 namespace Tessivo {
@@ -116,6 +117,13 @@ public:
         MainWindow::refreshPageDerived(page, forceThumbnail);
     }
     static void pushUndoSnapshot(MainWindow& w, int index) { w.pushUndoSnapshot(index); }
+    static void checkpointToSwap(MainWindow& w) { w.checkpointToSwap(); }
+    static bool restoreRecoveredSession(MainWindow& w, const RecoverableSession& session)
+    {
+        return w.restoreRecoveredSession(session);
+    }
+    static void ensurePageOcr(MainWindow& w, int index) { w.ensurePageOcr(index); }
+    static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }
     static void updateUndoAction(MainWindow& w) { w.updateUndoAction(); }
 
     static bool addPageImage(MainWindow& w, const QImage& image, int dpi, const QString& name,

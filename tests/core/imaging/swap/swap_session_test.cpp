@@ -408,6 +408,7 @@ TEST(SwapSession, PlantedLinksAndForeignFoldersAreNeverTouched)
     EXPECT_TRUE(fs::is_symlink(temp_root() / "TessivoSwap_link01"));
     EXPECT_TRUE(PageSwapStore::findRecoverableSessions({}).isEmpty());
     EXPECT_FALSE(store.adoptSession(q(temp_root() / "TessivoSwap_link01"), 1, {}));
+    EXPECT_FALSE(PageSwapStore::removeSession(q(temp_root() / "TessivoSwap_link01")));
     EXPECT_TRUE(fs::exists(victim / "pristine_1.tqraw"));
 
     // A folder of another user can only be made by root.
@@ -462,4 +463,12 @@ TEST(SwapSession, PageAndSessionRemovals)
     EXPECT_EQ(dir.entryList(QDir::Files), QStringList{"session.lock"});
     EXPECT_TRUE(dir.exists("sub"));
     EXPECT_TRUE(PageSwapStore::isSessionInUse(store.sessionFolder(), 0));
+
+    // A live session is never removed; a crashed one goes with all its files.
+    EXPECT_FALSE(PageSwapStore::removeSession(store.sessionFolder()));
+    EXPECT_TRUE(dir.exists());
+    const fs::path crashed = plant_session(temp_root(), "TessivoSwap_crash1", true, 0);
+    EXPECT_TRUE(PageSwapStore::removeSession(q(crashed)));
+    EXPECT_FALSE(fs::exists(crashed));
+    EXPECT_FALSE(PageSwapStore::removeSession({}));
 }

@@ -1,0 +1,376 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/swap/swap_raw_gray.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/test_environment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Tessivo::BatchPage;
+using Tessivo::MainWindow;
+using Tessivo::PageSwapStore;
+using Tessivo::RecoverablePage;
+using Tessivo::RecoverableSession;
+using Access = Tessivo::MainWindowTestAccess;
+
+QImage toned(int width, int height, int tone)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(QColor(tone, tone, tone));
+    return image;
+}
+
+// One page of a crashed session: its manifest entry and the files it left.
+struct LeftPage {
+    RecoverablePage entry;
+    std::optional<QImage> state;     // grey plane of the state file
+    std::optional<QImage> pristine;  // the scan as it came in
+};
+
+// A session folder as a crashed run leaves it, in the temporary swap root: the pages'
+// files, an undo snapshot, and a manifest with no live owner saved at `savedAtUtc`.
+QString writeCrashedSession(const std::string& label, const QList<LeftPage>& left,
+                            const QDateTime& savedAtUtc, int activePageIndex = 0,
+                            const QString& prefix = QStringLiteral("Doc"))
+{
+    const QString folder =
+        QString::fromStdString(TessivoTest::make_temp_dir("TessivoSwap_" + label).string());
+    {
+        PageSwapStore writer;
+        QList<RecoverablePage> entries;
+        for (const LeftPage& page : left) {
+            const qint64 id = page.entry.swapId;
+            if (page.state) {
+                const auto n = static_cast<size_t>(page.state->width()) * page.state->height();
+                EXPECT_TRUE(writer.savePageState(id, *page.state, std::vector<uint8_t>(n, 200),
+                                                 std::vector<uint8_t>(n, 255)));
+            }
+            if (page.pristine) {
+                EXPECT_TRUE(Tessivo::writeRawGray(writer.pristinePath(id), *page.pristine));
+            }
+            EXPECT_TRUE(Tessivo::writeRawGray(writer.undoPath(id, 1), toned(8, 8, 0)));
+            entries.append(page.entry);
+        }
+        EXPECT_TRUE(writer.writeRecoveryManifest(entries, prefix, activePageIndex));
+        const QDir from(writer.sessionFolder());
+        for (const QString& name : from.entryList(QDir::Files))
+            EXPECT_TRUE(QFile::copy(from.filePath(name), QDir(folder).filePath(name)));
+    }
+    QFile manifest(QDir(folder).filePath(QStringLiteral("recovery_session.json")));
+    EXPECT_TRUE(manifest.open(QIODevice::ReadWrite));
+    QJsonObject root = QJsonDocument::fromJson(manifest.readAll()).object();
+    root.insert(QStringLiteral("pid"), 0);
+    root.insert(QStringLiteral("savedAtUtc"), savedAtUtc.toString(Qt::ISODate));
+    manifest.resize(0);
+    manifest.write(QJsonDocument(root).toJson());
+    return folder;
+}
+
+RecoverablePage entryOf(qint64 swapId, const QString& name, int width, int height)
+{
+    RecoverablePage entry;
+    entry.swapId = swapId;
+    entry.sourceName = name;
+    entry.sourceStem = name.section(QLatin1Char('.'), 0, 0);
+    entry.pageWidth = width;
+    entry.pageHeight = height;
+    return entry;
+}
+
+class CrashRecovery : public TessivoTest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        window = std::make_unique<MainWindow>();
+    }
+    QList<BatchPage>& pages() { return Access::pages(*window); }
+    PageSwapStore& store() { return Access::swapStore(*window); }
+    QString message() { return window->statusBar()->currentMessage(); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
+{
+    // Pages already saved or evicted have their state file (tone 33) from earlier; only the
+    // changed page in memory (tone 90) is written again.
+    struct Row {
+        const char* name;
+        bool resident;
+        bool dirty;
+        int storedTone;
+    };
+    const Row rows[] = {
+        {"changed page in memory", true, true, 90},
+        {"page already saved", true, false, 33},
+        {"evicted page", false, false, 33},
+    };
+    for (const Row& row : rows) {
+        BatchPage page;
+        page.swapId = ++store().lastSwapId;
+        page.sourceName = QString::fromLatin1(row.name);
+        page.resident = row.resident;
+        page.dirty = row.dirty;
+        if (!row.dirty) {
+            ASSERT_TRUE(store().savePageState(page.swapId, toned(32, 24, 33),
+                                              std::vector<uint8_t>(32 * 24, 33),
+                                              std::vector<uint8_t>(32 * 24, 255)));
+        }
+        if (row.resident) {
+            page.original = toned(32, 24, 90);
+            page.scanOutput.map.assign(32 * 24, 90);
+            page.bitonal.assign(32 * 24, 255);
+            page.bitonalImage = toned(32, 24, 255);
+        }
+        page.pageWidth = 32;
+        page.pageHeight = 24;
+        page.styleIndex = 2;
+        page.currentThreshold = 141;
+        page.dpi = 240;
+        page.splitBefore = true;
+        page.customDocName = QStringLiteral("Lease");
+        page.redactionRects = {QRect(3, 4, 5, 6)};
+        pages().append(page);
+    }
+    Access::splitDocPrefix(*window) = QStringLiteral("Case");
+    Access::currentPageIndex(*window) = 2;
+
+    Access::checkpointToSwap(*window);
+    RecoverableSession session;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(store().sessionFolder(), session));
+    EXPECT_EQ(session.splitDocPrefix, QStringLiteral("Case"));
+    EXPECT_EQ(session.activePageIndex, 2);
+    ASSERT_EQ(session.pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_FALSE(pages()[i].dirty);
+        Tessivo::SwapPageState state;
+        ASSERT_TRUE(store().loadPageState(pages()[i].swapId, state));
+        EXPECT_EQ(qGray(state.gray.pixel(0, 0)), rows[i].storedTone);
+
+        const RecoverablePage& entry = session.pages[i];
+        EXPECT_EQ(entry.swapId, pages()[i].swapId);
+        EXPECT_EQ(entry.sourceName, QString::fromLatin1(rows[i].name));
+        EXPECT_EQ(QSize(entry.pageWidth, entry.pageHeight), QSize(32, 24));
+        EXPECT_EQ(entry.styleIndex, 2);
+        EXPECT_EQ(entry.currentThreshold, 141);
+        EXPECT_EQ(entry.dpi, 240);
+        EXPECT_TRUE(entry.splitBefore);
+        EXPECT_EQ(entry.customDocName, QStringLiteral("Lease"));
+        EXPECT_EQ(entry.redactionRects, QList<QRect>{QRect(3, 4, 5, 6)});
+    }
+
+    // Every change restarts the 650 ms timer; the manifest follows the batch when it fires.
+    QTimer* timer = Access::autosaveTimer(*window);
+    EXPECT_TRUE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 650);
+    pages().clear();
+    Access::refreshThumbnailCaptions(*window);
+    QSignalSpy fired(timer, &QTimer::timeout);
+    ASSERT_TRUE(fired.wait(30000));
+    EXPECT_FALSE(QFile::exists(store().manifestPath())) << "an empty batch keeps its manifest";
+}
+
+TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesPagesThatLostTheirRedactions)
+{
+    LeftPage saved{entryOf(3, QStringLiteral("saved.png"), 64, 48), toned(64, 48, 60),
+                   toned(64, 48, 200)};
+    saved.entry.styleIndex = 2;
+    saved.entry.strokeIndex = 1;
+    saved.entry.currentThreshold = 140;
+    saved.entry.dpi = 200;
+    saved.entry.customDocName = QStringLiteral("Lease");
+    saved.entry.redactionRects = {QRect(2, 2, 4, 4)};
+    // Never autosaved after intake: comes back from its scan, redactions burnt in.
+    LeftPage unsaved{entryOf(5, QStringLiteral("unsaved.png"), 64, 48), std::nullopt,
+                     toned(64, 48, 200)};
+    unsaved.entry.redactionRects = {QRect(10, 8, 6, 5)};
+    unsaved.entry.despeckleIndex = 2;
+    // Rotated after its last autosave: the recorded size no longer fits the scan.
+    LeftPage rotated{entryOf(7, QStringLiteral("rotated.png"), 48, 64), std::nullopt,
+                     toned(64, 48, 200)};
+    rotated.entry.redactionRects = {QRect(1, 1, 9, 9)};
+    const QString folder =
+        writeCrashedSession("restore", {saved, unsaved, rotated}, QDateTime::currentDateTimeUtc(),
+                            0, QStringLiteral("Case"));
+
+    RecoverableSession session;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
+    // A page whose files are all gone is left out; the pages after it move up.
+    session.pages.insert(1, entryOf(4, QStringLiteral("gone.png"), 64, 48));
+    session.activePageIndex = 40;
+    ASSERT_TRUE(Access::restoreRecoveredSession(*window, session));
+
+    ASSERT_EQ(pages().size(), 3);
+    EXPECT_EQ(store().sessionFolder(), folder);
+    EXPECT_GT(store().lastSwapId, 7);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("undo_3_1.tqraw"))));
+    EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Case"));
+    EXPECT_EQ(Access::currentPageIndex(*window), 2);
+    EXPECT_EQ(Access::thumbnailList(*window)->count(), 3);
+    EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 2);
+
+    const BatchPage& fromState = pages()[0];
+    EXPECT_EQ(fromState.swapId, 3);
+    EXPECT_EQ(fromState.styleIndex, 2);
+    EXPECT_EQ(fromState.strokeIndex, 1);
+    EXPECT_EQ(fromState.currentThreshold, 140);
+    EXPECT_EQ(fromState.dpi, 200);
+    EXPECT_EQ(fromState.customDocName, QStringLiteral("Lease"));
+    EXPECT_EQ(fromState.redactionRects, QList<QRect>{QRect(2, 2, 4, 4)});
+    ASSERT_TRUE(Access::ensurePageResident(*window, 0));
+    EXPECT_EQ(qGray(pages()[0].original.pixel(30, 30)), 60) << "the scan replaced the state";
+
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(Access::ensurePageResident(*window, row));
+        const BatchPage& page = pages()[row];
+        EXPECT_EQ(page.original.size(), QSize(64, 48));
+        EXPECT_EQ(page.bitonal.size(), size_t{64 * 48});
+        EXPECT_EQ(page.bitonalImage.size(), QSize(64, 48));
+        EXPECT_FALSE(page.originalThumbnail.isNull());
+        EXPECT_FALSE(page.bitonalThumbnail.isNull());
+    }
+    const BatchPage& rebuilt = pages()[1];
+    EXPECT_EQ(rebuilt.swapId, 5);
+    EXPECT_EQ(rebuilt.despeckleIndex, 2);
+    EXPECT_EQ(rebuilt.redactionRects, QList<QRect>{QRect(10, 8, 6, 5)});
+    EXPECT_EQ(qGray(rebuilt.original.pixel(12, 10)), 0);
+    EXPECT_EQ(rebuilt.bitonal[10 * 64 + 12], 0);
+    EXPECT_EQ(qGray(rebuilt.original.pixel(40, 30)), 200);
+    EXPECT_TRUE(pages()[2].redactionRects.isEmpty());
+    EXPECT_EQ(qGray(pages()[2].original.pixel(2, 2)), 200);
+
+    EXPECT_EQ(message(),
+              QStringLiteral("Recovered 3-page batch from interrupted session. Redactions could "
+                             "not be placed on page 3 (rotated.png); redact it again before "
+                             "export."));
+    RecoverableSession written;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, written));
+    EXPECT_EQ(written.pages.size(), 3) << "the adopted folder holds the rebuilt batch";
+    EXPECT_EQ(written.activePageIndex, 2);
+}
+
+TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAdopted)
+{
+    const QString folder = writeCrashedSession(
+        "empty", {{entryOf(2, QStringLiteral("a.png"), 64, 48), std::nullopt, toned(64, 48, 9)}},
+        QDateTime::currentDateTimeUtc());
+    RecoverableSession session;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
+    session.pages = {entryOf(8, QStringLiteral("b.png"), 64, 48)};
+    EXPECT_FALSE(Access::restoreRecoveredSession(*window, session));
+    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(message().isEmpty());
+
+    // The session of a running window is locked by it.
+    MainWindow running;
+    BatchPage page;
+    page.swapId = 1;
+    page.original = toned(64, 48, 100);
+    Access::pages(running).append(page);
+    Access::checkpointToSwap(running);
+    ASSERT_TRUE(
+        PageSwapStore::readRecoveryManifest(Access::swapStore(running).sessionFolder(), session));
+    MainWindow other;
+    page.swapId = 6;
+    Access::pages(other).append(page);
+    const QString ownFolder = Access::swapStore(other).sessionFolder();
+    EXPECT_FALSE(Access::restoreRecoveredSession(other, session));
+    EXPECT_EQ(Access::swapStore(other).sessionFolder(), ownFolder);
+    ASSERT_EQ(Access::pages(other).size(), 1);
+    EXPECT_EQ(Access::pages(other)[0].swapId, 6);
+}
+
+// Two crashed sessions: the newer is offered; resuming restores it and deletes the older,
+// discarding deletes both, closing the box keeps both. A batch in use is never replaced.
+TEST_F(CrashRecovery, OffersTheNewestSessionAndDeletesAsTheUserChooses)
+{
+    struct Row {
+        const char* name;
+        QString answer;  // "-" closes the box; empty: no question expected
+        bool pagesInBatch;
+        int restoredPages;
+        bool olderKept;
+        bool newerKept;
+    };
+    const Row rows[] = {
+        {"resume", QStringLiteral("Resume Batch (3 Pages)"), false, 3, false, true},
+        {"discard", QStringLiteral("Discard"), false, 0, false, false},
+        {"box closed", QStringLiteral("-"), false, 0, true, true},
+        {"batch already holds pages", {}, true, 1, true, true},
+    };
+    const QDateTime newerTime(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString older = writeCrashedSession(
+            std::string("older_") + row.name,
+            {{entryOf(1, QStringLiteral("o1.png"), 64, 48), toned(64, 48, 50), std::nullopt},
+             {entryOf(2, QStringLiteral("o2.png"), 64, 48), toned(64, 48, 50), std::nullopt}},
+            newerTime.addSecs(-3600));
+        const QString newer = writeCrashedSession(
+            std::string("newer_") + row.name,
+            {{entryOf(1, QStringLiteral("n1.png"), 64, 48), toned(64, 48, 70), std::nullopt},
+             {entryOf(2, QStringLiteral("n2.png"), 64, 48), toned(64, 48, 70), std::nullopt},
+             {entryOf(3, QStringLiteral("n3.png"), 64, 48), toned(64, 48, 70), std::nullopt}},
+            newerTime);
+
+        MainWindow fresh;
+        if (row.pagesInBatch) {
+            BatchPage page;
+            page.swapId = 1;
+            Access::pages(fresh).append(page);
+        }
+        const qsizetype askedBefore = prompts.asked().size();
+        if (row.answer == QLatin1String("-"))
+            prompts.dismiss();
+        else if (!row.answer.isEmpty())
+            prompts.answer(row.answer);
+
+        fresh.offerCrashRecovery();
+        EXPECT_EQ(prompts.asked().size() - askedBefore, row.answer.isEmpty() ? 0 : 1);
+        EXPECT_EQ(Access::pages(fresh).size(), row.restoredPages);
+        if (row.restoredPages == 3) {
+            EXPECT_EQ(Access::pages(fresh)[0].sourceName, QStringLiteral("n1.png"));
+        }
+        EXPECT_EQ(QDir(older).exists(), row.olderKept);
+        EXPECT_EQ(QDir(newer).exists(), row.newerKept);
+        if (row.newerKept && row.restoredPages == 0) QDir(newer).removeRecursively();
+        if (row.olderKept) QDir(older).removeRecursively();
+    }
+
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    const Tessivo::MessagePrompt& question = prompts.asked().constFirst();
+    EXPECT_EQ(question.icon, QMessageBox::Question);
+    EXPECT_EQ(question.title, QStringLiteral("Crash-Safe Batch Auto-Recovery"));
+    EXPECT_EQ(question.text, QStringLiteral("<b>Resume Unsaved Document Batch?</b>"));
+    EXPECT_EQ(question.informativeText,
+              QStringLiteral("Tessivo found an interrupted <b>3-page</b> batch saved at %1.\n\n"
+                             "Would you like to restore all pages and settings instantly, or "
+                             "discard the temporary swap files?")
+                  .arg(newerTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    ASSERT_EQ(question.buttons.size(), 2);
+    EXPECT_EQ(question.buttons[0].role, QMessageBox::AcceptRole);
+    EXPECT_EQ(question.buttons[1].text, QStringLiteral("Discard"));
+    EXPECT_EQ(question.buttons[1].role, QMessageBox::DestructiveRole);
+    EXPECT_EQ(question.defaultButton, 0);
+}
+
+}  // namespace
