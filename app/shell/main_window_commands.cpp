@@ -25,6 +25,22 @@ void MainWindow::openScanDialog(bool forceDialog)
 {
 }
 
+void MainWindow::startTwainScan(int sourceMode)
+{
+}
+
+void MainWindow::switchUiLanguage(int language)
+{
+}
+
+void MainWindow::applyThresholdPreset(int level)
+{
+}
+
+void MainWindow::finishThresholdDrag()
+{
+}
+
 void MainWindow::onOpenFiles()
 {
 }
