@@ -297,8 +297,8 @@ void MainWindow::buildMenus()
              [](DocumentViewer& canvas) { canvas.zoomOut(); });
     zoomItem(QStringLiteral("Fit to Window"), IconGlyph::FitToWindow, portableKeys("Ctrl+0"),
              [](DocumentViewer& canvas) { canvas.zoomToFit(); });
-    zoomItem(QStringLiteral("Actual Pixels (100%)"), IconGlyph::ActualPixels, portableKeys("Ctrl+1"),
-             [](DocumentViewer& canvas) { canvas.zoomActualSize(); });
+    zoomItem(QStringLiteral("Actual Pixels (100%)"), IconGlyph::ActualPixels,
+             portableKeys("Ctrl+1"), [](DocumentViewer& canvas) { canvas.zoomActualSize(); });
     view->addSeparator();
     auto* viewGroup = new QActionGroup(this);
     struct ViewItem {

@@ -325,6 +325,58 @@ TEST_F(MainWindowMenus, NativeScannerToggleIsStoredAndReadBack)
     EXPECT_FALSE(Tessivo::ProgramSettings().value(key).toBool());
 }
 
+// A left click on an item of the menu, as the user makes it.
+void clickItem(QMenu* menu, QAction* action)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+TEST_F(MainWindowMenus, CleanupMenuStaysOpenForCleanupsAndClosesForTheRest)
+{
+    MainWindow& w = *window;
+    addPages(1);
+    w.show();
+    QMenu* cleanup = menuItem(w, QStringLiteral("&Page Cleanup"))->menu();
+    QAction* borders = menuItem(w, QStringLiteral("&Page Cleanup|Clean Dark Scanner Borders"));
+    QAction* holes = menuItem(w, QStringLiteral("&Page Cleanup|Remove Binder Punch Holes"));
+    QAction* blank = menuItem(w, QStringLiteral("&Page Cleanup|Remove Blank Pages from Batch"));
+    QSignalSpy bordersRan(borders, &QAction::triggered);
+    QSignalSpy holesRan(holes, &QAction::triggered);
+    QSignalSpy blankRan(blank, &QAction::triggered);
+
+    cleanup->popup(w.mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(cleanup->isVisible());
+    clickItem(cleanup, borders);
+    clickItem(cleanup, holes);
+    EXPECT_EQ(bordersRan.size(), 1);
+    EXPECT_EQ(holesRan.size(), 1);
+    EXPECT_TRUE(cleanup->isVisible());
+    clickItem(cleanup, blank);
+    EXPECT_EQ(blankRan.size(), 1);
+    EXPECT_FALSE(cleanup->isVisible());
+
+    // Several import toggles in a row; the keyboard still closes the submenu.
+    QMenu* onImport =
+        menuItem(w, QStringLiteral("&Page Cleanup|Auto-Cleanup on Import / Scan"))->menu();
+    onImport->popup(w.mapToGlobal(QPoint(40, 40)));
+    const QList<QAction*> toggles = onImport->actions();
+    clickItem(onImport, toggles[1]);
+    clickItem(onImport, toggles[3]);
+    EXPECT_TRUE(toggles[1]->isChecked());
+    EXPECT_TRUE(toggles[3]->isChecked());
+    EXPECT_TRUE(onImport->isVisible());
+    onImport->setActiveAction(toggles[0]);
+    QTest::keyClick(onImport, Qt::Key_Return);
+    EXPECT_TRUE(toggles[0]->isChecked());
+    EXPECT_FALSE(onImport->isVisible());
+
+    // Menus without the filter close on a click as usual.
+    QMenu* file = menuItem(w, QStringLiteral("&File"))->menu();
+    file->popup(w.mapToGlobal(QPoint(40, 40)));
+    clickItem(file, menuItem(w, QStringLiteral("&File|Embed Searchable OCR Text Layer in PDFs")));
+    EXPECT_FALSE(file->isVisible());
+}
+
 TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
 {
     MainWindow& w = *window;
