@@ -86,6 +86,12 @@ void MainWindow::buildInspectorDock()
     contentLayout->addStretch(1);
 
     using Slot = void (MainWindow::*)();
+    struct CommandButton {
+        int glyph;
+        const char* text;
+        const char* toolTip;
+        Slot slot;
+    };
     const auto makeInspectorButton = [this](QWidget* card, int glyph, const QString& text,
                                             const QString& toolTip, Slot slot) {
         QPushButton* button = iconButton(glyph, text, toolTip, card);
@@ -168,13 +174,7 @@ void MainWindow::buildInspectorDock()
     scopeRow->addWidget(scopeAllRadio);
     scopeRow->addStretch(1);
     layout->addLayout(scopeRow);
-    struct CleanupCell {
-        int glyph;
-        const char* text;
-        const char* toolTip;
-        Slot slot;
-    };
-    const CleanupCell cells[] = {
+    const CommandButton cells[] = {
         {IconGlyph::RotateLeft, "Rotate 90° L", "Rotate 90° counter-clockwise (Ctrl+L)",
          &MainWindow::onRotateLeft},
         {IconGlyph::RotateRight, "Rotate 90° R", "Rotate 90° clockwise (Ctrl+R)",
@@ -198,7 +198,7 @@ void MainWindow::buildInspectorDock()
     cleanupGrid->setHorizontalSpacing(6);
     cleanupGrid->setVerticalSpacing(6);
     for (int i = 0; i < 8; ++i) {
-        const CleanupCell& cell = cells[i];
+        const CommandButton& cell = cells[i];
         cleanupGrid->addWidget(makeInspectorButton(card, cell.glyph, QString::fromUtf8(cell.text),
                                                    QString::fromUtf8(cell.toolTip), cell.slot),
                                i / 2, i % 2);
@@ -255,13 +255,7 @@ void MainWindow::buildInspectorDock()
     stampRow->addWidget(stamp, 1);
     stampRow->addWidget(quickStamp, 0);
     layout->addLayout(stampRow);
-    struct ToolCommand {
-        int glyph;
-        const char* text;
-        const char* toolTip;
-        Slot slot;
-    };
-    const ToolCommand commands[] = {
+    const CommandButton commands[] = {
         {IconGlyph::Search, "Search Batch && Auto-Redact PII...",
          "Search keywords/regex across batch or auto-detect & redact SSNs, Cards, Emails, Phones "
          "(Ctrl+F / Ctrl+Shift+R)",
@@ -274,7 +268,7 @@ void MainWindow::buildInspectorDock()
          "(Ctrl+Shift+U)",
          &MainWindow::onSummarizeDocument},
     };
-    for (const ToolCommand& entry : commands) {
+    for (const CommandButton& entry : commands) {
         QPushButton* button = iconButton(entry.glyph, QString::fromUtf8(entry.text),
                                          QString::fromUtf8(entry.toolTip), card);
         connect(button, &QPushButton::clicked, this, entry.slot);
