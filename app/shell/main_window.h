@@ -22,6 +22,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
+#include "core/imaging/binarisation/scan_parameters.h"
 #include "core/recognition/ocr_settings.h"
 
 #include <QElapsedTimer>
@@ -225,6 +226,38 @@ private:
     // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
     // splitDocPrefix. Empty without pages.
     QList<SplitDocument> computeSplitDocuments(const QString& stemPrefix) const;
+
+    // ---- Page intake and reprocessing --------------------------------------------------
+    // The engine's parameters for a style (0 crisp, 1 clean page, 2 faded; others as 0) and
+    // a stroke (0 thin, 1 normal, 2 bold; others as 0).
+    static TessivoCore::ScanParameters makeScanParameters(int styleIndex, int strokeIndex);
+    // The one way a page enters the batch: `image` (any format) is made grey, cleaned by
+    // the checked import cleanups, enhanced and binarised with the window's style, stroke,
+    // despeckle and threshold rule, and appended with its swap files and thumbnail item.
+    // A scanned page (`fromImport` false) becomes current and is shown; an imported one is
+    // left for the import to show. False, adding nothing, for a null image, a page the
+    // engine refuses (over 268435456 pixels) or a blank page while "Auto-Skip Blank Pages"
+    // is checked (a scanned one says so in the status bar). `dpi` is the page's horizontal
+    // resolution.
+    bool addPageImage(const QImage& image, int dpi, const QString& displayName,
+                      const QString& baseName, bool fromImport);
+    // After an edit replaced page `index`'s grey original (any format, made Grayscale8):
+    // enhances it again with the page's style and stroke and binarises it at its current
+    // threshold (`keepThreshold`) or at the new medium level. `refit` fits the canvas again;
+    // `batchMode` leaves thumbnails, captions and the inspector to the caller. Nothing for
+    // an invalid index, a null image, a page that cannot be made resident or one the engine
+    // refuses (the page then stays as it was).
+    void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
+                       bool batchMode);
+    // Cuts page `index`'s 1-bit page again from its stored enhancement at `threshold` (its
+    // low byte), despeckles it and burns its redactions in; the page becomes dirty, its OCR
+    // invalid, and the autosave timer restarts. `updateView` shows it when it is current.
+    // Nothing for a page that cannot be made resident.
+    void rebinarizePage(int index, int threshold, bool updateView, bool refit);
+    // Enhances page `index`'s original again after a style or stroke change, then
+    // rebinarizePage at its current threshold (`keepThreshold`) or the new medium level.
+    // Nothing for a page that cannot be made resident or that the engine refuses.
+    void reenhancePage(int index, bool keepThreshold);
 
     // Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
     // whether its words and text are usable. A warning of the engine goes to the status bar.

@@ -128,6 +128,39 @@ public:
     static void pushUndoSnapshot(MainWindow& w, int index) { w.pushUndoSnapshot(index); }
     static void updateUndoAction(MainWindow& w) { w.updateUndoAction(); }
 
+    static bool addPageImage(MainWindow& w, const QImage& image, int dpi, const QString& name,
+                             const QString& stem, bool fromImport)
+    {
+        return w.addPageImage(image, dpi, name, stem, fromImport);
+    }
+    static void reprocessPage(MainWindow& w, int index, const QImage& original, bool keep,
+                              bool refit, bool batchMode)
+    {
+        w.reprocessPage(index, original, keep, refit, batchMode);
+    }
+    static void rebinarizePage(MainWindow& w, int index, int threshold, bool view, bool refit)
+    {
+        w.rebinarizePage(index, threshold, view, refit);
+    }
+    static void reenhancePage(MainWindow& w, int index, bool keep) { w.reenhancePage(index, keep); }
+    static TessivoCore::ScanParameters makeScanParameters(int style, int stroke)
+    {
+        return MainWindow::makeScanParameters(style, stroke);
+    }
+    static int& thresholdMode(MainWindow& w) { return w.thresholdMode; }
+    static int& fixedThreshold(MainWindow& w) { return w.fixedThreshold; }
+    static int& styleIndex(MainWindow& w) { return w.styleIndex; }
+    static int& strokeIndex(MainWindow& w) { return w.strokeIndex; }
+    static int& despeckleIndex(MainWindow& w) { return w.despeckleIndex; }
+    // The import cleanups and the blank skip page intake reads, in their order.
+    enum class IntakeToggle { CleanBorders, PunchHoles, Orient, Deskew, SkipBlank };
+    static QAction*& intakeToggle(MainWindow& w, IntakeToggle toggle)
+    {
+        QAction** actions[] = {&w.autoCleanBordersAction, &w.autoPunchHolesAction,
+                               &w.autoOrientAction, &w.autoDeskewAction, &w.autoSkipBlankAction};
+        return *actions[static_cast<int>(toggle)];
+    }
+
     static void showToolHint(MainWindow& w, ViewerTool tool) { w.showToolHint(tool); }
     static void updatePixelInfoLabel(MainWindow& w, int x, int y, int gray, bool black)
     {

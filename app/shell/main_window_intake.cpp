@@ -1,0 +1,321 @@
+// MainWindow's page intake and the reprocessing that keeps a page's enhancement map and
+// 1-bit page in step with its grey original: the only writers of those planes.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/redaction_rects.h"
+#include "core/imaging/adapters/page_cleanup_adapters.h"
+#include "core/imaging/adapters/page_geometry_adapters.h"
+#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/binarisation/gabor_filter.h"
+#include "core/imaging/binarisation/scanner.h"
+#include "core/imaging/cleanup/blank_page_detection.h"
+#include "core/imaging/cleanup/despeckle.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/recognition/ocr_orientation.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace Tessivo {
+
+namespace {
+
+using TessivoCore::Pipeline::ScanOutput;
+
+// The engine's result for a Grayscale8 page, or an empty output when the engine refuses
+// the page or fails on it: a page must never be given planes of another size than its own.
+ScanOutput enhance(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, int dpi,
+                   const TessivoCore::ScanParameters& parameters)
+{
+    ScanOutput out;
+    try {
+        out = engine.scan(grayViewOf(gray), dpi, parameters);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (out.width != gray.width() || out.height != gray.height()) return {};
+    return out;
+}
+
+// Each cleanup returns a new page; one that refuses the page (null) leaves it as it was.
+QImage keepUnlessNull(QImage cleaned, QImage page)
+{
+    return cleaned.isNull() ? page : cleaned;
+}
+
+int newPageThreshold(const ScanOutput& out, int mode, int fixedThreshold)
+{
+    switch (mode) {
+        case 0:
+            return out.tLight;
+        case 2:
+            return out.tDark;
+        case 3:
+            return std::clamp(fixedThreshold, 15, 245);
+        default:
+            return out.tMedium;
+    }
+}
+
+// The plane travels through the buffer and back, so only the image's rows are copied.
+QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
+{
+    TessivoCore::GrayBuffer plane{std::move(bitonal), width, height};
+    QImage image = imageFromGrayBuffer(plane);
+    bitonal = std::move(plane.data);
+    return image;
+}
+
+bool isChecked(const QAction* action)
+{
+    return action && action->isChecked();
+}
+
+QString milliseconds(const QElapsedTimer& clock, int decimals)
+{
+    return QString::number(static_cast<double>(clock.nsecsElapsed()) / 1e6, 'f', decimals);
+}
+
+}  // namespace
+
+TessivoCore::ScanParameters MainWindow::makeScanParameters(int styleIndex, int strokeIndex)
+{
+    TessivoCore::ScanParameters parameters;
+    parameters.sigma = 0.0f;
+    parameters.gaborKernel = TessivoCore::make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
+    parameters.contourRebuild = styleIndex != 1;
+    parameters.edgeMode = styleIndex == 2 ? 0 : 1;
+    parameters.thinStroke = strokeIndex != 1 && strokeIndex != 2;
+    parameters.boldStroke = strokeIndex == 2;
+    return parameters;
+}
+
+bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displayName,
+                              const QString& baseName, bool fromImport)
+{
+    if (image.isNull()) return false;
+    QElapsedTimer clock;
+    clock.start();
+
+    const QImage gray = image.format() == QImage::Format_Grayscale8
+                            ? image.copy()
+                            : image.convertToFormat(QImage::Format_Grayscale8);
+    QImage working = gray;
+    if (isChecked(autoCleanBordersAction))
+        working = keepUnlessNull(cleanPageBorders(working, false), working);
+    if (isChecked(autoPunchHolesAction))
+        working = keepUnlessNull(removePunchHoles(working, dpi), working);
+    if (isChecked(autoOrientAction)) {
+        switch (detectOrientationByOcr(working)) {
+            case 90:
+                working = keepUnlessNull(rotatePageRight(working), working);
+                break;
+            case 180:
+                working = keepUnlessNull(rotatePage180(working), working);
+                break;
+            case 270:
+                working = keepUnlessNull(rotatePageLeft(working), working);
+                break;
+            default:
+                break;
+        }
+    }
+    if (isChecked(autoDeskewAction)) working = keepUnlessNull(deskewPage(working), working);
+
+    const int style = styleIndex;
+    const int stroke = strokeIndex;
+    const int despeckle = despeckleIndex;
+    ScanOutput out = enhance(*scanner, working, dpi, makeScanParameters(style, stroke));
+    if (out.map.empty()) return false;
+    const int width = out.width;
+    const int height = out.height;
+
+    const int threshold = newPageThreshold(out, thresholdMode, fixedThreshold);
+    std::vector<std::uint8_t> bitonal = out.to_binary(threshold & 0xFF);
+    if (despeckle > 0) TessivoCore::despeckle_gray(bitonal, width, height, despeckle);
+
+    if (isChecked(autoSkipBlankAction) &&
+        isBlankPage(bitonal.data(), width, height, kBlankPageMaxInkRatio)) {
+        if (!fromImport)
+            statusBar()->showMessage(QStringLiteral("Skipped blank document page during intake."),
+                                     3000);
+        return false;
+    }
+
+    BatchPage page;
+    page.bitonalImage = displayImageOf(bitonal, width, height);
+    page.swapId = swapStore ? ++swapStore->lastSwapId : 0;
+    page.resident = true;
+    page.lruTick = ++lruCounter;
+    if (swapStore && page.swapId > 0 && !swapStore->sessionFolder().isEmpty()) {
+        // Failed writes are not reported: reset and archive embedding fall back without
+        // these files.
+        writeRawGray(swapStore->pristinePath(page.swapId), gray);
+        const bool colourInput =
+            image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
+        if (isChecked(embedOriginalsAction) || colourInput)
+            swapStore->saveOriginalJpeg(page.swapId, image);
+    }
+    page.sourceName = displayName;
+    page.sourceStem = baseName;
+    page.original = working;
+    page.scanOutput = std::move(out);
+    page.bitonal = std::move(bitonal);
+    page.styleIndex = style;
+    page.strokeIndex = stroke;
+    page.despeckleIndex = despeckle;
+    page.currentThreshold = threshold;
+    page.dpi = dpi;
+    refreshPageDerived(page, true);
+
+    pages.append(std::move(page));
+    unsavedChanges = true;
+    const int row = static_cast<int>(pages.size()) - 1;
+
+    if (thumbnailList) {
+        auto* item = new QListWidgetItem;
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        thumbnailList->addItem(item);
+        updateThumbnailIcon(row);
+    }
+
+    if (fromImport) {
+        showLiveThreshold(threshold);
+        evictResidentPages(currentPageIndex);
+        return true;
+    }
+
+    currentPageIndex = row;
+    evictResidentPages(row);
+    refreshThumbnailCaptions();
+    if (thumbnailList) {
+        const QSignalBlocker blocker(thumbnailList);
+        thumbnailList->clearSelection();
+        thumbnailList->setCurrentRow(row);
+    }
+    if (ensurePageResident(row) && viewer)
+        viewer->setImages(pages[row].original, pages[row].bitonalImage, true);
+    refreshInspector();
+    updateBatchControls();
+    updateUndoAction();
+    if (engineStatusLabel) {
+        const BatchPage& added = pages[row];
+        engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
+                                       .arg(added.pageWidth)
+                                       .arg(added.pageHeight)
+                                       .arg(added.dpi)
+                                       .arg(milliseconds(clock, 1)));
+    }
+    return true;
+}
+
+void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
+                               bool batchMode)
+{
+    if (index < 0 || index >= pages.size() || newOriginal.isNull()) return;
+    // An evicted page would be reloaded from its state file by the re-binarisation below,
+    // over the new original; loading it first keeps the edit.
+    if (!ensurePageResident(index)) return;
+
+    QImage gray = newOriginal.format() == QImage::Format_Grayscale8
+                      ? newOriginal.copy()
+                      : newOriginal.convertToFormat(QImage::Format_Grayscale8);
+    BatchPage& page = pages[index];
+    ScanOutput out =
+        enhance(*scanner, gray, page.dpi, makeScanParameters(page.styleIndex, page.strokeIndex));
+    if (out.map.empty()) return;
+
+    page.resident = true;
+    page.dirty = true;
+    page.lruTick = ++lruCounter;
+    const int previousThreshold = page.currentThreshold;
+    page.original = std::move(gray);
+    page.ocrValid = false;
+    page.scanOutput = std::move(out);
+    page.tLight = page.scanOutput.tLight;
+    page.tMedium = page.scanOutput.tMedium;
+    page.tDark = page.scanOutput.tDark;
+    const int threshold = keepThreshold ? previousThreshold : page.tMedium;
+    // Null, so that the re-binarisation draws it again from the new original.
+    page.originalThumbnail = QPixmap();
+
+    rebinarizePage(index, threshold, index == currentPageIndex, refit);
+    if (!batchMode) {
+        updateThumbnailIcon(index);
+        refreshThumbnailCaptions();
+    }
+    evictResidentPages(index);
+    if (batchMode)
+        showLiveThreshold(threshold);
+    else if (index == currentPageIndex)
+        refreshInspector();
+}
+
+void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool refit)
+{
+    if (index < 0 || index >= pages.size() || !ensurePageResident(index)) return;
+    QElapsedTimer clock;
+    clock.start();
+
+    BatchPage& page = pages[index];
+    page.dirty = true;
+    page.currentThreshold = threshold;
+    page.ocrValid = false;
+
+    const int width = page.scanOutput.width;
+    const int height = page.scanOutput.height;
+    std::vector<std::uint8_t> bitonal = page.scanOutput.to_binary(threshold & 0xFF);
+    if (page.despeckleIndex > 0)
+        TessivoCore::despeckle_gray(bitonal, width, height, page.despeckleIndex);
+    burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
+    page.bitonalImage = displayImageOf(bitonal, width, height);
+    page.bitonal = std::move(bitonal);
+    refreshPageDerived(page, false);
+
+    if (updateView && index == currentPageIndex) {
+        if (engineStatusLabel) {
+            engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • %4 ms • AVX2")
+                                           .arg(width)
+                                           .arg(height)
+                                           .arg(page.dpi)
+                                           .arg(milliseconds(clock, 2)));
+        }
+        if (viewer) viewer->setImages(page.original, page.bitonalImage, refit);
+    }
+    // Grey thumbnails show the original, which did not change.
+    if (grayscaleThumbnailsAction && !grayscaleThumbnailsAction->isChecked())
+        updateThumbnailIcon(index);
+    if (!pages.isEmpty()) unsavedChanges = true;
+    if (autosaveTimer) autosaveTimer->start();
+}
+
+void MainWindow::reenhancePage(int index, bool keepThreshold)
+{
+    if (index < 0 || index >= pages.size() || !ensurePageResident(index)) return;
+    BatchPage& page = pages[index];
+    ScanOutput out = enhance(*scanner, page.original, page.dpi,
+                             makeScanParameters(page.styleIndex, page.strokeIndex));
+    if (out.map.empty()) return;
+    page.scanOutput = std::move(out);
+    page.tLight = page.scanOutput.tLight;
+    page.tMedium = page.scanOutput.tMedium;
+    page.tDark = page.scanOutput.tDark;
+    rebinarizePage(index, keepThreshold ? page.currentThreshold : page.tMedium,
+                   index == currentPageIndex, false);
+    if (index == currentPageIndex) refreshInspector();
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,401 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "core/imaging/adapters/page_cleanup_adapters.h"
+#include "core/imaging/adapters/page_geometry_adapters.h"
+#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/binarisation/scanner.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/swap/swap_raw_gray.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/synthetic_text_page.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Tessivo::BatchPage;
+using Tessivo::MainWindow;
+using TessivoCore::Pipeline::ScanOutput;
+using Access = Tessivo::MainWindowTestAccess;
+using Toggle = Access::IntakeToggle;
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 600;
+
+// Lines of dark letter blocks on white paper, turned by `angle` degrees.
+QImage textPage(double angle = 0.0, int width = kWidth, int height = kHeight)
+{
+    return Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(width, height, angle));
+}
+
+QImage whitePage()
+{
+    QImage page(kWidth, kHeight, QImage::Format_Grayscale8);
+    page.fill(255);
+    return page;
+}
+
+int blackCount(const std::vector<std::uint8_t>& bitonal)
+{
+    return static_cast<int>(std::count(bitonal.begin(), bitonal.end(), 0));
+}
+
+// The bytes of a Grayscale8 image, rows packed.
+std::vector<std::uint8_t> bytesOf(const QImage& image)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.insert(bytes.end(), image.constScanLine(y), image.constScanLine(y) + image.width());
+    return bytes;
+}
+
+class PageIntake : public TessivoTest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        window = std::make_unique<MainWindow>();
+    }
+
+    // Gives the window the checkable menu action it reads, checked.
+    void check(QAction*& action)
+    {
+        if (!action) {
+            action = new QAction(window.get());
+            action->setCheckable(true);
+        }
+        action->setChecked(true);
+    }
+    void check(Toggle toggle) { check(Access::intakeToggle(*window, toggle)); }
+
+    bool add(const QImage& image, bool fromImport = true, int dpi = 300)
+    {
+        return Access::addPageImage(*window, image, dpi, QStringLiteral("page.png"),
+                                    QStringLiteral("page"), fromImport);
+    }
+
+    QList<BatchPage>& pages() { return Access::pages(*window); }
+    Tessivo::PageSwapStore& store() { return Access::swapStore(*window); }
+    QString statusMessage() { return window->statusBar()->currentMessage(); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
+{
+    const QImage image = textPage();
+    ASSERT_TRUE(Access::addPageImage(*window, image, 300, QStringLiteral("Scan #1"),
+                                     QStringLiteral("Tessivo_Scan"), false));
+
+    ASSERT_EQ(pages().size(), 1);
+    const BatchPage& page = pages()[0];
+    EXPECT_EQ(page.swapId, 1);
+    EXPECT_TRUE(page.resident);
+    EXPECT_TRUE(page.dirty);
+    EXPECT_EQ(page.sourceName, QStringLiteral("Scan #1"));
+    EXPECT_EQ(page.sourceStem, QStringLiteral("Tessivo_Scan"));
+    EXPECT_EQ(page.dpi, 300);
+    EXPECT_EQ(page.original, image);
+    EXPECT_EQ(page.pageWidth, kWidth);
+    EXPECT_EQ(page.pageHeight, kHeight);
+    EXPECT_EQ(page.currentThreshold, page.scanOutput.tMedium);
+    EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
+    EXPECT_GT(blackCount(page.bitonal), 1000);
+    EXPECT_EQ(bytesOf(page.bitonalImage), page.bitonal);
+    EXPECT_FALSE(page.originalThumbnail.isNull());
+    EXPECT_FALSE(page.bitonalThumbnail.isNull());
+
+    EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(page.swapId)), image);
+    EXPECT_FALSE(QFile::exists(store().originalJpegPath(page.swapId)));
+
+    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignBottom));
+    EXPECT_FALSE(list->item(0)->icon().isNull());
+    EXPECT_TRUE(Access::unsavedChanges(*window));
+    EXPECT_TRUE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • AVX2: \\d+\\.\\d ms$"))
+                    .match(Access::engineStatusLabel(*window)->text())
+                    .hasMatch())
+        << Access::engineStatusLabel(*window)->text().toStdString();
+}
+
+TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
+{
+    ASSERT_TRUE(add(textPage(), false));
+    ASSERT_TRUE(add(textPage(1.0), true));
+    ASSERT_EQ(pages().size(), 2);
+    EXPECT_EQ(pages()[1].swapId, 2);
+    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
+}
+
+TEST_F(PageIntake, RefusedPagesAddNothing)
+{
+    check(Toggle::SkipBlank);
+    struct Case {
+        const char* name;
+        QImage image;
+        bool fromImport;
+        QString status;
+    };
+    const Case cases[] = {
+        {"null image", QImage(), false, QString()},
+        {"blank scanned page", whitePage(), false,
+         QStringLiteral("Skipped blank document page during intake.")},
+        {"blank imported page", whitePage(), true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->statusBar()->clearMessage();
+        EXPECT_FALSE(add(c.image, c.fromImport));
+        EXPECT_TRUE(pages().isEmpty());
+        EXPECT_EQ(Access::thumbnailList(*window)->count(), 0);
+        EXPECT_EQ(store().lastSwapId, 0);
+        EXPECT_EQ(statusMessage(), c.status);
+    }
+    EXPECT_TRUE(QFile::exists(store().sessionFolder()));
+    EXPECT_FALSE(QFile::exists(store().pristinePath(1)));
+
+    Access::intakeToggle(*window, Toggle::SkipBlank)->setChecked(false);
+    EXPECT_TRUE(add(whitePage(), false));
+}
+
+TEST_F(PageIntake, ThresholdRuleOfNewPages)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int fixed;
+        std::function<int(const ScanOutput&)> expected;
+    };
+    const Case cases[] = {
+        {"light", 0, 128, [](const ScanOutput& out) { return out.tLight; }},
+        {"medium", 1, 128, [](const ScanOutput& out) { return out.tMedium; }},
+        {"dark", 2, 128, [](const ScanOutput& out) { return out.tDark; }},
+        {"fixed", 3, 100, [](const ScanOutput&) { return 100; }},
+        {"fixed below the slider", 3, 5, [](const ScanOutput&) { return 15; }},
+        {"fixed above the slider", 3, 300, [](const ScanOutput&) { return 245; }},
+        {"unknown mode", 7, 128, [](const ScanOutput& out) { return out.tMedium; }},
+    };
+    const QImage image = textPage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access::thresholdMode(*window) = c.mode;
+        Access::fixedThreshold(*window) = c.fixed;
+        ASSERT_TRUE(add(image));
+        const BatchPage& page = pages().last();
+        const int threshold = c.expected(page.scanOutput);
+        EXPECT_EQ(page.currentThreshold, threshold);
+        EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(threshold));
+    }
+    // The three levels differ on this page, so each row above tells its rule apart.
+    const ScanOutput& levels = pages()[0].scanOutput;
+    EXPECT_LT(levels.tLight, levels.tDark);
+}
+
+TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn)
+{
+    QImage colour = textPage().convertToFormat(QImage::Format_RGB32);
+    QPainter(&colour).fillRect(QRect(10, 10, 60, 40), QColor(200, 20, 20));
+    const QImage greyRgb = textPage().convertToFormat(QImage::Format_RGB32);
+
+    struct Case {
+        const char* name;
+        QImage image;
+        bool archiveOriginals;
+        bool jpegKept;
+    };
+    const Case cases[] = {
+        {"colour page", colour, false, true},
+        {"grey page", textPage(), false, false},
+        {"grey pixels in a colour format", greyRgb, false, false},
+        {"grey page with archive originals", textPage(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction*& embed = Access::embedOriginalsAction(*window);
+        check(embed);
+        embed->setChecked(c.archiveOriginals);
+        ASSERT_TRUE(add(c.image));
+        const qint64 id = pages().last().swapId;
+        EXPECT_EQ(QFile::exists(store().originalJpegPath(id)), c.jpegKept);
+        EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(id)),
+                  c.image.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_EQ(pages().last().original.format(), QImage::Format_Grayscale8);
+    }
+}
+
+// The pristine file keeps the page as received, so that a reset can undo the cleanups.
+TEST_F(PageIntake, ImportCleanupsChangeThePageButNotItsPristineFile)
+{
+    QImage image = textPage(2.0);
+    QPainter(&image).fillRect(QRect(0, 0, 40, kHeight), Qt::black);
+    check(Toggle::CleanBorders);
+    check(Toggle::Deskew);
+    ASSERT_TRUE(add(image));
+
+    const BatchPage& page = pages()[0];
+    const QImage expected = Tessivo::deskewPage(Tessivo::cleanPageBorders(image, false));
+    EXPECT_EQ(page.original, expected);
+    EXPECT_NE(page.original, image);
+    EXPECT_EQ(page.pageWidth, expected.width());
+    EXPECT_EQ(page.scanOutput.width, expected.width());
+    EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(page.swapId)), image);
+}
+
+TEST_F(PageIntake, DespeckleLevelOfTheWindowClearsIsolatedSpecks)
+{
+    QImage image = textPage();
+    const QRect speck(kWidth - 60, kHeight - 60, 3, 3);
+    QPainter(&image).fillRect(speck, Qt::black);
+    // Low enough that the speck's soft halo stays white: the speck is cut as 3 x 3.
+    Access::thresholdMode(*window) = 3;
+    Access::fixedThreshold(*window) = 60;
+    for (const int level : {0, 3}) {
+        SCOPED_TRACE(level);
+        Access::despeckleIndex(*window) = level;
+        ASSERT_TRUE(add(image));
+        const BatchPage& page = pages().last();
+        EXPECT_EQ(page.despeckleIndex, level);
+        const std::uint8_t pixel = page.bitonal[speck.y() * kWidth + speck.x()];
+        EXPECT_EQ(pixel, level == 0 ? 0 : 255);
+    }
+}
+
+TEST_F(PageIntake, MakeScanParametersFollowsStyleAndStroke)
+{
+    struct Case {
+        int style;
+        int stroke;
+        bool contourRebuild;
+        int edgeMode;
+        bool thinStroke;
+        bool boldStroke;
+    };
+    const Case cases[] = {
+        {0, 0, true, 1, true, false}, {1, 1, false, 1, false, false}, {2, 2, true, 0, false, true},
+        {9, 9, true, 1, true, false}, {-1, -1, true, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", stroke " << c.stroke);
+        const TessivoCore::ScanParameters p = Access::makeScanParameters(c.style, c.stroke);
+        EXPECT_EQ(p.sigma, 0.0f);
+        EXPECT_EQ(p.gaborKernel.size(), 49u);
+        EXPECT_EQ(p.contourRebuild, c.contourRebuild);
+        EXPECT_EQ(p.edgeMode, c.edgeMode);
+        EXPECT_EQ(p.thinStroke, c.thinStroke);
+        EXPECT_EQ(p.boldStroke, c.boldStroke);
+    }
+}
+
+TEST_F(PageIntake, RebinarizeBurnsRedactionsClippedToThePage)
+{
+    ASSERT_TRUE(add(textPage(), false));
+    BatchPage& page = pages()[0];
+    page.redactionRects = {QRect(kWidth - 10, kHeight - 10, 50, 50), QRect(kWidth + 5, 0, 10, 10)};
+    page.ocrValid = true;
+    page.dirty = false;
+    Access::unsavedChanges(*window) = false;
+    Access::autosaveTimer(*window)->stop();
+
+    Access::rebinarizePage(*window, 0, 140, true, false);
+
+    std::vector<std::uint8_t> expected = page.scanOutput.to_binary(140);
+    for (int y = kHeight - 10; y < kHeight; ++y)
+        std::fill_n(expected.begin() + y * kWidth + kWidth - 10, 10, 0);
+    EXPECT_EQ(page.bitonal, expected);
+    EXPECT_EQ(bytesOf(page.bitonalImage), expected);
+    EXPECT_EQ(page.currentThreshold, 140);
+    EXPECT_TRUE(page.dirty);
+    EXPECT_FALSE(page.ocrValid);
+    EXPECT_TRUE(Access::unsavedChanges(*window));
+    EXPECT_TRUE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • \\d+\\.\\d\\d ms • AVX2$"))
+                    .match(Access::engineStatusLabel(*window)->text())
+                    .hasMatch())
+        << Access::engineStatusLabel(*window)->text().toStdString();
+}
+
+TEST_F(PageIntake, ReprocessTakesTheNewMediumLevelUnlessTheThresholdIsKept)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "new medium level");
+        ASSERT_TRUE(add(textPage(), false));
+        const int row = static_cast<int>(pages().size()) - 1;
+        pages()[row].currentThreshold = 200;  // the user moved the slider
+        pages()[row].ocrValid = true;
+        const QImage turned = Tessivo::rotatePageRight(textPage(0.5));
+
+        Access::reprocessPage(*window, row, turned, keep, true, false);
+
+        const BatchPage& page = pages()[row];
+        EXPECT_EQ(page.original, turned);
+        EXPECT_EQ(page.pageWidth, kHeight);
+        EXPECT_EQ(page.pageHeight, kWidth);
+        EXPECT_EQ(page.scanOutput.width, kHeight);
+        EXPECT_EQ(page.tMedium, page.scanOutput.tMedium);
+        EXPECT_EQ(page.currentThreshold, keep ? 200 : page.scanOutput.tMedium);
+        EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
+        EXPECT_FALSE(page.ocrValid);
+        // The thumbnail was drawn again from the turned page: now portrait.
+        EXPECT_EQ(page.originalThumbnail.width(), Tessivo::kThumbnailWidth);
+        EXPECT_GT(page.originalThumbnail.height(), page.originalThumbnail.width());
+    }
+}
+
+// An evicted page comes back from its state file before the new original replaces it;
+// loading it afterwards would bring the old page back over the edit.
+TEST_F(PageIntake, ReprocessOfAnEvictedPageKeepsTheEdit)
+{
+    const int count = Tessivo::kMaxResidentPages + 3;
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(add(textPage(0.2 * i, 520, 400)));
+    const auto resident = std::count_if(pages().cbegin(), pages().cend(),
+                                        [](const BatchPage& p) { return p.resident; });
+    EXPECT_EQ(resident, Tessivo::kMaxResidentPages);
+    ASSERT_FALSE(pages()[1].resident);
+
+    const QImage edited = Tessivo::rotatePage180(textPage(0.0, 520, 400));
+    Access::reprocessPage(*window, 1, edited, true, false, true);
+
+    const BatchPage& page = pages()[1];
+    EXPECT_TRUE(page.resident);
+    EXPECT_EQ(page.original, edited);
+    EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
+}
+
+TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
+{
+    ASSERT_TRUE(add(textPage(), false));
+    BatchPage& page = pages()[0];
+    const std::vector<std::uint8_t> crispMap = page.scanOutput.map;
+    page.styleIndex = 2;
+    page.strokeIndex = 2;
+
+    Access::reenhancePage(*window, 0, false);
+
+    TessivoCore::Pipeline::Scanner engine;
+    const ScanOutput expected =
+        engine.scan(Tessivo::grayViewOf(page.original), page.dpi, Access::makeScanParameters(2, 2));
+    EXPECT_EQ(page.scanOutput.map, expected.map);
+    EXPECT_NE(page.scanOutput.map, crispMap);
+    EXPECT_EQ(page.currentThreshold, expected.tMedium);
+    EXPECT_EQ(page.bitonal, expected.to_binary(expected.tMedium));
+}
+
+}  // namespace
