@@ -33,14 +33,6 @@ void MainWindow::switchUiLanguage(int language)
 {
 }
 
-void MainWindow::applyThresholdPreset(int level)
-{
-}
-
-void MainWindow::finishThresholdDrag()
-{
-}
-
 void MainWindow::onOpenFiles()
 {
 }

@@ -304,9 +304,4 @@ void MainWindow::buildInspectorDock()
     addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
 }
 
-void MainWindow::beginThresholdDrag()
-{
-    thresholdDragUndoTaken = false;
-}
-
 }  // namespace Tessivo

@@ -2,7 +2,9 @@
 
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/adapters/page_image_conversion.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/synthetic_text_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -187,12 +189,86 @@ TEST_F(Inspector, EngineComboShowsTheStoredEngine)
     EXPECT_EQ(Access::ocrEngineCombo(stored)->currentData().toInt(), 2);
 }
 
-TEST_F(Inspector, PressingTheSliderStartsAFreshDrag)
+// Pages as intake leaves them (binarised from their own enhancement), so that presets and
+// drags re-binarise for real.
+class InspectorThresholds : public Inspector {
+protected:
+    void addTextPages(int count)
+    {
+        const QImage text =
+            Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(320, 240, 0.0));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(Access::addPageImage(*window, text, 300, QStringLiteral("p.png"),
+                                             QStringLiteral("p"), true));
+        Access::currentPageIndex(*window) = 0;
+        list()->setCurrentRow(0);
+    }
+    QList<int> thresholds()
+    {
+        QList<int> values;
+        for (const Tessivo::BatchPage& page : pages()) values.append(page.currentThreshold);
+        return values;
+    }
+    QList<int> undoDepths()
+    {
+        QList<int> depths;
+        for (const Tessivo::BatchPage& page : pages()) depths.append(page.undoStack.size());
+        return depths;
+    }
+};
+
+TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
 {
     MainWindow& w = *window;
+    addTextPages(4);
+    const int darkLevels[] = {150, 160, 170, 180};
+    for (int i = 0; i < 4; ++i) {
+        pages()[i].tDark = darkLevels[i];
+        pages()[i].currentThreshold = 128;
+    }
+    pages()[1].currentThreshold = 160;
+
+    Access::busy(w) = true;
+    select({0, 1, 2});
+    button(QStringLiteral("Dark"))->click();
+    EXPECT_EQ(thresholds(), (QList<int>{128, 160, 128, 128}));
+    Access::busy(w) = false;
+
+    button(QStringLiteral("Dark"))->click();
+    EXPECT_EQ(thresholds(), (QList<int>{150, 160, 170, 128}));
+    // A page already at its level gets no undo step; the unselected page is left alone.
+    EXPECT_EQ(undoDepths(), (QList<int>{1, 0, 1, 0}));
+    EXPECT_EQ(Access::thresholdSlider(w)->value(), 150);
+    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("150"));
+}
+
+TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
+{
+    MainWindow& w = *window;
+    addTextPages(3);
+    for (Tessivo::BatchPage& page : pages()) page.currentThreshold = 128;
+    select({0, 2});
+    QSlider* slider = Access::thresholdSlider(w);
+
     Access::thresholdDragUndoTaken(w) = true;
-    Access::thresholdSlider(w)->setSliderDown(true);
+    slider->setSliderDown(true);
     EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    slider->setValue(141);
+    // Until release only the current page may change.
+    EXPECT_EQ(pages()[2].currentThreshold, 128);
+    Access::thresholdDragUndoTaken(w) = true;
+    slider->setSliderDown(false);
+    EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    EXPECT_EQ(pages()[2].currentThreshold, 141);
+    EXPECT_EQ(pages()[1].currentThreshold, 128);
+
+    // With the current page alone nothing more is re-binarised on release.
+    select({0});
+    slider->setSliderDown(true);
+    slider->setValue(90);
+    slider->setSliderDown(false);
+    EXPECT_EQ(pages()[1].currentThreshold, 128);
+    EXPECT_EQ(pages()[2].currentThreshold, 141);
 }
 
 }  // namespace
