@@ -234,6 +234,9 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
 
     EXPECT_TRUE(QObject::disconnect(Access::watchButton(w), &QPushButton::clicked, &w,
                                     Access::slotNamed("onWatchFolderToggled")));
+    // The profile selector's only receiver is the window (its slot takes the index).
+    EXPECT_TRUE(
+        QObject::disconnect(Access::profileCombo(w), &QComboBox::currentIndexChanged, &w, nullptr));
 }
 
 TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
