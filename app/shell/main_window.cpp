@@ -47,13 +47,16 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     skipScanDialog = settings.value(QStringLiteral("scanner/skipDialog"), false).toBool();
 
     setupUi();
+    buildMenus();
+    buildInspectorDock();
+    buildToolbar();
     applyTheme(currentThemeId());
     updateBatchControls();
     updateUndoAction();
     retranslateWidgetTree(this);
 
     connectViewer();
-    resizeDocks({batchDock}, {200}, Qt::Horizontal);
+    resizeDocks({batchDock, inspectorDock}, {200, 344}, Qt::Horizontal);
 
     autosaveTimer = new QTimer(this);
     autosaveTimer->setSingleShot(true);

@@ -313,6 +313,22 @@ private:
     // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
     // page count, thumbnail list and page buttons, and the status bar's permanent widgets.
     void setupUi();
+    // The seven menus of the menu bar; before the inspector and the toolbar, which share
+    // their tool, undo, view-mode and scanner actions.
+    void buildMenus();
+    // The right-hand "Enhancement && Cleanup Inspector" dock and its four cards.
+    void buildInspectorDock();
+    // The "Studio Workflow Bar"; the one place that fills iconBindings.
+    void buildToolbar();
+    // Stores `language` (a UiLanguage id, 0..7) and translates every open window anew.
+    void switchUiLanguage(int language);
+    // Gives each selected page its own automatic level (0 light, 1 medium, 2 dark). Nothing
+    // while busy or without pages.
+    void applyThresholdPreset(int level);
+    // The threshold slider's press and release: a drag previews on the current page and
+    // applies the value to the other selected pages once, at release.
+    void beginThresholdDrag();
+    void finishThresholdDrag();
     // The thumbnail list's current row becomes the current page: shown in the canvas when
     // it can be loaded, described in the inspector either way. Nothing while busy or for a
     // row outside the batch (a cleared list).
@@ -362,6 +378,8 @@ private:
     // Opens the scan dialog, or scans at once with the stored settings when the user chose
     // to skip it and `forceDialog` is false.
     void openScanDialog(bool forceDialog);
+    // Starts one acquisition from `sourceMode` (0 flatbed, 1 feeder, 2 duplex).
+    void startTwainScan(int sourceMode);
     // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     // Checks the tool's action and shows its one-line hint.

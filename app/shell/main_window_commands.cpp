@@ -17,6 +17,14 @@ void MainWindow::openScanDialog(bool forceDialog)
 {
 }
 
+void MainWindow::startTwainScan(int sourceMode)
+{
+}
+
+void MainWindow::switchUiLanguage(int language)
+{
+}
+
 void MainWindow::onOpenFiles()
 {
 }

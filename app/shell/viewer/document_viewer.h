@@ -51,6 +51,7 @@ public:
     void setViewMode(ViewMode mode);
     // Cancels a tool drag; emits activeToolChanged when the tool changes.
     void setActiveTool(ViewerTool tool);
+    ViewerTool currentTool() const { return activeTool; }
     // Shows the original alone (both images side by side in SideBySide) while on; turning
     // it on cancels a tool drag. Emits peekOriginalChanged when the state changes.
     void setPeekOriginal(bool on);

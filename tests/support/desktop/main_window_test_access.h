@@ -13,6 +13,11 @@ namespace Tessivo {
 
 class MainWindowTestAccess {
 public:
+    // The window's slot without arguments of this name ("onRotateLeft"), so that a test can
+    // ask whether a control is connected to it; null for any other name.
+    using Slot = void (MainWindow::*)();
+    static Slot slotNamed(const QByteArray& name);
+
     static bool& busy(MainWindow& w) { return w.busy; }
     static bool& unsavedChanges(MainWindow& w) { return w.unsavedChanges; }
     static QList<BatchPage>& pages(MainWindow& w) { return w.pages; }
@@ -34,6 +39,10 @@ public:
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
     static QAction*& themeAction(MainWindow& w, int theme) { return w.themeActions[theme]; }
+    static QAction*& languageAction(MainWindow& w, int language)
+    {
+        return w.languageActions[language];
+    }
     static QAction*& splitViewAction(MainWindow& w) { return w.splitViewAction; }
     // The canvas tool actions, by ViewerTool 0..3.
     static QAction*& toolAction(MainWindow& w, int tool)
@@ -60,6 +69,14 @@ public:
     static QAction*& styleAction(MainWindow& w, int style) { return w.styleActions[style]; }
     static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
     static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
+    static QToolButton* saveAsButton(MainWindow& w) { return w.saveAsButton; }
+    static QComboBox* profileCombo(MainWindow& w) { return w.profileCombo; }
+    static QPushButton* watchButton(MainWindow& w) { return w.watchButton; }
+    static QDockWidget* inspectorDock(MainWindow& w) { return w.inspectorDock; }
+    static QWidget* inspectorBody(MainWindow& w) { return w.inspectorBody; }
+    static QComboBox* ocrEngineCombo(MainWindow& w) { return w.ocrEngineCombo; }
+    static QPushButton* modelsButton(MainWindow& w) { return w.modelsButton; }
+    static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
     static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
     static QPushButton* splitButton(MainWindow& w) { return w.splitButton; }

@@ -1,0 +1,274 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/settings_stores.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/adapters/page_image_conversion.h"
+#include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/synthetic_text_page.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+
+using Tessivo::MainWindow;
+using TessivoTest::Access;
+
+class Inspector : public TessivoTest::BatchWindowTest {
+protected:
+    QPushButton* button(const QString& text)
+    {
+        for (QPushButton* candidate : Access::inspectorBody(*window)->findChildren<QPushButton*>())
+            if (candidate->text() == text) return candidate;
+        return nullptr;
+    }
+};
+
+QStringList itemTexts(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i) texts.append(combo->itemText(i));
+    return texts;
+}
+
+TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
+{
+    MainWindow& w = *window;
+    QDockWidget* dock = Access::inspectorDock(w);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Enhancement && Cleanup Inspector"));
+    EXPECT_EQ(dock->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    EXPECT_EQ(w.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    auto* scroll = qobject_cast<QScrollArea*>(dock->widget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->minimumWidth(), 332);
+    EXPECT_EQ(scroll->maximumWidth(), 380);
+    EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(scroll->widgetResizable());
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+              QStringLiteral("No Document Loaded — Ready for Intake"));
+
+    QStringList titles;
+    for (QLabel* label : Access::inspectorBody(w)->findChildren<QLabel*>())
+        if (label->objectName() == QStringLiteral("inspectorCardHeader"))
+            titles.append(label->text());
+    EXPECT_EQ(titles,
+              (QStringList{"1. DOCUMENT STYLE & THRESHOLD", "2. SMART PAGE CLEANUP",
+                           "3. INTERACTIVE ZONE TOOLS", "4. STAMPS, SEARCH & PII REDACTION"}));
+
+    EXPECT_EQ(itemTexts(Access::styleCombo(w)),
+              (QStringList{"Crisp Text (Adaptive 1-Bit)", "Clean Page (White Background)",
+                           "Faded / Receipt (Contour Rebuild)"}));
+    EXPECT_EQ(itemTexts(Access::strokeCombo(w)), (QStringList{"Thin (Crisp)", "Normal", "Bold"}));
+    EXPECT_EQ(itemTexts(Access::despeckleCombo(w)),
+              (QStringList{"Off", "Light (1 px)", "Medium (2 px)", "Heavy (3 px)"}));
+    QSlider* slider = Access::thresholdSlider(w);
+    EXPECT_EQ(slider->minimum(), 15);
+    EXPECT_EQ(slider->maximum(), 245);
+    EXPECT_EQ(slider->value(), 128);
+    EXPECT_TRUE(Access::scopeSelectedRadio(w)->isChecked());
+    EXPECT_EQ(Access::ocrEngineCombo(w)->currentIndex(), 0);
+    EXPECT_EQ(Access::modelsButton(w)->text(), QStringLiteral("Models..."));
+}
+
+TEST_F(Inspector, ButtonsReachTheirCommands)
+{
+    MainWindow& w = *window;
+    struct Row {
+        const char* text;
+        const char* toolTip;
+        const char* slot;
+    };
+    const Row rows[] = {
+        {"Apply Style && Threshold to All Pages",
+         "Apply the active Style, Stroke, Despeckle, and Threshold across every page in the batch",
+         "onApplyToAllPages"},
+        {"Rotate 90° L", "Rotate 90° counter-clockwise (Ctrl+L)", "onRotateLeft"},
+        {"Rotate 90° R", "Rotate 90° clockwise (Ctrl+R)", "onRotateRight"},
+        {"Auto-Orient", "Detect sideways or upside-down text and rotate upright",
+         "onAutoOrientSmart"},
+        {"Auto-Deskew", "Detect skew angle and straighten text lines (Ctrl+D)",
+         "onAutoDeskewSmart"},
+        {"Clean Borders", "Whiten dark scanner margins without changing page size",
+         "onCleanBordersSmart"},
+        {"Crop Borders", "Trim outer dark scanner borders tightly", "onAutoCropBordersSmart"},
+        {"Punch Holes", "Fill circular 2/3-hole binder marks along margins",
+         "onRemovePunchHolesSmart"},
+        {"Bleed-Through", "Suppress faint reverse-side duplex ink show-through",
+         "onSuppressBleedThroughSmart"},
+        {"Remove Blank Pages from Batch",
+         "Detect and discard blank separator/duplex sheets across the batch", "onRemoveBlankPages"},
+        {"Multi-Step Cleanup Checklist...",
+         "Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)",
+         "onPageCleanupPanelDialog"},
+        {"Bates / Stamp...", "Configure Bates numbering or legal endorsements (Ctrl+B)",
+         "onStampDialog"},
+        {"Quick Stamp", "Apply saved Bates / endorsement stamp across batch (Ctrl+Shift+B)",
+         "onQuickStampBatch"},
+        {"Search Batch && Auto-Redact PII...",
+         "Search keywords/regex across batch or auto-detect & redact SSNs, Cards, Emails, Phones "
+         "(Ctrl+F / Ctrl+Shift+R)",
+         "onOpenPiiRedactDialog"},
+        {"Inspect & Copy Page OCR Text",
+         "Run selected OCR engine on active page and copy text to clipboard (Ctrl+Shift+C)",
+         "onCopyPageOcrText"},
+        {"Summarize Document & Key Facts...",
+         "Extract document type, key facts, dates, totals, and top highlights 100% offline "
+         "(Ctrl+Shift+U)",
+         "onSummarizeDocument"},
+        {"Models...",
+         "Download or verify offline Neural ICR model pack (~85 MB) or configure ICR preferences",
+         "onManageOcrModels"},
+    };
+    for (const Row& row : rows) {
+        QPushButton* found = button(QString::fromUtf8(row.text));
+        ASSERT_NE(found, nullptr) << row.text;
+        EXPECT_EQ(found->toolTip(), QString::fromUtf8(row.toolTip)) << row.text;
+        EXPECT_EQ(found->icon().isNull(), QByteArray(row.slot) == "onQuickStampBatch" ||
+                                              QByteArray(row.slot) == "onManageOcrModels")
+            << row.text;
+        EXPECT_TRUE(
+            QObject::disconnect(found, &QPushButton::clicked, &w, Access::slotNamed(row.slot)))
+            << row.text;
+    }
+    // The combos and the slider are wired to the window too.
+    for (QObject* control :
+         std::initializer_list<QObject*>{Access::styleCombo(w), Access::strokeCombo(w),
+                                         Access::despeckleCombo(w), Access::ocrEngineCombo(w)})
+        EXPECT_TRUE(QObject::disconnect(qobject_cast<QComboBox*>(control),
+                                        &QComboBox::currentIndexChanged, &w, nullptr));
+}
+
+TEST_F(Inspector, ZoneToolButtonsShareTheEditMenuActions)
+{
+    MainWindow& w = *window;
+    QList<QAction*> defaults;
+    for (QToolButton* tool : Access::inspectorBody(w)->findChildren<QToolButton*>())
+        defaults.append(tool->defaultAction());
+    ASSERT_EQ(defaults.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(defaults[i], Access::toolAction(w, i)) << i;
+
+    Access::inspectorBody(w)->findChildren<QToolButton*>()[3]->click();
+    EXPECT_EQ(Access::viewer(w)->currentTool(), Tessivo::ViewerTool::Redact);
+    EXPECT_TRUE(Access::toolAction(w, 3)->isChecked());
+    EXPECT_FALSE(Access::toolAction(w, 0)->isChecked());
+}
+
+TEST_F(Inspector, ControlsFollowTheCurrentPage)
+{
+    MainWindow& w = *window;
+    addPages(2);
+    pages()[1].styleIndex = 2;
+    pages()[1].strokeIndex = 1;
+    pages()[1].despeckleIndex = 3;
+    pages()[1].currentThreshold = 171;
+    Access::showCurrentRow(w, 1);
+    EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);
+    EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
+    EXPECT_EQ(Access::strokeCombo(w)->currentIndex(), 1);
+    EXPECT_EQ(Access::despeckleCombo(w)->currentIndex(), 3);
+    EXPECT_EQ(Access::thresholdSlider(w)->value(), 171);
+    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("171"));
+    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(), QStringLiteral("Page 2 of 2 • B"));
+    EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All (2)"));
+}
+
+TEST_F(Inspector, EngineComboShowsTheStoredEngine)
+{
+    Tessivo::ProgramSettings().setValue(QStringLiteral("ocr/engine"), 2);
+    MainWindow stored;
+    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentIndex(), 2);
+    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentData().toInt(), 2);
+}
+
+// Pages as intake leaves them (binarised from their own enhancement), so that presets and
+// drags re-binarise for real.
+class InspectorThresholds : public Inspector {
+protected:
+    void addTextPages(int count)
+    {
+        const QImage text =
+            Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(320, 240, 0.0));
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(Access::addPageImage(*window, text, 300, QStringLiteral("p.png"),
+                                             QStringLiteral("p"), true));
+        Access::currentPageIndex(*window) = 0;
+        list()->setCurrentRow(0);
+    }
+    QList<int> thresholds()
+    {
+        QList<int> values;
+        for (const Tessivo::BatchPage& page : pages()) values.append(page.currentThreshold);
+        return values;
+    }
+    QList<int> undoDepths()
+    {
+        QList<int> depths;
+        for (const Tessivo::BatchPage& page : pages()) depths.append(page.undoStack.size());
+        return depths;
+    }
+};
+
+TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
+{
+    MainWindow& w = *window;
+    addTextPages(4);
+    const int darkLevels[] = {150, 160, 170, 180};
+    for (int i = 0; i < 4; ++i) {
+        pages()[i].tDark = darkLevels[i];
+        pages()[i].currentThreshold = 128;
+    }
+    pages()[1].currentThreshold = 160;
+
+    Access::busy(w) = true;
+    select({0, 1, 2});
+    button(QStringLiteral("Dark"))->click();
+    EXPECT_EQ(thresholds(), (QList<int>{128, 160, 128, 128}));
+    Access::busy(w) = false;
+
+    button(QStringLiteral("Dark"))->click();
+    EXPECT_EQ(thresholds(), (QList<int>{150, 160, 170, 128}));
+    // A page already at its level gets no undo step; the unselected page is left alone.
+    EXPECT_EQ(undoDepths(), (QList<int>{1, 0, 1, 0}));
+    EXPECT_EQ(Access::thresholdSlider(w)->value(), 150);
+    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("150"));
+}
+
+TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
+{
+    MainWindow& w = *window;
+    addTextPages(3);
+    for (Tessivo::BatchPage& page : pages()) page.currentThreshold = 128;
+    select({0, 2});
+    QSlider* slider = Access::thresholdSlider(w);
+
+    Access::thresholdDragUndoTaken(w) = true;
+    slider->setSliderDown(true);
+    EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    slider->setValue(141);
+    // Until release only the current page may change.
+    EXPECT_EQ(pages()[2].currentThreshold, 128);
+    Access::thresholdDragUndoTaken(w) = true;
+    slider->setSliderDown(false);
+    EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    EXPECT_EQ(pages()[2].currentThreshold, 141);
+    EXPECT_EQ(pages()[1].currentThreshold, 128);
+
+    // With the current page alone nothing more is re-binarised on release.
+    select({0});
+    slider->setSliderDown(true);
+    slider->setValue(90);
+    slider->setSliderDown(false);
+    EXPECT_EQ(pages()[1].currentThreshold, 128);
+    EXPECT_EQ(pages()[2].currentThreshold, 141);
+}
+
+}  // namespace

@@ -1,0 +1,472 @@
+#include "app/shell/main_window.h"
+
+#include "app/shell/settings_stores.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "tests/app/workspace/batch_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+using Tessivo::MainWindow;
+using TessivoTest::Access;
+
+// The menu item at `path`: menu titles, then the item's text, joined by '|'. Null when any
+// step is missing.
+QAction* menuItem(MainWindow& window, const QString& path)
+{
+    const QStringList steps = path.split(u'|');
+    QList<QAction*> actions = window.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& step : steps) {
+        found = nullptr;
+        for (QAction* action : actions)
+            if (action->text() == step) found = action;
+        if (!found) return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction*>{};
+    }
+    return found;
+}
+
+// Every key sequence given to more than one action of the window, with the texts of the
+// actions that share it.
+std::map<QString, QStringList> sharedSequences(MainWindow& window)
+{
+    std::map<QString, QStringList> holders;
+    for (QAction* action : window.findChildren<QAction*>())
+        for (const QKeySequence& keys : action->shortcuts())
+            holders[keys.toString(QKeySequence::PortableText)].append(action->text());
+    std::erase_if(holders, [](const auto& entry) { return entry.second.size() < 2; });
+    return holders;
+}
+
+QKeySequence portable(const char* keys)
+{
+    return QKeySequence(QString::fromLatin1(keys), QKeySequence::PortableText);
+}
+
+class MainWindowMenus : public TessivoTest::BatchWindowTest {};
+
+TEST_F(MainWindowMenus, MenuBarHoldsTheSevenMenusInOrder)
+{
+    QStringList titles;
+    for (QAction* menu : window->menuBar()->actions()) titles.append(menu->text());
+    EXPECT_EQ(titles,
+              (QStringList{"&File", "&Edit && Zones", "&Page Cleanup", "&Scanner (TWAIN / WIA)",
+                           "&View", "&Workflow && Automation", "&Help"}));
+}
+
+// Keys: "" none, "=Name" a standard key, else portable text. Slot: the window's slot the
+// item is connected to, empty where the item runs a handler of its own (tested below).
+struct ItemRow {
+    const char* path;
+    const char* keys;
+    bool icon;
+    bool needsPage;
+    const char* slot;
+};
+
+const ItemRow kItems[] = {
+    {"&File|Open Image / PDF Files...", "=Open", true, false, "onOpenFiles"},
+    {"&File|Import Batch Folder...", "", true, false, "onOpenFolder"},
+    {"&File|Inspect / Verify PDF/A-3 Compliance Archive...", "", false, false,
+     "onInspectPdfA3Archive"},
+    {"&File|Delete Selected Page(s)", "=Delete", true, true, "onDeleteSelectedPages"},
+    {"&File|Clear All Pages", "Ctrl+Shift+X", false, true, "onClearPages"},
+    {"&File|Embed Searchable OCR Text Layer in PDFs", "", false, false, ""},
+    {"&File|Embed Original Scan in PDF (PDF/A-3 Compliance)", "", false, false, ""},
+    {"&File|Save Processed Document As (TIFF / PNG / PDF)...", "=Save", true, true, ""},
+    {"&File|Save Current Page As (TIFF / PNG / PDF)...", "", false, true, ""},
+    {"&File|Export Studio (PDF/A, Split Batch, MRC, OCR)...", "Ctrl+Shift+E", true, true,
+     "onOpenExportStudio"},
+    {"&File|Quick Export Searchable 1-Bit PDF...", "Ctrl+Shift+S", false, true, "onExportPdf"},
+    {"&File|Quick Export 1-Bit CCITT G4 TIFF...", "Ctrl+Shift+T", false, true, "onExportTiff"},
+    {"&File|Export Individual Pages...", "", false, true, "onExportIndividualPages"},
+    {"&File|Print Cleaned Document...", "=Print", true, true, "onPrintDocument"},
+    {"&File|Print Preview...", "Ctrl+Shift+P", false, true, "onPrintPreview"},
+    {"&File|Copy Current Page OCR Text...", "Ctrl+Shift+C", true, true, "onCopyPageOcrText"},
+    {"&File|Summarize Document & Key Facts...", "Ctrl+Shift+U", true, true, "onSummarizeDocument"},
+    {"&File|Export Batch OCR Plain Text (.txt)...", "", false, true, "onExportBatchOcrText"},
+    {"&File|Exit", "=Quit", false, false, ""},
+    // The toolbar renames the shared undo action.
+    {"&Edit && Zones|Undo", "=Undo", true, false, "onUndoPageEdit"},
+    {"&Edit && Zones|Reset Page to Original Scan", "Ctrl+Shift+Z", true, true,
+     "onResetPageToOriginal"},
+    {"&Edit && Zones|Find in Batch OCR...", "=Find", true, true, "onOpenSearchDialog"},
+    {"&Edit && Zones|Smart PII Auto-Redaction...", "Ctrl+Shift+R", true, true,
+     "onOpenPiiRedactDialog"},
+    {"&Edit && Zones|Pan / Inspect", "", true, false, ""},
+    {"&Edit && Zones|Crop Zone", "", true, false, ""},
+    {"&Edit && Zones|Erase Noise", "", true, false, ""},
+    {"&Edit && Zones|Redact Zone", "", true, false, ""},
+    {"&Page Cleanup|Page Cleanup && Style Checklist...", "Ctrl+Shift+K", true, false,
+     "onPageCleanupPanelDialog"},
+    {"&Page Cleanup|Document Style|Crisp Text (Adaptive 1-Bit)", "", false, false, ""},
+    {"&Page Cleanup|Document Style|Clean Page (White Background)", "", false, false, ""},
+    {"&Page Cleanup|Document Style|Faded / Receipt (Contour Rebuild)", "", false, false, ""},
+    {"&Page Cleanup|Document Style|Apply Current Style && Threshold to All Pages", "", true, true,
+     "onApplyToAllPages"},
+    {"&Page Cleanup|Rotate && Orientation|Rotate Left 90° CCW", "Ctrl+L", true, true,
+     "onRotateLeft"},
+    {"&Page Cleanup|Rotate && Orientation|Rotate Right 90° CW", "Ctrl+R", true, true,
+     "onRotateRight"},
+    {"&Page Cleanup|Rotate && Orientation|Rotate 180°", "", false, true, "onRotate180"},
+    {"&Page Cleanup|Rotate && Orientation|Auto-Orient Selected Page(s)", "", true, true,
+     "onAutoOrientCurrent"},
+    {"&Page Cleanup|Rotate && Orientation|Auto-Orient All Pages in Batch", "", false, true,
+     "onAutoOrientAll"},
+    {"&Page Cleanup|Auto-Deskew Selected Page(s)", "Ctrl+D", true, true, "onAutoDeskewCurrent"},
+    {"&Page Cleanup|Clean Dark Scanner Borders", "", true, true, "onCleanBordersCurrent"},
+    {"&Page Cleanup|Auto-Crop Dark Borders", "", true, true, "onAutoCropBordersCurrent"},
+    {"&Page Cleanup|Remove Binder Punch Holes", "", true, true, "onRemovePunchHolesCurrent"},
+    {"&Page Cleanup|Suppress Duplex Bleed-Through", "", true, true,
+     "onSuppressBleedThroughCurrent"},
+    {"&Page Cleanup|Remove Blank Pages from Batch", "", true, true, "onRemoveBlankPages"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Auto-Orient All Pages", "", false, true,
+     "onAutoOrientAll"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Auto-Deskew All Pages", "", false, true,
+     "onAutoDeskewAll"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Clean Dark Borders (All Pages)", "", false, true,
+     "onCleanBordersAll"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Remove Binder Punch Holes (All Pages)", "", false,
+     true, "onRemovePunchHolesAll"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Suppress Duplex Bleed-Through (All Pages)", "", false,
+     true, "onSuppressBleedThroughAll"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Remove Blank Pages from Batch", "", false, true,
+     "onRemoveBlankPages"},
+    {"&Page Cleanup|Batch Cleanup (All Pages)|Apply Current Style && Threshold to All Pages", "",
+     false, true, "onApplyToAllPages"},
+    {"&Page Cleanup|Auto-Cleanup on Import / Scan|Auto-Orient (90°/180°) on Import / Scan", "",
+     false, false, ""},
+    {"&Page Cleanup|Auto-Cleanup on Import / Scan|Auto-Deskew on Import / Scan", "", false, false,
+     ""},
+    {"&Page Cleanup|Auto-Cleanup on Import / Scan|Auto-Clean Dark Borders on Import / Scan", "",
+     false, false, ""},
+    {"&Page Cleanup|Auto-Cleanup on Import / Scan|Auto-Remove Punch Holes on Import / Scan", "",
+     false, false, ""},
+    {"&Page Cleanup|Auto-Cleanup on Import / Scan|Auto-Skip Blank Pages on Import / Scan", "",
+     false, false, ""},
+    {"&Scanner (TWAIN / WIA)|Scan Settings & Acquire...", "F5", true, false, ""},
+    {"&Scanner (TWAIN / WIA)|Quick Scan: ADF Single-Sided (Simplex)", "", false, false, ""},
+    {"&Scanner (TWAIN / WIA)|Quick Scan: ADF Double-Sided (Duplex)", "", false, false, ""},
+    {"&Scanner (TWAIN / WIA)|Quick Scan: Flatbed (Single Page)", "", false, false, ""},
+    {"&Scanner (TWAIN / WIA)|Show Native Scanner Driver UI", "", false, false, ""},
+    {"&Scanner (TWAIN / WIA)|Select Scanner & Settings...", "", false, false, ""},
+    {"&View|Zoom In", "=ZoomIn", true, true, ""},
+    {"&View|Zoom Out", "=ZoomOut", true, true, ""},
+    {"&View|Fit to Window", "Ctrl+0", true, true, ""},
+    {"&View|Actual Pixels (100%)", "Ctrl+1", true, true, ""},
+    // The toolbar renames the shared view-mode actions.
+    {"&View|1-Bit", "", true, false, ""},
+    {"&View|Split", "Ctrl+2", true, false, ""},
+    {"&View|Dual", "Ctrl+3", true, false, ""},
+    {"&View|Grayscale Document Thumbnails", "", false, false, ""},
+    {"&View|Theme|Dark (Midnight)", "", false, false, ""},
+    {"&View|Theme|Middle (Slate Gray)", "", false, false, ""},
+    {"&View|Theme|Light (Daylight)", "", false, false, ""},
+    {"&View|Language|Auto (System Language)", "", false, false, ""},
+    {"&View|Language|简体中文", "", false, false, ""},
+    {"&Workflow && Automation|Save Current Settings as Job Profile...", "", true, false,
+     "onSaveJobProfile"},
+    {"&Workflow && Automation|Delete Custom Job Profile...", "", false, false,
+     "onDeleteJobProfile"},
+    {"&Workflow && Automation|Quick-Export Using Active Profile Format", "Ctrl+E", false, true,
+     "onQuickExportProfilePreferred"},
+    {"&Workflow && Automation|Auto-Split Batch into Documents...", "", true, true,
+     "onOpenSplitBatchDialog"},
+    {"&Workflow && Automation|Toggle Document Split Before Selected Page", "Ctrl+Alt+S", false,
+     true, "onToggleSplitBeforeSelected"},
+    {"&Workflow && Automation|Rename Current Split Document...", "", false, true,
+     "onRenameSplitDocument"},
+    {"&Workflow && Automation|Bates Numbering && Page Endorsements...", "Ctrl+B", true, false,
+     "onStampDialog"},
+    {"&Workflow && Automation|Quick-Apply Configured Stamp to Batch", "Ctrl+Shift+B", false, true,
+     "onQuickStampBatch"},
+    {"&Workflow && Automation|Configure Watch Folder / Hot Folder...", "", true, false,
+     "onConfigureWatchFolder"},
+    {"&Workflow && Automation|OCR && Neural ICR Preferences...", "", true, false,
+     "onOcrPreferencesDialog"},
+    {"&Workflow && Automation|Download / Manage Offline Neural ICR Models...", "", false, false,
+     "onManageOcrModels"},
+    {"&Help|User Guide...", "=HelpContents", false, false, "onUserGuideDialog"},
+    {"&Help|Check for Updates...", "", false, false, "onCheckForUpdates"},
+    {"&Help|About Tessivo® Razizizode...", "", false, false, "onAboutDialog"},
+};
+
+QList<QKeySequence> expectedKeys(const char* keys)
+{
+    static const std::map<QString, QKeySequence::StandardKey> standard{
+        {"Open", QKeySequence::Open},     {"Delete", QKeySequence::Delete},
+        {"Save", QKeySequence::Save},     {"Print", QKeySequence::Print},
+        {"Undo", QKeySequence::Undo},     {"Find", QKeySequence::Find},
+        {"ZoomIn", QKeySequence::ZoomIn}, {"ZoomOut", QKeySequence::ZoomOut},
+        {"Quit", QKeySequence::Quit},     {"HelpContents", QKeySequence::HelpContents},
+    };
+    if (!*keys) return {};
+    if (keys[0] == '=')
+        return QKeySequence::keyBindings(standard.at(QString::fromLatin1(keys + 1)));
+    return {portable(keys)};
+}
+
+TEST_F(MainWindowMenus, EveryItemHasItsKeysIconPageNeedAndSlot)
+{
+    MainWindow& w = *window;
+    for (const ItemRow& row : kItems) {
+        const QString path = QString::fromUtf8(row.path);
+        QAction* action = menuItem(w, path);
+        ASSERT_NE(action, nullptr) << row.path;
+        EXPECT_EQ(action->shortcuts(), expectedKeys(row.keys)) << row.path;
+        EXPECT_EQ(!action->icon().isNull(), row.icon) << row.path;
+        EXPECT_EQ(Access::pageActions(w).contains(action), row.needsPage) << row.path;
+        EXPECT_TRUE(action->isVisible()) << row.path;
+        if (*row.slot) {
+            const auto slot = Access::slotNamed(row.slot);
+            ASSERT_NE(slot, nullptr) << row.slot;
+            // Disconnecting succeeds only for a connection that was there.
+            EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &w, slot)) << row.path;
+        }
+    }
+    EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), Access::undoAction(w));
+    EXPECT_EQ(menuItem(w, QStringLiteral("&View|Split")), Access::splitViewAction(w));
+}
+
+TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
+{
+    MainWindow& w = *window;
+    for (const int pageCount : {0, 1, 3}) {
+        addPages(pageCount - static_cast<int>(pages().size()));
+        for (const ItemRow& row : kItems) {
+            QAction* action = menuItem(w, QString::fromUtf8(row.path));
+            ASSERT_NE(action, nullptr) << row.path;
+            // Undo follows the current page's undo steps instead.
+            if (action == Access::undoAction(w)) continue;
+            EXPECT_EQ(action->isEnabled(), !row.needsPage || pageCount > 0)
+                << row.path << " with " << pageCount << " pages";
+        }
+    }
+}
+
+TEST_F(MainWindowMenus, NoKeySequenceIsBoundTwice)
+{
+    EXPECT_TRUE(sharedSequences(*window).empty());
+    EXPECT_EQ(menuItem(*window, QStringLiteral("&Workflow && Automation|Toggle Document Split "
+                                               "Before Selected Page"))
+                  ->shortcut(),
+              portable("Ctrl+Alt+S"));
+
+    // The walk sees a second binding wherever it is.
+    auto* again = new QAction(QStringLiteral("again"), Access::inspectorHeaderLabel(*window));
+    again->setShortcut(portable("Ctrl+L"));
+    const auto shared = sharedSequences(*window);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared.begin()->first, QStringLiteral("Ctrl+L"));
+}
+
+TEST_F(MainWindowMenus, CheckItemsStartAsTheSettingsSay)
+{
+    MainWindow& w = *window;
+    const char* const checkedPaths[] = {
+        "&File|Embed Searchable OCR Text Layer in PDFs",
+        "&Edit && Zones|Pan / Inspect",
+        "&Page Cleanup|Document Style|Crisp Text (Adaptive 1-Bit)",
+        "&View|1-Bit",
+        "&View|Grayscale Document Thumbnails",
+        "&View|Theme|Dark (Midnight)",
+        "&View|Language|Auto (System Language)",
+    };
+    for (const char* path : checkedPaths) {
+        QAction* action = menuItem(w, QString::fromUtf8(path));
+        ASSERT_NE(action, nullptr) << path;
+        EXPECT_TRUE(action->isCheckable() && action->isChecked()) << path;
+    }
+    int checkable = 0;
+    int checked = 0;
+    for (const ItemRow& row : kItems) {
+        QAction* action = menuItem(w, QString::fromUtf8(row.path));
+        checkable += action->isCheckable();
+        checked += action->isChecked();
+    }
+    // Every other checkable item of the table starts off: the PDF/A-3 toggle, three tools,
+    // two styles, two view modes, two themes, one language, the five import cleanups and
+    // the scanner's driver dialog.
+    EXPECT_EQ(checked, 7);
+    EXPECT_EQ(checkable, 24);
+
+    for (int i = 0; i < 8; ++i) {
+        QAction* language = Access::languageAction(w, i);
+        ASSERT_NE(language, nullptr);
+        EXPECT_EQ(language->property("_tq_no_translate").toBool(), i > 0) << i;
+    }
+}
+
+TEST_F(MainWindowMenus, NativeScannerToggleIsStoredAndReadBack)
+{
+    const QString key = QStringLiteral("scanner/showNativeUi");
+    const QString path = QStringLiteral("&Scanner (TWAIN / WIA)|Show Native Scanner Driver UI");
+    QAction* toggle = menuItem(*window, path);
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(Tessivo::ProgramSettings().value(key).toBool());
+
+    MainWindow restarted;
+    EXPECT_TRUE(menuItem(restarted, path)->isChecked());
+    menuItem(restarted, path)->trigger();
+    EXPECT_FALSE(Tessivo::ProgramSettings().value(key).toBool());
+}
+
+// A left click on an item of the menu, as the user makes it.
+void clickItem(QMenu* menu, QAction* action)
+{
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+TEST_F(MainWindowMenus, CleanupMenuStaysOpenForCleanupsAndClosesForTheRest)
+{
+    MainWindow& w = *window;
+    addPages(1);
+    w.show();
+    QMenu* cleanup = menuItem(w, QStringLiteral("&Page Cleanup"))->menu();
+    QAction* borders = menuItem(w, QStringLiteral("&Page Cleanup|Clean Dark Scanner Borders"));
+    QAction* holes = menuItem(w, QStringLiteral("&Page Cleanup|Remove Binder Punch Holes"));
+    QAction* blank = menuItem(w, QStringLiteral("&Page Cleanup|Remove Blank Pages from Batch"));
+    QSignalSpy bordersRan(borders, &QAction::triggered);
+    QSignalSpy holesRan(holes, &QAction::triggered);
+    QSignalSpy blankRan(blank, &QAction::triggered);
+
+    cleanup->popup(w.mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(cleanup->isVisible());
+    clickItem(cleanup, borders);
+    clickItem(cleanup, holes);
+    EXPECT_EQ(bordersRan.size(), 1);
+    EXPECT_EQ(holesRan.size(), 1);
+    EXPECT_TRUE(cleanup->isVisible());
+    clickItem(cleanup, blank);
+    EXPECT_EQ(blankRan.size(), 1);
+    EXPECT_FALSE(cleanup->isVisible());
+
+    // Several import toggles in a row; the keyboard still closes the submenu.
+    QMenu* onImport =
+        menuItem(w, QStringLiteral("&Page Cleanup|Auto-Cleanup on Import / Scan"))->menu();
+    onImport->popup(w.mapToGlobal(QPoint(40, 40)));
+    const QList<QAction*> toggles = onImport->actions();
+    clickItem(onImport, toggles[1]);
+    clickItem(onImport, toggles[3]);
+    EXPECT_TRUE(toggles[1]->isChecked());
+    EXPECT_TRUE(toggles[3]->isChecked());
+    EXPECT_TRUE(onImport->isVisible());
+    onImport->setActiveAction(toggles[0]);
+    QTest::keyClick(onImport, Qt::Key_Return);
+    EXPECT_TRUE(toggles[0]->isChecked());
+    EXPECT_FALSE(onImport->isVisible());
+
+    // Menus without the filter close on a click as usual.
+    QMenu* file = menuItem(w, QStringLiteral("&File"))->menu();
+    file->popup(w.mapToGlobal(QPoint(40, 40)));
+    clickItem(file, menuItem(w, QStringLiteral("&File|Embed Searchable OCR Text Layer in PDFs")));
+    EXPECT_FALSE(file->isVisible());
+}
+
+TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
+{
+    MainWindow& w = *window;
+    addPages(3);
+    const auto trigger = [&w](const char* path) {
+        QAction* action = menuItem(w, QString::fromUtf8(path));
+        ASSERT_NE(action, nullptr) << path;
+        action->trigger();
+    };
+
+    prompts.chooseSaveFile(QString());
+    trigger("&File|Save Processed Document As (TIFF / PNG / PDF)...");
+    prompts.chooseSaveFile(QString());
+    trigger("&File|Save Current Page As (TIFF / PNG / PDF)...");
+    ASSERT_EQ(prompts.saveDialogs().size(), 2);
+    EXPECT_EQ(prompts.saveDialogs()[0].caption, QStringLiteral("Save Processed Document As"));
+    EXPECT_EQ(prompts.saveDialogs()[1].caption, QStringLiteral("Save Processed Page As"));
+
+    trigger("&View|Theme|Light (Daylight)");
+    EXPECT_EQ(Tessivo::currentThemeId(), Tessivo::AppThemeId::Light);
+    EXPECT_EQ(w.statusBar()->currentMessage(),
+              QStringLiteral("Theme switched to Light (Daylight)"));
+
+    trigger("&Page Cleanup|Document Style|Faded / Receipt (Contour Rebuild)");
+    EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);
+
+    Tessivo::DocumentViewer* viewer = Access::viewer(w);
+    struct ToolRow {
+        const char* path;
+        Tessivo::ViewerTool tool;
+        const char* message;
+    };
+    const ToolRow tools[] = {
+        {"&Edit && Zones|Crop Zone", Tessivo::ViewerTool::Crop,
+         "Crop Tool active: drag a box on the page to crop tightly (Esc to exit)."},
+        {"&Edit && Zones|Erase Noise", Tessivo::ViewerTool::Erase,
+         "Erase Tool active: drag rectangles over staple marks or border noise to whiten (Esc "
+         "for Pan)."},
+        {"&Edit && Zones|Redact Zone", Tessivo::ViewerTool::Redact,
+         "Redact Tool active: drag rectangles to permanently black-out & strip OCR (Esc for "
+         "Pan)."},
+    };
+    for (const ToolRow& row : tools) {
+        trigger(row.path);
+        EXPECT_EQ(viewer->currentTool(), row.tool) << row.path;
+        EXPECT_EQ(w.statusBar()->currentMessage(), QString::fromUtf8(row.message)) << row.path;
+    }
+    w.statusBar()->clearMessage();
+    trigger("&Edit && Zones|Pan / Inspect");
+    EXPECT_EQ(viewer->currentTool(), Tessivo::ViewerTool::Pan);
+    EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());
+
+    Access::showCurrentRow(w, 0);
+    QSignalSpy zooms(viewer, &Tessivo::DocumentViewer::zoomChanged);
+    trigger("&View|Actual Pixels (100%)");
+    trigger("&View|Zoom In");
+    trigger("&View|Zoom Out");
+    ASSERT_EQ(zooms.size(), 3);
+    EXPECT_DOUBLE_EQ(zooms[0][0].toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(zooms[1][0].toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(zooms[2][0].toDouble(), 1.0);
+
+    const QIcon before = Access::thumbnailList(w)->item(1)->icon();
+    trigger("&View|Grayscale Document Thumbnails");
+    EXPECT_NE(Access::thumbnailList(w)->item(1)->icon().cacheKey(), before.cacheKey());
+
+    Access::unsavedChanges(w) = false;
+    w.show();
+    trigger("&File|Exit");
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowMenus, KeysReachTheirCommandsInAnActiveWindow)
+{
+    MainWindow& w = *window;
+    addPages(3);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(QApplication::activeWindow(), &w);
+    select({1});
+
+    QTest::keySequence(&w, portable("Ctrl+Alt+S"));
+    EXPECT_TRUE(pages()[1].splitBefore);
+    QTest::keySequence(&w, QKeySequence(QKeySequence::Delete));
+    EXPECT_EQ(order(), QStringLiteral("AC"));
+    prompts.answer(QStringLiteral("No"));
+    QTest::keySequence(&w, portable("Ctrl+Shift+X"));
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
+    EXPECT_EQ(pages().size(), 2);
+}
+
+}  // namespace
