@@ -169,6 +169,34 @@ TEST(PdfWriterTextLayer, WordsAFewPixelsApartAreExtractedApart)
         (std::vector<std::string>{"Budget", "number", "details", "address", "for", "number"}));
 }
 
+TEST(PdfWriterTextLayer, EachTextLineIsExtractedAsOneLineInOrder)
+{
+    // Three lines as OCR read them from a 300 dpi scan: "answer" spans the x-height only,
+    // "supplier" ascender to descender.
+    HeldPage page{make_grey_page(1700, 2200, 11), 1700, 2200, 300, 128, {}};
+    page.words = {
+        PdfTextWord{"The", 300, 314, 71, 34},       PdfTextWord{"contract", 385, 320, 146, 28},
+        PdfTextWord{"office", 544, 313, 104, 35},   PdfTextWord{"with", 662, 313, 79, 34},
+        PdfTextWord{"date", 755, 314, 75, 33},      PdfTextWord{"answer", 843, 324, 130, 23},
+        PdfTextWord{"supplier", 985, 314, 147, 44}, PdfTextWord{"your", 1144, 324, 84, 33},
+        PdfTextWord{"record", 1240, 314, 115, 34},  PdfTextWord{"Budget", 301, 387, 132, 43},
+        PdfTextWord{"answer", 446, 398, 129, 23},   PdfTextWord{"general", 588, 388, 131, 42},
+        PdfTextWord{"annual", 734, 387, 119, 34},   PdfTextWord{"each", 868, 387, 82, 34},
+        PdfTextWord{"Between", 301, 462, 158, 33},  PdfTextWord{"during", 474, 461, 118, 43},
+        PdfTextWord{"business", 605, 461, 157, 34}, PdfTextWord{"our", 773, 471, 60, 26}};
+    const auto path = make_temp_dir("lines") / "text.pdf";
+    std::string error;
+    ASSERT_TRUE(write_held(path, {page}, error)) << error;
+    std::istringstream text(run_ok({"pdftotext", path.string(), "-"}));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "The contract office with date answer supplier your record",
+                         "Budget answer general annual each", "Between during business our"}));
+}
+
 // Makes a comma-decimal locale in a private folder and switches the process to it.
 bool adopt_comma_decimal_locale(std::string& failure)
 {
