@@ -171,30 +171,37 @@ TEST(PdfWriterTextLayer, WordsAFewPixelsApartAreExtractedApart)
 
 TEST(PdfWriterTextLayer, EachTextLineIsExtractedAsOneLineInOrder)
 {
-    // Three lines as OCR read them from a 300 dpi scan: "answer" spans the x-height only,
-    // "supplier" ascender to descender.
-    HeldPage page{make_grey_page(1700, 2200, 11), 1700, 2200, 300, 128, {}};
-    page.words = {
-        PdfTextWord{"The", 300, 314, 71, 34},       PdfTextWord{"contract", 385, 320, 146, 28},
-        PdfTextWord{"office", 544, 313, 104, 35},   PdfTextWord{"with", 662, 313, 79, 34},
-        PdfTextWord{"date", 755, 314, 75, 33},      PdfTextWord{"answer", 843, 324, 130, 23},
-        PdfTextWord{"supplier", 985, 314, 147, 44}, PdfTextWord{"your", 1144, 324, 84, 33},
-        PdfTextWord{"record", 1240, 314, 115, 34},  PdfTextWord{"Budget", 301, 387, 132, 43},
-        PdfTextWord{"answer", 446, 398, 129, 23},   PdfTextWord{"general", 588, 388, 131, 42},
-        PdfTextWord{"annual", 734, 387, 119, 34},   PdfTextWord{"each", 868, 387, 82, 34},
-        PdfTextWord{"Between", 301, 462, 158, 33},  PdfTextWord{"during", 474, 461, 118, 43},
-        PdfTextWord{"business", 605, 461, 157, 34}, PdfTextWord{"our", 773, 471, 60, 26}};
-    const auto path = make_temp_dir("lines") / "text.pdf";
-    std::string error;
-    ASSERT_TRUE(write_held(path, {page}, error)) << error;
-    std::istringstream text(run_ok({"pdftotext", path.string(), "-"}));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) {
-        if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+    // The words of a scanned A4 letter page of 34 lines as OCR boxed them at 300 dpi: each
+    // box follows its word's ink ("answer" spans the x-height, "supplier" ascender to
+    // descender). One word per row: text, x, y, width, height.
+    HeldPage page{make_grey_page(2481, 3507, 11), 2481, 3507, 300, 128, {}};
+    std::istringstream rows(read_file_bytes(test_data_path("ocr_word_boxes_300dpi.tsv")));
+    std::vector<std::string> texts;
+    for (PdfTextWord word; rows >> word.text >> word.x >> word.y >> word.width >> word.height;) {
+        texts.push_back(word.text);
+        page.words.push_back(word);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "The contract office with date answer supplier your record",
-                         "Budget answer general annual each", "Between during business our"}));
+    ASSERT_EQ(page.words.size(), 298u);
+    // PDF/A, whose /F1 declares the advances the words are fitted with.
+    const auto path = make_temp_dir("lines") / "text.pdf";
+    PdfExportOptions options;
+    options.pdfA = true;
+    std::string error;
+    ASSERT_TRUE(PdfWriter::write_streaming_1bit_pdf(
+        path.string(), 1,
+        [&](int, PdfStreamedPage& streamed) {
+            fill_streamed_page(page, streamed);
+            return true;
+        },
+        options, error))
+        << error;
+    const std::string text = run_ok({"pdftotext", path.string(), "-"});
+    EXPECT_EQ(split_words(text), texts) << text;
+    std::istringstream extracted(text);
+    int lines = 0;
+    for (std::string line; std::getline(extracted, line);)
+        lines += line.find_first_not_of(" \f") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 34) << text;
 }
 
 // Makes a comma-decimal locale in a private folder and switches the process to it.
