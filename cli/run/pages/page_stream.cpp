@@ -27,33 +27,42 @@ CliPageStream::CliPageStream(const PagePreparationContext& preparation, PageComm
                              int workers)
     : preparation_(preparation), commit_(commit), workers_(workers)
 {
+    if (workers_ < 2) return;
+    try {
+        pool_ = std::make_unique<TessivoCore::ThreadPool>(static_cast<unsigned>(workers_));
+        workers_ = pool_->thread_count();
+    } catch (const std::system_error&) {
+        workers_ = 1;
+    }
 }
 
 CliPageStream::~CliPageStream()
 {
     dropInFlight();
+    pool_.reset();
 }
 
 bool CliPageStream::submit(LoadedPage&& page, const QString& inputPath)
 {
     if (stopped_ || commit_.state.stopRequested) return false;
-    if (workers_ < 2) {
-        stopped_ = !processStreamedPage(std::move(page), inputPath, preparation_, commit_);
-        return !stopped_;
-    }
+    if (!pool_) return prepareInline(std::move(page), inputPath);
     while (inFlight_.size() >= std::size_t(workers_)) {
         if (!commitOldest()) return false;
     }
-    // Shared, so that the page is still here when no thread can be started for it.
-    auto shared = std::make_shared<LoadedPage>(std::move(page));
-    try {
-        inFlight_.push_back({inputPath, std::async(std::launch::async, [this, shared] {
-                                 return preparePage(std::move(*shared), preparation_);
-                             })});
-    } catch (const std::system_error&) {
-        if (!drain()) return false;
-        stopped_ = !processStreamedPage(std::move(*shared), inputPath, preparation_, commit_);
-    }
+    auto task = std::make_shared<std::packaged_task<PreparedPage()>>(
+        [this, page = std::move(page)]() mutable {
+            if (dropping_.load()) return PreparedPage();
+            return preparePage(std::move(page), preparation_);
+        });
+    std::future<PreparedPage> prepared = task->get_future();
+    pool_->submit([task] { (*task)(); });
+    inFlight_.push_back({inputPath, std::move(prepared)});
+    return true;
+}
+
+bool CliPageStream::prepareInline(LoadedPage&& page, const QString& inputPath)
+{
+    stopped_ = !processStreamedPage(std::move(page), inputPath, preparation_, commit_);
     return !stopped_;
 }
 
@@ -80,6 +89,7 @@ bool CliPageStream::commitOldest()
 
 void CliPageStream::dropInFlight()
 {
+    dropping_.store(true);
     for (InFlight& entry : inFlight_) entry.page.wait();
     inFlight_.clear();
 }

@@ -1,8 +1,9 @@
-// The binarisation engine's own fixed pool of worker threads.
+// A fixed pool of worker threads: the binarisation engine's, and the command line's page
+// stream's.
 //
-// One pool per Pipeline::Scanner, living as long as the engine. The engine submits one task
-// per page strip and blocks in wait_idle(); nothing else uses this pool (background work of
-// the application runs on Qt's global pool).
+// One pool per Pipeline::Scanner, living as long as the engine: the engine submits one task
+// per page strip and blocks in wait_idle(). The command line's page stream has a pool of its
+// own for whole pages. Background work of the application runs on Qt's global pool.
 #pragma once
 
 #include <atomic>

@@ -12,7 +12,12 @@ namespace {
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
 // Notes: (1) 0.85 puts the baseline and font size at the share of the box that capital
-// letters and ascenders fill; descenders hang below. (2) The advances are those the fonts
+// letters and ascenders fill; descenders hang below. The box is that of the word's text
+// line: the union of its words for the baseline, its tallest word for the size. OCR boxes
+// follow each word's ink ("was" spans the x-height, "supplier" ascender to descender), and
+// sizes and baselines taken word by word made text extraction split a line into several
+// and reorder its words. A slanted line (a page not deskewed) keeps one level baseline,
+// which keeps it whole for extraction. (2) The advances are those the fonts
 // declare (/Widths of /F1, /DW of /F2): every glyph 0.556 em, the space 0.278 em in /F1
 // and 0.556 em in /F2. The scale fits the word and its trailing space into the box, so a
 // word never runs into the next one and text extraction keeps them apart.
@@ -33,6 +38,24 @@ std::vector<std::uint32_t> decode_shown_code_points(const std::string& text)
         codePoints.push_back(cp);
     }
     return codePoints;
+}
+
+// A word's box in pixels, normalised to a positive width and height.
+struct WordBox {
+    EncodedTextRun run;
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// Words come line after line. The next word stays on the line when it does not start left
+// of the previous one and the two overlap vertically by half the lower one's height.
+bool continues_line(const WordBox& previous, const WordBox& next)
+{
+    const double overlap = std::min(previous.top + previous.height, next.top + next.height) -
+                           std::max(previous.top, next.top);
+    return next.left >= previous.left && overlap >= 0.5 * std::min(previous.height, next.height);
 }
 
 void append_octal3(std::string& out, std::uint8_t byte)
@@ -92,40 +115,58 @@ EncodedTextRun encode_text_layer_word(const PdfTextWord& word)
 PlacedTextLayer place_text_layer_words(const std::vector<PdfTextWord>& words, double pageWidth,
                                        double pageHeight, int dpi)
 {
-    PlacedTextLayer layer;
-    const double scale = 72.0 / dpi;
+    std::vector<WordBox> boxes;
+    boxes.reserve(words.size());
     for (const PdfTextWord& word : words) {
-        const double boxX = word.x;
-        const double boxY = word.y;
-        const double boxWidth = word.width;
-        const double boxHeight = word.height;
-        if (!std::isfinite(boxX) || !std::isfinite(boxY) || !std::isfinite(boxWidth) ||
-            !std::isfinite(boxHeight) || std::fabs(boxWidth) < 0.5 || std::fabs(boxHeight) < 0.5)
+        if (!std::isfinite(word.x) || !std::isfinite(word.y) || !std::isfinite(word.width) ||
+            !std::isfinite(word.height) || std::fabs(word.width) < 0.5 ||
+            std::fabs(word.height) < 0.5)
             continue;
-        const double left = boxWidth < 0 ? boxX + boxWidth : boxX;
-        const double top = boxHeight < 0 ? boxY + boxHeight : boxY;
-        const double w = std::fabs(boxWidth);
-        const double h = std::fabs(boxHeight);
-
         EncodedTextRun run = encode_text_layer_word(word);
         if (run.pdfString.empty() || run.glyphCount == 0) continue;
+        const double left = word.width < 0 ? word.x + word.width : word.x;
+        const double top = word.height < 0 ? word.y + word.height : word.y;
+        boxes.push_back({std::move(run), left, top, std::fabs(word.width), std::fabs(word.height)});
+    }
 
-        PlacedTextRun placed;
-        placed.x = std::clamp(left * scale, 0.0, pageWidth);
-        const double widthPt = std::clamp(w * scale, 1.0, std::max(pageWidth, 1.0));
-        const double heightPt = std::clamp(h * scale, 4.0, std::max(pageHeight, 4.0));
-        placed.fontSize = std::clamp(heightPt * kBaselineShare, 4.0, 72.0);
-        placed.y = std::clamp(pageHeight - (top + kBaselineShare * h) * scale, 0.0, pageHeight);
-        const double advance = static_cast<double>(run.glyphCount) * kGlyphAdvance +
-                               (run.identityFont ? kGlyphAdvance : kWinAnsiSpaceAdvance);
-        const double naturalWidth = std::max(advance * placed.fontSize, 1.0);
-        placed.horizontalScale = std::clamp(100.0 * widthPt / naturalWidth, 35.0, 260.0);
-        if (run.identityFont)
-            layer.usesIdentityFont = true;
-        else
-            layer.usesWinAnsiFont = true;
-        placed.run = std::move(run);
-        layer.runs.push_back(std::move(placed));
+    PlacedTextLayer layer;
+    layer.runs.reserve(boxes.size());
+    const double scale = 72.0 / dpi;
+    for (std::size_t first = 0; first < boxes.size();) {
+        std::size_t end = first + 1;
+        while (end < boxes.size() && continues_line(boxes[end - 1], boxes[end])) ++end;
+        double lineTop = boxes[first].top;
+        double lineBottom = boxes[first].top + boxes[first].height;
+        double tallest = 0.0;
+        for (std::size_t i = first; i < end; ++i) {
+            lineTop = std::min(lineTop, boxes[i].top);
+            lineBottom = std::max(lineBottom, boxes[i].top + boxes[i].height);
+            tallest = std::max(tallest, boxes[i].height);
+        }
+        const double heightPt = std::clamp(tallest * scale, 4.0, std::max(pageHeight, 4.0));
+        const double fontSize = std::clamp(heightPt * kBaselineShare, 4.0, 72.0);
+        const double baseline =
+            std::clamp(pageHeight - (lineTop + kBaselineShare * (lineBottom - lineTop)) * scale,
+                       0.0, pageHeight);
+        for (std::size_t i = first; i < end; ++i) {
+            WordBox& box = boxes[i];
+            PlacedTextRun placed;
+            placed.x = std::clamp(box.left * scale, 0.0, pageWidth);
+            placed.y = baseline;
+            placed.fontSize = fontSize;
+            const double widthPt = std::clamp(box.width * scale, 1.0, std::max(pageWidth, 1.0));
+            const double advance = static_cast<double>(box.run.glyphCount) * kGlyphAdvance +
+                                   (box.run.identityFont ? kGlyphAdvance : kWinAnsiSpaceAdvance);
+            const double naturalWidth = std::max(advance * fontSize, 1.0);
+            placed.horizontalScale = std::clamp(100.0 * widthPt / naturalWidth, 35.0, 260.0);
+            if (box.run.identityFont)
+                layer.usesIdentityFont = true;
+            else
+                layer.usesWinAnsiFont = true;
+            placed.run = std::move(box.run);
+            layer.runs.push_back(std::move(placed));
+        }
+        first = end;
     }
     return layer;
 }

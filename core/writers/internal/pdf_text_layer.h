@@ -46,7 +46,10 @@ EncodedTextRun encode_text_layer_word(const PdfTextWord& word);
 // Places the words of a page of `pageWidth` x `pageHeight` points whose pixels are at
 // `dpi` (already resolved, 36..9600). Words with a non-finite box, a box under half a
 // pixel wide or high, or no text left after encoding are skipped; extreme boxes are
-// clamped into the page.
+// clamped into the page. Consecutive words form one text line while each starts at or right
+// of the one before and overlaps it vertically by at least half the lower height; the words
+// of a line share one baseline (0.85 of the way down the union of their boxes) and one font
+// size (0.85 of the tallest box), so that text extraction reads the line as one.
 PlacedTextLayer place_text_layer_words(const std::vector<PdfTextWord>& words, double pageWidth,
                                        double pageHeight, int dpi);
 

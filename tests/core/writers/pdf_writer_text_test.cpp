@@ -169,6 +169,41 @@ TEST(PdfWriterTextLayer, WordsAFewPixelsApartAreExtractedApart)
         (std::vector<std::string>{"Budget", "number", "details", "address", "for", "number"}));
 }
 
+TEST(PdfWriterTextLayer, EachTextLineIsExtractedAsOneLineInOrder)
+{
+    // The words of a scanned A4 letter page of 34 lines as OCR boxed them at 300 dpi: each
+    // box follows its word's ink ("answer" spans the x-height, "supplier" ascender to
+    // descender). One word per row: text, x, y, width, height.
+    HeldPage page{make_grey_page(2481, 3507, 11), 2481, 3507, 300, 128, {}};
+    std::istringstream rows(read_file_bytes(test_data_path("ocr_word_boxes_300dpi.tsv")));
+    std::vector<std::string> texts;
+    for (PdfTextWord word; rows >> word.text >> word.x >> word.y >> word.width >> word.height;) {
+        texts.push_back(word.text);
+        page.words.push_back(word);
+    }
+    ASSERT_EQ(page.words.size(), 298u);
+    // PDF/A, whose /F1 declares the advances the words are fitted with.
+    const auto path = make_temp_dir("lines") / "text.pdf";
+    PdfExportOptions options;
+    options.pdfA = true;
+    std::string error;
+    ASSERT_TRUE(PdfWriter::write_streaming_1bit_pdf(
+        path.string(), 1,
+        [&](int, PdfStreamedPage& streamed) {
+            fill_streamed_page(page, streamed);
+            return true;
+        },
+        options, error))
+        << error;
+    const std::string text = run_ok({"pdftotext", path.string(), "-"});
+    EXPECT_EQ(split_words(text), texts) << text;
+    std::istringstream extracted(text);
+    int lines = 0;
+    for (std::string line; std::getline(extracted, line);)
+        lines += line.find_first_not_of(" \f") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 34) << text;
+}
+
 // Makes a comma-decimal locale in a private folder and switches the process to it.
 bool adopt_comma_decimal_locale(std::string& failure)
 {

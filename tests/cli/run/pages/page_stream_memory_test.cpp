@@ -38,9 +38,9 @@ LoadedPage drawnPage(int index, bool colour)
     return page;
 }
 
-// The heap peak of `count` pages through the page stream, one page at a time, with the
+// The heap peak of `count` pages through the page stream on `workers` threads, with the
 // run's objects made inside the measurement.
-std::uint64_t streamingPeak(int count, const CliRunSettings& settings)
+std::uint64_t streamingPeak(int count, const CliRunSettings& settings, int workers = 1)
 {
     const TessivoTest::HeapMeter meter;
     {
@@ -55,7 +55,7 @@ std::uint64_t streamingPeak(int count, const CliRunSettings& settings)
         const StampSettings stamp;
         const PagePreparationContext preparation{settings, ocr, scanner, parameters};
         PageCommitContext commit{settings, state, store, pages, dump, stamp};
-        CliPageStream stream(preparation, commit, 1);
+        CliPageStream stream(preparation, commit, workers);
         for (int i = 0; i < count; ++i)
             EXPECT_TRUE(stream.submit(drawnPage(i, settings.mrc), QStringLiteral("page.png")));
         EXPECT_TRUE(stream.drain());
@@ -92,6 +92,22 @@ TEST(PageStreamMemory, PeakDoesNotGrowWithThePageCount)
         ASSERT_GT(few, std::uint64_t(kPageWidth) * kPageHeight) << c.name;
         EXPECT_LE(twice, few + slackPerPage * pages) << c.name;
     }
+}
+
+TEST(PageStreamMemory, PagesInFlightAreBoundedByTheWorkersNotThePages)
+{
+    TessivoTest::ensure_gui_application();
+    CliRunSettings settings;
+    settings.format = QStringLiteral("pdfa");
+    settings.style = QStringLiteral("crisp");
+    settings.stroke = QStringLiteral("thin");
+    const int workers = 3;
+    const std::uint64_t few = streamingPeak(workers, settings, workers);
+    const std::uint64_t many = streamingPeak(4 * workers, settings, workers);
+    ASSERT_GT(few, std::uint64_t(kPageWidth) * kPageHeight);
+    // Nine more pages held at once would more than double the peak; the order in which the
+    // workers finish moves it by less than a page.
+    EXPECT_LT(many, few + few / 2);
 }
 
 }  // namespace
