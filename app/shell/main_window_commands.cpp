@@ -5,10 +5,6 @@
 
 namespace Tessivo {
 
-void MainWindow::importFilePaths(const QStringList& paths)
-{
-}
-
 void MainWindow::offerCrashRecovery()
 {
 }
@@ -22,14 +18,6 @@ void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
 }
 
 void MainWindow::openScanDialog(bool forceDialog)
-{
-}
-
-void MainWindow::onOpenFiles()
-{
-}
-
-void MainWindow::onOpenFolder()
 {
 }
 
