@@ -1,5 +1,6 @@
 #include "app/shell/main_window.h"
 
+#include "app/intake/twain_controller.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/prompts.h"
@@ -32,6 +33,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
     viewer = new DocumentViewer(this);
     thumbnailList = new BatchThumbnailList(this);
+    twainController = new TwainController(this);
     scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
     swapStore = std::make_unique<PageSwapStore>();
     ocrSettings = loadOcrSettings();
@@ -50,7 +52,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     updateBatchControls();
     updateUndoAction();
 
+    twainController->initialize(winId());
     connectViewer();
+    connectScannerController();
     resizeDocks({batchDock}, {200}, Qt::Horizontal);
 
     autosaveTimer = new QTimer(this);
@@ -100,7 +104,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (busy) {
+    if (busy || twainController->busy()) {
         statusBar()->showMessage(
             QStringLiteral(
                 "Please wait for the active scan or batch operation to finish before closing."),

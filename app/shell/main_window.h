@@ -66,6 +66,7 @@ class PageSwapStore;
 class SearchRedactDialog;
 class TwainController;
 struct ExportRun;
+struct ScanDialogChoices;
 struct SplitDocument;
 struct TiffStreamedPage;
 struct UnifiedExportOptions;
@@ -341,8 +342,20 @@ private:
     // Imports the local files and folders dropped on the window or the thumbnail list.
     void importDroppedUrls(const QList<QUrl>& urls);
     // Opens the scan dialog, or scans at once with the stored settings when the user chose
-    // to skip it and `forceDialog` is false.
+    // to skip it and `forceDialog` is false. Nothing while busy or scanning.
     void openScanDialog(bool forceDialog);
+    // Lists the scanners again (unless the controller is acquiring) into `scannerCombo`,
+    // the controller's selection selected.
+    void refreshScannerList(QComboBox& scannerCombo);
+    // Stores the dialog's choices in the window, the scanner controller and the "scanner/"
+    // settings keys.
+    void saveScanDialogSettings(const ScanDialogChoices& choices);
+    // Starts one acquisition with the stored settings and `sourceMode` (0 flatbed, 1 feeder,
+    // 2 duplex); busy until the controller reports the outcome. Nothing while busy or
+    // scanning.
+    void startTwainScan(int sourceMode);
+    // The scanner controller's pages, 1-bit notice, outcome and status texts.
+    void connectScannerController();
     // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     // Checks the tool's action and shows its one-line hint.

@@ -17,10 +17,6 @@ void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
 {
 }
 
-void MainWindow::openScanDialog(bool forceDialog)
-{
-}
-
 void MainWindow::onInspectPdfA3Archive()
 {
 }
@@ -34,10 +30,6 @@ void MainWindow::onOpenSearchDialog()
 }
 
 void MainWindow::onOpenPiiRedactDialog()
-{
-}
-
-void MainWindow::onTwainScan()
 {
 }
 
@@ -202,10 +194,6 @@ void MainWindow::onDespeckleChanged(int index)
 }
 
 void MainWindow::onViewModeSelected(ViewMode mode)
-{
-}
-
-void MainWindow::onPageScanned(QImage image, int pageIndex, int dpi)
 {
 }
 
