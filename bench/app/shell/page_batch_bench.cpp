@@ -10,6 +10,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
+#include "bench/support/private_desktop_environment.h"
 #include "bench/support/process_status.h"
 #include "bench/support/scratch_folder.h"
 #include "core/imaging/swap/page_swap_store.h"
@@ -210,11 +211,7 @@ BENCHMARK(BM_ReorderBlockToEnd)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path& home = TessivoBench::scratch_folder("page_batch_bench");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-        setenv(name, home.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TessivoBench::use_private_desktop_environment(TessivoBench::scratch_folder("page_batch_bench"));
     static int qtArgc = 1;
     static char name[] = "page_batch_bench";
     static char* qtArgv[] = {name, nullptr};

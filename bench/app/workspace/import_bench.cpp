@@ -12,6 +12,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "bench/cli/process_tree_run.h"
+#include "bench/support/private_desktop_environment.h"
 #include "bench/support/process_status.h"
 #include "bench/support/scratch_folder.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -23,9 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -132,18 +131,7 @@ BENCHMARK(Import50PagePdf_TessivoCliNoOcr)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path& home = TessivoBench::scratch_folder("import_bench");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-        setenv(name, home.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Only the virtual scanners: no scanner service of the machine is asked.
-    const std::filesystem::path sane = home / "sane";
-    std::filesystem::create_directories(sane);
-    std::ofstream(sane / "dll.conf");
-    setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
-    setenv("TESSIVO_TWAIN1_DSM", (home / "none.so").c_str(), 1);
-    setenv("TESSIVO_TWAIN2_DSM", (home / "none.so").c_str(), 1);
+    TessivoBench::use_private_desktop_environment(scratch());
     static int qtArgc = 1;
     static char name[] = "import_bench";
     static char* qtArgv[] = {name, nullptr};
