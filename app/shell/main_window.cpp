@@ -1,5 +1,6 @@
 #include "app/shell/main_window.h"
 
+#include "app/intake/twain_controller.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/prompts.h"
@@ -33,6 +34,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
     viewer = new DocumentViewer(this);
     thumbnailList = new BatchThumbnailList(this);
+    twainController = new TwainController(this);
     scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
     swapStore = std::make_unique<PageSwapStore>();
     ocrSettings = loadOcrSettings();
@@ -55,7 +57,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     updateUndoAction();
     retranslateWidgetTree(this);
 
+    twainController->initialize(winId());
     connectViewer();
+    connectScannerController();
     resizeDocks({batchDock, inspectorDock}, {200, 344}, Qt::Horizontal);
 
     autosaveTimer = new QTimer(this);
@@ -105,7 +109,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (busy) {
+    if (busy || twainController->busy()) {
         statusBar()->showMessage(
             QStringLiteral(
                 "Please wait for the active scan or batch operation to finish before closing."),

@@ -67,6 +67,7 @@ class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
 struct ExportRun;
+struct ScanDialogChoices;
 struct SplitDocument;
 struct TiffStreamedPage;
 struct UnifiedExportOptions;
@@ -320,8 +321,6 @@ private:
     void buildInspectorDock();
     // The "Studio Workflow Bar"; the one place that fills iconBindings.
     void buildToolbar();
-    // Stores `language` (a UiLanguage id, 0..7) and translates every open window anew.
-    void switchUiLanguage(int language);
     // Gives each selected page its own automatic level (0 light, 1 medium, 2 dark). Nothing
     // while busy or without pages.
     void applyThresholdPreset(int level);
@@ -376,10 +375,20 @@ private:
     // Imports the local files and folders dropped on the window or the thumbnail list.
     void importDroppedUrls(const QList<QUrl>& urls);
     // Opens the scan dialog, or scans at once with the stored settings when the user chose
-    // to skip it and `forceDialog` is false.
+    // to skip it and `forceDialog` is false. Nothing while busy or scanning.
     void openScanDialog(bool forceDialog);
-    // Starts one acquisition from `sourceMode` (0 flatbed, 1 feeder, 2 duplex).
+    // Lists the scanners again (unless the controller is acquiring) into `scannerCombo`,
+    // the controller's selection selected.
+    void refreshScannerList(QComboBox& scannerCombo);
+    // Stores the dialog's choices in the window, the scanner controller and the "scanner/"
+    // settings keys.
+    void saveScanDialogSettings(const ScanDialogChoices& choices);
+    // Starts one acquisition with the stored settings and `sourceMode` (0 flatbed, 1 feeder,
+    // 2 duplex); busy until the controller reports the outcome. Nothing while busy or
+    // scanning.
     void startTwainScan(int sourceMode);
+    // The scanner controller's pages, 1-bit notice, outcome and status texts.
+    void connectScannerController();
     // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     // Checks the tool's action and shows its one-line hint.

@@ -5,31 +5,7 @@
 
 namespace Tessivo {
 
-void MainWindow::importFilePaths(const QStringList& paths)
-{
-}
-
 void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
-{
-}
-
-void MainWindow::openScanDialog(bool forceDialog)
-{
-}
-
-void MainWindow::startTwainScan(int sourceMode)
-{
-}
-
-void MainWindow::switchUiLanguage(int language)
-{
-}
-
-void MainWindow::onOpenFiles()
-{
-}
-
-void MainWindow::onOpenFolder()
 {
 }
 
@@ -46,10 +22,6 @@ void MainWindow::onOpenSearchDialog()
 }
 
 void MainWindow::onOpenPiiRedactDialog()
-{
-}
-
-void MainWindow::onTwainScan()
 {
 }
 
@@ -214,10 +186,6 @@ void MainWindow::onDespeckleChanged(int index)
 }
 
 void MainWindow::onViewModeSelected(ViewMode mode)
-{
-}
-
-void MainWindow::onPageScanned(QImage image, int pageIndex, int dpi)
 {
 }
 

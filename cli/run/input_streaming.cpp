@@ -2,37 +2,18 @@
 
 #include "cli/run/console_output.h"
 #include "core/imaging/decoder/document_decoder.h"
+#include "core/imaging/decoder/missing_page_runs.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <utility>
 
 namespace Tessivo {
-namespace {
-
-// "2, 5-7" for the 1-based numbers of the missing pages.
-QString missingRuns(const FileArrivals& arrivals)
-{
-    const QSet<int> arrived(arrivals.delivered.begin(), arrivals.delivered.end());
-    QStringList runs;
-    for (int first = 0; first < arrivals.pageCount; ++first) {
-        if (arrived.contains(first)) continue;
-        int last = first;
-        while (last + 1 < arrivals.pageCount && !arrived.contains(last + 1)) ++last;
-        runs << (first == last ? QString::number(first + 1)
-                               : QStringLiteral("%1-%2").arg(first + 1).arg(last + 1));
-        first = last;
-    }
-    return runs.join(QStringLiteral(", "));
-}
-
-}  // namespace
 
 QString lostPagesWarning(const QString& path, const FileArrivals& arrivals)
 {
-    const QString missing = missingRuns(arrivals);
+    const QString missing = missingPageRuns(arrivals.pageCount, arrivals.delivered);
     if (missing.isEmpty()) return {};
     return QStringLiteral(
                "[WARN] Could not decode page(s) %1 of %2 in '%3'; they are missing "

@@ -10,6 +10,8 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
+#include "bench/support/private_desktop_environment.h"
+#include "bench/support/process_status.h"
 #include "bench/support/scratch_folder.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
@@ -25,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -90,18 +91,6 @@ Tessivo::BatchPage batchPage(Tessivo::PageSwapStore& store, int number)
     return page;
 }
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when absent.
-double statusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
-    return 0;
-}
-
 struct Batch {
     std::unique_ptr<Tessivo::MainWindow> window;
     double rssBeforeFill = 0;
@@ -116,7 +105,7 @@ Batch& batch()
         auto* b = new Batch;
         b->window = std::make_unique<Tessivo::MainWindow>();
         Tessivo::MainWindow& w = *b->window;
-        b->rssBeforeFill = statusBytes("VmRSS");
+        b->rssBeforeFill = TessivoBench::status_bytes("VmRSS");
         for (int i = 0; i < kPageCount; ++i) {
             Access::pages(w).append(batchPage(Access::swapStore(w), i));
             Access::thumbnailList(w)->addItem(new QListWidgetItem);
@@ -126,8 +115,8 @@ Batch& batch()
         }
         Access::refreshAllThumbnailIcons(w);
         Access::updateBatchControls(w);
-        b->rssAfterFill = statusBytes("VmRSS");
-        b->peakAfterFill = statusBytes("VmHWM");
+        b->rssAfterFill = TessivoBench::status_bytes("VmRSS");
+        b->peakAfterFill = TessivoBench::status_bytes("VmHWM");
         return b;
     }();
     return *filled;
@@ -222,11 +211,7 @@ BENCHMARK(BM_ReorderBlockToEnd)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path& home = TessivoBench::scratch_folder("page_batch_bench");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-        setenv(name, home.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TessivoBench::use_private_desktop_environment(TessivoBench::scratch_folder("page_batch_bench"));
     static int qtArgc = 1;
     static char name[] = "page_batch_bench";
     static char* qtArgv[] = {name, nullptr};

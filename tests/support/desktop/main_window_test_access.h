@@ -162,6 +162,11 @@ public:
     {
         return MainWindow::makeScanParameters(style, stroke);
     }
+    static TwainController* twainController(MainWindow& w) { return w.twainController; }
+    static int scanCounter(const MainWindow& w) { return w.scanCounter; }
+    static QAction*& nativeScannerUiAction(MainWindow& w) { return w.nativeScannerUiAction; }
+    static void openScanDialog(MainWindow& w, bool forceDialog) { w.openScanDialog(forceDialog); }
+    static void startTwainScan(MainWindow& w, int sourceMode) { w.startTwainScan(sourceMode); }
     static int& thresholdMode(MainWindow& w) { return w.thresholdMode; }
     static int& fixedThreshold(MainWindow& w) { return w.fixedThreshold; }
     static int& styleIndex(MainWindow& w) { return w.styleIndex; }

@@ -1,0 +1,115 @@
+// MainWindow's side of scanning: the scan command and its dialog, the start of an
+// acquisition on the scanner controller, and the pages and outcomes the controller reports.
+
+#include "app/shell/main_window.h"
+
+#include "app/intake/scanner_config.h"
+#include "app/intake/twain_controller.h"
+#include "app/shell/prompts.h"
+#include "app/shell/settings_stores.h"
+#include "app/workspace/scan_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QStatusBar>
+
+namespace Tessivo {
+
+void MainWindow::connectScannerController()
+{
+    connect(twainController, &TwainController::pageScanned, this, &MainWindow::onPageScanned);
+    connect(twainController, &TwainController::oneBitScanDetected, this,
+            &MainWindow::warnOneBitScan);
+    connect(twainController, &TwainController::scanCompleted, this, [this] { busy = false; });
+    connect(twainController, &TwainController::scannerStatusChanged, this,
+            [this](const QString& status) { statusBar()->showMessage(status, 4000); });
+    connect(twainController, &TwainController::scanFailed, this, [this](const QString& message) {
+        busy = false;
+        MessagePrompt warning;
+        warning.parent = this;
+        warning.icon = QMessageBox::Warning;
+        warning.title = QStringLiteral("TWAIN Scanner");
+        warning.text = message;
+        prompts().ask(warning);
+    });
+}
+
+void MainWindow::onTwainScan()
+{
+    openScanDialog(false);
+}
+
+void MainWindow::openScanDialog(bool forceDialog)
+{
+    if (busy || (twainController && twainController->busy())) return;
+    if (!forceDialog && skipScanDialog) {
+        startTwainScan(scanSourceMode);
+        return;
+    }
+
+    ScanDialogChoices start;
+    start.dpi = scanDpi;
+    start.sourceMode = scanSourceMode;
+    start.color = scanColorMode;
+    start.showNativeUi = nativeScannerUiAction && nativeScannerUiAction->isChecked();
+    start.skipDialog = skipScanDialog;
+    ScanDialog dialog(
+        start, [this](QComboBox& combo) { refreshScannerList(combo); }, this);
+    if (prompts().runDialog(dialog) != QDialog::Accepted) return;
+    saveScanDialogSettings(dialog.choices());
+    if (dialog.scanRequested()) startTwainScan(scanSourceMode);
+}
+
+void MainWindow::refreshScannerList(QComboBox& scannerCombo)
+{
+    QStringList names;
+    QString selected;
+    if (twainController) {
+        if (!twainController->busy()) twainController->initialize(twainController->parentWindow());
+        names = twainController->sourceNames();
+        selected = twainController->selectedSource();
+    }
+    scannerCombo.clear();
+    scannerCombo.addItems(names);
+    const int index = scannerCombo.findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) scannerCombo.setCurrentIndex(index);
+}
+
+void MainWindow::saveScanDialogSettings(const ScanDialogChoices& choices)
+{
+    if (!choices.scanner.isEmpty() && twainController)
+        twainController->selectScanner(choices.scanner);
+    scanDpi = choices.dpi;
+    scanSourceMode = choices.sourceMode;
+    scanColorMode = choices.color;
+    skipScanDialog = choices.skipDialog;
+    if (nativeScannerUiAction) nativeScannerUiAction->setChecked(choices.showNativeUi);
+
+    ProgramSettings settings;
+    settings.setValue(QStringLiteral("scanner/dpi"), choices.dpi);
+    settings.setValue(QStringLiteral("scanner/sourceMode"),
+                      choices.sourceMode == 0 || choices.sourceMode == 1 ? choices.sourceMode : 2);
+    settings.setValue(QStringLiteral("scanner/colorMode"), choices.color);
+    settings.setValue(QStringLiteral("scanner/showNativeUi"), choices.showNativeUi);
+    settings.setValue(QStringLiteral("scanner/skipDialog"), choices.skipDialog);
+}
+
+void MainWindow::startTwainScan(int sourceMode)
+{
+    if (busy || (twainController && twainController->busy())) return;
+    ScannerConfig config;
+    config.dpi = scanDpi;
+    config.sourceMode = sourceMode;
+    config.color = scanColorMode;
+    config.showNativeUi = nativeScannerUiAction && nativeScannerUiAction->isChecked();
+    if (twainController && twainController->startScan(config)) busy = true;
+}
+
+void MainWindow::onPageScanned(QImage image, int pageIndex, int dpi)
+{
+    ++scanCounter;
+    addPageImage(image, dpi < 1 ? scanDpi : dpi, QStringLiteral("Scan #%1").arg(scanCounter),
+                 QStringLiteral("Tessivo_Scan"), false);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,146 @@
+// File import into the desktop batch at scale: a 50-page PDF of generated A4 scans at 300
+// dpi (PNG pages joined by img2pdf, lossless) imported into an offscreen MainWindow, the
+// whole run of the open-files command (decode, intake, swap writes, eviction). Beside it
+// tessivo-cli without OCR on the same file (decode, binarise, G4 TIFF), as a child process.
+// Counters: pages per second; for the window the peak of the process's resident memory
+// during the import (VmHWM, reset before the run) and its growth over the window built
+// empty, with the resident page count after the run; for tessivo-cli the peak resident
+// memory of its process.
+//
+// The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
+// never touches a user's.
+#include "app/shell/main_window.h"
+#include "app/shell/startup/application_setup.h"
+#include "bench/cli/process_tree_run.h"
+#include "bench/support/private_desktop_environment.h"
+#include "bench/support/process_status.h"
+#include "bench/support/scratch_folder.h"
+#include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scans/scan_sheet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Access = Tessivo::MainWindowTestAccess;
+
+constexpr int kPageCount = 50;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+std::filesystem::path scratch()
+{
+    return TessivoBench::scratch_folder("import_bench");
+}
+
+// The PDF, made once; empty when img2pdf failed.
+const std::string& benchPdf()
+{
+    static const std::string pdf = [] {
+        std::vector<std::string> img2pdf{"img2pdf"};
+        for (int i = 0; i < kPageCount; ++i) {
+            TessivoTest::ScanSheet sheet;
+            sheet.dpi = 300;
+            sheet.seed = unsigned(i + 1);
+            sheet.lines = TessivoTest::sampleTextLines(unsigned(100 + i), 34);
+            sheet.skewDegrees = (i % 7 - 3) * 0.6;
+            sheet.speckles = 0.0003;
+            const std::string png = (scratch() / ("page" + std::to_string(i) + ".png")).string();
+            TessivoTest::drawScanSheet(sheet).save(QString::fromStdString(png));
+            img2pdf.push_back(png);
+        }
+        const std::string out = (scratch() / "scans.pdf").string();
+        img2pdf.insert(img2pdf.end(), {"-o", out});
+        return TessivoTest::run_command(img2pdf).exit_code == 0 ? out : std::string();
+    }();
+    return pdf;
+}
+
+void Import50PagePdf_Window(benchmark::State& state)
+{
+    const std::string& pdf = benchPdf();
+    if (pdf.empty()) {
+        state.SkipWithError("img2pdf failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Tessivo::MainWindow>();
+        const double rssEmpty = TessivoBench::status_bytes("VmRSS");
+        TessivoBench::reset_peak_resident();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        window->importFilePaths({QString::fromStdString(pdf)});
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        const double peak = TessivoBench::status_bytes("VmHWM");
+        int resident = 0;
+        for (const Tessivo::BatchPage& page : Access::pages(*window)) resident += page.resident;
+        state.counters["pages"] = double(Access::pages(*window).size());
+        state.counters["pages_per_s"] = Access::pages(*window).size() / seconds;
+        state.counters["resident_pages"] = resident;
+        state.counters["peak_MiB"] = peak / kMiB;
+        state.counters["peak_growth_MiB"] = (peak - rssEmpty) / kMiB;
+        state.SetIterationTime(seconds);
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(Import50PagePdf_Window)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime();
+
+void Import50PagePdf_TessivoCliNoOcr(benchmark::State& state)
+{
+    const std::string& pdf = benchPdf();
+    if (pdf.empty()) {
+        state.SkipWithError("img2pdf failed");
+        return;
+    }
+    const std::string output = (scratch() / "cli.tif").string();
+    for (auto _ : state) {
+        std::filesystem::remove(output);
+        const TessivoBench::ProcessTreeRun run = TessivoBench::runProcessTree(
+            {TESSIVO_CLI_PATH, pdf, "-o", output, "--format", "tiff"}, output + ".log");
+        if (run.exitCode != 0) {
+            state.SkipWithError("tessivo-cli failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["pages_per_s"] = kPageCount / run.seconds;
+        state.counters["peak_MiB"] = run.peakResidentMb;
+    }
+}
+BENCHMARK(Import50PagePdf_TessivoCliNoOcr)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TessivoBench::use_private_desktop_environment(scratch());
+    static int qtArgc = 1;
+    static char name[] = "import_bench";
+    static char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    Tessivo::prepareApplication(app);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,241 @@
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/main_window.h"
+#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/documents/test_tiff.h"
+#include "tests/support/synthetic_text_page.h"
+#include "tests/support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+#include <memory>
+
+namespace {
+
+using Access = Tessivo::MainWindowTestAccess;
+
+constexpr int kWidth = 520;
+constexpr int kHeight = 400;
+
+QImage textPage(double angle = 0.0)
+{
+    return Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(kWidth, kHeight, angle));
+}
+
+// `frames` deflated grey text pages at 300 DPI; frames listed in `damaged` no longer decode.
+void writeTiff(const QString& path, int frames, std::initializer_list<int> damaged = {})
+{
+    std::vector<TessivoTest::TestTiffFrame> pages;
+    for (int i = 0; i < frames; ++i) {
+        TessivoTest::TestTiffFrame frame;
+        const QImage page = textPage(0.3 * i);
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.deflate = true;
+        frame.x_resolution = frame.y_resolution = 300;
+        for (int y = 0; y < kHeight; ++y)
+            frame.pixels.insert(frame.pixels.end(), page.constScanLine(y),
+                                page.constScanLine(y) + kWidth);
+        pages.push_back(frame);
+    }
+    ASSERT_TRUE(TessivoTest::write_test_tiff(path.toStdString(), pages));
+    for (const int index : damaged)
+        ASSERT_TRUE(TessivoTest::damage_tiff_strip(path.toStdString(), index));
+}
+
+void writeGarbage(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.7\nthis is not a document\n");
+}
+
+class FileImport : public TessivoTest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        folder = QString::fromStdString(TessivoTest::make_temp_dir("import").string());
+        window = std::make_unique<Tessivo::MainWindow>();
+    }
+
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+    QStringList names()
+    {
+        QStringList out;
+        for (const Tessivo::BatchPage& page : Access::pages(*window)) out << page.sourceName;
+        return out;
+    }
+    QString statusMessage() { return window->statusBar()->currentMessage(); }
+    // The text of the one message box asked so far, or empty when none was.
+    QString warningText()
+    {
+        if (prompts.asked().isEmpty()) return {};
+        EXPECT_EQ(prompts.asked().size(), 1);
+        EXPECT_EQ(prompts.asked().first().title, QStringLiteral("Document Load Warning"));
+        return prompts.asked().first().text;
+    }
+
+    QString folder;
+    std::unique_ptr<Tessivo::MainWindow> window;
+};
+
+TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
+{
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
+    writeTiff(path(QStringLiteral("stack.tif")), 5);
+    writeGarbage(path(QStringLiteral("broken.pdf")));
+    prompts.answer(QStringLiteral("OK"));
+
+    window->importFilePaths({path(QStringLiteral("single.png")), path(QStringLiteral("stack.tif")),
+                             path(QStringLiteral("broken.pdf"))});
+
+    EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]", "stack.tif [2/5]",
+                                    "stack.tif [3/5]", "stack.tif [4/5]", "stack.tif [5/5]"}));
+    EXPECT_EQ(Access::pages(*window)[1].sourceStem, QStringLiteral("stack"));
+    EXPECT_EQ(Access::pages(*window)[1].dpi, 300);
+    EXPECT_EQ(statusMessage(), QStringLiteral("Imported 6 page(s) from 3 file(s) (LRU Disk Swap "
+                                              "active beyond 12 hot pages)."));
+    EXPECT_EQ(warningText(), QStringLiteral("Could not load the following file(s):\n• broken.pdf"));
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::thumbnailList(*window)->count(), 6);
+    EXPECT_TRUE(Access::thumbnailList(*window)->updatesEnabled());
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^520×400 @ \\d+ DPI • Imported 6 pg in \\d+\\.\\d\\d s$"))
+                    .match(Access::engineStatusLabel(*window)->text())
+                    .hasMatch())
+        << Access::engineStatusLabel(*window)->text().toStdString();
+    EXPECT_EQ(window->findChildren<QProgressDialog*>().size(), 0);
+}
+
+// The decoder skips a frame it cannot decode; the warning names the file and the pages.
+TEST_F(FileImport, PagesLostInsideAFileAreNamedInTheWarning)
+{
+    writeTiff(path(QStringLiteral("stack.tif")), 5, {2});
+    writeTiff(path(QStringLiteral("tail.tif")), 4, {0, 2, 3});
+    prompts.answer(QStringLiteral("OK"));
+
+    window->importFilePaths({path(QStringLiteral("stack.tif")), path(QStringLiteral("tail.tif"))});
+
+    EXPECT_EQ(names(), (QStringList{"stack.tif [1/5]", "stack.tif [2/5]", "stack.tif [4/5]",
+                                    "stack.tif [5/5]", "tail.tif [2/4]"}));
+    EXPECT_EQ(warningText(), QStringLiteral("Could not load the following file(s):\n"
+                                            "• stack.tif (could not decode page(s) 3 of 5)\n"
+                                            "• tail.tif (could not decode page(s) 1, 3-4 of 4)"));
+}
+
+TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
+{
+    writeGarbage(path(QStringLiteral("broken.pdf")));
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
+    writeTiff(path(QStringLiteral("stack.tif")), 5);
+    // The user presses Cancel while the second file's first page is being added.
+    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window.get(), [&] {
+        if (list->count() != 2) return;
+        auto* progress = window->findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        progress->cancel();
+    });
+
+    window->importFilePaths({path(QStringLiteral("broken.pdf")), path(QStringLiteral("single.png")),
+                             path(QStringLiteral("stack.tif"))});
+
+    EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]"}));
+    EXPECT_EQ(statusMessage(), QStringLiteral("Import canceled — kept 2 imported page(s)."));
+    EXPECT_TRUE(warningText().isEmpty());
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+}
+
+TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
+{
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("first.png"))));
+    writeTiff(path(QStringLiteral("stack.tif")), 2);
+    window->importFilePaths({path(QStringLiteral("first.png"))});
+    Access::thumbnailList(*window)->item(0)->setSelected(true);
+
+    window->importFilePaths({path(QStringLiteral("stack.tif"))});
+
+    EXPECT_EQ(Access::currentPageIndex(*window), 1);
+    EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
+    const QList<QListWidgetItem*> selected = Access::thumbnailList(*window)->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(Access::thumbnailList(*window)->row(selected.first()), 1);
+}
+
+TEST_F(FileImport, RefusedRunsDoNothing)
+{
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
+    Access::busy(*window) = true;
+    window->importFilePaths({path(QStringLiteral("single.png"))});
+    EXPECT_TRUE(Access::pages(*window).isEmpty());
+    Access::busy(*window) = false;
+
+    window->importFilePaths({});
+    EXPECT_TRUE(Access::pages(*window).isEmpty());
+    EXPECT_TRUE(statusMessage().isEmpty());
+}
+
+TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
+{
+    QImage colour = textPage().convertToFormat(QImage::Format_RGB32);
+    QPainter(&colour).fillRect(QRect(20, 20, 80, 60), QColor(30, 90, 220));
+    ASSERT_TRUE(colour.save(path(QStringLiteral("colour.png"))));
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("grey.png"))));
+
+    window->importFilePaths({path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
+
+    const auto& pages = Access::pages(*window);
+    ASSERT_EQ(pages.size(), 2);
+    Tessivo::PageSwapStore& store = Access::swapStore(*window);
+    EXPECT_TRUE(QFile::exists(store.originalJpegPath(pages[0].swapId)));
+    EXPECT_FALSE(QFile::exists(store.originalJpegPath(pages[1].swapId)));
+}
+
+TEST_F(FileImport, OpenFolderTakesItsDocumentFilesInCaseSensitiveNameOrder)
+{
+    const QImage page = textPage();
+    ASSERT_TRUE(page.save(path(QStringLiteral("alpha.png"))));
+    ASSERT_TRUE(page.save(path(QStringLiteral("Beta.JPG")), "JPEG"));
+    writeTiff(path(QStringLiteral("Gamma.TIFF")), 1);
+    ASSERT_TRUE(page.save(path(QStringLiteral("delta.bmp"))));
+    ASSERT_TRUE(page.save(path(QStringLiteral(".hidden.png"))));
+    ASSERT_TRUE(page.save(path(QStringLiteral("notes.txt")), "PNG"));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("inner.pdf")));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("sub")));
+    ASSERT_TRUE(page.save(path(QStringLiteral("sub/zeta.png"))));
+    prompts.chooseFolder(folder);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFolder"));
+
+    EXPECT_EQ(names(), (QStringList{"Beta.JPG", "Gamma.TIFF", "alpha.png", "delta.bmp"}));
+}
+
+TEST_F(FileImport, OpenFilesImportsTheChosenFilesInTheirOrder)
+{
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("a.png"))));
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("b.png"))));
+    prompts.chooseFiles({path(QStringLiteral("b.png")), path(QStringLiteral("a.png"))});
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFiles"));
+    EXPECT_EQ(names(), (QStringList{"b.png", "a.png"}));
+
+    // Cancelled choosers import nothing.
+    prompts.chooseFiles({});
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFiles"));
+    prompts.chooseFolder(QString());
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFolder"));
+    EXPECT_EQ(names().size(), 2);
+}
+
+}  // namespace

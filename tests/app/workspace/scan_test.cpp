@@ -1,0 +1,223 @@
+#include "app/intake/twain_controller.h"
+#include "app/shell/main_window.h"
+#include "app/shell/settings_stores.h"
+#include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Access = Tessivo::MainWindowTestAccess;
+using Tessivo::TwainController;
+
+QPushButton* button(QDialog& dialog, const QString& text)
+{
+    for (QPushButton* candidate : dialog.findChildren<QPushButton*>())
+        if (candidate->text() == text) return candidate;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+// The combo whose items include `text`.
+QComboBox* comboWith(QDialog& dialog, const QString& text)
+{
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+        if (combo->findText(text) >= 0) return combo;
+    ADD_FAILURE() << "no combo with " << text.toStdString();
+    return nullptr;
+}
+
+void choose(QDialog& dialog, const QString& text)
+{
+    if (QComboBox* combo = comboWith(dialog, text)) combo->setCurrentText(text);
+}
+
+class Scanning : public TessivoTest::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        window = std::make_unique<Tessivo::MainWindow>();
+    }
+
+    // Runs the event loop until the controller reports the acquisition's outcome; the
+    // single shot only keeps a broken acquisition from hanging the test program.
+    void waitForOutcome()
+    {
+        QEventLoop loop;
+        TwainController* controller = Access::twainController(*window);
+        QObject::connect(controller, &TwainController::scanCompleted, &loop, &QEventLoop::quit);
+        QObject::connect(controller, &TwainController::scanFailed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_FALSE(controller->busy());
+    }
+
+    QStringList names()
+    {
+        QStringList out;
+        for (const Tessivo::BatchPage& page : Access::pages(*window)) out << page.sourceName;
+        return out;
+    }
+
+    std::unique_ptr<Tessivo::MainWindow> window;
+};
+
+TEST_F(Scanning, VirtualFeederPagesArriveWithTheirResolution)
+{
+    prompts.handleDialog([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scan Document (TWAIN / WIA)"));
+        choose(dialog, QString(TwainController::kVirtualFeederEntry));
+        choose(dialog, QStringLiteral("200 DPI (Standard Archival)"));
+        choose(dialog, QStringLiteral("ADF Single-Sided (Simplex)"));
+        button(dialog, QStringLiteral("Scan Now"))->click();
+        return dialog.result();
+    });
+    QMetaObject::invokeMethod(window.get(), "onTwainScan");
+    EXPECT_TRUE(Access::busy(*window));
+    waitForOutcome();
+
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_EQ(names(), (QStringList{"Scan #1", "Scan #2"}));
+    for (const Tessivo::BatchPage& page : Access::pages(*window)) {
+        EXPECT_EQ(page.dpi, 200);
+        EXPECT_EQ(page.pageWidth, 1700);  // 8.5 inch
+        EXPECT_EQ(page.sourceStem, QStringLiteral("Tessivo_Scan"));
+    }
+    EXPECT_EQ(Access::currentPageIndex(*window), 1);
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Scan complete. Ingested 2 page(s)."));
+    const Tessivo::ProgramSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("scanner/dpi")).toInt(), 200);
+    EXPECT_EQ(settings.value(QStringLiteral("scanner/sourceMode")).toInt(), 1);
+    EXPECT_EQ(settings.value(QStringLiteral("scanner/lastSelected")).toString(),
+              QString(TwainController::kVirtualFeederEntry));
+}
+
+TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
+{
+    Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/dpi"), 250);
+    Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/sourceMode"), 0);
+    window = std::make_unique<Tessivo::MainWindow>();
+
+    // Cancel stores nothing.
+    prompts.handleDialog([](QDialog& dialog) {
+        choose(dialog, QStringLiteral("600 DPI (High Detail)"));
+        button(dialog, QStringLiteral("Cancel"))->click();
+        return dialog.result();
+    });
+    Access::openScanDialog(*window, true);
+    EXPECT_EQ(Access::scanDpi(*window), 250);
+
+    prompts.handleDialog([](QDialog& dialog) {
+        EXPECT_EQ(comboWith(dialog, QStringLiteral("300 DPI (Recommended)"))->currentText(),
+                  QStringLiteral("300 DPI (Recommended)"));
+        EXPECT_EQ(comboWith(dialog, QStringLiteral("Flatbed (Single Page)"))->currentText(),
+                  QStringLiteral("Flatbed (Single Page)"));
+        const QStringList scanners = [&] {
+            QStringList items;
+            QComboBox* combo = comboWith(dialog, QString(TwainController::kVirtualFeederEntry));
+            for (int i = 0; combo && i < combo->count(); ++i) items << combo->itemText(i);
+            return items;
+        }();
+        EXPECT_EQ(scanners, (QStringList{QString(TwainController::kVirtualFeederEntry),
+                                         QString(TwainController::kVirtualFlatbedEntry)}));
+        choose(dialog, QString(TwainController::kVirtualFlatbedEntry));
+        choose(dialog, QStringLiteral("24-bit Color (For Hybrid Color MRC / Stamps)"));
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) box->setChecked(true);
+        button(dialog, QStringLiteral("Save Settings"))->click();
+        return dialog.result();
+    });
+    Access::openScanDialog(*window, true);
+
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_FALSE(Access::twainController(*window)->busy());
+    EXPECT_EQ(Access::scanDpi(*window), 300);
+    EXPECT_TRUE(Access::scanColorMode(*window));
+    EXPECT_TRUE(Access::skipScanDialog(*window));
+    const Tessivo::ProgramSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("scanner/dpi")).toInt(), 300);
+    EXPECT_EQ(settings.value(QStringLiteral("scanner/sourceMode")).toInt(), 0);
+    EXPECT_TRUE(settings.value(QStringLiteral("scanner/colorMode")).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("scanner/showNativeUi")).toBool());
+    EXPECT_TRUE(settings.value(QStringLiteral("scanner/skipDialog")).toBool());
+    EXPECT_EQ(Access::twainController(*window)->selectedSource(),
+              QString(TwainController::kVirtualFlatbedEntry));
+}
+
+// With "skip this dialog" the scan command scans at once; a scan command during a scan
+// does nothing (an unexpected dialog would fail the test).
+TEST_F(Scanning, SkippedDialogScansAtOnceAndNothingStartsDuringAScan)
+{
+    prompts.handleDialog([](QDialog& dialog) {
+        choose(dialog, QString(TwainController::kVirtualFlatbedEntry));
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (box->text().startsWith(QStringLiteral("Skip"))) box->setChecked(true);
+        button(dialog, QStringLiteral("Save Settings"))->click();
+        return dialog.result();
+    });
+    Access::openScanDialog(*window, true);
+
+    QMetaObject::invokeMethod(window.get(), "onTwainScan");
+    ASSERT_TRUE(Access::busy(*window));
+    Access::openScanDialog(*window, true);
+    Access::startTwainScan(*window, 2);
+    waitForOutcome();
+    EXPECT_EQ(names(), (QStringList{"Scan #1"}));
+}
+
+TEST_F(Scanning, PagesWithoutResolutionTakeTheScanResolutionAndNumbersRunOn)
+{
+    QImage page(400, 300, QImage::Format_Grayscale8);
+    page.fill(200);
+    QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
+                              Q_ARG(int, 0));
+    QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 5),
+                              Q_ARG(int, 150));
+    Access::pages(*window).clear();
+    QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
+                              Q_ARG(int, 600));
+
+    ASSERT_EQ(Access::scanCounter(*window), 3);
+    ASSERT_EQ(Access::pages(*window).size(), 1);
+    EXPECT_EQ(Access::pages(*window)[0].sourceName, QStringLiteral("Scan #3"));
+    EXPECT_EQ(Access::pages(*window)[0].dpi, 600);
+}
+
+TEST_F(Scanning, ControllerNoticesReachTheUser)
+{
+    TwainController* controller = Access::twainController(*window);
+    prompts.answer(QStringLiteral("OK"));
+    emit controller->oneBitScanDetected(2, 200);
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("1-Bit Scan Mode Detected"));
+    EXPECT_EQ(
+        prompts.asked()[0].text,
+        QStringLiteral("Your scanner delivered 2 pages in 1-bit (Black & White) mode (200 DPI)."));
+
+    Access::busy(*window) = true;
+    prompts.answer(QStringLiteral("OK"));
+    emit controller->scanFailed(QStringLiteral("The scanner is out of paper."));
+    EXPECT_FALSE(Access::busy(*window));
+    ASSERT_EQ(prompts.asked().size(), 2);
+    EXPECT_EQ(prompts.asked()[1].title, QStringLiteral("TWAIN Scanner"));
+    EXPECT_EQ(prompts.asked()[1].text, QStringLiteral("The scanner is out of paper."));
+
+    emit controller->scannerStatusChanged(QStringLiteral("Selected: x"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Selected: x"));
+    Access::busy(*window) = true;
+    emit controller->scanCompleted(0);
+    EXPECT_FALSE(Access::busy(*window));
+}
+
+}  // namespace
