@@ -74,8 +74,6 @@ public:
     static QPushButton* watchButton(MainWindow& w) { return w.watchButton; }
     static QDockWidget* inspectorDock(MainWindow& w) { return w.inspectorDock; }
     static QWidget* inspectorBody(MainWindow& w) { return w.inspectorBody; }
-    static QComboBox* ocrEngineCombo(MainWindow& w) { return w.ocrEngineCombo; }
-    static QPushButton* modelsButton(MainWindow& w) { return w.modelsButton; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
     static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
