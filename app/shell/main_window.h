@@ -66,6 +66,8 @@ class PageSwapStore;
 class SearchRedactDialog;
 class TwainController;
 struct ExportRun;
+struct PageCleanupChoices;
+struct PageEditRun;
 struct SplitDocument;
 struct TiffStreamedPage;
 struct UnifiedExportOptions;
@@ -258,6 +260,26 @@ private:
     // rebinarizePage at its current threshold (`keepThreshold`) or the new medium level.
     // Nothing for a page that cannot be made resident or that the engine refuses.
     void reenhancePage(int index, bool keepThreshold);
+
+    // ---- Page edits --------------------------------------------------------------------------
+    // Walks `rows` (page indexes, in order) and gives each page that can be made resident to
+    // `run.edit`; a page it returns a new image for gets an undo step, the new settings and
+    // redactions, the redactions burnt into the image, and is reprocessed. Refreshes
+    // thumbnails, the inspector and the residency limit as `run.shape` says. Reports nothing.
+    // Returns the number of pages changed. Callers refuse to start while busy.
+    int runPageEdits(const QList<int>& rows, const PageEditRun& run);
+    // Every page index of the batch, in order.
+    QList<int> allPageRows() const;
+    // True when the inspector's scope is the whole batch.
+    bool wholeBatchScope() const;
+    // Turns the inspector's target pages clockwise by `degrees` and reports `report` with
+    // their count.
+    void turnTargetPages(int degrees, const QString& report);
+    // Crops the dark borders off `rows` and reports how many pages were cropped.
+    void cropBordersOf(const QList<int>& rows);
+    // The page cleanup panel's apply step: the import toggles and defaults, then the chosen
+    // operations on the chosen pages. Nothing while busy.
+    void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
     // Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
     // whether its words and text are usable. A warning of the engine goes to the status bar.
