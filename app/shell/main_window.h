@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,10 @@ private:
     void turnTargetPages(int degrees, const QString& report);
     // Crops the dark borders off `rows` and reports how many pages were cropped.
     void cropBordersOf(const QList<int>& rows);
+    // Gives every selected page whose `setting` differs from `value` an undo step, the
+    // value, and then `reprocess` (its row).
+    void changeSelectedPages(int BatchPage::*setting, int value,
+                             const std::function<void(int row)>& reprocess);
     // The page cleanup panel's apply step: the import toggles and defaults, then the chosen
     // operations on the chosen pages. Nothing while busy.
     void applyPageCleanupPanel(const PageCleanupChoices& choices);
@@ -353,6 +358,10 @@ private:
     // Takes page `row` out of the batch, the swap store and the list. When it started a
     // document and the next page starts none, the next page takes over its start and name.
     void removeBatchPage(int row);
+    // After pages left the batch: the first page starts the first document, icons and
+    // captions are redrawn, page `current` (clamped) becomes current and is shown, or the
+    // canvas is cleared when no page is left; inspector, controls and undo follow.
+    void settleAfterPageRemoval(int current, bool refit);
     // Shows page `index` in the canvas when it can be made resident.
     void showPageInViewer(int index, bool refit);
     // Writes dirty pages and the recovery manifest to the swap store (autosave timer).

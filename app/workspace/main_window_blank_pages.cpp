@@ -4,14 +4,9 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/viewer/document_viewer.h"
 
-#include <QAction>
-#include <QLabel>
 #include <QSignalBlocker>
 #include <QStatusBar>
-
-#include <algorithm>
 
 namespace Tessivo {
 
@@ -27,22 +22,7 @@ void MainWindow::onRemoveBlankPages()
             ++removed;
         }
     }
-    if (!pages.isEmpty()) pages[0].splitBefore = false;
-    refreshAllThumbnailIcons();
-    refreshThumbnailCaptions();
-
-    if (!pages.isEmpty()) {
-        currentPageIndex = std::clamp(currentPageIndex, 0, static_cast<int>(pages.size()) - 1);
-        if (thumbnailList) thumbnailList->setCurrentRow(currentPageIndex);
-        showPageInViewer(currentPageIndex, false);
-    } else {
-        if (viewer) viewer->clear();
-        currentPageIndex = 0;
-        if (engineStatusLabel) engineStatusLabel->setText(QStringLiteral("Batch cleared • Ready"));
-    }
-    refreshInspector();
-    updateBatchControls();
-    updateUndoAction();
+    settleAfterPageRemoval(currentPageIndex, false);
     statusBar()->showMessage(
         removed == 0
             ? QStringLiteral("No blank pages were detected in the current batch.")

@@ -53,44 +53,42 @@ void MainWindow::onThresholdSliderChanged(int value)
     evictResidentPages(currentPageIndex);
 }
 
+void MainWindow::changeSelectedPages(int BatchPage::*setting, int value,
+                                     const std::function<void(int row)>& reprocess)
+{
+    for (const int row : selectedPageRows()) {
+        if (pages[row].*setting == value) continue;
+        pushUndoSnapshot(row);
+        pages[row].*setting = value;
+        reprocess(row);
+    }
+    evictResidentPages(currentPageIndex);
+}
+
 void MainWindow::onStyleChanged(int index)
 {
     if (busy) return;
     styleIndex = std::clamp(index, 0, 2);
     syncStyleActions();
-    for (const int row : selectedPageRows()) {
-        if (pages[row].styleIndex == styleIndex) continue;
-        pushUndoSnapshot(row);
-        pages[row].styleIndex = styleIndex;
-        reenhancePage(row, false);
-    }
-    evictResidentPages(currentPageIndex);
+    changeSelectedPages(&BatchPage::styleIndex, styleIndex,
+                        [this](int row) { reenhancePage(row, false); });
 }
 
 void MainWindow::onStrokeChanged(int index)
 {
     if (busy) return;
     strokeIndex = std::clamp(index, 0, 2);
-    for (const int row : selectedPageRows()) {
-        if (pages[row].strokeIndex == strokeIndex) continue;
-        pushUndoSnapshot(row);
-        pages[row].strokeIndex = strokeIndex;
-        reenhancePage(row, true);
-    }
-    evictResidentPages(currentPageIndex);
+    changeSelectedPages(&BatchPage::strokeIndex, strokeIndex,
+                        [this](int row) { reenhancePage(row, true); });
 }
 
 void MainWindow::onDespeckleChanged(int index)
 {
     if (busy) return;
     despeckleIndex = std::clamp(index, 0, 3);
-    for (const int row : selectedPageRows()) {
-        if (pages[row].despeckleIndex == despeckleIndex) continue;
-        pushUndoSnapshot(row);
-        pages[row].despeckleIndex = despeckleIndex;
+    changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, [this](int row) {
         rebinarizePage(row, pages[row].currentThreshold, row == currentPageIndex, false);
-    }
-    evictResidentPages(currentPageIndex);
+    });
 }
 
 void MainWindow::onApplyToAllPages()

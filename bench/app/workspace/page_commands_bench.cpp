@@ -7,6 +7,8 @@
 // the command, its peak reset before it; the command line's whole process tree) and the
 // pages straightened.
 //
+// One run of each takes minutes; pass --benchmark_repetitions=N for medians.
+//
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
 #include "app/shell/main_window.h"
@@ -115,7 +117,6 @@ void BM_DeskewAllPages_Desktop(benchmark::State& state)
 BENCHMARK(BM_DeskewAllPages_Desktop)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
-    ->Repetitions(3)
     ->UseManualTime();
 
 void BM_DeskewAllPages_TessivoCli(benchmark::State& state)
@@ -139,7 +140,6 @@ void BM_DeskewAllPages_TessivoCli(benchmark::State& state)
 BENCHMARK(BM_DeskewAllPages_TessivoCli)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
-    ->Repetitions(3)
     ->UseManualTime();
 
 }  // namespace
