@@ -114,10 +114,7 @@ void BM_DeskewAllPages_Desktop(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DeskewAllPages_Desktop)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseManualTime();
+BENCHMARK(BM_DeskewAllPages_Desktop)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 void BM_DeskewAllPages_TessivoCli(benchmark::State& state)
 {
@@ -137,10 +134,7 @@ void BM_DeskewAllPages_TessivoCli(benchmark::State& state)
         state.counters["peak_tree_MiB"] = run.peakResidentMb;
     }
 }
-BENCHMARK(BM_DeskewAllPages_TessivoCli)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseManualTime();
+BENCHMARK(BM_DeskewAllPages_TessivoCli)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
