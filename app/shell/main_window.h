@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,8 @@ class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
 struct ExportRun;
+struct PageCleanupChoices;
+struct PageEditRun;
 struct ScanDialogChoices;
 struct SplitDocument;
 struct TiffStreamedPage;
@@ -263,6 +266,30 @@ private:
     // Nothing for a page that cannot be made resident or that the engine refuses.
     void reenhancePage(int index, bool keepThreshold);
 
+    // ---- Page edits --------------------------------------------------------------------------
+    // Walks `rows` (page indexes, in order) and gives each page that can be made resident to
+    // `run.edit`; a page it returns a new image for gets an undo step, the new settings and
+    // redactions, the redactions burnt into the image, and is reprocessed. Refreshes
+    // thumbnails, the inspector and the residency limit as `run.shape` says. Reports nothing.
+    // Returns the number of pages changed. Callers refuse to start while busy.
+    int runPageEdits(const QList<int>& rows, const PageEditRun& run);
+    // Every page index of the batch, in order.
+    QList<int> allPageRows() const;
+    // True when the inspector's scope is the whole batch.
+    bool wholeBatchScope() const;
+    // Turns the inspector's target pages clockwise by `degrees` and reports `report` with
+    // their count.
+    void turnTargetPages(int degrees, const QString& report);
+    // Crops the dark borders off `rows` and reports how many pages were cropped.
+    void cropBordersOf(const QList<int>& rows);
+    // Gives every selected page whose `setting` differs from `value` an undo step, the
+    // value, and then `reprocess` (its row).
+    void changeSelectedPages(int BatchPage::*setting, int value,
+                             const std::function<void(int row)>& reprocess);
+    // The page cleanup panel's apply step: the import toggles and defaults, then the chosen
+    // operations on the chosen pages. Nothing while busy.
+    void applyPageCleanupPanel(const PageCleanupChoices& choices);
+
     // Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
     // whether its words and text are usable. A warning of the engine goes to the status bar.
     // On the GUI thread the recognition runs on the global thread pool while a local event
@@ -358,6 +385,10 @@ private:
     // Takes page `row` out of the batch, the swap store and the list. When it started a
     // document and the next page starts none, the next page takes over its start and name.
     void removeBatchPage(int row);
+    // After pages left the batch: the first page starts the first document, icons and
+    // captions are redrawn, page `current` (clamped) becomes current and is shown, or the
+    // canvas is cleared when no page is left; inspector, controls and undo follow.
+    void settleAfterPageRemoval(int current, bool refit);
     // Shows page `index` in the canvas when it can be made resident.
     void showPageInViewer(int index, bool refit);
     // Writes dirty pages and the recovery manifest to the swap store (autosave timer); an

@@ -109,17 +109,19 @@ void MainWindow::onDeleteSelectedPages()
         const QSignalBlocker blocker(thumbnailList);
         for (auto row = rows.crbegin(); row != rows.crend(); ++row) removeBatchPage(*row);
     }
+    if (viewer) viewer->clearHighlights();
+    settleAfterPageRemoval(rows.first(), true);
+}
+
+void MainWindow::settleAfterPageRemoval(int current, bool refit)
+{
     if (!pages.isEmpty()) pages[0].splitBefore = false;
     refreshAllThumbnailIcons();
     refreshThumbnailCaptions();
-    if (viewer) viewer->clearHighlights();
-
     if (!pages.isEmpty()) {
-        currentPageIndex = std::min(rows.first(), static_cast<int>(pages.size()) - 1);
+        currentPageIndex = std::clamp(current, 0, static_cast<int>(pages.size()) - 1);
         if (thumbnailList) thumbnailList->setCurrentRow(currentPageIndex);
-        if (viewer && pages[currentPageIndex].resident)
-            viewer->setImages(pages[currentPageIndex].original,
-                              pages[currentPageIndex].bitonalImage, true);
+        showPageInViewer(currentPageIndex, refit);
     } else {
         if (viewer) viewer->clear();
         currentPageIndex = 0;

@@ -1,0 +1,124 @@
+// MainWindow's cleanup commands: whitening dark scanner borders, filling binder punch holes
+// and suppressing bleed-through, on the selection or on the whole batch.
+
+#include "app/shell/main_window.h"
+
+#include "app/workspace/page_edit.h"
+#include "core/imaging/adapters/page_cleanup_adapters.h"
+
+#include <QStatusBar>
+
+namespace Tessivo {
+
+namespace {
+
+PageEditRun cleanBordersRun(PageEditShape shape)
+{
+    return {shape, true, [](const BatchPage& page) {
+                return PageEditResult{cleanPageBorders(page.original, false), page.redactionRects};
+            }};
+}
+
+// `holes` accumulates the holes filled over the run.
+PageEditRun punchHolesRun(PageEditShape shape, int* holes)
+{
+    return {shape, true, [holes](const BatchPage& page) {
+                int found = 0;
+                QImage filled = removePunchHoles(page.original, page.dpi, &found);
+                if (found <= 0) return PageEditResult{};
+                *holes += found;
+                return PageEditResult{std::move(filled), page.redactionRects};
+            }};
+}
+
+// Show-through changes the page's tones, so the page takes its new automatic threshold.
+PageEditRun bleedThroughRun(PageEditShape shape)
+{
+    return {shape, false, [](const BatchPage& page) {
+                return PageEditResult{suppressBleedThrough(page.original), page.redactionRects};
+            }};
+}
+
+}  // namespace
+
+void MainWindow::onCleanBordersSmart()
+{
+    wholeBatchScope() ? onCleanBordersAll() : onCleanBordersCurrent();
+}
+
+void MainWindow::onCleanBordersCurrent()
+{
+    if (busy) return;
+    const QList<int> rows = selectedPageRows();
+    if (rows.isEmpty()) return;
+    runPageEdits(rows, cleanBordersRun(PageEditShape::Selection));
+    statusBar()->showMessage(
+        QStringLiteral("Cleaned dark scanner borders on %1 page(s).").arg(rows.size()), 3500);
+}
+
+void MainWindow::onCleanBordersAll()
+{
+    if (busy || pages.isEmpty()) return;
+    runPageEdits(allPageRows(), cleanBordersRun(PageEditShape::LongRun));
+    statusBar()->showMessage(
+        QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(pages.size()),
+        4500);
+}
+
+void MainWindow::onRemovePunchHolesSmart()
+{
+    wholeBatchScope() ? onRemovePunchHolesAll() : onRemovePunchHolesCurrent();
+}
+
+void MainWindow::onRemovePunchHolesCurrent()
+{
+    if (busy) return;
+    const QList<int> rows = selectedPageRows();
+    if (rows.isEmpty()) return;
+    int holes = 0;
+    runPageEdits(rows, punchHolesRun(PageEditShape::Selection, &holes));
+    statusBar()->showMessage(
+        holes == 0 ? QStringLiteral("No circular binder punch holes detected along margins.")
+                   : QStringLiteral("Removed %1 binder punch hole(s).").arg(holes),
+        3500);
+}
+
+void MainWindow::onRemovePunchHolesAll()
+{
+    if (busy || pages.isEmpty()) return;
+    int holes = 0;
+    const int changed = runPageEdits(allPageRows(), punchHolesRun(PageEditShape::LongRun, &holes));
+    statusBar()->showMessage(QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
+                                 .arg(holes)
+                                 .arg(changed)
+                                 .arg(pages.size()),
+                             4500);
+}
+
+void MainWindow::onSuppressBleedThroughSmart()
+{
+    wholeBatchScope() ? onSuppressBleedThroughAll() : onSuppressBleedThroughCurrent();
+}
+
+void MainWindow::onSuppressBleedThroughCurrent()
+{
+    if (busy) return;
+    const QList<int> rows = selectedPageRows();
+    if (rows.isEmpty()) return;
+    runPageEdits(rows, bleedThroughRun(PageEditShape::Selection));
+    statusBar()->showMessage(
+        QStringLiteral("Suppressed reverse-side duplex bleed-through on %1 page(s).")
+            .arg(rows.size()),
+        3500);
+}
+
+void MainWindow::onSuppressBleedThroughAll()
+{
+    if (busy || pages.isEmpty()) return;
+    runPageEdits(allPageRows(), bleedThroughRun(PageEditShape::LongRun));
+    statusBar()->showMessage(
+        QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).").arg(pages.size()),
+        4500);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,123 @@
+// MainWindow's page cleanup panel: opening it and applying its choices, each page's
+// operations in one undoable step.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/prompts.h"
+#include "app/workspace/page_cleanup_panel_dialog.h"
+#include "app/workspace/page_edit.h"
+#include "app/workspace/page_geometry_steps.h"
+#include "core/imaging/adapters/page_cleanup_adapters.h"
+#include "core/recognition/ocr_orientation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QStatusBar>
+
+namespace Tessivo {
+
+namespace {
+
+int comboIndexOr0(const QComboBox* combo)
+{
+    return combo ? std::max(combo->currentIndex(), 0) : 0;
+}
+
+bool isChecked(const QAction* action)
+{
+    return action && action->isChecked();
+}
+
+void setChecked(QAction* action, bool checked)
+{
+    if (action) action->setChecked(checked);
+}
+
+void showIndexQuietly(QComboBox* combo, int index)
+{
+    if (!combo) return;
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
+}
+
+// The panel's operations on one page, in their fixed order, on a copy of its original.
+PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choices)
+{
+    PageEditResult result{page.original, page.redactionRects};
+    result.restyle = true;
+    result.styleIndex = choices.styleIndex;
+    result.strokeIndex = choices.strokeIndex;
+    result.despeckleIndex = choices.despeckleIndex;
+    QImage& image = result.image;
+    if (choices.cleanBorders) image = cleanPageBorders(image, false);
+    if (choices.cropBorders && cropDarkBorders(image, result.redactions)) result.refit = true;
+    if (choices.punchHoles) image = removePunchHoles(image, page.dpi);
+    if (choices.bleedThrough) image = suppressBleedThrough(image);
+    if (choices.autoOrient) {
+        const int turn = detectOrientationByOcr(image);
+        if (turnPage(image, result.redactions, turn) && turn != 180) result.refit = true;
+    }
+    if (choices.autoDeskew) straightenPage(image, result.redactions, nullptr);
+    return result;
+}
+
+}  // namespace
+
+void MainWindow::onPageCleanupPanelDialog()
+{
+    if (busy) return;
+    PageCleanupChoices initial;
+    initial.styleIndex = comboIndexOr0(styleCombo);
+    initial.strokeIndex = comboIndexOr0(strokeCombo);
+    initial.despeckleIndex = comboIndexOr0(despeckleCombo);
+    initial.importAutoOrient = isChecked(autoOrientAction);
+    initial.importAutoDeskew = isChecked(autoDeskewAction);
+    initial.importCleanBorders = isChecked(autoCleanBordersAction);
+    initial.importPunchHoles = isChecked(autoPunchHolesAction);
+    initial.importSkipBlank = isChecked(autoSkipBlankAction);
+
+    PageCleanupPanelDialog panel(initial, static_cast<int>(selectedPageRows().size()),
+                                 static_cast<int>(pages.size()), this);
+    connect(&panel, &PageCleanupPanelDialog::applyRequested, this, [this, &panel] {
+        panel.setButtonsEnabled(false);
+        applyPageCleanupPanel(panel.choices());
+        panel.setButtonsEnabled(true);
+    });
+    prompts().runDialog(panel);
+}
+
+void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
+{
+    if (busy) return;
+    setChecked(autoOrientAction, choices.importAutoOrient);
+    setChecked(autoDeskewAction, choices.importAutoDeskew);
+    setChecked(autoCleanBordersAction, choices.importCleanBorders);
+    setChecked(autoPunchHolesAction, choices.importPunchHoles);
+    setChecked(autoSkipBlankAction, choices.importSkipBlank);
+    styleIndex = choices.styleIndex;
+    strokeIndex = choices.strokeIndex;
+    despeckleIndex = choices.despeckleIndex;
+
+    if (pages.isEmpty()) {
+        showIndexQuietly(styleCombo, styleIndex);
+        syncStyleActions();
+        showIndexQuietly(strokeCombo, strokeIndex);
+        showIndexQuietly(despeckleCombo, despeckleIndex);
+        statusBar()->showMessage(
+            QStringLiteral("Saved default Style and Auto-Cleanup settings for upcoming imports."),
+            4000);
+        return;
+    }
+
+    const PageEditRun run{PageEditShape::LongRun, false,
+                          [&choices](const BatchPage& page) { return cleanedPage(page, choices); }};
+    runPageEdits(choices.allPages ? allPageRows() : selectedPageRows(), run);
+    if (choices.removeBlankPages) {
+        onRemoveBlankPages();
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("Applied Page Cleanup & Style settings."), 4000);
+}
+
+}  // namespace Tessivo

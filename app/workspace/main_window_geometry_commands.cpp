@@ -1,0 +1,176 @@
+// MainWindow's geometry commands: quarter turns, turning pages upright by their text,
+// deskew and cropping dark borders, on the selection or on the whole batch.
+
+#include "app/shell/main_window.h"
+
+#include "app/workspace/page_edit.h"
+#include "app/workspace/page_geometry_steps.h"
+#include "core/recognition/ocr_orientation.h"
+
+#include <QCoreApplication>
+#include <QStatusBar>
+
+namespace Tessivo {
+
+namespace {
+
+PageEditRun turnRun(int degrees)
+{
+    return {PageEditShape::SelectionBatched, true, [degrees](const BatchPage& page) {
+                PageEditResult result{page.original, page.redactionRects};
+                if (!turnPage(result.image, result.redactions, degrees)) return PageEditResult{};
+                result.refit = degrees != 180;
+                return result;
+            }};
+}
+
+// Turns each page by the clockwise angle its 1-bit page reads upright at.
+PageEditRun orientRun(PageEditShape shape)
+{
+    return {shape, true, [](const BatchPage& page) {
+                PageEditResult result{page.original, page.redactionRects, true};
+                if (!turnPage(result.image, result.redactions,
+                              detectOrientationByOcr(page.bitonalImage)))
+                    return PageEditResult{};
+                return result;
+            }};
+}
+
+PageEditRun deskewRun(PageEditShape shape, double* lastAngle)
+{
+    return {shape, true, [lastAngle](const BatchPage& page) {
+                PageEditResult result{page.original, page.redactionRects};
+                double angle = 0.0;
+                if (!straightenPage(result.image, result.redactions, &angle))
+                    return PageEditResult{};
+                *lastAngle = angle;
+                return result;
+            }};
+}
+
+PageEditRun cropBordersRun()
+{
+    return {PageEditShape::Selection, true, [](const BatchPage& page) {
+                PageEditResult result{page.original, page.redactionRects, true};
+                if (!cropDarkBorders(result.image, result.redactions)) return PageEditResult{};
+                return result;
+            }};
+}
+
+}  // namespace
+
+void MainWindow::turnTargetPages(int degrees, const QString& report)
+{
+    if (busy) return;
+    const QList<int> rows = targetPageRows();
+    if (rows.isEmpty()) return;
+    runPageEdits(rows, turnRun(degrees));
+    statusBar()->showMessage(report.arg(rows.size()), 3000);
+}
+
+void MainWindow::onRotateLeft()
+{
+    turnTargetPages(270, QStringLiteral("Rotated %1 page(s) 90° counter-clockwise."));
+}
+
+void MainWindow::onRotateRight()
+{
+    turnTargetPages(90, QStringLiteral("Rotated %1 page(s) 90° clockwise."));
+}
+
+void MainWindow::onRotate180()
+{
+    turnTargetPages(180, QStringLiteral("Rotated %1 page(s) 180°."));
+}
+
+void MainWindow::onAutoOrientSmart()
+{
+    wholeBatchScope() ? onAutoOrientAll() : onAutoOrientCurrent();
+}
+
+void MainWindow::onAutoOrientCurrent()
+{
+    if (busy) return;
+    const QList<int> rows = selectedPageRows();
+    if (rows.isEmpty()) return;
+    busy = true;
+    statusBar()->showMessage(QStringLiteral("Analyzing page text orientation..."));
+    QCoreApplication::processEvents();
+    const int changed = runPageEdits(rows, orientRun(PageEditShape::Selection));
+    busy = false;
+    statusBar()->showMessage(
+        changed == 0 ? QStringLiteral("Auto-Orient: selected page(s) already upright (0°).")
+                     : QStringLiteral("Auto-Orient: rotated %1 of %2 page(s) upright.")
+                           .arg(changed)
+                           .arg(rows.size()),
+        3500);
+}
+
+void MainWindow::onAutoOrientAll()
+{
+    if (busy || pages.isEmpty()) return;
+    const int changed = runPageEdits(allPageRows(), orientRun(PageEditShape::LongRun));
+    statusBar()->showMessage(QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
+                                 .arg(changed)
+                                 .arg(pages.size()),
+                             4500);
+}
+
+void MainWindow::onAutoDeskewSmart()
+{
+    wholeBatchScope() ? onAutoDeskewAll() : onAutoDeskewCurrent();
+}
+
+void MainWindow::onAutoDeskewCurrent()
+{
+    if (busy) return;
+    const QList<int> rows = selectedPageRows();
+    if (rows.isEmpty()) return;
+    double angle = 0.0;
+    const int changed = runPageEdits(rows, deskewRun(PageEditShape::Selection, &angle));
+    if (rows.size() > 1) {
+        statusBar()->showMessage(
+            QStringLiteral("Straightened %1 of %2 selected page(s).").arg(changed).arg(rows.size()),
+            4000);
+    } else {
+        statusBar()->showMessage(
+            changed == 0
+                ? QStringLiteral("Page is already straight (skew < 0.15°).")
+                : QStringLiteral("Straightened page (detected skew: %1°).").arg(angle, 0, 'f', 2),
+            3500);
+    }
+}
+
+void MainWindow::onAutoDeskewAll()
+{
+    if (busy || pages.isEmpty()) return;
+    double angle = 0.0;
+    const int changed = runPageEdits(allPageRows(), deskewRun(PageEditShape::LongRun, &angle));
+    statusBar()->showMessage(QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
+                                 .arg(changed)
+                                 .arg(pages.size()),
+                             4500);
+}
+
+void MainWindow::cropBordersOf(const QList<int>& rows)
+{
+    if (busy || rows.isEmpty()) return;
+    const int changed = runPageEdits(rows, cropBordersRun());
+    statusBar()->showMessage(
+        changed == 0
+            ? QStringLiteral("No outer dark borders detected to crop.")
+            : QStringLiteral("Auto-cropped outer dark margins on %1 page(s).").arg(changed),
+        3500);
+}
+
+void MainWindow::onAutoCropBordersSmart()
+{
+    cropBordersOf(targetPageRows());
+}
+
+void MainWindow::onAutoCropBordersCurrent()
+{
+    cropBordersOf(selectedPageRows());
+}
+
+}  // namespace Tessivo

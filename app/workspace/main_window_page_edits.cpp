@@ -1,0 +1,209 @@
+// MainWindow's page edits: the road every page command takes over its pages, undo, reset
+// to the scan and the canvas's crop, erase and redact zones.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/page_edit.h"
+#include "app/workspace/redaction_rects.h"
+#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/swap/swap_raw_gray.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+
+namespace Tessivo {
+
+namespace {
+
+constexpr int kMinCropSide = 32;
+
+// A copy of `image` with `rect` (clipped to it) filled with `gray`.
+QImage filledCopy(const QImage& image, const QRect& rect, int gray)
+{
+    QImage copy = image.convertToFormat(QImage::Format_Grayscale8);
+    if (copy.isNull()) return copy;
+    const QRect zone = rect & copy.rect();
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        std::fill_n(copy.scanLine(y) + zone.left(), zone.width(), static_cast<uchar>(gray));
+    return copy;
+}
+
+}  // namespace
+
+QList<int> MainWindow::allPageRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < pages.size(); ++i) rows.append(i);
+    return rows;
+}
+
+bool MainWindow::wholeBatchScope() const
+{
+    return scopeAllRadio && scopeAllRadio->isChecked();
+}
+
+int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
+{
+    if (rows.isEmpty() || !run.edit) return 0;
+    const bool longRun = run.shape == PageEditShape::LongRun;
+    const bool batchMode = run.shape != PageEditShape::Selection;
+    const bool showProgress = longRun && rows.size() > 1 && watchProgressBar;
+    if (longRun) busy = true;
+    if (showProgress) {
+        watchProgressBar->setRange(0, static_cast<int>(rows.size()));
+        watchProgressBar->setValue(0);
+        watchProgressBar->show();
+    }
+
+    int changed = 0;
+    for (int position = 0; position < rows.size(); ++position) {
+        const int row = rows[position];
+        if (ensurePageResident(row)) {
+            PageEditResult result = run.edit(pages[row]);
+            if (!result.image.isNull()) {
+                pushUndoSnapshot(row);
+                BatchPage& page = pages[row];
+                page.redactionRects = result.redactions;
+                if (result.restyle) {
+                    page.styleIndex = result.styleIndex;
+                    page.strokeIndex = result.strokeIndex;
+                    page.despeckleIndex = result.despeckleIndex;
+                }
+                burnRectsIntoImage(result.image, page.redactionRects);
+                reprocessPage(row, result.image, run.keepThreshold,
+                              result.refit && row == currentPageIndex, batchMode);
+                ++changed;
+            }
+            if (longRun) evictResidentPages(currentPageIndex);
+        }
+        if (showProgress) watchProgressBar->setValue(position + 1);
+        if (longRun) QCoreApplication::processEvents();
+    }
+
+    if (changed > 0 && batchMode) {
+        refreshAllThumbnailIcons();
+        refreshThumbnailCaptions();
+    }
+    if (!longRun) evictResidentPages(currentPageIndex);
+    if (longRun) {
+        refreshInspector();
+        if (watchProgressBar) watchProgressBar->hide();
+        busy = false;
+    }
+    updateUndoAction();
+    return changed;
+}
+
+void MainWindow::onUndoPageEdit()
+{
+    if (busy || !ensurePageResident(currentPageIndex)) return;
+    BatchPage& page = pages[currentPageIndex];
+    if (page.undoStack.isEmpty()) return;
+    const PageUndoEntry entry = page.undoStack.takeLast();
+
+    QImage image;
+    if (swapStore) {
+        if (!swapStore->sessionFolder().isEmpty() && entry.version != 0)
+            image = readRawGray(swapStore->undoPath(page.swapId, entry.version));
+        swapStore->removeUndo(page.swapId, entry.version);
+    }
+    if (image.isNull()) {
+        updateUndoAction();
+        return;
+    }
+    const bool resized = entry.originalSize != QSize(page.pageWidth, page.pageHeight);
+    page.redactionRects = entry.redactions;
+    page.styleIndex = entry.styleIndex;
+    page.strokeIndex = entry.strokeIndex;
+    page.despeckleIndex = entry.despeckleIndex;
+    page.currentThreshold = entry.threshold;
+    reprocessPage(currentPageIndex, image, true, resized, false);
+    updateUndoAction();
+    statusBar()->showMessage(QStringLiteral("Reverted last page edit."), 3000);
+}
+
+void MainWindow::onResetPageToOriginal()
+{
+    if (busy || !swapStore) return;
+    const QList<int> rows = selectedPageRows();
+    int reset = 0;
+    for (const int row : rows) {
+        const QImage pristine = swapStore->sessionFolder().isEmpty()
+                                    ? QImage()
+                                    : readRawGray(swapStore->pristinePath(pages[row].swapId));
+        if (pristine.isNull() || !ensurePageResident(row)) continue;
+        pushUndoSnapshot(row);
+        BatchPage& page = pages[row];
+        page.redactionRects.clear();
+        page.styleIndex = styleIndex;
+        page.strokeIndex = strokeIndex;
+        page.despeckleIndex = despeckleIndex;
+        reprocessPage(row, pristine, false, row == currentPageIndex, true);
+        ++reset;
+    }
+    if (reset == 0) return;
+    refreshAllThumbnailIcons();
+    refreshThumbnailCaptions();
+    updateUndoAction();
+    statusBar()->showMessage(
+        reset == 1 ? QStringLiteral("Reset page back to original unedited scan.")
+                   : QStringLiteral("Reset %1 selected pages back to original scans.").arg(reset),
+        3500);
+}
+
+void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
+{
+    if (busy || !ensurePageResident(currentPageIndex)) return;
+    const int index = currentPageIndex;
+    const QRect zone = imageRect & pages[index].original.rect();
+    if (zone.width() <= 3 || zone.height() <= 3) return;
+
+    switch (tool) {
+        case ViewerTool::Crop: {
+            if (zone.width() < kMinCropSide || zone.height() < kMinCropSide) {
+                statusBar()->showMessage(
+                    QStringLiteral("Selected crop area is too small (minimum 32×32 px)."), 3000);
+                return;
+            }
+            pushUndoSnapshot(index);
+            BatchPage& page = pages[index];
+            page.redactionRects = cropRects(page.redactionRects, zone);
+            reprocessPage(index, page.original.copy(zone), true, true, false);
+            if (viewer) viewer->setActiveTool(ViewerTool::Pan);
+            statusBar()->showMessage(QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
+                                         .arg(zone.width())
+                                         .arg(zone.height()),
+                                     4000);
+            break;
+        }
+        case ViewerTool::Erase: {
+            pushUndoSnapshot(index);
+            QImage erased = filledCopy(pages[index].original, zone, 255);
+            burnRectsIntoImage(erased, pages[index].redactionRects);
+            reprocessPage(index, erased, true, false, false);
+            statusBar()->showMessage(
+                QStringLiteral("Whitened noise zone (Ctrl+Z undo, Esc when finished)."), 3500);
+            break;
+        }
+        case ViewerTool::Redact: {
+            pushUndoSnapshot(index);
+            const QImage redacted = filledCopy(pages[index].original, zone, 0);
+            pages[index].redactionRects.append(zone);
+            reprocessPage(index, redacted, true, false, false);
+            checkpointToSwap();
+            statusBar()->showMessage(
+                QStringLiteral(
+                    "Applied permanent black-box redaction & stripped OCR in zone (Ctrl+Z undo)."),
+                4000);
+            break;
+        }
+        default:
+            return;
+    }
+    updateUndoAction();
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,148 @@
+// MainWindow's style commands: the inspector's threshold, style, stroke and despeckle
+// applied to the selected pages (and kept as the defaults of new pages), the same four
+// applied to the whole batch, and the canvas's view mode.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/viewer/document_viewer.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+namespace {
+
+int comboIndex(const QComboBox* combo)
+{
+    return combo ? std::max(combo->currentIndex(), 0) : 0;
+}
+
+}  // namespace
+
+void MainWindow::onThresholdSliderChanged(int value)
+{
+    if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(value));
+    if (busy || pages.isEmpty()) return;
+    const QList<int> rows = selectedPageRows();
+
+    // A drag costs one undo step per page: its first value takes them, the rest of the drag
+    // only moves the threshold, and only the canvas follows until the handle is released.
+    const bool dragging = thresholdSlider && thresholdSlider->isSliderDown();
+    if (!thresholdDragUndoTaken) {
+        for (const int row : rows) {
+            if (pages[row].currentThreshold == value) continue;
+            pushUndoSnapshot(row);
+            if (dragging) thresholdDragUndoTaken = true;
+        }
+    }
+    rebinarizePage(currentPageIndex, value, true, false);
+    if (dragging) return;
+    for (const int row : rows) {
+        if (row != currentPageIndex && pages[row].currentThreshold != value)
+            rebinarizePage(row, value, false, false);
+    }
+    evictResidentPages(currentPageIndex);
+}
+
+void MainWindow::changeSelectedPages(int BatchPage::*setting, int value,
+                                     const std::function<void(int row)>& reprocess)
+{
+    for (const int row : selectedPageRows()) {
+        if (pages[row].*setting == value) continue;
+        pushUndoSnapshot(row);
+        pages[row].*setting = value;
+        reprocess(row);
+    }
+    evictResidentPages(currentPageIndex);
+}
+
+void MainWindow::onStyleChanged(int index)
+{
+    if (busy) return;
+    styleIndex = std::clamp(index, 0, 2);
+    syncStyleActions();
+    changeSelectedPages(&BatchPage::styleIndex, styleIndex,
+                        [this](int row) { reenhancePage(row, false); });
+}
+
+void MainWindow::onStrokeChanged(int index)
+{
+    if (busy) return;
+    strokeIndex = std::clamp(index, 0, 2);
+    changeSelectedPages(&BatchPage::strokeIndex, strokeIndex,
+                        [this](int row) { reenhancePage(row, true); });
+}
+
+void MainWindow::onDespeckleChanged(int index)
+{
+    if (busy) return;
+    despeckleIndex = std::clamp(index, 0, 3);
+    changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, [this](int row) {
+        rebinarizePage(row, pages[row].currentThreshold, row == currentPageIndex, false);
+    });
+}
+
+void MainWindow::onApplyToAllPages()
+{
+    if (busy || pages.isEmpty()) return;
+    busy = true;
+    QElapsedTimer clock;
+    clock.start();
+
+    styleIndex = std::clamp(comboIndex(styleCombo), 0, 2);
+    strokeIndex = std::clamp(comboIndex(strokeCombo), 0, 2);
+    despeckleIndex = std::clamp(comboIndex(despeckleCombo), 0, 3);
+    const int threshold = thresholdSlider ? thresholdSlider->value() : 128;
+    const int count = static_cast<int>(pages.size());
+    const bool showProgress = count > 1 && watchProgressBar;
+    if (showProgress) {
+        watchProgressBar->setRange(0, count);
+        watchProgressBar->setValue(0);
+        watchProgressBar->show();
+    }
+
+    for (int row = 0; row < count; ++row) {
+        if (!ensurePageResident(row)) continue;
+        pushUndoSnapshot(row);
+        BatchPage& page = pages[row];
+        page.styleIndex = styleIndex;
+        page.strokeIndex = strokeIndex;
+        page.despeckleIndex = despeckleIndex;
+        page.currentThreshold = threshold;
+        reenhancePage(row, true);
+        evictResidentPages(currentPageIndex);
+        if (showProgress) watchProgressBar->setValue(row + 1);
+        QCoreApplication::processEvents();
+    }
+
+    if (watchProgressBar) watchProgressBar->hide();
+    refreshThumbnailCaptions();
+    refreshInspector();
+    statusBar()->showMessage(
+        QStringLiteral(
+            "Applied Style, Stroke, Despeckle, and Threshold (%1) to all %2 pages in %3 s.")
+            .arg(threshold)
+            .arg(count)
+            .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 2),
+        5000);
+    busy = false;
+}
+
+void MainWindow::onViewModeSelected(ViewMode mode)
+{
+    if (viewer) viewer->setViewMode(mode);
+    QAction* actions[] = {cleanedViewAction, splitViewAction, sideBySideViewAction};
+    const int index = static_cast<int>(mode);
+    if (index >= 0 && index < 3 && actions[index]) actions[index]->setChecked(true);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,45 @@
+// The records of a page command's run over several pages (MainWindow::runPageEdits): what
+// one page turns into and how the run walks its pages. Used by the geometry and cleanup
+// commands and the page cleanup panel.
+#pragma once
+
+#include "app/shell/batch_page.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+#include <functional>
+
+namespace Tessivo {
+
+// One page's new state, computed from the resident page without changing it.
+struct PageEditResult {
+    QImage image;             // the new grey original; null: nothing to do, page left alone
+    QList<QRect> redactions;  // the page's redactions carried onto `image`
+    bool refit = false;       // the canvas fits the page again when it is the current one
+    // When set, the page takes these settings with the new original (undoable with it).
+    bool restyle = false;
+    int styleIndex = 0;
+    int strokeIndex = 0;
+    int despeckleIndex = 0;
+};
+
+enum class PageEditShape {
+    // The pages of a selection, each thumbnail and the inspector refreshed as it changes.
+    Selection,
+    // The same, with thumbnails and captions refreshed once at the end (quarter turns).
+    SelectionBatched,
+    // A long run: busy for its length, progress in the status bar for more than one page,
+    // events processed after each page, pages written out as it goes.
+    LongRun,
+};
+
+struct PageEditRun {
+    PageEditShape shape = PageEditShape::Selection;
+    // Re-binarise at the page's threshold; false: at the new automatic medium level.
+    bool keepThreshold = true;
+    std::function<PageEditResult(const BatchPage& page)> edit;
+};
+
+}  // namespace Tessivo

@@ -1,0 +1,159 @@
+// Deskew and re-binarisation of a whole batch: 100 generated A4 scans at 300 dpi (skewed
+// between -3 and 3.1 degrees, one in ten straight) imported into an offscreen MainWindow
+// as page intake adds them, then straightened by "Auto-Deskew All Pages" (the slot the
+// menu runs), beside tessivo-cli --deskew on the same pages as PNG files (a child process
+// that also writes its PDF).
+// Counters: seconds, pages per second, peak resident memory (the window's process during
+// the command, its peak reset before it; the command line's whole process tree) and the
+// pages straightened.
+//
+// One run of each takes minutes; pass --benchmark_repetitions=N for medians.
+//
+// The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
+// never touches a user's.
+#include "app/shell/main_window.h"
+#include "app/shell/startup/application_setup.h"
+#include "bench/cli/process_tree_run.h"
+#include "bench/support/scratch_folder.h"
+#include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/scans/scan_sheet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Access = Tessivo::MainWindowTestAccess;
+
+constexpr int kPageCount = 100;
+
+QImage benchScan(int index)
+{
+    static const double skews[] = {1.8, -2.6, 0.7, -1.2, 3.1, -0.4, 2.2, -3.0, 0.0, 1.1};
+    TessivoTest::ScanSheet sheet;
+    sheet.dpi = 300;
+    sheet.pointSize = 11;
+    sheet.seed = unsigned(index + 1);
+    sheet.lines = TessivoTest::sampleTextLines(unsigned(100 + index), 34);
+    sheet.skewDegrees = skews[index % 10];
+    sheet.speckles = 0.0003;
+    return TessivoTest::drawScanSheet(sheet);
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when absent.
+double statusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
+    return 0;
+}
+
+// Starts the process's peak resident memory (VmHWM) again from its current size.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+const std::filesystem::path& scanFolder()
+{
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path path =
+            TessivoBench::scratch_folder("page_commands_bench") / "scans";
+        std::filesystem::create_directories(path);
+        for (int i = 0; i < kPageCount; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%03d.png", i);
+            benchScan(i).save(QString::fromStdString((path / name).string()));
+        }
+        return path;
+    }();
+    return folder;
+}
+
+void BM_DeskewAllPages_Desktop(benchmark::State& state)
+{
+    constexpr double kMiB = 1024.0 * 1024.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Tessivo::MainWindow>();
+        for (int i = 0; i < kPageCount; ++i)
+            Access::addPageImage(*window, benchScan(i), 300, QStringLiteral("page %1").arg(i),
+                                 QStringLiteral("page"), true);
+        const double rssBefore = statusBytes("VmRSS");
+        resetPeakMemory();
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        QMetaObject::invokeMethod(window.get(), "onAutoDeskewAll");
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+        state.PauseTiming();
+        int straightened = 0;
+        for (const Tessivo::BatchPage& page : Access::pages(*window))
+            straightened += page.undoStack.isEmpty() ? 0 : 1;
+        state.SetIterationTime(seconds);
+        state.counters["pages_per_s"] = kPageCount / seconds;
+        state.counters["straightened"] = straightened;
+        state.counters["rss_before_MiB"] = rssBefore / kMiB;
+        state.counters["peak_MiB"] = statusBytes("VmHWM") / kMiB;
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeskewAllPages_Desktop)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+void BM_DeskewAllPages_TessivoCli(benchmark::State& state)
+{
+    const std::string folder = scanFolder().string();
+    const std::string output = (scanFolder().parent_path() / "cli.pdf").string();
+    for (auto _ : state) {
+        std::filesystem::remove(output);
+        const TessivoBench::ProcessTreeRun run = TessivoBench::runProcessTree(
+            {TESSIVO_CLI_PATH, folder, "-o", output, "--format", "pdf", "--deskew"},
+            output + ".log");
+        if (run.exitCode != 0) {
+            state.SkipWithError(("exit code " + std::to_string(run.exitCode)).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["pages_per_s"] = kPageCount / run.seconds;
+        state.counters["peak_tree_MiB"] = run.peakResidentMb;
+    }
+}
+BENCHMARK(BM_DeskewAllPages_TessivoCli)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path& home = TessivoBench::scratch_folder("page_commands_bench");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+        setenv(name, home.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char name[] = "page_commands_bench";
+    static char* qtArgv[] = {name, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    Tessivo::prepareApplication(app);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

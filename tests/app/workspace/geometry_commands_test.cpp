@@ -1,0 +1,226 @@
+#include "tests/app/workspace/page_edit_fixture.h"
+
+#include "core/imaging/adapters/page_image_conversion.h"
+#include "tests/support/synthetic_text_page.h"
+
+#include <QPainter>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+using TessivoTest::Access;
+using TessivoTest::pageWithMark;
+
+// A page of text lines turned by `angle` degrees, 600 x 500 pixels at 100 dpi.
+QImage textPage(double angle)
+{
+    return Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(600, 500, angle, {100}));
+}
+
+// A text page in a 16-pixel black scanner-bed frame.
+QImage framedPage()
+{
+    QImage page = textPage(0.0);
+    QPainter painter(&page);
+    painter.setPen(QPen(Qt::black, 32));
+    painter.drawRect(page.rect());
+    return page;
+}
+
+// A 100 dpi text page with `holes` binder holes (quarter-inch black discs) down its left
+// margin.
+QImage punchedPage(int holes)
+{
+    QImage page = textPage(0.0);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int i = 0; i < holes; ++i) painter.drawEllipse(QPoint(30, 100 + 150 * i), 12, 12);
+    return page;
+}
+
+// What the status bar's progress bar showed each time a run let events through.
+struct ProgressSeen {
+    bool visible = false;
+    int value = 0;
+    int maximum = 0;
+    bool busy = false;
+};
+
+class GeometryCommands : public TessivoTest::PageEditTest {
+protected:
+    // Runs `slot`, recording the progress bar whenever the run processes events.
+    QList<ProgressSeen> runWatchingProgress(const char* slot)
+    {
+        QList<ProgressSeen> seen;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const QProgressBar* bar = Access::watchProgressBar(*window);
+            seen.append({bar->isVisible(), bar->value(), bar->maximum(), Access::busy(*window)});
+        });
+        probe.start();
+        run(slot);
+        probe.stop();
+        return seen;
+    }
+};
+
+TEST_F(GeometryCommands, WholeBatchRunsShowProgressAndTakeOneUndoStepPerChangedPage)
+{
+    window->show();
+    struct Row {
+        const char* name;
+        const char* slot;
+        QList<QImage> pages;
+        QList<int> undoSteps;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"deskew",
+         "onAutoDeskewAll",
+         {textPage(3.0), textPage(0.0), textPage(-2.0)},
+         {1, 0, 1},
+         "Auto-Deskew complete: straightened 2 of 3 page(s)."},
+        {"clean borders",
+         "onCleanBordersAll",
+         {framedPage(), textPage(0.0)},
+         {1, 1},
+         "Cleaned dark scanner borders across all 2 page(s)."},
+        {"punch holes",
+         "onRemovePunchHolesAll",
+         {punchedPage(2), punchedPage(0), punchedPage(3)},
+         {1, 0, 1},
+         "Removed 5 punch hole(s) across 2 of 3 page(s)."},
+        {"bleed-through on one page",
+         "onSuppressBleedThroughAll",
+         {textPage(0.0)},
+         {1},
+         "Suppressed duplex bleed-through across all 1 page(s)."},
+    };
+    for (const Row& row : rows) {
+        pages().clear();
+        list()->clear();
+        for (const QImage& image : row.pages) addPage(image);
+        const QList<ProgressSeen> seen = runWatchingProgress(row.slot);
+
+        QList<int> undo;
+        for (int i = 0; i < pages().size(); ++i) undo.append(undoSteps(i));
+        EXPECT_EQ(undo, row.undoSteps) << row.name;
+        EXPECT_EQ(status(), QString::fromUtf8(row.message)) << row.name;
+        // Events are let through after every page; the bar counts the pages when there are
+        // several and stays hidden for one.
+        ASSERT_EQ(seen.size(), row.pages.size()) << row.name;
+        for (int i = 0; i < seen.size(); ++i) {
+            EXPECT_TRUE(seen[i].busy) << row.name;
+            EXPECT_EQ(seen[i].visible, row.pages.size() > 1) << row.name;
+            if (row.pages.size() > 1) {
+                EXPECT_EQ(seen[i].value, i + 1) << row.name;
+                EXPECT_EQ(seen[i].maximum, row.pages.size()) << row.name;
+            }
+        }
+        EXPECT_FALSE(Access::watchProgressBar(*window)->isVisible()) << row.name;
+        EXPECT_FALSE(Access::busy(*window)) << row.name;
+    }
+}
+
+TEST_F(GeometryCommands, SelectionCommandsReportWhatTheyFoundAndTouchOnlyChangedPages)
+{
+    struct Row {
+        const char* name;
+        const char* slot;
+        QImage page;
+        QSize sizeAfter;
+        int undoSteps;
+        const char* message;  // empty: starts with `prefix`
+    };
+    const Row rows[] = {
+        {"straight page",
+         "onAutoDeskewCurrent",
+         textPage(0.0),
+         {600, 500},
+         0,
+         "Page is already straight (skew < 0.15°)."},
+        {"no border to crop",
+         "onAutoCropBordersCurrent",
+         textPage(0.0),
+         {600, 500},
+         0,
+         "No outer dark borders detected to crop."},
+        {"border cropped",
+         "onAutoCropBordersCurrent",
+         framedPage(),
+         {},
+         1,
+         "Auto-cropped outer dark margins on 1 page(s)."},
+        {"no punch holes",
+         "onRemovePunchHolesCurrent",
+         textPage(0.0),
+         {600, 500},
+         0,
+         "No circular binder punch holes detected along margins."},
+        {"three punch holes",
+         "onRemovePunchHolesCurrent",
+         punchedPage(3),
+         {600, 500},
+         1,
+         "Removed 3 binder punch hole(s)."},
+        {"clean borders always counts",
+         "onCleanBordersCurrent",
+         textPage(0.0),
+         {600, 500},
+         1,
+         "Cleaned dark scanner borders on 1 page(s)."},
+    };
+    for (const Row& row : rows) {
+        pages().clear();
+        list()->clear();
+        addPage(row.page);
+        run(row.slot);
+        if (row.sizeAfter.isValid())
+            EXPECT_EQ(page(0).original.size(), row.sizeAfter) << row.name;
+        else
+            EXPECT_LT(page(0).original.width(), row.page.width()) << row.name;
+        EXPECT_EQ(undoSteps(0), row.undoSteps) << row.name;
+        EXPECT_EQ(status(), QString::fromUtf8(row.message)) << row.name;
+    }
+}
+
+TEST_F(GeometryCommands, TheWholeBatchScopeTurnsEveryPageWhateverIsSelected)
+{
+    for (int i = 0; i < 3; ++i) addPage(pageWithMark({60, 40}, {10 * i, 5}));
+    auto* scopeAll = new QRadioButton(window.get());
+    Access::scopeAllRadio(*window) = scopeAll;
+    select({1});
+
+    run("onRotateLeft");
+    const auto sizes = [&] {
+        return QList<QSize>{page(0).original.size(), page(1).original.size(),
+                            page(2).original.size()};
+    };
+    EXPECT_EQ(sizes(), QList<QSize>({{60, 40}, {40, 60}, {60, 40}}));
+    EXPECT_EQ(status(), QStringLiteral("Rotated 1 page(s) 90° counter-clockwise."));
+
+    scopeAll->setChecked(true);
+    run("onRotateRight");
+    EXPECT_EQ(sizes(), QList<QSize>({{40, 60}, {60, 40}, {40, 60}}));
+    EXPECT_EQ(status(), QStringLiteral("Rotated 3 page(s) 90° clockwise."));
+    EXPECT_EQ(QList<int>({undoSteps(0), undoSteps(1), undoSteps(2)}), QList<int>({1, 2, 1}));
+
+    run("onCleanBordersSmart");
+    EXPECT_EQ(status(), QStringLiteral("Cleaned dark scanner borders across all 3 page(s)."));
+
+    // Busy: every command refuses silently.
+    Access::busy(*window) = true;
+    window->statusBar()->clearMessage();
+    run("onRotate180");
+    run("onAutoDeskewAll");
+    EXPECT_EQ(sizes(), QList<QSize>({{40, 60}, {60, 40}, {40, 60}}));
+    EXPECT_TRUE(status().isEmpty());
+    Access::busy(*window) = false;
+}
+
+}  // namespace

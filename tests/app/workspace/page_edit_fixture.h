@@ -1,0 +1,85 @@
+// A main window whose pages carry real pictures for the page commands: each page resident
+// with its pristine file, its 1-bit page and tone map consistent with its grey original,
+// so that eviction, reloading and undo work on it as on an imported page.
+#pragma once
+
+#include "tests/app/workspace/batch_fixture.h"
+
+#include <QImage>
+#include <QMetaObject>
+#include <QRect>
+#include <QStatusBar>
+
+namespace TessivoTest {
+
+class PageEditTest : public BatchWindowTest {
+protected:
+    // Appends a page holding `image` (any format, stored as Grayscale8) at `dpi`.
+    void addPage(const QImage& image, int dpi = 100)
+    {
+        Tessivo::BatchPage page;
+        page.swapId = ++store().lastSwapId;
+        page.sourceName = QStringLiteral("P%1").arg(pages().size() + 1);
+        page.dpi = dpi;
+        page.original = image.convertToFormat(QImage::Format_Grayscale8);
+        const int w = page.original.width();
+        const int h = page.original.height();
+        page.scanOutput.width = w;
+        page.scanOutput.height = h;
+        page.bitonalImage = QImage(w, h, QImage::Format_Grayscale8);
+        for (int y = 0; y < h; ++y) {
+            const uchar* row = page.original.constScanLine(y);
+            page.scanOutput.map.insert(page.scanOutput.map.end(), row, row + w);
+            for (int x = 0; x < w; ++x) {
+                const uchar bit = row[x] < 128 ? 0 : 255;
+                page.bitonal.push_back(bit);
+                page.bitonalImage.scanLine(y)[x] = bit;
+            }
+        }
+        Access::refreshPageDerived(page, true);
+        Tessivo::writeRawGray(store().pristinePath(page.swapId), page.original);
+        pages().append(page);
+        list()->addItem(new QListWidgetItem);
+        Access::updateBatchControls(*window);
+    }
+
+    // Runs the private slot `name` of the window, as a menu or button would.
+    void run(const char* name) { ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name)); }
+    void run(const char* name, int value)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name, Q_ARG(int, value)));
+    }
+    void zone(Tessivo::ViewerTool tool, QRect rect)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onViewerRegionSelected",
+                                              Q_ARG(Tessivo::ViewerTool, tool),
+                                              Q_ARG(QRect, rect)));
+    }
+
+    QString status() { return window->statusBar()->currentMessage(); }
+    Tessivo::BatchPage& page(int index) { return pages()[index]; }
+    int undoSteps(int index) { return static_cast<int>(pages()[index].undoStack.size()); }
+};
+
+// True when every pixel of `rect` (clipped to the image) is 0 in the Grayscale8 `image`.
+inline bool allBlack(const QImage& image, const QRect& rect)
+{
+    const QRect zone = rect & image.rect();
+    if (zone.isEmpty()) return false;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            if (image.constScanLine(y)[x] != 0) return false;
+    return true;
+}
+
+// A white Grayscale8 page of `size` with a black square of `side` pixels at `at`.
+inline QImage pageWithMark(QSize size, QPoint at, int side = 6)
+{
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    for (int y = at.y(); y < at.y() + side; ++y)
+        for (int x = at.x(); x < at.x() + side; ++x) image.scanLine(y)[x] = 0;
+    return image;
+}
+
+}  // namespace TessivoTest

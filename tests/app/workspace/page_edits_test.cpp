@@ -1,0 +1,229 @@
+#include "tests/app/workspace/page_edit_fixture.h"
+
+#include "core/imaging/adapters/page_image_conversion.h"
+#include "tests/support/synthetic_text_page.h"
+
+#include <QFile>
+#include <QTransform>
+
+namespace {
+
+using Tessivo::ViewerTool;
+using TessivoTest::Access;
+using TessivoTest::allBlack;
+using TessivoTest::pageWithMark;
+
+// A page of text lines turned by `angle` degrees, 600 x 500 pixels at 100 dpi.
+QImage textPage(double angle)
+{
+    return Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(600, 500, angle, {100}));
+}
+
+// The bounding box of the black pixels of a Grayscale8 image; null when there are none.
+QRect blackBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.constScanLine(y)[x] < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class PageEdits : public TessivoTest::PageEditTest {
+protected:
+    // The page's redactions are black in its grey original and in its 1-bit page.
+    void expectRedactionsBurnt(int index, const char* step)
+    {
+        ASSERT_FALSE(page(index).redactionRects.isEmpty()) << step;
+        for (const QRect& rect : page(index).redactionRects) {
+            EXPECT_TRUE(allBlack(page(index).original, rect)) << step;
+            EXPECT_TRUE(allBlack(page(index).bitonalImage, rect)) << step;
+        }
+    }
+};
+
+TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
+{
+    addPage(textPage(3.0));
+    const QImage scan = page(0).original;
+    const QRect redaction(100, 120, 60, 30);
+    zone(ViewerTool::Redact, redaction);
+    EXPECT_EQ(page(0).redactionRects, QList<QRect>{redaction});
+    expectRedactionsBurnt(0, "redact");
+    EXPECT_EQ(status(), QStringLiteral("Applied permanent black-box redaction & stripped OCR in "
+                                       "zone (Ctrl+Z undo)."));
+
+    run("onAutoDeskewCurrent");
+    ASSERT_EQ(page(0).redactionRects.size(), 1);
+    EXPECT_GE(page(0).redactionRects[0].width(), redaction.width());
+    EXPECT_GE(page(0).redactionRects[0].height(), redaction.height());
+    expectRedactionsBurnt(0, "deskew");
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Straightened page (detected skew: ")))
+        << status().toStdString();
+
+    // From here Qt turns and crops a mask of the box alongside, an oracle of where the box
+    // belongs.
+    QImage mask(page(0).original.size(), QImage::Format_Grayscale8);
+    mask.fill(Qt::white);
+    for (const QRect& rect : page(0).redactionRects)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::fill_n(mask.scanLine(y) + rect.left(), rect.width(), uchar{0});
+
+    struct Step {
+        const char* name;
+        const char* slot;  // null: crop to `crop` with the canvas tool
+        int degrees;
+        QRect crop;
+    };
+    const Step steps[] = {
+        {"rotate right", "onRotateRight", 90, {}},
+        {"rotate 180", "onRotate180", 180, {}},
+        {"rotate left", "onRotateLeft", 270, {}},
+        {"crop", nullptr, 0, QRect(40, 60, 420, 330)},
+    };
+    for (const Step& step : steps) {
+        const int undoBefore = undoSteps(0);
+        if (step.slot) {
+            run(step.slot);
+            mask = mask.transformed(QTransform().rotate(step.degrees));
+        } else {
+            zone(ViewerTool::Crop, step.crop);
+            mask = mask.copy(step.crop);
+        }
+        EXPECT_EQ(page(0).original.size(), mask.size()) << step.name;
+        EXPECT_EQ(page(0).redactionRects, QList<QRect>{blackBox(mask)}) << step.name;
+        expectRedactionsBurnt(0, step.name);
+        EXPECT_EQ(undoSteps(0), undoBefore + 1) << step.name;
+    }
+
+    const QList<QRect> beforeReset = page(0).redactionRects;
+    const QImage editedBeforeReset = page(0).original;
+    run("onResetPageToOriginal");
+    EXPECT_TRUE(page(0).redactionRects.isEmpty());
+    EXPECT_EQ(page(0).original, scan);
+    EXPECT_EQ(status(), QStringLiteral("Reset page back to original unedited scan."));
+
+    run("onUndoPageEdit");
+    EXPECT_EQ(page(0).redactionRects, beforeReset);
+    EXPECT_EQ(page(0).original, editedBeforeReset);
+    expectRedactionsBurnt(0, "undo of the reset");
+    EXPECT_EQ(status(), QStringLiteral("Reverted last page edit."));
+}
+
+TEST_F(PageEdits, CropBoxesUnder32PixelsAreRefusedAndTinyBoxesIgnored)
+{
+    struct Row {
+        const char* name;
+        QRect box;
+        QSize sizeAfter;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"40 x 31", QRect(10, 10, 40, 31), QSize(120, 80),
+         "Selected crop area is too small (minimum 32×32 px)."},
+        {"31 x 40", QRect(10, 10, 31, 40), QSize(120, 80),
+         "Selected crop area is too small (minimum 32×32 px)."},
+        {"32 x 32", QRect(10, 10, 32, 32), QSize(32, 32),
+         "Cropped page to 32×32 px (Ctrl+Z to undo)."},
+        {"past the page edge, clipped", QRect(100, 60, 50, 50), QSize(120, 80),
+         "Selected crop area is too small (minimum 32×32 px)."},
+        {"3 pixels high", QRect(10, 10, 100, 3), QSize(120, 80), ""},
+    };
+    for (const Row& row : rows) {
+        pages().clear();
+        list()->clear();
+        window->statusBar()->clearMessage();
+        addPage(pageWithMark({120, 80}, {50, 40}));
+        zone(ViewerTool::Crop, row.box);
+        EXPECT_EQ(page(0).original.size(), row.sizeAfter) << row.name;
+        EXPECT_EQ(status(), QString::fromUtf8(row.message)) << row.name;
+        EXPECT_EQ(undoSteps(0), row.sizeAfter == QSize(120, 80) ? 0 : 1) << row.name;
+    }
+}
+
+TEST_F(PageEdits, UndoRestoresSizeAndRedactionsAndErasingNeverUncoversARedaction)
+{
+    addPage(pageWithMark({200, 120}, {20, 20}));
+    const QImage scan = page(0).original;
+    zone(ViewerTool::Redact, QRect(150, 80, 20, 20));
+    zone(ViewerTool::Redact, QRect(10, 90, 20, 20));
+    const QImage redacted = page(0).original;
+
+    zone(ViewerTool::Crop, QRect(100, 50, 90, 60));
+    EXPECT_EQ(page(0).original.size(), QSize(90, 60));
+    // The first box moves with the crop origin; the second lies outside and goes.
+    EXPECT_EQ(page(0).redactionRects, QList<QRect>{QRect(50, 30, 20, 20)});
+    run("onUndoPageEdit");
+    EXPECT_EQ(page(0).original, redacted);
+    EXPECT_EQ(page(0).redactionRects.size(), 2);
+
+    // Erasing across a redaction whitens the rest of the zone only.
+    zone(ViewerTool::Erase, QRect(0, 0, 200, 120));
+    EXPECT_TRUE(allBlack(page(0).original, QRect(150, 80, 20, 20)));
+    EXPECT_TRUE(allBlack(page(0).bitonalImage, QRect(10, 90, 20, 20)));
+    EXPECT_FALSE(allBlack(page(0).original, QRect(20, 20, 6, 6)));
+    EXPECT_EQ(status(), QStringLiteral("Whitened noise zone (Ctrl+Z undo, Esc when finished)."));
+
+    for (int i = 0; i < 3; ++i) run("onUndoPageEdit");
+    EXPECT_EQ(page(0).original, scan);
+    EXPECT_TRUE(page(0).redactionRects.isEmpty());
+    EXPECT_EQ(undoSteps(0), 0);
+    EXPECT_FALSE(Access::undoAction(*window) && Access::undoAction(*window)->isEnabled());
+}
+
+TEST_F(PageEdits, EditsAndUndoReachPagesThatWereWrittenOut)
+{
+    const int count = Tessivo::kMaxResidentPages + 2;
+    for (int i = 0; i < count; ++i) addPage(pageWithMark({60, 40}, {4 * i, 10}, 4));
+    // Uses every other page, so that the pages of `out` are the least recently used.
+    const auto writeOut = [&](QList<int> out) {
+        Access::currentPageIndex(*window) = count - 1;
+        for (int i = 0; i < count; ++i)
+            if (!out.contains(i)) Access::ensurePageResident(*window, i);
+        Access::evictResidentPages(*window, count - 1);
+        for (const int i : out) ASSERT_FALSE(page(i).resident) << i;
+    };
+
+    writeOut({0, 1});
+    Access::currentPageIndex(*window) = 0;
+    const QImage before = pageWithMark({60, 40}, {0, 10}, 4);
+    zone(ViewerTool::Erase, QRect(0, 0, 30, 40));
+    EXPECT_EQ(page(0).original.pixelColor(1, 11), QColor(Qt::white));
+
+    Access::currentPageIndex(*window) = 1;
+    zone(ViewerTool::Redact, QRect(30, 0, 20, 20));
+    EXPECT_TRUE(allBlack(page(1).bitonalImage, QRect(30, 0, 20, 20)));
+
+    writeOut({0});
+    Access::currentPageIndex(*window) = 0;
+    run("onUndoPageEdit");
+    EXPECT_TRUE(page(0).resident);
+    EXPECT_EQ(page(0).original, before);
+    // Undo and reprocessing leave the batch within its memory limit.
+    int resident = 0;
+    for (const Tessivo::BatchPage& p : pages()) resident += p.resident ? 1 : 0;
+    EXPECT_LE(resident, Tessivo::kMaxResidentPages);
+}
+
+TEST_F(PageEdits, ResetOfSeveralPagesTakesOneUndoStepEachAndSkipsPagesWithoutAScan)
+{
+    for (int i = 0; i < 4; ++i) addPage(pageWithMark({60, 40}, {10 * i, 5}));
+    ASSERT_TRUE(QFile::remove(store().pristinePath(page(3).swapId)));
+    for (int i = 0; i < 4; ++i) {
+        Access::currentPageIndex(*window) = i;
+        zone(ViewerTool::Redact, QRect(40, 20, 10, 10));
+    }
+    Access::currentPageIndex(*window) = 0;
+    select({0, 1, 2, 3});
+    run("onResetPageToOriginal");
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(undoSteps(i), 2) << i;
+        EXPECT_TRUE(page(i).redactionRects.isEmpty()) << i;
+    }
+    EXPECT_EQ(undoSteps(3), 1);
+    EXPECT_EQ(page(3).redactionRects.size(), 1);
+    EXPECT_EQ(status(), QStringLiteral("Reset 3 selected pages back to original scans."));
+}
+
+}  // namespace

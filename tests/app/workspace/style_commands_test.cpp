@@ -1,0 +1,117 @@
+#include "tests/app/workspace/page_edit_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
+
+namespace {
+
+using TessivoTest::Access;
+using TessivoTest::pageWithMark;
+
+class StyleCommands : public TessivoTest::PageEditTest {
+protected:
+    void SetUp() override
+    {
+        PageEditTest::SetUp();
+        // The inspector's widgets, as the inspector would give them to the window.
+        slider = new QSlider(window.get());
+        slider->setRange(15, 245);
+        Access::thresholdSlider(*window) = slider;
+        Access::thresholdValueLabel(*window) = new QLabel(window.get());
+        for (int i = 0; i < 3; ++i) {
+            Access::styleAction(*window, i) = new QAction(window.get());
+            Access::styleAction(*window, i)->setCheckable(true);
+        }
+        for (int i = 0; i < 3; ++i) addPage(pageWithMark({80, 60}, {10 * i, 10}, 10));
+    }
+    QList<int> thresholds()
+    {
+        QList<int> values;
+        for (const Tessivo::BatchPage& p : pages()) values.append(p.currentThreshold);
+        return values;
+    }
+    QList<int> undo() { return {undoSteps(0), undoSteps(1), undoSteps(2)}; }
+
+    QSlider* slider = nullptr;
+};
+
+TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoStep)
+{
+    select({0, 2});
+    run("onThresholdSliderChanged", 150);
+    EXPECT_EQ(thresholds(), QList<int>({150, 128, 150}));
+    EXPECT_EQ(undo(), QList<int>({1, 0, 1}));
+    EXPECT_EQ(Access::thresholdValueLabel(*window)->text(), QStringLiteral("150"));
+    run("onThresholdSliderChanged", 151);
+    EXPECT_EQ(undo(), QList<int>({2, 0, 2}));
+
+    // While the handle is held only the current page follows, and the first value takes
+    // the drag's one undo step per page.
+    slider->setSliderDown(true);
+    for (const int value : {160, 170, 180}) run("onThresholdSliderChanged", value);
+    EXPECT_EQ(thresholds(), QList<int>({180, 128, 151}));
+    EXPECT_EQ(undo(), QList<int>({3, 0, 3}));
+
+    Access::busy(*window) = true;
+    run("onThresholdSliderChanged", 90);
+    EXPECT_EQ(Access::thresholdValueLabel(*window)->text(), QStringLiteral("90"));
+    EXPECT_EQ(thresholds(), QList<int>({180, 128, 151}));
+}
+
+TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
+{
+    select({1, 2});
+    pages()[2].styleIndex = 2;
+    run("onStyleChanged", 2);
+    EXPECT_EQ(Access::styleIndex(*window), 2);
+    EXPECT_EQ(QList<int>({page(0).styleIndex, page(1).styleIndex, page(2).styleIndex}),
+              QList<int>({0, 2, 2}));
+    EXPECT_EQ(undo(), QList<int>({0, 1, 0}));
+    // A new style takes the page's new automatic threshold.
+    EXPECT_EQ(page(1).currentThreshold, page(1).tMedium);
+
+    run("onThresholdSliderChanged", 200);
+    run("onStrokeChanged", 9);
+    EXPECT_EQ(QList<int>({page(1).strokeIndex, page(2).strokeIndex}), QList<int>({2, 2}));
+    EXPECT_EQ(QList<int>({page(1).currentThreshold, page(2).currentThreshold}),
+              QList<int>({200, 200}));
+
+    run("onDespeckleChanged", 3);
+    EXPECT_EQ(QList<int>({page(0).despeckleIndex, page(1).despeckleIndex, page(2).despeckleIndex}),
+              QList<int>({0, 3, 3}));
+    EXPECT_EQ(undo(), QList<int>({0, 4, 3}));
+
+    run("onUndoPageEdit");  // the current page is page 0, which nothing changed
+    Access::currentPageIndex(*window) = 1;
+    run("onUndoPageEdit");
+    EXPECT_EQ(page(1).despeckleIndex, 0);
+    EXPECT_EQ(page(1).strokeIndex, 2);
+}
+
+TEST_F(StyleCommands, ApplyToAllPagesSetsEveryPageAndTheDefaults)
+{
+    auto* styleCombo = new QComboBox(window.get());
+    styleCombo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    styleCombo->setCurrentIndex(1);
+    Access::styleCombo(*window) = styleCombo;
+    slider->setValue(140);
+    window->show();
+
+    run("onApplyToAllPages");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(page(i).styleIndex, 1) << i;
+        EXPECT_EQ(page(i).strokeIndex, 0) << i;  // no stroke combo: 0
+        EXPECT_EQ(page(i).currentThreshold, 140) << i;
+    }
+    EXPECT_EQ(undo(), QList<int>({1, 1, 1}));
+    EXPECT_EQ(Access::styleIndex(*window), 1);
+    EXPECT_TRUE(status().startsWith(QStringLiteral(
+        "Applied Style, Stroke, Despeckle, and Threshold (140) to all 3 pages in ")));
+    EXPECT_FALSE(Access::watchProgressBar(*window)->isVisible());
+    EXPECT_FALSE(Access::busy(*window));
+}
+
+}  // namespace
