@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -442,6 +443,16 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
     const QIcon before = Access::thumbnailList(w)->item(1)->icon();
     trigger("&View|Grayscale Document Thumbnails");
     EXPECT_NE(Access::thumbnailList(w)->item(1)->icon().cacheKey(), before.cacheKey());
+
+    QStringList scanDialogs;
+    for (int i = 0; i < 2; ++i)
+        prompts.handleDialog([&scanDialogs](QDialog& dialog) {
+            scanDialogs.append(dialog.windowTitle());
+            return int(QDialog::Rejected);
+        });
+    trigger("&Scanner (TWAIN / WIA)|Scan Settings & Acquire...");
+    trigger("&Scanner (TWAIN / WIA)|Select Scanner & Settings...");
+    EXPECT_EQ(scanDialogs, QStringList(2, QStringLiteral("Scan Document (TWAIN / WIA)")));
 
     Access::unsavedChanges(w) = false;
     w.show();
