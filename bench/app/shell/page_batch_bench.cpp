@@ -9,22 +9,18 @@
 // (about 5 GB) never touches a user's.
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
-#include "app/shell/startup/application_setup.h"
-#include "bench/support/private_desktop_environment.h"
+#include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
-#include "bench/support/scratch_folder.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QPainter>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -211,17 +207,6 @@ BENCHMARK(BM_ReorderBlockToEnd)
 
 int main(int argc, char** argv)
 {
-    TessivoBench::use_private_desktop_environment(TessivoBench::scratch_folder("page_batch_bench"));
-    static int qtArgc = 1;
-    static char name[] = "page_batch_bench";
-    static char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    Tessivo::prepareApplication(app);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete batch().window.release();
-    return 0;
+    return TessivoBench::run_desktop_benchmarks(argc, argv, "page_batch_bench",
+                                                [] { delete batch().window.release(); });
 }

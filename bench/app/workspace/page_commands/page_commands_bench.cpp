@@ -12,19 +12,17 @@
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
 #include "app/shell/main_window.h"
-#include "app/shell/startup/application_setup.h"
 #include "bench/cli/process_tree_run.h"
+#include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/scratch_folder.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/scans/scan_sheet.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -140,20 +138,5 @@ BENCHMARK(BM_DeskewAllPages_TessivoCli)->Unit(benchmark::kSecond)->Iterations(1)
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path& home = TessivoBench::scratch_folder("page_commands_bench");
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-        setenv(name, home.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char name[] = "page_commands_bench";
-    static char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    Tessivo::prepareApplication(app);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return TessivoBench::run_desktop_benchmarks(argc, argv, "page_commands_bench");
 }

@@ -10,9 +10,8 @@
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
 #include "app/shell/main_window.h"
-#include "app/shell/startup/application_setup.h"
 #include "bench/cli/process_tree_run.h"
-#include "bench/support/private_desktop_environment.h"
+#include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
 #include "bench/support/scratch_folder.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -21,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <filesystem>
@@ -131,16 +129,5 @@ BENCHMARK(Import50PagePdf_TessivoCliNoOcr)
 
 int main(int argc, char** argv)
 {
-    TessivoBench::use_private_desktop_environment(scratch());
-    static int qtArgc = 1;
-    static char name[] = "import_bench";
-    static char* qtArgv[] = {name, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    Tessivo::prepareApplication(app);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return TessivoBench::run_desktop_benchmarks(argc, argv, "import_bench");
 }
