@@ -50,6 +50,12 @@ void MainWindow::buildToolbar()
         // The window holds the action too: a narrow window hides the toolbar's last button in
         // the overflow, and the key must still bring a closed inspector back.
         addAction(showInspector);
+        // Qt gives the dock's action the dock's title whenever that changes, as a language
+        // switch does; the action keeps its own short text, in the language last shown.
+        connect(inspectorDock, &QWidget::windowTitleChanged, showInspector, [showInspector] {
+            const QString shown = showInspector->property("_tq_last_text").toString();
+            showInspector->setText(shown.isEmpty() ? QStringLiteral("Inspector") : shown);
+        });
     }
 
     QToolBar* toolbar = addToolBar(QStringLiteral("Studio Workflow Bar"));

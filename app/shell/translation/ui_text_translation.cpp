@@ -153,7 +153,8 @@ const QRegularExpression& placeholderExpression()
 constexpr int kMinimumTemplateLetters = 3;
 // Below this many literal letters a key ("%1 Pages", "Page %1") says too little to take a
 // worded part: its parts must hold no letters, so that "Clear 3 Pages" is not read as a
-// count of pages.
+// count of pages. A key whose every placeholder stands alone in parentheses ("Ready (%1)")
+// names something there, a device or a mode, and takes words however short it is.
 constexpr int kWordedPartLetters = 8;
 
 std::vector<PlaceholderTemplate> buildTemplates(const PhraseTable& table)
@@ -169,9 +170,12 @@ std::vector<PlaceholderTemplate> buildTemplates(const PhraseTable& table)
         QString literals;
         int position = 0;
         bool first = true;
+        bool parenthesised = true;
         while (placeholders.hasNext()) {
             const QRegularExpressionMatch placeholder = placeholders.next();
             const QString literal = key.mid(position, placeholder.capturedStart() - position);
+            parenthesised = parenthesised && literal.endsWith(QLatin1Char('(')) &&
+                            key.mid(placeholder.capturedEnd()).startsWith(QLatin1Char(')'));
             if (first) entry.head = literal;
             first = false;
             literals += literal;
@@ -185,7 +189,7 @@ std::vector<PlaceholderTemplate> buildTemplates(const PhraseTable& table)
             std::count_if(literals.cbegin(), literals.cend(), [](QChar c) { return c.isLetter(); });
         if (letters < kMinimumTemplateLetters) continue;
         entry.literalLength = static_cast<int>(literals.size());
-        entry.wordedParts = letters >= kWordedPartLetters;
+        entry.wordedParts = letters >= kWordedPartLetters || parenthesised;
         entry.expression =
             QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption);
         templates.push_back(std::move(entry));

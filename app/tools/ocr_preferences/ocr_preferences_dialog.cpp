@@ -3,6 +3,7 @@
 #include "app/shell/prompts.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/ui_text_translation.h"
 #include "app/tools/model_pack/ocr_model_dialog.h"
 #include "core/recognition/icr_model_inventory.h"
 #include "core/recognition/neural_icr_engine_cache.h"
@@ -72,6 +73,9 @@ OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget*
     form->addRow(QStringLiteral("Model Directory:"), folderRow);
     modelStatusLabel = new QLabel(group);
     modelStatusLabel->setWordWrap(true);
+    // The status may be the runtime loader's own report, paths included, which has to stay
+    // as written; the status texts of our own are translated where they are made.
+    modelStatusLabel->setProperty("_tq_no_translate", true);
     form->addRow(QStringLiteral("Model Status:"), modelStatusLabel);
     auto* manageButton =
         new QPushButton(QStringLiteral("Download / Manage Offline Model Pack..."), group);
@@ -108,7 +112,7 @@ void OcrPreferencesDialog::refreshModelStatus()
                       .arg(handwriting ? QStringLiteral("Print + Handwriting")
                                        : QStringLiteral("Print Core Only"));
     }
-    modelStatusLabel->setText(message);
+    modelStatusLabel->setText(translateUiText(message));
 }
 
 void OcrPreferencesDialog::browseModelDir()

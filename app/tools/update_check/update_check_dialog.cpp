@@ -50,6 +50,8 @@ UpdateCheckDialog::UpdateCheckDialog(const QString& version, QWidget* parent)
     auto* heading = new QLabel(
         QStringLiteral("<b>Tessivo® Razizizode v%1</b>").arg(runningVersion.toHtmlEscaped()), this);
     heading->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    // The product name and version read the same in every language.
+    heading->setProperty("_tq_no_translate", true);
     layout->addWidget(heading);
     const QString manifestUrl = updateManifestUrl();
     statusLabel = new QLabel(QStringLiteral("Checking %1...").arg(manifestUrl), this);

@@ -32,15 +32,26 @@ void add(QList<ShownText>& texts, const QObject* object, const QString& text, bo
     if (!text.isEmpty()) texts.append({describe(object), text, toolTip});
 }
 
+// The tool tip Qt derives from an action's text: without "...", each "&" dropping the
+// character that follows it from the count ("&&" leaves one "&"), trimmed.
+QString qtToolTipOf(QString text)
+{
+    text.remove(QStringLiteral("..."));
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) text.remove(i, 1);
+    }
+    return text.trimmed();
+}
+
 void gatherAction(QList<ShownText>& texts, QAction* action, QSet<const QObject*>& seen)
 {
     if (!action || action->isSeparator() || seen.contains(action) || exempt(action)) return;
     seen.insert(action);
     add(texts, action, action->text());
-    // Qt makes a tool tip from the text when none is set; only a tool tip of its own is an
-    // interface text.
-    const QString plain = QString(action->text()).remove(QLatin1Char('&'));
-    if (action->toolTip() != plain) add(texts, action, action->toolTip(), true);
+    // Qt makes a tool tip from the text when none is set, so it follows the translated text;
+    // only a tool tip of the program's own is an interface text.
+    if (action->toolTip() != qtToolTipOf(action->text()))
+        add(texts, action, action->toolTip(), true);
     if (QMenu* menu = action->menu()) {
         if (!exempt(menu)) add(texts, menu, menu->title());
         for (QAction* child : menu->actions()) gatherAction(texts, child, seen);

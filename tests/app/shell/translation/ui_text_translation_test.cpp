@@ -67,6 +67,10 @@ TEST_F(UiTextTranslation, PatternRulesFillNumbersNamesAndTails)
          "選択した 5 ページのうち 2 ページを補正しました。"},
         {"placeholder key, menu entry with a suffix", UiLanguage::Spanish,
          "Rotate Left 90° (3 Selected)", "Girar 90° a la izquierda (3 seleccionadas)"},
+        {"short key, name in parentheses", UiLanguage::German, "Ready (Acme fi-7160 Duplex)",
+         "Bereit (Acme fi-7160 Duplex)"},
+        {"short key, name in parentheses translated", UiLanguage::French,
+         "Ready (Print + Handwriting)", "Prêt (Imprimé + manuscrit)"},
         {"no rule, no entry", UiLanguage::French, "scan_0042.tif", "scan_0042.tif"},
         {"not a language with templates", UiLanguage::English, "3 Pages", "3 Pages"},
     };

@@ -253,7 +253,13 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
     for (const int language : {7, 6, 2, 1}) {
         Tessivo::MainWindowTestAccess::switchUiLanguage(window, language);
     }
-    EXPECT_EQ(TessivoTest::translatedSlotTexts(&window), english);
+    const QStringList back = TessivoTest::translatedSlotTexts(&window);
+    ASSERT_EQ(back.size(), english.size());
+    QStringList differing;
+    for (int i = 0; i < english.size(); ++i) {
+        if (back[i] != english[i]) differing << english[i] + QStringLiteral(" -> ") + back[i];
+    }
+    EXPECT_TRUE(differing.isEmpty()) << differing.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
