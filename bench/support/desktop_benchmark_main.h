@@ -17,7 +17,7 @@ namespace TessivoBench {
 // scratch folder) inside a QApplication prepared as the desktop program's. `beforeExit`
 // runs while the application still exists (windows the benchmarks kept go there).
 inline int run_desktop_benchmarks(int argc, char** argv, const char* name,
-                                   const std::function<void()>& beforeExit = {})
+                                  const std::function<void()>& beforeExit = {})
 {
     use_private_desktop_environment(scratch_folder(name));
     static int qtArgc = 1;
