@@ -20,6 +20,8 @@ void MainWindow::applyThresholdPreset(int level)
         pushUndoSnapshot(row);
         rebinarizePage(row, preset, row == currentPageIndex, false);
     }
+    // Re-binarising loads each page; a large selection must not outgrow the residency limit.
+    evictResidentPages(currentPageIndex);
     if (!rows.isEmpty()) refreshInspector();
 }
 
@@ -40,6 +42,7 @@ void MainWindow::finishThresholdDrag()
         if (row == currentPageIndex || row < 0 || row >= pages.size()) continue;
         if (pages[row].currentThreshold != value) rebinarizePage(row, value, false, false);
     }
+    evictResidentPages(currentPageIndex);
 }
 
 }  // namespace Tessivo
