@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 
+#include <malloc.h>
+
 namespace Tessivo {
 namespace {
 
@@ -22,6 +24,11 @@ QString programFolder(const char* argv0)
 }
 
 }  // namespace
+
+void shareAllocatorArenas()
+{
+    mallopt(M_ARENA_MAX, 2);
+}
 
 QString platformForProgramFolder(const QString& programFolder, const QString& qtPluginFolder)
 {

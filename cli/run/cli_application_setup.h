@@ -1,13 +1,18 @@
-// What tessivo-cli arranges around its Qt application object: a platform plugin that
-// needs no display, and fonts for the Bates stamp.
+// What tessivo-cli arranges around its Qt application object: an allocator suited to its
+// page threads, a platform plugin that needs no display, and fonts for the Bates stamp.
 //
-// Main thread; chooseQtPlatform before the application object exists, addStampFonts
-// after.
+// Main thread; shareAllocatorArenas before any other thread starts, chooseQtPlatform before
+// the application object exists, addStampFonts after.
 #pragma once
 
 #include <QString>
 
 namespace Tessivo {
+
+// Lets all threads share two heap arenas. By default each busy page thread gets an arena
+// of its own that keeps the multi-megabyte page buffers it freed; shared arenas reuse
+// them, which made runs both smaller and faster.
+void shareAllocatorArenas();
 
 // "offscreen" when `programFolder` holds "platforms/libqoffscreen.so"; empty when it
 // holds a "platforms" folder without it (the program ships its own plugins); otherwise

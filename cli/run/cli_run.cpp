@@ -70,6 +70,7 @@ QString completionLine(const CliRunState& state, int documents, qint64 elapsedNa
 
 int runTessivoCli(int argc, char** argv)
 {
+    shareAllocatorArenas();
     setUpConsole();
     if (versionRequestedEarly(argc, argv)) {
         writeStandardOutput(cliVersionLine());

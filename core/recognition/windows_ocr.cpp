@@ -82,13 +82,18 @@ OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& e
     OcrPageResult result;
     if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide) return result;
 
-    // Grey pages (the usual case) travel as 8-bit grey: the same pixels as 32-bit RGB for
-    // a fraction of the conversion, encoding and decoding time.
-    QImage working = image.convertToFormat(image.isGrayscale() ? QImage::Format_Grayscale8
-                                                               : QImage::Format_RGB32);
+    // Grey pages travel as 8-bit grey: the same pixels as 32-bit RGB for a fraction of the
+    // conversion, encoding and decoding time. 1-bit pages that need no scaling stay 1 bpp:
+    // the engine reads the same words from them and holds a third less memory per page.
+    const bool fitsService = image.width() <= kMaxServiceSide && image.height() <= kMaxServiceSide;
+    const bool bitonal =
+        image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
+    QImage working = image.convertToFormat(bitonal && fitsService ? QImage::Format_Mono
+                                           : image.isGrayscale()  ? QImage::Format_Grayscale8
+                                                                  : QImage::Format_RGB32);
     double sx = 1.0;
     double sy = 1.0;
-    if (working.width() > kMaxServiceSide || working.height() > kMaxServiceSide) {
+    if (!fitsService) {
         const QImage scaled = working.scaled(kMaxServiceSide, kMaxServiceSide, Qt::KeepAspectRatio,
                                              Qt::SmoothTransformation);
         if (!scaled.isNull() && scaled.width() > 0 && scaled.height() > 0) {

@@ -31,12 +31,14 @@ std::unique_ptr<SystemOcrBitmap> SystemOcrBitmap::decode_bmp(const unsigned char
         return nullptr;
     }
     if (pixGetColormap(decoded) != nullptr) {
-        // Palette images: grey palettes become 8-bit grey, others 32-bit colour.
+        // Palette images: black-and-white palettes become 1 bpp (ink = 1), grey palettes
+        // 8-bit grey, others 32-bit colour.
         Pix* plain = pixRemoveColormap(decoded, REMOVE_CMAP_BASED_ON_SRC);
         pixDestroy(&decoded);
         decoded = plain;
     }
-    if (decoded != nullptr && pixGetDepth(decoded) != 8 && pixGetDepth(decoded) != 32) {
+    const int depth = decoded != nullptr ? pixGetDepth(decoded) : 0;
+    if (decoded != nullptr && depth != 1 && depth != 8 && depth != 32) {
         Pix* grey = pixConvertTo8(decoded, 0);
         pixDestroy(&decoded);
         decoded = grey;

@@ -16,7 +16,8 @@ namespace TessivoCore {
 class SystemOcrBitmap {
 public:
     // Decodes a whole BMP file held in memory (`size` bytes at `data`, borrowed for the
-    // call only) into 8-bit grey (grey palettes and grey images) or 32-bit colour.
+    // call only) into 1 bpp (black-and-white images, ink = 1), 8-bit grey (grey palettes
+    // and grey images) or 32-bit colour.
     // Returns null with `error` set when the bytes are not a BMP the decoder can read.
     static std::unique_ptr<SystemOcrBitmap> decode_bmp(const unsigned char* data, std::size_t size,
                                                        std::string& error);
@@ -27,7 +28,7 @@ public:
 
     int width() const;   // pixels
     int height() const;  // pixels
-    int depth() const;   // bits per pixel: 8 (grey) or 32 (colour)
+    int depth() const;   // bits per pixel: 1 (black and white), 8 (grey) or 32 (colour)
 
     // The decoded image; owned by this bitmap, valid while it lives.
     Pix* pix() const { return pix_; }

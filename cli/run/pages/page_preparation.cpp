@@ -75,6 +75,23 @@ bool isBlank(const PreparedPage& page)
                        page.height, kBlankPageMaxInkRatio);
 }
 
+// The 0/255 page bytes packed to 1 bpp (ink = index 1, black).
+QImage monoPage(const PreparedPage& page)
+{
+    QImage mono(page.width, page.height, QImage::Format_Mono);
+    if (mono.isNull()) return mono;
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    for (int y = 0; y < page.height; ++y) {
+        const std::uint8_t* in = page.bitonal.data() + static_cast<std::size_t>(y) * page.width;
+        uchar* out = mono.scanLine(y);
+        for (int x = 0; x < page.width; ++x) {
+            if (in[x] == 0) out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        }
+    }
+    return mono;
+}
+
 OcrPageResult recognise(const QImage& gray, const PreparedPage& page, int dpiY,
                         const OcrSettings& runOcr)
 {
@@ -83,10 +100,8 @@ OcrPageResult recognise(const QImage& gray, const PreparedPage& page, int dpiY,
     ocr.dpiY = dpiY;
     try {
         if (ocr.engine == 1) return recognizePage(gray, ocr, {});
-        // The operating system's OCR reads the 1-bit page, as 0/255 gray bytes.
-        const QImage bitonal(page.bitonal.data(), page.width, page.height, page.width,
-                             QImage::Format_Grayscale8);
-        return recognizePage(page.bitonal.empty() ? QImage() : bitonal, ocr, {});
+        // The operating system's OCR reads the 1-bit page.
+        return recognizePage(page.bitonal.empty() ? QImage() : monoPage(page), ocr, {});
     } catch (const std::exception& error) {
         OcrPageResult failed;
         failed.warning = QString::fromUtf8(error.what());

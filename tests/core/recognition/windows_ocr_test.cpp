@@ -112,6 +112,36 @@ TEST(WindowsOcr, RefusesPagesTooSmallToReadAndReadsBlankPagesAsEmpty)
     }
 }
 
+// 1-bit pages reach the engine at 1 bpp; what it reads must not depend on that.
+TEST(WindowsOcr, ReadsA1BitPageExactlyAsTheSamePageInGrey)
+{
+    TessivoTest::ensure_gui_application();
+    const auto page = draw_text_page(QSize(1700, 1100), sample_lines(6), QPoint(120, 150), 46, 100);
+    const QImage grey = page.image.convertToFormat(QImage::Format_Grayscale8);
+    QImage twoLevel = grey;
+    for (int y = 0; y < twoLevel.height(); ++y) {
+        uchar* line = twoLevel.scanLine(y);
+        for (int x = 0; x < twoLevel.width(); ++x) line[x] = line[x] < 160 ? 0 : 255;
+    }
+    QImage mono = twoLevel.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    // Either palette order: the engine must see ink as ink.
+    QImage monoInverted = mono;
+    monoInverted.invertPixels();
+    monoInverted.setColorTable({mono.color(1), mono.color(0)});
+
+    const OcrPageResult fromGrey = recognizeWithWindowsOcr(twoLevel, {}, 300, 0);
+    ASSERT_TRUE(fromGrey.ok) << fromGrey.warning.toStdString();
+    ASSERT_GE(fromGrey.words.size(), 20);
+    for (const QImage& oneBit : {mono, monoInverted}) {
+        const OcrPageResult fromMono = recognizeWithWindowsOcr(oneBit, {}, 300, 0);
+        ASSERT_TRUE(fromMono.ok) << fromMono.warning.toStdString();
+        EXPECT_EQ(fromMono.text, fromGrey.text);
+        ASSERT_EQ(fromMono.words.size(), fromGrey.words.size());
+        for (qsizetype i = 0; i < fromGrey.words.size(); ++i)
+            EXPECT_EQ(boxOf(fromMono.words[i]), boxOf(fromGrey.words[i])) << i;
+    }
+}
+
 TEST(WindowsOcr, ScalesBoxesBackFromAPageLargerThanTheServiceReads)
 {
     TessivoTest::ensure_gui_application();

@@ -5,6 +5,7 @@
 #include "tests/support/text_page.h"
 
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <QBuffer>
 #include <QTransform>
@@ -68,7 +69,7 @@ private:
     int saved_ = -1;
 };
 
-TEST(SystemOcrBitmap, DecodesToGreyOrColourAndRefusesWhatIsNoBmp)
+TEST(SystemOcrBitmap, DecodesToBilevelGreyOrColourAndRefusesWhatIsNoBmp)
 {
     QImage colour(40, 30, QImage::Format_RGB32);
     colour.fill(QColor(200, 30, 30));
@@ -86,9 +87,23 @@ TEST(SystemOcrBitmap, DecodesToGreyOrColourAndRefusesWhatIsNoBmp)
     const auto colourBitmap = decode(bmpOf(colour), error);
     ASSERT_TRUE(colourBitmap) << error;
     EXPECT_EQ(colourBitmap->depth(), 32);
-    const auto bilevelBitmap = decode(bmpOf(bilevel), error);
-    ASSERT_TRUE(bilevelBitmap) << error;
-    EXPECT_EQ(bilevelBitmap->depth(), 8);
+    // Black and white stay 1 bpp with ink as 1, whichever palette entry is black.
+    bilevel.setPixel(3, 2, 0);
+    QImage swapped = bilevel;
+    swapped.invertPixels();
+    swapped.setColorTable({bilevel.color(1), bilevel.color(0)});
+    for (const QImage& oneBit : {bilevel, swapped}) {
+        const auto bilevelBitmap = decode(bmpOf(oneBit), error);
+        ASSERT_TRUE(bilevelBitmap) << error;
+        ASSERT_EQ(bilevelBitmap->depth(), 1);
+        const bool inkAt32 = QColor(oneBit.pixel(3, 2)) == Qt::black;
+        l_uint32 at32 = 0;
+        l_uint32 at00 = 0;
+        pixGetPixel(bilevelBitmap->pix(), 3, 2, &at32);
+        pixGetPixel(bilevelBitmap->pix(), 0, 0, &at00);
+        EXPECT_EQ(at32, inkAt32 ? 1u : 0u);
+        EXPECT_EQ(at00, inkAt32 ? 0u : 1u);
+    }
 
     const QByteArray truncated = bmpOf(grey).left(40);
     const struct {
