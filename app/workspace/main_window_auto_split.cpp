@@ -179,10 +179,9 @@ bool MainWindow::markHeaderSeparators(const SplitRule& rule, QList<int>& removal
 bool MainWindow::markBarcodeSeparators(const SplitRule& rule, QList<int>& removal)
 {
     const int count = static_cast<int>(pages.size());
-    const std::unique_ptr<QProgressDialog> progress(
-        makeThemedProgressDialog(QStringLiteral("Scanning 1D Barcodes (Code 128 / Code 39)"),
-                                 QStringLiteral("Decoding separator barcodes across batch pages..."),
-                                 count, this));
+    const std::unique_ptr<QProgressDialog> progress(makeThemedProgressDialog(
+        QStringLiteral("Scanning 1D Barcodes (Code 128 / Code 39)"),
+        QStringLiteral("Decoding separator barcodes across batch pages..."), count, this));
     const QString prefix = rule.barcodePrefix.trimmed();
     for (int row = 0; row < pages.size(); ++row) {
         if (progressCancelled(*progress, QStringLiteral("Decoding Page %1 of %2..."), row, count))

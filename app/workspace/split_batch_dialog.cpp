@@ -86,7 +86,8 @@ SplitBatchDialog::SplitBatchDialog(int pageCount, int documentCount, const QStri
     ruleLayout->setSpacing(8);
 
     const int maxPages = std::max(1, pageCount);
-    ruleRadios[0] = new QRadioButton(QStringLiteral("Split every fixed number of pages:"), ruleGroup);
+    ruleRadios[0] =
+        new QRadioButton(QStringLiteral("Split every fixed number of pages:"), ruleGroup);
     ruleRadios[0]->setChecked(true);
     pagesSpin = new QSpinBox(ruleGroup);
     pagesSpin->setRange(1, maxPages);
@@ -98,12 +99,13 @@ SplitBatchDialog::SplitBatchDialog(int pageCount, int documentCount, const QStri
     everyRow->addStretch();
     ruleLayout->addLayout(everyRow);
 
-    ruleRadios[1] =
-        new QRadioButton(QStringLiteral("Split on Blank Separator Sheets (< 0.15% ink)"), ruleGroup);
+    ruleRadios[1] = new QRadioButton(
+        QStringLiteral("Split on Blank Separator Sheets (< 0.15% ink)"), ruleGroup);
     ruleLayout->addWidget(ruleRadios[1]);
     QVBoxLayout* blankBlock = addOptionBlock(ruleLayout, -1);
     removeBlankBox = new QCheckBox(
-        QStringLiteral("Automatically remove the blank separator sheets from the batch"), ruleGroup);
+        QStringLiteral("Automatically remove the blank separator sheets from the batch"),
+        ruleGroup);
     removeBlankBox->setChecked(true);
     blankBlock->addWidget(removeBlankBox);
 

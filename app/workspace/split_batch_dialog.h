@@ -26,10 +26,10 @@ struct SplitRule {
     bool removeBlankSeparators = true;  // mode 1 deletes the blank sheets
     // Mode 2, trimmed; empty: only pages flagged as separator sheets split.
     QString headerKeyword = QStringLiteral("SEPARATOR");
-    bool removePatchSheets = false;  // mode 2 deletes the separator pages
-    QString barcodePrefix;           // mode 3, trimmed; empty matches every barcode
-    bool nameFromBarcode = true;     // mode 3 names documents after their barcode
-    bool removeBarcodeSheets = false;  // mode 3 deletes the barcode pages
+    bool removePatchSheets = false;              // mode 2 deletes the separator pages
+    QString barcodePrefix;                       // mode 3, trimmed; empty matches every barcode
+    bool nameFromBarcode = true;                 // mode 3 names documents after their barcode
+    bool removeBarcodeSheets = false;            // mode 3 deletes the barcode pages
     QString stemPrefix = QStringLiteral("Doc");  // trimmed, never empty
 };
 

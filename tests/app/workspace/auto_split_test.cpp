@@ -100,8 +100,8 @@ protected:
             for (int x = 0; x < grey.width(); ++x)
                 page.bitonal.push_back(line[x] < 128 && !blankBitonal ? 0 : 255);
         }
-        page.bitonalImage = QImage(page.bitonal.data(), grey.width(), grey.height(),
-                                   grey.width(), QImage::Format_Grayscale8)
+        page.bitonalImage = QImage(page.bitonal.data(), grey.width(), grey.height(), grey.width(),
+                                   QImage::Format_Grayscale8)
                                 .copy();
         page.dirty = true;
     }
@@ -131,8 +131,9 @@ protected:
     QString status() { return window->statusBar()->currentMessage(); }
     static QString completion(int documents)
     {
-        return QStringLiteral("Auto-Split complete: batch divided into %1 separate document(s). "
-                              "Open Export Studio to save all files.")
+        return QStringLiteral(
+                   "Auto-Split complete: batch divided into %1 separate document(s). "
+                   "Open Export Studio to save all files.")
             .arg(documents);
     }
 };
@@ -188,8 +189,8 @@ TEST_F(AutoSplitTest, BlankSheetsSeparateDocumentsAndMayBeDeleted)
          QStringLiteral("Doc_001:A Doc_002:C Doc_003:F")},
         {"kept, each ending the document before it", QStringLiteral("BDE"), 6, false,
          QStringLiteral("Doc_001:AB Doc_002:CD Doc_003:E Doc_004:F")},
-        {"a deleted first page leaves no start on the new first page", QStringLiteral("A"), 3,
-         true, QStringLiteral("Doc_001:BC")},
+        {"a deleted first page leaves no start on the new first page", QStringLiteral("A"), 3, true,
+         QStringLiteral("Doc_001:BC")},
         {"a kept first page is a document of its own", QStringLiteral("A"), 3, false,
          QStringLiteral("Doc_001:A Doc_002:BC")},
     };

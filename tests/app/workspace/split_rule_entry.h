@@ -60,7 +60,10 @@ inline QLineEdit* stemEdit(QWidget& dialog)
     ADD_FAILURE() << "no naming group";
     return nullptr;
 }
-inline QSpinBox* pagesSpin(QWidget& dialog) { return dialog.findChild<QSpinBox*>(); }
+inline QSpinBox* pagesSpin(QWidget& dialog)
+{
+    return dialog.findChild<QSpinBox*>();
+}
 
 inline QAbstractButton* removeBlankBox(QWidget& dialog)
 {
