@@ -129,12 +129,13 @@ protected:
     }
 
     QString status() { return window->statusBar()->currentMessage(); }
-    static QString completion(int documents)
+    // The report of a finished auto-split that left `documents` (as documents() gives them).
+    static QString completion(const QString& documents)
     {
         return QStringLiteral(
                    "Auto-Split complete: batch divided into %1 separate document(s). "
                    "Open Export Studio to save all files.")
-            .arg(documents);
+            .arg(documents.count(QLatin1Char(':')));
     }
 };
 
@@ -169,7 +170,7 @@ TEST_F(AutoSplitTest, EveryNPagesCutsFromTheFirstPageAndReplacesEarlierStarts)
         applyRule(everyN(c.pagesPerDocument, QStringLiteral("  Part ")));
         EXPECT_EQ(documents(), c.documents);
         EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Part"));
-        EXPECT_EQ(status(), completion(static_cast<int>(c.documents.count(QLatin1Char(':')))));
+        EXPECT_EQ(status(), completion(c.documents));
         EXPECT_FALSE(Access::busy(*window));
     }
 }
@@ -227,7 +228,7 @@ TEST_F(AutoSplitTest, RemovingEverySeparatorLeavesAnEmptyBatch)
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(Access::currentPageIndex(*window), 0);
-    EXPECT_EQ(status(), completion(0));
+    EXPECT_EQ(status(), completion(QString()));
     EXPECT_FALSE(Access::busy(*window));
 }
 
@@ -285,7 +286,7 @@ TEST_F(AutoSplitTest, SeparatorSheetsAndHeaderKeywordsSeparateDocuments)
 
         EXPECT_EQ(documents(), c.documents);
         EXPECT_EQ(recognitions, c.recognitions);
-        EXPECT_EQ(status(), completion(3 - (c.keyword.trimmed().isEmpty() ? 1 : 0)));
+        EXPECT_EQ(status(), completion(c.documents));
     }
 }
 
@@ -322,7 +323,7 @@ TEST_F(AutoSplitTest, BarcodeSheetsSeparateAndNameDocuments)
         applyRule(rule);
 
         EXPECT_EQ(documents(), c.documents);
-        EXPECT_EQ(status(), completion(static_cast<int>(c.documents.count(QLatin1Char(':')))));
+        EXPECT_EQ(status(), completion(c.documents));
     }
 }
 
