@@ -72,6 +72,8 @@ struct PageCleanupChoices;
 struct PageEditRun;
 struct ScanDialogChoices;
 struct SplitDocument;
+struct SplitMarkSnapshot;
+struct SplitRule;
 struct TiffStreamedPage;
 struct UnifiedExportOptions;
 
@@ -233,6 +235,24 @@ private:
     // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
     // splitDocPrefix. Empty without pages.
     QList<SplitDocument> computeSplitDocuments(const QString& stemPrefix) const;
+
+    // ---- Auto-split ------------------------------------------------------------------------
+    // The separator passes of the auto-split: they set document starts (and, for barcodes,
+    // stems) on pages whose starts were cleared and append the separator pages to `removal`
+    // (ascending) when the rule deletes them. Both show a progress dialog (the keyword pass
+    // only with a keyword) and return false when it was cancelled.
+    bool markHeaderSeparators(const SplitRule& rule, QList<int>& removal);
+    bool markBarcodeSeparators(const SplitRule& rule, QList<int>& removal);
+    // The words of page `index` in the top 35 % of the page, joined with spaces; OCR runs
+    // first when the page has none that is valid. Empty for a page without words.
+    QString pageHeaderText(int index);
+    // The first barcode of page `index` (its 1-bit page, else its grey original) that starts
+    // with `prefix` (any letter case; empty matches all) and cleans to a file-name stem: that
+    // stem. Empty when there is none or the page cannot be made resident.
+    QString pageBarcodeName(int index, const QString& prefix);
+    // Puts back the starts, stems and prefix of `saved` (rows beyond either list keep
+    // theirs) and reports the cancelled auto-split.
+    void restoreSplitMarkers(const SplitMarkSnapshot& saved);
 
     // ---- Page intake and reprocessing --------------------------------------------------
     // The engine's parameters for a style (0 crisp, 1 clean page, 2 faded; others as 0) and

@@ -13,10 +13,6 @@ void MainWindow::onInspectPdfA3Archive()
 {
 }
 
-void MainWindow::onOpenSplitBatchDialog()
-{
-}
-
 void MainWindow::onOpenSearchDialog()
 {
 }

@@ -12,6 +12,14 @@ struct SplitDocument {
     QList<int> pages;  // batch rows, ascending
 };
 
+// The document starts, stems and fallback stem prefix of a batch, kept so that an auto-split
+// can put them back when it is cancelled.
+struct SplitMarkSnapshot {
+    QString prefix;
+    QList<bool> splitBefore;  // by batch row
+    QList<QString> stems;     // customDocName by batch row
+};
+
 // `text` trimmed and cleaned into a file-name stem valid on every file system (at most 64
 // bytes of UTF-8, no reserved device name); `fallback`, unchanged and not cleaned, when
 // nothing usable remains.

@@ -3,6 +3,7 @@
 #include "app/shell/page_recognizer.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_engine_scope.h"
 
 #include <QStatusBar>
 #include <QTimer>
@@ -19,6 +20,7 @@ using Tessivo::BatchPage;
 using Tessivo::MainWindow;
 using Tessivo::OcrPageResult;
 using Access = Tessivo::MainWindowTestAccess;
+using TessivoTest::EngineScope;
 
 // A page whose grey original is `tone` and whose 1-bit page is black, so that the engine's
 // word tells which page and which image it was given.
@@ -47,19 +49,6 @@ OcrPageResult wordOfImage(const QImage& image, const Tessivo::OcrSettings& setti
     result.ok = true;
     return result;
 }
-
-// Puts an engine in place for the test's life.
-class EngineScope {
-public:
-    explicit EngineScope(Tessivo::PageRecognizer engine)
-        : previous(Tessivo::installPageRecognizer(std::move(engine)))
-    {
-    }
-    ~EngineScope() { Tessivo::installPageRecognizer(previous); }
-
-private:
-    Tessivo::PageRecognizer previous;
-};
 
 class PageOcr : public TessivoTest::DesktopTest {
 protected:

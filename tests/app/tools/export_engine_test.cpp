@@ -8,6 +8,7 @@
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/core/writers/pdfa_preflight.h"
+#include "tests/support/desktop/progress_cancel.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -16,9 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProgressDialog>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <regex>
 #include <set>
@@ -55,27 +54,6 @@ std::set<std::string> imageEncodings(const fs::path& pdf)
     }
     return encodings;
 }
-
-// Cancels the export's progress dialog once it has reached `value`: a zero-interval timer
-// runs on every pass of the event processing the export does between pages.
-class CancelAt : public QObject {
-public:
-    CancelAt(QWidget& window, int value) : window(window), value(value)
-    {
-        timer.setInterval(0);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            for (QProgressDialog* dialog : this->window.findChildren<QProgressDialog*>()) {
-                if (dialog->isVisible() && dialog->value() >= this->value) dialog->cancel();
-            }
-        });
-        timer.start();
-    }
-
-private:
-    QWidget& window;
-    int value;
-    QTimer timer;
-};
 
 class ExportEngineTest : public ExportTest {};
 
