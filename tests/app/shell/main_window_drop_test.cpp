@@ -90,7 +90,7 @@ protected:
 
 // The folder's document files come in name order (case-sensitive), without its subfolders
 // and other files, at the folder's place among the dropped URLs; suffixes match in any case.
-TEST_F(DropImport, FilesAndAFolderDroppedOnTheWindowAreImportedInTheirOrder)
+TEST_F(DropImport, FilesAndAFolderDroppedOnTheCanvasAreImportedInTheirOrder)
 {
     writePage(QStringLiteral("first.png"));
     makeFolder(QStringLiteral("batch/sub"));
@@ -106,9 +106,11 @@ TEST_F(DropImport, FilesAndAFolderDroppedOnTheWindowAreImportedInTheirOrder)
          url(QStringLiteral("report.docx")), QUrl(QStringLiteral("https://example.com/x.png")),
          url(QStringLiteral("last.bmp"))}));
 
-    ASSERT_TRUE(dragOver(window.get(), *data));
+    // Over the canvas, where files are usually dropped, the window takes the drag.
+    QWidget* canvas = Access::viewer(*window)->viewport();
+    ASSERT_TRUE(dragOver(canvas, *data));
     EXPECT_TRUE(highlighted());
-    EXPECT_TRUE(dropOn(window.get(), *data));
+    EXPECT_TRUE(dropOn(canvas, *data));
 
     EXPECT_FALSE(highlighted());
     EXPECT_EQ(names(), (QStringList{"first.png", "Alpha.JPG", "SCAN.TIF", "beta.png", "last.bmp"}));
