@@ -42,7 +42,11 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDropEvent;
 class QLabel;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -115,6 +119,11 @@ protected:
     // unsaved pages; otherwise removes the recovery manifest and saves "window/maximized"
     // and "window/geometry".
     void closeEvent(QCloseEvent* event) override;
+    // Local files and folders dragged over the window light the canvas's drop highlight;
+    // dropping them imports them (importDroppedUrls). Other drags are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void onOpenFiles();
@@ -356,6 +365,12 @@ private:
     // The export dialog started on `initialFormat`; runs the export it describes when
     // accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
     void runExportDialog(int initialFormat, bool followOcrToggle);
+    // Paints the pages of `printer`'s print range (all, a range clamped to the batch, or the
+    // current page), one per sheet, each fitted into the sheet's printable area with its
+    // aspect ratio kept, centred and in its own orientation; pages that cannot be loaded are
+    // left out without a sheet. A printer that cannot be opened gets the "Print Error" box.
+    // Returns the number of sheets drawn: 0 when nothing was printed.
+    int printDocument(QPrinter* printer);
 
     // ---- Layout and batch controls -------------------------------------------------------
     // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
@@ -423,7 +438,10 @@ private:
     // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,
     // peek button, pixel information and the canvas menu.
     void connectViewer();
-    // Imports the local files and folders dropped on the window or the thumbnail list.
+    // Imports the local files and folders dropped on the window or the thumbnail list, in
+    // their order: a folder gives its document files (no subfolders) in name order, a file
+    // is taken when it is a supported document; anything else is skipped silently. Nothing
+    // while busy or when nothing is left.
     void importDroppedUrls(const QList<QUrl>& urls);
     // Opens the scan dialog, or scans at once with the stored settings when the user chose
     // to skip it and `forceDialog` is false. Nothing while busy or scanning.

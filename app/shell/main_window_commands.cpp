@@ -5,10 +5,6 @@
 
 namespace Tessivo {
 
-void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
-{
-}
-
 void MainWindow::onInspectPdfA3Archive()
 {
 }
@@ -18,14 +14,6 @@ void MainWindow::onOpenSearchDialog()
 }
 
 void MainWindow::onOpenPiiRedactDialog()
-{
-}
-
-void MainWindow::onPrintDocument()
-{
-}
-
-void MainWindow::onPrintPreview()
 {
 }
 
@@ -70,10 +58,6 @@ void MainWindow::onConfigureWatchFolder()
 }
 
 void MainWindow::onWatchFolderToggled()
-{
-}
-
-void MainWindow::onUserGuideDialog()
 {
 }
 

@@ -45,6 +45,12 @@ void MainWindow::setupUi()
     resize(1500, 930);
     setAcceptDrops(true);
     setCentralWidget(viewer);
+    if (viewer) {
+        // Files dropped on the canvas are the window's: the view's scene would take the drag
+        // and then drop nothing.
+        viewer->setAcceptDrops(false);
+        viewer->viewport()->setAcceptDrops(false);
+    }
 
     batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
     batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);

@@ -7,11 +7,11 @@
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/document_folder_files.h"
 #include "core/imaging/decoder/document_decoder.h"
 #include "core/imaging/decoder/missing_page_runs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -41,15 +41,7 @@ void MainWindow::onOpenFolder()
         this, QStringLiteral("Select Batch Document Directory"), QString());
     if (folder.isEmpty()) return;
 
-    const QDir dir(folder);
-    // QDir::Name alone compares case-sensitively: "B..." comes before "a...".
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                       QStringLiteral("*.tif"), QStringLiteral("*.tiff"), QStringLiteral("*.bmp"),
-                       QStringLiteral("*.pdf")},
-                      QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    QStringList paths;
-    for (const QString& name : names) paths.append(dir.absoluteFilePath(name));
+    const QStringList paths = documentFilesInFolder(folder);
     if (!paths.isEmpty()) importFilePaths(paths);
 }
 

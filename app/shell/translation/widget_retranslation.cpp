@@ -40,6 +40,13 @@ QString withVersion(const QString& english, QString translated)
     return translated;
 }
 
+// A dock's title bar shows its title as written (no mnemonic): a phrase's "&&", escaped for
+// the dock's show/hide action, is shown as a single "&".
+QString showsAmpersands(const QString&, QString translated)
+{
+    return translated.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
 // One text slot. `adjust` may change the translation before it is shown (window titles).
 void retranslateText(QObject* object, const QByteArray& enProperty, const QByteArray& lastProperty,
                      const QString& current, const std::function<void(const QString&)>& setter,
@@ -92,8 +99,9 @@ void retranslateSingleWidget(QWidget* widget)
     }
 
     if (auto* dock = qobject_cast<QDockWidget*>(widget)) {
-        retranslateText(dock, "_tq_en_title", "_tq_last_title", dock->windowTitle(),
-                        [dock](const QString& text) { dock->setWindowTitle(text); });
+        retranslateText(
+            dock, "_tq_en_title", "_tq_last_title", dock->windowTitle(),
+            [dock](const QString& text) { dock->setWindowTitle(text); }, showsAmpersands);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         retranslateText(group, "_tq_en_title", "_tq_last_title", group->title(),
                         [group](const QString& text) { group->setTitle(text); });

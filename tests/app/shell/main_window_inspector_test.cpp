@@ -43,7 +43,7 @@ TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
     MainWindow& w = *window;
     QDockWidget* dock = Access::inspectorDock(w);
     ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Enhancement && Cleanup Inspector"));
+    EXPECT_EQ(dock->windowTitle(), QStringLiteral("Enhancement & Cleanup Inspector"));
     EXPECT_EQ(dock->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     EXPECT_EQ(w.dockWidgetArea(dock), Qt::RightDockWidgetArea);

@@ -12,11 +12,13 @@
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/app/workspace/batch_fixture.h"
 
+#include <QAbstractPrintDialog>
 #include <QApplication>
 #include <QDialog>
 #include <QMap>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QPrintPreviewDialog>
 #include <QStatusBar>
 
 namespace {
@@ -105,6 +107,12 @@ public:
     }
     int runDialog(QDialog& dialog) override
     {
+        // Qt's own print dialogs speak Qt's words; only their titles are the program's.
+        if (qobject_cast<QAbstractPrintDialog*>(&dialog) ||
+            qobject_cast<QPrintPreviewDialog*>(&dialog)) {
+            keep(QStringLiteral("print dialog"), dialog.windowTitle());
+            return QDialog::Rejected;
+        }
         texts.append(TessivoTest::interfaceTexts(&dialog));
         return QDialog::Rejected;
     }

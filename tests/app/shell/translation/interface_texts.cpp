@@ -64,7 +64,8 @@ void gatherWidget(QList<ShownText>& texts, QWidget* widget, QSet<const QObject*>
         if (widget->isWindow()) add(texts, widget, widget->windowTitle());
         add(texts, widget, widget->toolTip(), true);
         if (auto* dock = qobject_cast<QDockWidget*>(widget)) {
-            add(texts, dock, dock->windowTitle());
+            // A dock's title bar shows the phrase's "&&" as "&".
+            add(texts, dock, QString(dock->windowTitle()).replace(QLatin1Char('&'), "&&"));
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             add(texts, group, group->title());
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {

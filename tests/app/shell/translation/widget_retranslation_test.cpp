@@ -3,6 +3,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/translation/qt_standard_translator.h"
+#include "app/shell/translation/ui_text_translation.h"
 #include "tests/app/shell/translation/interface_texts.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -260,6 +261,32 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
         if (back[i] != english[i]) differing << english[i] + QStringLiteral(" -> ") + back[i];
     }
     EXPECT_TRUE(differing.isEmpty()) << differing.join(QLatin1Char('\n')).toStdString();
+}
+
+// The dock's title bar takes no mnemonic: the phrase's "&&" is shown as one "&" in every
+// language, while the phrase is still found and the show/hide action keeps its short text.
+TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
+{
+    Tessivo::MainWindow window;
+    window.show();
+    QDockWidget* dock = Tessivo::MainWindowTestAccess::inspectorDock(window);
+    ASSERT_NE(dock, nullptr);
+    struct Row {
+        UiLanguage language;
+        const char* title;
+    };
+    const Row rows[] = {
+        {UiLanguage::English, "Enhancement & Cleanup Inspector"},
+        {UiLanguage::French, "Inspecteur d'amélioration & nettoyage"},
+        {UiLanguage::German, "Verbesserungs- & Bereinigungsinspektor"},
+        {UiLanguage::English, "Enhancement & Cleanup Inspector"},
+    };
+    for (const Row& row : rows) {
+        Tessivo::MainWindowTestAccess::switchUiLanguage(window, static_cast<int>(row.language));
+        EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(row.title));
+        EXPECT_EQ(dock->toggleViewAction()->text(),
+                  Tessivo::translateUiText(QStringLiteral("Inspector")));
+    }
 }
 
 }  // namespace
