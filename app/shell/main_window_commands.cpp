@@ -9,10 +9,6 @@ void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
 {
 }
 
-void MainWindow::onInspectPdfA3Archive()
-{
-}
-
 void MainWindow::onOpenSplitBatchDialog()
 {
 }
