@@ -5,6 +5,9 @@
 
 #include "app/shell/format_byte_size.h"
 #include "app/shell/theme/theme_palette.h"
+#include "app/shell/translation/ui_language.h"
+#include "app/shell/translation/ui_text_translation.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/archive_inspector/archive_inspector_dialog.h"
 #include "app/tools/archive_inspector/extraction_file_names.h"
 #include "app/tools/export/unified_export_options.h"
@@ -434,6 +437,42 @@ TEST_F(ArchiveInspectorTest, WriteFailuresAreReportedAndNotCounted)
     EXPECT_EQ(read_file_bytes(target / "a.txt"), "A");
     EXPECT_EQ(read_file_bytes(target / "c.txt"), "C");
     EXPECT_TRUE(fs::is_directory(target / "b.txt"));
+}
+
+// Restores the automatic language however the test ends.
+struct FrenchInterface {
+    FrenchInterface() { Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::French); }
+    ~FrenchInterface() { Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::Auto); }
+};
+
+TEST_F(ArchiveInspectorTest, TheWindowIsTranslatedAndTheFilesTextsAreNot)
+{
+    // A name that is also an interface phrase.
+    const fs::path pdf = writeArchive("phrase.pdf", {{"Close", "application/x-close", "bin"}});
+    const FrenchInterface french;
+    ASSERT_NE(Tessivo::translateUiText("Close"), "Close");
+    inspect(pdf, [&](ArchiveInspectorDialog& d) {
+        Tessivo::retranslateWidgetTree(&d);  // as when the window is shown
+        const QString english[] = {
+            "PDF/A-3 Compliance Archive Inspector — phrase.pdf",
+            "VERIFIED: All 1 embedded original(s) passed SHA-256 integrity check (ISO 19005-3 "
+            "PDF/A-3b)",
+            "Binary attachment (application/x-close, 3 B)\nClick 'Extract Selected...' to save.",
+        };
+        const QString shown[] = {d.windowTitle(), Access::banner(d)->text(),
+                                 Access::preview(d)->text()};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(shown[i], english[i]);
+            EXPECT_EQ(shown[i], Tessivo::translateUiText(english[i]));
+        }
+        EXPECT_EQ(Access::fileList(d)->item(0)->text().section('\n', 0, 0), "✓ Close");
+        EXPECT_EQ(Access::details(d)->text(),
+                  Tessivo::translateUiText(
+                      "File: %1  |  MIME: %2  |  Role: /%3  |  Size: %4\nStatus: %5\n"
+                      "Computed SHA-256: %6")
+                      .arg("Close", "application/x-close", "Source", "3 B",
+                           Tessivo::translateUiText("VERIFIED (SHA-256 Match)"), sha256Of("bin")));
+    });
 }
 
 TEST(ExtractionFileNames, LastNamePartOrANumberedFallback)
