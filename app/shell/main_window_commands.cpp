@@ -5,10 +5,6 @@
 
 namespace Tessivo {
 
-void MainWindow::onInspectPdfA3Archive()
-{
-}
-
 void MainWindow::onOpenSearchDialog()
 {
 }

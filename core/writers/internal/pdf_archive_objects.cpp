@@ -5,6 +5,7 @@
 #include "core/writers/internal/pdf_text_encoding.h"
 #include "core/writers/internal/sha256.h"
 #include "core/writers/internal/zlib_compressor.h"
+#include "core/writers/numbered_file_name.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,17 +42,6 @@ std::string pdf_string_bytes(const std::string& written)
         bytes += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
     }
     return bytes;
-}
-
-std::string distinct_name(const std::string& name, int copy)
-{
-    const std::size_t dot = name.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot > 0;
-    std::string suffix = " (";
-    append_pdf_integer(suffix, copy);
-    suffix += ')';
-    if (!hasExtension) return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 bool stored_as_given(const std::string& mimeType)
@@ -126,7 +116,7 @@ PdfAttachmentEntry prepare_attachment(const PdfEmbeddedAttachment& attachment, i
     const std::string original = entry.fileName;
     for (int copy = 2; usedNames.count(pdf_string_bytes(pdf_text_string(entry.fileName))) != 0;
          ++copy)
-        entry.fileName = distinct_name(original, copy);
+        entry.fileName = numbered_file_name(original, copy);
     usedNames.insert(pdf_string_bytes(pdf_text_string(entry.fileName)));
 
     entry.mimeType = attachment.mimeType.empty() ? "application/octet-stream" : attachment.mimeType;
