@@ -16,6 +16,8 @@ public:
     static QRectF doneChipRect(const DocumentViewer& v) { return v.doneChipRect; }
     static QRectF cardRect(const DocumentViewer& v, int i) { return v.cardRects[i]; }
     static QPixmap& emptyStateIcon(DocumentViewer& v) { return v.emptyStateIcon; }
+    static const QList<QRect>& highlights(const DocumentViewer& v) { return v.highlightRects; }
+    static QRect focusedHighlight(const DocumentViewer& v) { return v.focusedHighlight; }
 };
 
 }  // namespace Tessivo
