@@ -85,10 +85,12 @@ public:
     QCheckBox* dateCheck = nullptr;
     QCheckBox* currencyCheck = nullptr;
 
-protected:
-    // Both remove the canvas highlights before the dialog closes; results are kept.
-    void closeEvent(QCloseEvent* event) override;
+    // Removes the canvas highlights, then rejects as any dialog; results are kept.
     void reject() override;
+
+protected:
+    // Removes the canvas highlights, then closes as any dialog; results are kept.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void onRunSearch();
@@ -99,13 +101,23 @@ private slots:
     void onRedactCheckedMatches();
 
 private:
+    struct SearchRule;
+
+    // Appends one rule per ticked detector, in the order the rows should prefer them.
+    void appendDetectorRules(QList<SearchRule>& rules) const;
+    // Adds the rows of every hit of `rule` on `page`; returns the number of rows added.
+    int searchPage(const SearchRule& rule, int page, const SearchPageText& pageText);
     // Appends the rows of one hit of `rule` on `page`: the characters start .. start +
     // length of the page text, one row per line rectangle that no earlier row of that page
     // already holds. Returns the number of rows added; 0 for a span outside the text.
     int addMatchRows(const QString& rule, int page, const SearchPageText& pageText, int start,
                      int length);
+    // Whether a row of `page` already holds exactly `rect`.
+    bool holdsRect(int page, const QRect& rect) const;
     // Prev and Next need two rows; the burn button needs a checked row and shows the count.
     void updateActionButtons();
+    // Shows `text` (English) in the status line, translated.
+    void showStatus(const QString& text);
 
     SearchRedactCallbacks callbacks;
     QList<SearchMatch> matches;  // row i of resultTree shows matches[i]
