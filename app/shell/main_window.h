@@ -309,6 +309,9 @@ private:
     // SSN, card, e-mail and phone detectors when none of them is ticked. An information box
     // without pages.
     void openSearchRedactStudio(bool piiMode);
+    // Drops the studio's results after pages were added, removed, reordered or changed under
+    // them; nothing before the studio exists.
+    void invalidateSearchResults();
     // Recognises every page whose OCR is not valid, with a cancellable progress dialog
     // (child of `parent`, else of the window). False while busy, on cancel or when the batch
     // shrank meanwhile; pages done before then keep their OCR. A page that cannot be loaded

@@ -17,14 +17,6 @@ void MainWindow::onOpenSplitBatchDialog()
 {
 }
 
-void MainWindow::onOpenSearchDialog()
-{
-}
-
-void MainWindow::onOpenPiiRedactDialog()
-{
-}
-
 void MainWindow::onPrintDocument()
 {
 }

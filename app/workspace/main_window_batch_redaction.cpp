@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Tessivo {
 
@@ -110,7 +111,13 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
 {
     if (busy) return -1;
     busy = true;
-    const auto endRun = qScopeGuard([this] { busy = false; });
+    // The studio keeps the rows it did not burn (it removes the burnt ones itself), so the
+    // page changes below must not drop its results as other edits do.
+    SearchRedactDialog* const studio = std::exchange(searchDialog, nullptr);
+    const auto endRun = qScopeGuard([this, studio] {
+        searchDialog = studio;
+        busy = false;
+    });
     int regions = 0;
     int pagesChanged = 0;
 
