@@ -1,14 +1,10 @@
-#include "app/tools/export/unified_export_options.h"
 #include "app/workspace/search/personal_data_detectors.h"
 #include "app/workspace/search/search_page_text.h"
 #include "core/imaging/swap/swap_page_state.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/redaction_fixture.h"
-#include "tests/support/run_command.h"
-#include "tests/support/test_environment.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QProgressDialog>
 
 #include <cmath>
@@ -20,7 +16,7 @@ using namespace TessivoTest;
 using Rects = QList<QRect>;
 using RectsByPage = QMap<int, QList<QRect>>;
 
-class BatchRedaction : public PageEditTest {
+class BatchRedaction : public RedactionTest {
 protected:
     int redact(const RectsByPage& rects) { return Access::redactRegions(*window, rects); }
 
@@ -31,19 +27,6 @@ protected:
         const int start = static_cast<int>(text.text.indexOf(needle));
         EXPECT_GE(start, 0) << needle.toStdString();
         return Tessivo::spanToRects(text.spans, start, start + static_cast<int>(needle.size()));
-    }
-
-    // The text layer of a PDF export of the batch, as pdftotext reads it.
-    std::string exportedText()
-    {
-        const std::filesystem::path pdf = make_temp_dir("redaction_export") / "batch.pdf";
-        Tessivo::UnifiedExportOptions options;
-        options.outputPath = QString::fromStdString(pdf.string());
-        prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-        Access::executeUnifiedExport(*window, options);
-        const CommandResult text = run_command({"pdftotext", pdf.string(), "-"});
-        EXPECT_EQ(text.exit_code, 0) << text.errors;
-        return text.output;
     }
 };
 

@@ -1,14 +1,21 @@
-// A main window holding pages with personal data drawn on them, and an OCR engine that reads
-// a drawn page the way a real one would: only the words still visible.
+// A main window holding pages with personal data drawn on them, an OCR engine that reads a
+// drawn page the way a real one would (only the words still visible), and the text of the
+// batch exported as PDF.
 #pragma once
 
 #include "app/shell/page_recognizer.h"
+#include "app/tools/export/unified_export_options.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/run_command.h"
+#include "tests/support/test_environment.h"
 #include "tests/support/text_page.h"
 
+#include <QDialog>
 #include <QStringList>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 namespace TessivoTest {
@@ -86,5 +93,21 @@ inline QStringList wordTexts(const Tessivo::BatchPage& page)
     for (const Tessivo::OcrWordBox& word : page.ocrWords) texts.append(word.text);
     return texts;
 }
+
+class RedactionTest : public PageEditTest {
+protected:
+    // The text layer of a PDF export of the batch, as pdftotext reads it.
+    std::string exportedText()
+    {
+        const std::filesystem::path pdf = make_temp_dir("redaction_export") / "batch.pdf";
+        Tessivo::UnifiedExportOptions options;
+        options.outputPath = QString::fromStdString(pdf.string());
+        prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
+        Access::executeUnifiedExport(*window, options);
+        const CommandResult text = run_command({"pdftotext", pdf.string(), "-"});
+        EXPECT_EQ(text.exit_code, 0) << text.errors;
+        return text.output;
+    }
+};
 
 }  // namespace TessivoTest
