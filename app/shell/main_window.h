@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -331,6 +332,31 @@ private:
     // The pool task of ensurePageOcr: the page engine (page_recognizer.h) on copies.
     static OcrPageResult runPageOcrTask(const QImage& image, const OcrSettings& settings,
                                         const QList<QRect>& exclusions);
+
+    // ---- Batch search and redaction ------------------------------------------------------
+    // Shows the search and redaction studio, creating it on first use; in PII mode ticks the
+    // SSN, card, e-mail and phone detectors when none of them is ticked. An information box
+    // without pages.
+    void openSearchRedactStudio(bool piiMode);
+    // Drops the studio's results after pages were added, removed, reordered or changed under
+    // them; nothing before the studio exists.
+    void invalidateSearchResults();
+    // Recognises every page whose OCR is not valid, with a cancellable progress dialog
+    // (child of `parent`, else of the window). False while busy, on cancel or when the batch
+    // shrank meanwhile; pages done before then keep their OCR. A page that cannot be loaded
+    // stays without OCR.
+    bool indexBatchOcr(QWidget* parent);
+    // Shows page `page` (switching and fitting the canvas when it is not current) with the
+    // hit rectangles `rects` and the centred `focused` one, page pixels. Ignored while busy
+    // or for a page outside the batch.
+    void showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused);
+    // Burns `rectsByPage` (batch row -> page-pixel rectangles) into the pages for good: each
+    // rectangle grown by 2 px and clipped to the page, skipped when under 2 px either way,
+    // blackened in the grey original and the 1-bit page, added to the page's redactions, and
+    // the OCR words it touches dropped; one undo step per changed page. Rows outside the
+    // batch and pages that cannot be loaded are skipped. Returns the pages changed, -1 while
+    // busy.
+    int redactRegions(const QMap<int, QList<QRect>>& rectsByPage);
 
     // ---- Export ----------------------------------------------------------------------------
     // Writes the batch (or the selected pages) as `options` asks and reports the outcome

@@ -5,14 +5,6 @@
 
 namespace Tessivo {
 
-void MainWindow::onOpenSearchDialog()
-{
-}
-
-void MainWindow::onOpenPiiRedactDialog()
-{
-}
-
 void MainWindow::onCopyPageOcrText()
 {
 }

@@ -183,6 +183,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
 
     pages.append(std::move(page));
     unsavedChanges = true;
+    invalidateSearchResults();
     const int row = static_cast<int>(pages.size()) - 1;
 
     if (thumbnailList) {
@@ -284,6 +285,7 @@ void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool 
     page.bitonalImage = displayImageOf(bitonal, width, height);
     page.bitonal = std::move(bitonal);
     refreshPageDerived(page, false);
+    invalidateSearchResults();
 
     if (updateView && index == currentPageIndex) {
         if (engineStatusLabel) {

@@ -215,6 +215,7 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
         }
         evictResidentPages(session.activePageIndex);
     }
+    invalidateSearchResults();
     if (pages.isEmpty()) return false;
 
     currentPageIndex = std::clamp(session.activePageIndex, 0, static_cast<int>(pages.size()) - 1);

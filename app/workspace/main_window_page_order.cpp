@@ -39,6 +39,7 @@ void MainWindow::removeBatchPage(int row)
     }
     if (swapStore) swapStore->removePageFiles(removed.swapId);
     pages.removeAt(row);
+    invalidateSearchResults();
     if (thumbnailList && row < thumbnailList->count()) delete thumbnailList->takeItem(row);
 }
 
@@ -64,6 +65,7 @@ void MainWindow::onReorderSelectedPages(int targetRow)
     const int moved = static_cast<int>(block.size());
     pages = std::move(rest);
     for (int k = 0; k < moved; ++k) pages.insert(position + k, std::move(block[k]));
+    invalidateSearchResults();
     pages[0].splitBefore = false;
 
     currentPageIndex = position;
@@ -148,6 +150,7 @@ void MainWindow::onClearPages()
 
     if (autosaveTimer) autosaveTimer->stop();
     pages.clear();
+    invalidateSearchResults();
     unsavedChanges = false;
     if (swapStore) swapStore->clearSessionFiles();
     if (thumbnailList) thumbnailList->clear();

@@ -138,6 +138,16 @@ public:
         return w.restoreRecoveredSession(session);
     }
     static void ensurePageOcr(MainWindow& w, int index) { w.ensurePageOcr(index); }
+    static bool indexBatchOcr(MainWindow& w, QWidget* parent) { return w.indexBatchOcr(parent); }
+    static void showSearchMatches(MainWindow& w, int page, const QList<QRect>& rects,
+                                  const QRect& focused)
+    {
+        w.showSearchMatches(page, rects, focused);
+    }
+    static int redactRegions(MainWindow& w, const QMap<int, QList<QRect>>& rectsByPage)
+    {
+        return w.redactRegions(rectsByPage);
+    }
     static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }
     static void updateUndoAction(MainWindow& w) { w.updateUndoAction(); }
 

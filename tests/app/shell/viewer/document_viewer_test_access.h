@@ -17,6 +17,8 @@ public:
     static QRectF cardRect(const DocumentViewer& v, int i) { return v.cardRects[i]; }
     static QPixmap& emptyStateIcon(DocumentViewer& v) { return v.emptyStateIcon; }
     static bool dropHighlight(const DocumentViewer& v) { return v.dropHighlight; }
+    static const QList<QRect>& highlights(const DocumentViewer& v) { return v.highlightRects; }
+    static QRect focusedHighlight(const DocumentViewer& v) { return v.focusedHighlight; }
 };
 
 }  // namespace Tessivo

@@ -1,0 +1,175 @@
+// MainWindow's side of batch search and redaction: OCR for every page before a search,
+// showing hits on the canvas, and burning the chosen hits into the pages for good.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/theme/themed_progress_dialog.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/redaction_rects.h"
+#include "core/imaging/swap/page_swap_store.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace Tessivo {
+
+namespace {
+
+// A finite but absurd engine coordinate must not overflow the int conversion.
+constexpr double kPixelLimit = 1 << 30;
+
+// The word's box as whole pixels, at least 1 x 1, rounding half away from zero; false for
+// a box an engine reported with a non-finite coordinate (nothing can be said to lie under
+// it).
+bool wordPixels(const OcrWordBox& word, QRect& out)
+{
+    if (!std::isfinite(word.x) || !std::isfinite(word.y) || !std::isfinite(word.width) ||
+        !std::isfinite(word.height))
+        return false;
+    const auto pixel = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(double(v), -kPixelLimit, kPixelLimit)));
+    };
+    out = QRect(pixel(word.x), pixel(word.y), std::max(pixel(word.width), 1),
+                std::max(pixel(word.height), 1));
+    return true;
+}
+
+// The words of `words` that no rectangle of `burned` touches.
+QList<OcrWordBox> wordsOutside(const QList<OcrWordBox>& words, const QList<QRect>& burned)
+{
+    QList<OcrWordBox> kept;
+    for (const OcrWordBox& word : words) {
+        QRect box;
+        const bool covered =
+            wordPixels(word, box) && std::any_of(burned.begin(), burned.end(),
+                                                 [&](const QRect& r) { return r.intersects(box); });
+        if (!covered) kept.append(word);
+    }
+    return kept;
+}
+
+QString joinedText(const QList<OcrWordBox>& words)
+{
+    QStringList texts;
+    texts.reserve(words.size());
+    for (const OcrWordBox& word : words) texts.append(word.text);
+    return texts.join(QChar(u' '));
+}
+
+}  // namespace
+
+bool MainWindow::indexBatchOcr(QWidget* parent)
+{
+    if (busy) return false;
+    const int missing = static_cast<int>(std::count_if(
+        pages.cbegin(), pages.cend(), [](const BatchPage& page) { return !page.ocrValid; }));
+    if (missing == 0) return true;
+
+    busy = true;
+    std::unique_ptr<QProgressDialog> progress(makeThemedProgressDialog(
+        QStringLiteral("Indexing Batch OCR"),
+        QStringLiteral("Running Windows Neural OCR across unindexed pages..."), missing,
+        parent ? parent : this));
+    const auto endRun = qScopeGuard([this] { busy = false; });
+
+    int handled = 0;
+    for (int j = 0; j < pages.size(); ++j) {
+        if (pages[j].ocrValid) continue;
+        progress->setLabelText(
+            QStringLiteral("Recognizing OCR on Page %1 of %2...").arg(j + 1).arg(pages.size()));
+        progress->setValue(handled);
+        QCoreApplication::processEvents();
+        if (progress->wasCanceled() || j >= pages.size()) return false;
+        if (ensurePageResident(j)) ensurePageOcr(j);
+        ++handled;
+    }
+    progress->setValue(missing);
+    evictResidentPages(currentPageIndex);
+    progress->close();
+    return true;
+}
+
+void MainWindow::showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused)
+{
+    if (busy || page < 0 || page >= pages.size()) return;
+    if (page != currentPageIndex) {
+        if (thumbnailList) thumbnailList->setCurrentRow(page);
+        if (viewer) viewer->zoomToFit();
+    }
+    if (viewer) viewer->setSearchHighlights(rects, focused);
+}
+
+int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
+{
+    if (busy) return -1;
+    busy = true;
+    // The studio keeps the rows it did not burn (it removes the burnt ones itself), so the
+    // page changes below must not drop its results as other edits do.
+    SearchRedactDialog* const studio = std::exchange(searchDialog, nullptr);
+    const auto endRun = qScopeGuard([this, studio] {
+        searchDialog = studio;
+        busy = false;
+    });
+    int regions = 0;
+    int pagesChanged = 0;
+
+    for (auto entry = rectsByPage.cbegin(); entry != rectsByPage.cend(); ++entry) {
+        const int index = entry.key();
+        if (entry->isEmpty() || index < 0 || index >= pages.size() || !ensurePageResident(index))
+            continue;
+        const QRect bounds(0, 0, pages[index].original.width(), pages[index].original.height());
+        QList<QRect> burned;
+        for (const QRect& rect : *entry) {
+            const QRect grown = rect.adjusted(-2, -2, 2, 2).intersected(bounds);
+            if (grown.width() >= 2 && grown.height() >= 2) burned.append(grown);
+        }
+        // Taking an undo step only for a page that changes: a step that restores nothing
+        // would push a real one out of the page's 15.
+        if (!burned.isEmpty()) {
+            pushUndoSnapshot(index);
+            BatchPage& page = pages[index];
+            QImage blackened = page.original.copy();
+            burnRectsIntoImage(blackened, burned);
+            page.redactionRects += burned;
+            const QList<OcrWordBox> keptWords = wordsOutside(page.ocrWords, burned);
+            reprocessPage(index, blackened, true, false, true);
+
+            // The text layer keeps only what is still visible; the words kept are the OCR of
+            // the page as it now is, so it needs no new recognition.
+            BatchPage& changed = pages[index];
+            changed.ocrWords = keptWords;
+            changed.ocrText = joinedText(keptWords);
+            changed.ocrValid = true;
+            if (swapStore && swapStore->savePageState(changed.swapId, changed.original,
+                                                      changed.scanOutput.map, changed.bitonal))
+                changed.dirty = false;
+            updateThumbnailIcon(index);
+            regions += static_cast<int>(burned.size());
+            ++pagesChanged;
+        }
+        evictResidentPages(currentPageIndex);
+    }
+
+    if (viewer) viewer->clearHighlights();
+    refreshThumbnailCaptions();
+    updateUndoAction();
+    if (regions > 0) {
+        checkpointToSwap();
+        statusBar()->showMessage(QStringLiteral("Permanently redacted %1 region(s) across %2 "
+                                                "page(s) and stripped underlying OCR text.")
+                                     .arg(regions)
+                                     .arg(pagesChanged),
+                                 5000);
+    }
+    return pagesChanged;
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,493 @@
+#include "app/workspace/search_redact_dialog.h"
+
+#include "app/shell/icons/icon_glyph.h"
+#include "app/shell/icons/themed_icon.h"
+#include "app/shell/prompts.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/theme/theme_palette.h"
+#include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/ui_text_translation.h"
+#include "app/shell/translation/widget_retranslation.h"
+#include "app/workspace/search/personal_data_detectors.h"
+#include "app/workspace/search/search_page_text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Tessivo {
+
+namespace {
+
+// Rule labels the search loop tells apart; the others are only shown.
+constexpr char kQueryRule[] = "Search Query";
+constexpr char kTaxIdRule[] = "SSN / Tax ID";
+constexpr char kCardRule[] = "Card / Acct #";
+
+void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    MessagePrompt message;
+    message.parent = parent;
+    message.icon = icon;
+    message.title = title;
+    message.text = text;
+    prompts().ask(message);
+}
+
+QString ownStyleSheet(const ThemePalette& p)
+{
+    return QStringLiteral(
+               "QTreeWidget { background: %1; color: %2; border: 1px solid %3; "
+               "border-radius: 6px; alternate-background-color: %4; }"
+               "QTreeWidget::item { padding: 4px 2px; }"
+               "QTreeWidget::item:selected { background: %5; color: %6; }"
+               "QPushButton#searchBtn { background: %7; color: #ffffff; border-color: %8; "
+               "padding: 6px 18px; }"
+               "QPushButton#searchBtn:hover { background: %9; }")
+               .arg(p.controlBackground, p.textPrimary, p.controlBorder, p.panelBackground,
+                    p.selectionBackground, p.selectionText, p.primaryButton, p.accent,
+                    p.primaryButtonHover) +
+           QStringLiteral(
+               "QPushButton#redactBtn { background: #b91c1c; color: #ffffff; "
+               "border-color: #ef4444; padding: 7px 16px; }"
+               "QPushButton#redactBtn:hover { background: #991b1b; }"
+               "QPushButton#redactBtn:disabled { background: %1; color: %2; border-color: %3; }")
+               .arg(p.panelBackground, p.textMuted, p.controlBorder);
+}
+
+}  // namespace
+
+struct SearchRedactDialog::SearchRule {
+    QString label;               // shown in the rows; also tells the card and tax-id rules
+    QRegularExpression pattern;  // empty for the card rule, which has its own scanner
+};
+
+SearchRedactDialog::SearchRedactDialog(SearchRedactCallbacks callbacks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      callbacks(std::move(callbacks))
+{
+    setWindowTitle(QStringLiteral("Batch OCR Search & Smart PII Auto-Redaction"));
+    resize(700, 560);
+    setMinimumSize(600, 460);
+    setStyleSheet(dialogStyleSheet(currentThemeId()) +
+                  ownStyleSheet(themePalette(currentThemeId())));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(8);
+
+    auto* queryGroup =
+        new QGroupBox(QStringLiteral("1. Keyword or Regex Search Across Batch"), this);
+    auto* queryLayout = new QVBoxLayout(queryGroup);
+    queryLayout->setSpacing(6);
+    auto* queryRow = new QHBoxLayout;
+    queryEdit = new QLineEdit(queryGroup);
+    queryEdit->setPlaceholderText(
+        QStringLiteral("Enter name, account #, case ID, phrase, or regex (optional if PII "
+                       "presets are checked)..."));
+    queryRow->addWidget(queryEdit, 1);
+    auto* searchButton = new QPushButton(QStringLiteral("Scan & Find Matches"), queryGroup);
+    searchButton->setIcon(makeIcon(IconGlyph::Search, 15));
+    searchButton->setIconSize(QSize(15, 15));
+    searchButton->setObjectName(QStringLiteral("searchBtn"));
+    searchButton->setDefault(true);
+    queryRow->addWidget(searchButton);
+    queryLayout->addLayout(queryRow);
+    auto* optionRow = new QHBoxLayout;
+    caseSensitiveCheck = new QCheckBox(QStringLiteral("Case-sensitive"), queryGroup);
+    wholeWordsCheck = new QCheckBox(QStringLiteral("Whole words"), queryGroup);
+    regexCheck = new QCheckBox(QStringLiteral("Regular expression"), queryGroup);
+    optionRow->addWidget(caseSensitiveCheck);
+    optionRow->addWidget(wholeWordsCheck);
+    optionRow->addWidget(regexCheck);
+    optionRow->addStretch();
+    queryLayout->addLayout(optionRow);
+    layout->addWidget(queryGroup);
+
+    auto* detectorGroup = new QGroupBox(
+        QStringLiteral("2. Smart PII & Sensitive Data Detectors (1-Click Batch Scan)"), this);
+    auto* grid = new QGridLayout(detectorGroup);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
+    ssnCheck = new QCheckBox(QStringLiteral("SSN / Tax ID (XXX-XX-XXXX)"), detectorGroup);
+    cardCheck = new QCheckBox(QStringLiteral("Credit Card / 13–19 Digit Acct #"), detectorGroup);
+    emailCheck = new QCheckBox(QStringLiteral("Email Addresses"), detectorGroup);
+    phoneCheck = new QCheckBox(QStringLiteral("Phone Numbers"), detectorGroup);
+    dateCheck = new QCheckBox(QStringLiteral("Dates (DOB / MM/DD/YYYY)"), detectorGroup);
+    currencyCheck = new QCheckBox(QStringLiteral("Currency Amounts ($X,XXX.XX)"), detectorGroup);
+    grid->addWidget(ssnCheck, 0, 0);
+    grid->addWidget(cardCheck, 0, 1);
+    grid->addWidget(emailCheck, 0, 2);
+    grid->addWidget(phoneCheck, 1, 0);
+    grid->addWidget(dateCheck, 1, 1);
+    grid->addWidget(currencyCheck, 1, 2);
+    layout->addWidget(detectorGroup);
+
+    auto* navigationRow = new QHBoxLayout;
+    statusLabel = new QLabel(QStringLiteral("Enter a search term or select PII detectors above, "
+                                            "then click Scan & Find Matches."),
+                             this);
+    statusLabel->setStyleSheet(
+        QStringLiteral("color: #94a3b8; font-size: 12px; font-weight: 600;"));
+    navigationRow->addWidget(statusLabel, 1);
+    auto* checkAllButton = new QPushButton(QStringLiteral("Check All"), this);
+    auto* uncheckAllButton = new QPushButton(QStringLiteral("Uncheck All"), this);
+    prevButton = new QPushButton(QStringLiteral("◀ Prev"), this);
+    nextButton = new QPushButton(QStringLiteral("Next ▶"), this);
+    navigationRow->addWidget(checkAllButton);
+    navigationRow->addWidget(uncheckAllButton);
+    navigationRow->addWidget(prevButton);
+    navigationRow->addWidget(nextButton);
+    layout->addLayout(navigationRow);
+
+    resultTree = new QTreeWidget(this);
+    resultTree->setColumnCount(4);
+    // Item views are not translated by the widget passes.
+    resultTree->setHeaderLabels({translateUiText(QStringLiteral("Redact / Page")),
+                                 translateUiText(QStringLiteral("Rule / Type")),
+                                 translateUiText(QStringLiteral("Matched Text")),
+                                 translateUiText(QStringLiteral("Context"))});
+    resultTree->setRootIsDecorated(false);
+    resultTree->setAlternatingRowColors(true);
+    resultTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultTree->header()->setStretchLastSection(true);
+    resultTree->setColumnWidth(0, 110);
+    resultTree->setColumnWidth(1, 120);
+    resultTree->setColumnWidth(2, 165);
+    layout->addWidget(resultTree, 1);
+
+    auto* burnRow = new QHBoxLayout;
+    auto* note = new QLabel(QStringLiteral("Permanent redaction burns 1-bit black ink AND strips "
+                                           "underlying searchable OCR words."),
+                            this);
+    note->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 11px;"));
+    burnRow->addWidget(note, 1);
+    burnButton = new QPushButton(QStringLiteral("Burn Permanent Redactions (0)"), this);
+    burnButton->setIcon(makeIcon(IconGlyph::Redact, 15));
+    burnButton->setIconSize(QSize(15, 15));
+    burnButton->setObjectName(QStringLiteral("redactBtn"));
+    burnRow->addWidget(burnButton);
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
+    burnRow->addWidget(closeButton);
+    layout->addLayout(burnRow);
+
+    connect(searchButton, &QPushButton::clicked, this, &SearchRedactDialog::onRunSearch);
+    connect(queryEdit, &QLineEdit::returnPressed, this, &SearchRedactDialog::onRunSearch);
+    connect(checkAllButton, &QPushButton::clicked, this, [this] { onCheckAllMatches(true); });
+    connect(uncheckAllButton, &QPushButton::clicked, this, [this] { onCheckAllMatches(false); });
+    connect(prevButton, &QPushButton::clicked, this, &SearchRedactDialog::onSelectPrevMatch);
+    connect(nextButton, &QPushButton::clicked, this, &SearchRedactDialog::onSelectNextMatch);
+    connect(resultTree, &QTreeWidget::itemSelectionChanged, this,
+            &SearchRedactDialog::onResultSelectionChanged);
+    connect(resultTree, &QTreeWidget::itemChanged, this, [this] { updateActionButtons(); });
+    connect(burnButton, &QPushButton::clicked, this, &SearchRedactDialog::onRedactCheckedMatches);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+
+    updateActionButtons();
+}
+
+SearchRedactDialog::~SearchRedactDialog() = default;
+
+void SearchRedactDialog::invalidateResults()
+{
+    if (!resultTree) return;
+    const int count = callbacks.pageCount ? callbacks.pageCount() : 0;
+    if (count != 0 && matches.isEmpty() && resultTree->topLevelItemCount() == 0) return;
+
+    matches.clear();
+    {
+        const QSignalBlocker blocker(resultTree);
+        resultTree->clear();
+    }
+    if (callbacks.clearHighlights) callbacks.clearHighlights();
+    showStatus(count != 0
+                   ? QStringLiteral("Batch pages changed — click Scan & Find Matches to refresh.")
+                   : QStringLiteral("Batch is empty."));
+    updateActionButtons();
+}
+
+void SearchRedactDialog::closeEvent(QCloseEvent* event)
+{
+    if (callbacks.clearHighlights) callbacks.clearHighlights();
+    QDialog::closeEvent(event);
+}
+
+void SearchRedactDialog::reject()
+{
+    if (callbacks.clearHighlights) callbacks.clearHighlights();
+    QDialog::reject();
+}
+
+void SearchRedactDialog::onRunSearch()
+{
+    const int pagesBefore = callbacks.pageCount ? callbacks.pageCount() : 0;
+    if (pagesBefore <= 0) {
+        tell(this, QMessageBox::Information, QStringLiteral("Find & Redact"),
+             QStringLiteral("Scan or open document pages before searching."));
+        return;
+    }
+
+    QList<SearchRule> rules;
+    const QString query = queryEdit->text().trimmed();
+    if (!query.isEmpty()) {
+        QString pattern = regexCheck->isChecked() ? query : QRegularExpression::escape(query);
+        if (wholeWordsCheck->isChecked())
+            pattern = QStringLiteral("(?<!\\w)(?:%1)(?!\\w)").arg(pattern);
+        QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+        if (!caseSensitiveCheck->isChecked()) options |= QRegularExpression::CaseInsensitiveOption;
+        QRegularExpression expression(pattern, options);
+        if (!expression.isValid()) {
+            tell(this, QMessageBox::Warning, QStringLiteral("Invalid Regular Expression"),
+                 QStringLiteral("Regex error: %1").arg(expression.errorString()));
+            return;
+        }
+        rules.append({QString::fromLatin1(kQueryRule), expression});
+    }
+    appendDetectorRules(rules);
+    if (rules.isEmpty()) {
+        tell(this, QMessageBox::Information, QStringLiteral("Find & Redact"),
+             QStringLiteral("Type a search keyword or enable at least one Smart PII detector."));
+        return;
+    }
+    if (callbacks.prepareOcr && !callbacks.prepareOcr(this)) return;
+
+    matches.clear();
+    resultTree->blockSignals(true);
+    resultTree->clear();
+    const int count = callbacks.pageCount ? callbacks.pageCount() : 0;
+    int pagesWithHits = 0;
+    for (int page = 0; page < count; ++page) {
+        const QList<OcrWordBox> words =
+            callbacks.pageWords ? callbacks.pageWords(page) : QList<OcrWordBox>();
+        if (words.isEmpty()) continue;
+        const SearchPageText pageText = buildPageText(words);
+        if (pageText.text.isEmpty()) continue;
+        int rowsOnPage = 0;
+        for (const SearchRule& rule : rules) rowsOnPage += searchPage(rule, page, pageText);
+        if (rowsOnPage > 0) ++pagesWithHits;
+    }
+    resultTree->blockSignals(false);
+
+    if (!matches.isEmpty()) {
+        showStatus(QStringLiteral("Found %1 match(es) across %2 of %3 page(s) — click any row to "
+                                  "inspect.")
+                       .arg(matches.size())
+                       .arg(pagesWithHits)
+                       .arg(count));
+        resultTree->setCurrentItem(resultTree->topLevelItem(0));
+    } else {
+        showStatus(QStringLiteral("0 matches found across %1 page(s).").arg(count));
+        if (callbacks.clearHighlights) callbacks.clearHighlights();
+    }
+    updateActionButtons();
+}
+
+void SearchRedactDialog::appendDetectorRules(QList<SearchRule>& rules) const
+{
+    // The query options never reach the detectors: each has its own fixed options.
+    const auto add = [&rules](const QCheckBox* box, const char* label, const char* pattern,
+                              QRegularExpression::PatternOptions options) {
+        if (!box->isChecked()) return;
+        rules.append({QString::fromLatin1(label),
+                      pattern ? QRegularExpression(QString::fromLatin1(pattern), options)
+                              : QRegularExpression()});
+    };
+    const auto none = QRegularExpression::NoPatternOption;
+    const auto anyCase = QRegularExpression::CaseInsensitiveOption;
+    add(ssnCheck, kTaxIdRule, R"(\b(?:\d{3}\s*[-\s]\s*\d{2}\s*[-\s]\s*\d{4}|\d{2}\s*-\s*\d{7})\b)",
+        none);
+    add(cardCheck, kCardRule, nullptr, none);
+    add(emailCheck, "Email", R"(\b[A-Z0-9._%+\-]+@[A-Z0-9.\-]+\.[A-Z]{2,}\b)", anyCase);
+    add(phoneCheck, "Phone",
+        R"((?:\+?1[-.\s]*)?(?:\(\d{3}\)|\b\d{3})\s*[-.\s]\s*\d{3}\s*[-.\s]\s*\d{4}\b)", none);
+    add(dateCheck, "Date",
+        R"(\b(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|\d{4}-\d{2}-\d{2}|(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)[a-z]*\.?\s+\d{1,2},?\s+\d{4})\b)",
+        anyCase);
+    add(currencyCheck, "Currency", R"(\$\s?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d{2})?\b)", none);
+}
+
+int SearchRedactDialog::searchPage(const SearchRule& rule, int page, const SearchPageText& pageText)
+{
+    int rows = 0;
+    if (rule.label == QLatin1String(kCardRule)) {
+        for (const auto& [start, length] : findCardNumbers(pageText.text))
+            rows += addMatchRows(rule.label, page, pageText, start, length);
+        return rows;
+    }
+    const bool taxId = rule.label == QLatin1String(kTaxIdRule);
+    QRegularExpressionMatchIterator it = rule.pattern.globalMatch(pageText.text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int start = int(match.capturedStart());
+        const int length = int(match.capturedLength());
+        if (start < 0 || length == 0) continue;
+        if (taxId && !isPlausibleTaxId(match.captured())) continue;
+        rows += addMatchRows(rule.label, page, pageText, start, length);
+    }
+    return rows;
+}
+
+int SearchRedactDialog::addMatchRows(const QString& rule, int page, const SearchPageText& pageText,
+                                     int start, int length)
+{
+    if (start < 0 || length <= 0 || start + length > pageText.text.size()) return 0;
+    const QString matchedText = pageText.text.mid(start, length).simplified();
+    const QString context = contextSnippet(pageText.text, start, length);
+    const QString pageCell = translateUiText(QStringLiteral("  Page %1")).arg(page + 1);
+    const QString ruleCell = translateUiText(rule);
+
+    int added = 0;
+    for (const QRect& rect : spanToRects(pageText.spans, start, start + length)) {
+        if (holdsRect(page, rect)) continue;
+        matches.append({page, rule, matchedText, context, rect});
+        auto* item = new QTreeWidgetItem({pageCell, ruleCell, matchedText, context});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Checked);
+        item->setToolTip(3, context);
+        resultTree->addTopLevelItem(item);
+        ++added;
+    }
+    return added;
+}
+
+bool SearchRedactDialog::holdsRect(int page, const QRect& rect) const
+{
+    // Pages are searched in order, so the rows of `page` are the last ones.
+    for (auto it = matches.crbegin(); it != matches.crend() && it->page == page; ++it)
+        if (it->rect == rect) return true;
+    return false;
+}
+
+void SearchRedactDialog::onResultSelectionChanged()
+{
+    const int row = resultTree->indexOfTopLevelItem(resultTree->currentItem());
+    if (row >= 0 && row < matches.size() && callbacks.preview) {
+        const int page = matches[row].page;
+        QList<QRect> rects;
+        for (const SearchMatch& match : std::as_const(matches))
+            if (match.page == page) rects.append(match.rect);
+        callbacks.preview(page, rects, matches[row].rect);
+    }
+    updateActionButtons();
+}
+
+void SearchRedactDialog::onSelectNextMatch()
+{
+    const int rows = resultTree->topLevelItemCount();
+    if (rows == 0) return;
+    const int current = resultTree->indexOfTopLevelItem(resultTree->currentItem());
+    resultTree->setCurrentItem(resultTree->topLevelItem((current + 1) % rows));
+}
+
+void SearchRedactDialog::onSelectPrevMatch()
+{
+    const int rows = resultTree->topLevelItemCount();
+    if (rows == 0) return;
+    const int current = resultTree->indexOfTopLevelItem(resultTree->currentItem());
+    resultTree->setCurrentItem(resultTree->topLevelItem(current <= 0 ? rows - 1 : current - 1));
+}
+
+void SearchRedactDialog::onCheckAllMatches(bool checked)
+{
+    {
+        const QSignalBlocker blocker(resultTree);
+        for (int row = 0; row < resultTree->topLevelItemCount(); ++row)
+            resultTree->topLevelItem(row)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+    updateActionButtons();
+}
+
+void SearchRedactDialog::onRedactCheckedMatches()
+{
+    const int rows = resultTree->topLevelItemCount();
+    const int matchCount = int(matches.size());
+    QMap<int, QList<QRect>> rectsByPage;
+    int regions = 0;
+    for (int row = 0; row < rows && row < matchCount; ++row) {
+        if (resultTree->topLevelItem(row)->checkState(0) != Qt::Checked) continue;
+        rectsByPage[matches[row].page].append(matches[row].rect);
+        ++regions;
+    }
+    if (regions == 0 || !callbacks.redact) return;
+
+    MessagePrompt question;
+    question.parent = this;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Confirm Permanent Batch Redaction");
+    question.text = QStringLiteral(
+                        "Permanently black-out %1 checked region(s) across %2 page(s) and strip "
+                        "their underlying searchable OCR text?\n\n(You can still Undo on "
+                        "individual pages during this session before exporting.)")
+                        .arg(regions)
+                        .arg(rectsByPage.size());
+    question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
+                        {{}, QMessageBox::NoRole, QMessageBox::No}};
+    if (prompts().ask(question).button != 0) return;
+
+    // The question ran an event loop: the batch may have changed and dropped the rows.
+    if (resultTree->topLevelItemCount() != rows || matches.size() != matchCount) {
+        tell(this, QMessageBox::Warning, QStringLiteral("Batch Updated"),
+             QStringLiteral("The document batch changed while confirming redaction. Please click "
+                            "Scan / Search again to refresh match coordinates."));
+        return;
+    }
+
+    const int pagesChanged = callbacks.redact(rectsByPage);
+    if (pagesChanged <= 0) {
+        tell(this, QMessageBox::Warning, QStringLiteral("Batch Busy"),
+             QStringLiteral("Tessivo is currently busy processing another batch operation. Please "
+                            "wait for it to finish and try again."));
+        return;
+    }
+
+    if (callbacks.clearHighlights) callbacks.clearHighlights();
+    {
+        // Removing the current row would preview another one over the cleared canvas.
+        const QSignalBlocker blocker(resultTree);
+        for (int row =
+                 int(std::min(matches.size(), qsizetype(resultTree->topLevelItemCount()))) - 1;
+             row >= 0; --row) {
+            if (resultTree->topLevelItem(row)->checkState(0) != Qt::Checked) continue;
+            delete resultTree->takeTopLevelItem(row);
+            matches.removeAt(row);
+        }
+    }
+    showStatus(QStringLiteral("Burned %1 permanent redaction(s) across %2 page(s). %3 unredacted "
+                              "match(es) remaining.")
+                   .arg(regions)
+                   .arg(pagesChanged)
+                   .arg(matches.size()));
+    updateActionButtons();
+}
+
+void SearchRedactDialog::updateActionButtons()
+{
+    const int rows = resultTree->topLevelItemCount();
+    int checkedRows = 0;
+    for (int row = 0; row < rows; ++row)
+        if (resultTree->topLevelItem(row)->checkState(0) == Qt::Checked) ++checkedRows;
+    prevButton->setEnabled(rows > 1);
+    nextButton->setEnabled(rows > 1);
+    burnButton->setEnabled(checkedRows > 0);
+    burnButton->setText(QStringLiteral("Burn Permanent Redactions (%1)").arg(checkedRows));
+    retranslateSingleWidget(burnButton);
+}
+
+void SearchRedactDialog::showStatus(const QString& text)
+{
+    statusLabel->setText(text);
+    retranslateSingleWidget(statusLabel);
+}
+
+}  // namespace Tessivo
