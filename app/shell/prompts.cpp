@@ -26,6 +26,16 @@ Prompts& prompts()
     return installed ? *installed : dialogs;
 }
 
+void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    MessagePrompt message;
+    message.parent = parent;
+    message.icon = icon;
+    message.title = title;
+    message.text = text;
+    prompts().ask(message);
+}
+
 Prompts* installPrompts(Prompts* replacement)
 {
     Prompts* previous = installedPrompts();

@@ -80,6 +80,11 @@ public:
 // The process's prompts: the modal dialogs unless replaced.
 Prompts& prompts();
 
+// Asks prompts() a message box of `icon`, `title` and `text` with one OK button, child of
+// `parent`; returns when it is closed.
+void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                 const QString& text);
+
 // Makes `replacement` the process's prompts and returns the one it replaces; null puts the
 // modal dialogs back. The caller keeps ownership and must restore the earlier prompts before
 // `replacement` is destroyed.

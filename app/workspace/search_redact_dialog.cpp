@@ -34,16 +34,6 @@ constexpr char kQueryRule[] = "Search Query";
 constexpr char kTaxIdRule[] = "SSN / Tax ID";
 constexpr char kCardRule[] = "Card / Acct #";
 
-void tell(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
-{
-    MessagePrompt message;
-    message.parent = parent;
-    message.icon = icon;
-    message.title = title;
-    message.text = text;
-    prompts().ask(message);
-}
-
 QString ownStyleSheet(const ThemePalette& p)
 {
     return QStringLiteral(
@@ -233,8 +223,8 @@ void SearchRedactDialog::onRunSearch()
 {
     const int pagesBefore = callbacks.pageCount ? callbacks.pageCount() : 0;
     if (pagesBefore <= 0) {
-        tell(this, QMessageBox::Information, QStringLiteral("Find & Redact"),
-             QStringLiteral("Scan or open document pages before searching."));
+        showMessage(this, QMessageBox::Information, QStringLiteral("Find & Redact"),
+                    QStringLiteral("Scan or open document pages before searching."));
         return;
     }
 
@@ -248,16 +238,17 @@ void SearchRedactDialog::onRunSearch()
         if (!caseSensitiveCheck->isChecked()) options |= QRegularExpression::CaseInsensitiveOption;
         QRegularExpression expression(pattern, options);
         if (!expression.isValid()) {
-            tell(this, QMessageBox::Warning, QStringLiteral("Invalid Regular Expression"),
-                 QStringLiteral("Regex error: %1").arg(expression.errorString()));
+            showMessage(this, QMessageBox::Warning, QStringLiteral("Invalid Regular Expression"),
+                        QStringLiteral("Regex error: %1").arg(expression.errorString()));
             return;
         }
         rules.append({QString::fromLatin1(kQueryRule), expression});
     }
     appendDetectorRules(rules);
     if (rules.isEmpty()) {
-        tell(this, QMessageBox::Information, QStringLiteral("Find & Redact"),
-             QStringLiteral("Type a search keyword or enable at least one Smart PII detector."));
+        showMessage(
+            this, QMessageBox::Information, QStringLiteral("Find & Redact"),
+            QStringLiteral("Type a search keyword or enable at least one Smart PII detector."));
         return;
     }
     if (callbacks.prepareOcr && !callbacks.prepareOcr(this)) return;
@@ -437,17 +428,19 @@ void SearchRedactDialog::onRedactCheckedMatches()
 
     // The question ran an event loop: the batch may have changed and dropped the rows.
     if (resultTree->topLevelItemCount() != rows || matches.size() != matchCount) {
-        tell(this, QMessageBox::Warning, QStringLiteral("Batch Updated"),
-             QStringLiteral("The document batch changed while confirming redaction. Please click "
-                            "Scan / Search again to refresh match coordinates."));
+        showMessage(
+            this, QMessageBox::Warning, QStringLiteral("Batch Updated"),
+            QStringLiteral("The document batch changed while confirming redaction. Please click "
+                           "Scan / Search again to refresh match coordinates."));
         return;
     }
 
     const int pagesChanged = callbacks.redact(rectsByPage);
     if (pagesChanged <= 0) {
-        tell(this, QMessageBox::Warning, QStringLiteral("Batch Busy"),
-             QStringLiteral("Tessivo is currently busy processing another batch operation. Please "
-                            "wait for it to finish and try again."));
+        showMessage(
+            this, QMessageBox::Warning, QStringLiteral("Batch Busy"),
+            QStringLiteral("Tessivo is currently busy processing another batch operation. Please "
+                           "wait for it to finish and try again."));
         return;
     }
 

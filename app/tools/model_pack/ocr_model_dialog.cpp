@@ -57,16 +57,6 @@ QString megabytes(qint64 bytes)
     return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 1);
 }
 
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
-{
-    MessagePrompt box;
-    box.parent = parent;
-    box.icon = icon;
-    box.title = title;
-    box.text = text;
-    prompts().ask(box);
-}
-
 }  // namespace
 
 OcrModelDialog::OcrModelDialog(const QString& configuredDir, QWidget* parent)
@@ -218,9 +208,9 @@ void OcrModelDialog::onDownloadClicked()
 {
     resolvedModelDir = inventoryFolder(inventoryFor(modelDir));
     if (!QDir().mkpath(resolvedModelDir)) {
-        showBox(this, QMessageBox::Warning, QStringLiteral("Folder Error"),
-                QStringLiteral("Could not create model directory:\n%1")
-                    .arg(QDir::toNativeSeparators(resolvedModelDir)));
+        showMessage(this, QMessageBox::Warning, QStringLiteral("Folder Error"),
+                    QStringLiteral("Could not create model directory:\n%1")
+                        .arg(QDir::toNativeSeparators(resolvedModelDir)));
         return;
     }
     packId = packCombo->currentData().toString();
@@ -443,9 +433,10 @@ void OcrModelDialog::finishDownload(bool success, const QString& message)
     progressLabel->setText(message);
     refreshStatus();
     if (success)
-        showBox(this, QMessageBox::Information, QStringLiteral("Neural ICR Models Ready"), message);
+        showMessage(this, QMessageBox::Information, QStringLiteral("Neural ICR Models Ready"),
+                    message);
     else if (!cancelRequested)
-        showBox(this, QMessageBox::Warning, QStringLiteral("Model Download Failed"), message);
+        showMessage(this, QMessageBox::Warning, QStringLiteral("Model Download Failed"), message);
 }
 
 void OcrModelDialog::writeIcrModelsIni(const QString& folder)
