@@ -16,6 +16,7 @@ public:
     static QRectF doneChipRect(const DocumentViewer& v) { return v.doneChipRect; }
     static QRectF cardRect(const DocumentViewer& v, int i) { return v.cardRects[i]; }
     static QPixmap& emptyStateIcon(DocumentViewer& v) { return v.emptyStateIcon; }
+    static QString profileCaption(const DocumentViewer& v) { return v.profileCaption; }
 };
 
 }  // namespace Tessivo
