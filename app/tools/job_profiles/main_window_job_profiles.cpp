@@ -4,6 +4,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/control_state.h"
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -22,27 +23,6 @@
 #include <algorithm>
 
 namespace Tessivo {
-
-namespace {
-
-bool isChecked(const QAction* action)
-{
-    return action && action->isChecked();
-}
-
-void setChecked(QAction* action, bool checked)
-{
-    if (action) action->setChecked(checked);
-}
-
-void showIndex(QComboBox* combo, int index)
-{
-    if (!combo) return;
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(index);
-}
-
-}  // namespace
 
 JobProfile MainWindow::captureJobProfile() const
 {
@@ -80,10 +60,10 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
     styleIndex = std::clamp(profile.styleIndex, 0, 2);
     strokeIndex = std::clamp(profile.strokeIndex, 0, 2);
     despeckleIndex = std::clamp(profile.despeckleIndex, 0, 3);
-    showIndex(styleCombo, styleIndex);
+    showIndexQuietly(styleCombo, styleIndex);
     syncStyleActions();
-    showIndex(strokeCombo, strokeIndex);
-    showIndex(despeckleCombo, despeckleIndex);
+    showIndexQuietly(strokeCombo, strokeIndex);
+    showIndexQuietly(despeckleCombo, despeckleIndex);
 
     setChecked(ocrLayerAction, profile.embedSearchableOcr);
     setChecked(embedOriginalsAction, profile.embedOriginalPdfA3);

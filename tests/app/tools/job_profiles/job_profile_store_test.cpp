@@ -57,7 +57,7 @@ TEST(JobProfileStore, CustomProfilesRoundTripAfterThePresetsInTheirOrder)
     EXPECT_FALSE(Tessivo::OlderProgramSettings().contains(kCustomKey));
 
     const QList<JobProfile> loaded = Tessivo::loadJobProfiles();
-    EXPECT_EQ(names(loaded), presetNames() + QStringList{"Zürich Contracts", "Dup", "Dup"});
+    EXPECT_EQ(names(loaded), (presetNames() + QStringList{"Zürich Contracts", "Dup", "Dup"}));
     ASSERT_EQ(loaded.size(), 9);
     EXPECT_EQ(loaded[6], detailed);
     EXPECT_EQ(loaded[7].scanDpi, 200);
@@ -74,17 +74,17 @@ TEST(JobProfileStore, UnreadableValuesGiveThePresetsAndBadElementsAreSkipped)
     };
     const Row rows[] = {
         {"not JSON", "[{\"name\": \"Cut", {}},
-         {"an object, not an array", R"({"name": "Lonely"})", {}},
-         {"empty", "", {}},
-         {"bad elements among good ones",
-          R"([1, "text", null, {"name": ""}, {"name": "  "}, {"scanDpi": 400},
-              {"name": "standard office (DEFAULT)"}, {"name": " Kept "}])",
-          {"Kept"}},
-};
-for (const Row& row : rows) {
-    Tessivo::ProgramSettings().setValue(kCustomKey, row.stored);
-    EXPECT_EQ(names(Tessivo::loadJobProfiles()), presetNames() + row.customNames) << row.name;
-}
+        {"an object, not an array", R"({"name": "Lonely"})", {}},
+        {"empty", "", {}},
+        {"bad elements among good ones",
+         R"json([1, "text", null, {"name": ""}, {"name": "  "}, {"scanDpi": 400},
+              {"name": "standard office (DEFAULT)"}, {"name": " Kept "}])json",
+         {"Kept"}},
+    };
+    for (const Row& row : rows) {
+        Tessivo::ProgramSettings().setValue(kCustomKey, row.stored);
+        EXPECT_EQ(names(Tessivo::loadJobProfiles()), presetNames() + row.customNames) << row.name;
+    }
 }
 
 TEST(JobProfileStore, ReadsFallBackToTheOlderStoreOnlyWhileTheProgramsStoreLacksTheKey)

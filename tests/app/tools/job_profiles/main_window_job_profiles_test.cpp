@@ -103,36 +103,35 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
     EXPECT_EQ(caption(), QStringLiteral("Standard Office (Default) • 300 DPI"));
     EXPECT_EQ(activeName(), kDefaultName);
 
-    storeCustom(R"([{"name": "Night", "scanDpi": 50, "thresholdMode": 3, "fixedThreshold": 999},
-                    {"name": "standard office (default)", "scanDpi": 600
-},
-                    {"name": "night", "scanDpi": 400, "styleIndex": 2,
-                     "autoDeskewOnImport": true, "embedOriginalPdfA3": true}])");
+    storeCustom(R"json([{"name": "Night", "scanDpi": 50, "thresholdMode": 3, "fixedThreshold": 999},
+                        {"name": "standard office (default)", "scanDpi": 600},
+                        {"name": "night", "scanDpi": 400, "styleIndex": 2,
+                         "autoDeskewOnImport": true, "embedOriginalPdfA3": true}])json");
     Tessivo::ProgramSettings().setValue(kActiveKey, QStringLiteral("NIGHT"));
-reopen();
-EXPECT_EQ(comboItems(), presetItems() + QStringList{"★ Night", "★ night"});
-// The last of the names that match in any letter case.
-EXPECT_EQ(combo()->currentIndex(), 7);
-EXPECT_EQ(Access::scanDpi(*window), 400);
-EXPECT_EQ(Access::styleCombo(*window)->currentIndex(), 2);
-EXPECT_TRUE(Access::intakeToggle(*window, Toggle::Deskew)->isChecked());
-EXPECT_EQ(caption(), QStringLiteral("night • 400 DPI • PDF/A-3"));
-EXPECT_EQ(window->statusBar()->currentMessage(),
-          QStringLiteral("Active Job Profile: night (400 DPI)"));
-EXPECT_EQ(activeName(), QStringLiteral("night"));
+    reopen();
+    EXPECT_EQ(comboItems(), (presetItems() + QStringList{"★ Night", "★ night"}));
+    // The last of the names that match in any letter case.
+    EXPECT_EQ(combo()->currentIndex(), 7);
+    EXPECT_EQ(Access::scanDpi(*window), 400);
+    EXPECT_EQ(Access::styleCombo(*window)->currentIndex(), 2);
+    EXPECT_TRUE(Access::intakeToggle(*window, Toggle::Deskew)->isChecked());
+    EXPECT_EQ(caption(), QStringLiteral("night • 400 DPI • PDF/A-3"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Active Job Profile: night (400 DPI)"));
+    EXPECT_EQ(activeName(), QStringLiteral("night"));
 
-// Stored values outside their limits arrive clamped.
-combo()->setCurrentIndex(6);
-EXPECT_EQ(Access::scanDpi(*window), 100);
-EXPECT_EQ(Access::thresholdMode(*window), 3);
-EXPECT_EQ(Access::fixedThreshold(*window), 245);
+    // Stored values outside their limits arrive clamped.
+    combo()->setCurrentIndex(6);
+    EXPECT_EQ(Access::scanDpi(*window), 100);
+    EXPECT_EQ(Access::thresholdMode(*window), 3);
+    EXPECT_EQ(Access::fixedThreshold(*window), 245);
 
-// An active name that matches nothing falls back to the first profile.
-Tessivo::ProgramSettings().setValue(kActiveKey, QStringLiteral("Gone"));
-reopen();
-EXPECT_EQ(combo()->currentIndex(), 0);
-EXPECT_EQ(Access::scanDpi(*window), 300);
-EXPECT_EQ(activeName(), kDefaultName);
+    // An active name that matches nothing falls back to the first profile.
+    Tessivo::ProgramSettings().setValue(kActiveKey, QStringLiteral("Gone"));
+    reopen();
+    EXPECT_EQ(combo()->currentIndex(), 0);
+    EXPECT_EQ(Access::scanDpi(*window), 300);
+    EXPECT_EQ(activeName(), kDefaultName);
 }
 
 TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
@@ -324,7 +323,7 @@ TEST_F(JobProfileCommands, DeleteRemovesTheChosenCustomProfileAndReturnsToTheDef
     // another profile was.
     deleteChoosing({"A", "B", "A", "a"}, QStringLiteral("A"));
     EXPECT_EQ(customNames(), QStringList({"B", "a"}));
-    EXPECT_EQ(comboItems(), presetItems() + QStringList{"★ B", "★ a"});
+    EXPECT_EQ(comboItems(), (presetItems() + QStringList{"★ B", "★ a"}));
     EXPECT_EQ(combo()->currentIndex(), 0);
     EXPECT_EQ(Access::scanDpi(*window), 300);
     EXPECT_EQ(activeName(), kDefaultName);
