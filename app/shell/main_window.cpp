@@ -53,6 +53,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     buildInspectorDock();
     buildToolbar();
     applyTheme(currentThemeId());
+    reloadJobProfiles();
     updateBatchControls();
     updateUndoAction();
     retranslateWidgetTree(this);

@@ -22,6 +22,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
+#include "app/tools/job_profiles/job_profile.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/recognition/ocr_settings.h"
 
@@ -398,6 +399,19 @@ private:
     // Returns the number of sheets drawn: 0 when nothing was printed.
     int printDocument(QPrinter* printer);
 
+    // ---- Job profiles ----------------------------------------------------------------------
+    // The window's current settings as a profile, starting from the profile the toolbar's
+    // combo shows (its name and builtIn flag included).
+    JobProfile captureJobProfile() const;
+    // Makes `profile` the window's settings for new pages, exports and OCR (the OCR choice in
+    // memory only), shows its caption on the empty canvas and stores it as the active profile.
+    // With `applyToSelection` the selected pages are enhanced again with it, each with an undo
+    // step.
+    void applyJobProfile(const JobProfile& profile, bool applyToSelection);
+    // Reloads jobProfiles, refills the toolbar's combo and applies the active profile there
+    // (falling back to the first), without touching any page.
+    void reloadJobProfiles();
+
     // ---- Layout and batch controls -------------------------------------------------------
     // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
     // page count, thumbnail list and page buttons, and the status bar's permanent widgets.
@@ -547,6 +561,8 @@ private:
     QLabel* pixelInfoLabel = nullptr;
     QLabel* engineStatusLabel = nullptr;
     QProgressBar* watchProgressBar = nullptr;
+    // The presets, then the custom profiles: the order of the toolbar's combo.
+    QList<JobProfile> jobProfiles;
     int scanDpi = 300;             // "scanner/dpi", 100..1200
     int scanSourceMode = 2;        // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
     bool scanColorMode = false;    // "scanner/colorMode"

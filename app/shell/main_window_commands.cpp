@@ -13,22 +13,6 @@ void MainWindow::onSummarizeDocument()
 {
 }
 
-void MainWindow::onJobProfileSelected(int index)
-{
-}
-
-void MainWindow::onSaveJobProfile()
-{
-}
-
-void MainWindow::onDeleteJobProfile()
-{
-}
-
-void MainWindow::onQuickExportProfilePreferred()
-{
-}
-
 void MainWindow::onStampDialog()
 {
 }

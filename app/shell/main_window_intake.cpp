@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/new_page_threshold.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/redaction_rects.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
@@ -54,20 +55,6 @@ ScanOutput enhance(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, i
 QImage keepUnlessNull(QImage cleaned, QImage page)
 {
     return cleaned.isNull() ? page : cleaned;
-}
-
-int newPageThreshold(const ScanOutput& out, int mode, int fixedThreshold)
-{
-    switch (mode) {
-        case 0:
-            return out.tLight;
-        case 2:
-            return out.tDark;
-        case 3:
-            return std::clamp(fixedThreshold, 15, 245);
-        default:
-            return out.tMedium;
-    }
 }
 
 // The plane travels through the buffer and back, so only the image's rows are copied.

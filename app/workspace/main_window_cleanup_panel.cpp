@@ -3,6 +3,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/control_state.h"
 #include "app/shell/prompts.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "app/workspace/page_edit.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace Tessivo {
@@ -22,23 +22,6 @@ namespace {
 int comboIndexOr0(const QComboBox* combo)
 {
     return combo ? std::max(combo->currentIndex(), 0) : 0;
-}
-
-bool isChecked(const QAction* action)
-{
-    return action && action->isChecked();
-}
-
-void setChecked(QAction* action, bool checked)
-{
-    if (action) action->setChecked(checked);
-}
-
-void showIndexQuietly(QComboBox* combo, int index)
-{
-    if (!combo) return;
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(index);
 }
 
 // The panel's operations on one page, in their fixed order, on a copy of its original.

@@ -181,12 +181,19 @@ TEST_F(Inspector, ControlsFollowTheCurrentPage)
     EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All (2)"));
 }
 
-TEST_F(Inspector, EngineComboShowsTheStoredEngine)
+TEST_F(Inspector, EngineComboShowsTheEngineInForce)
 {
+    // The active job profile's engine replaces the stored one at start, in memory only.
     Tessivo::ProgramSettings().setValue(QStringLiteral("ocr/engine"), 2);
+    Tessivo::ProgramSettings().setValue(
+        QStringLiteral("Workflow/CustomJobProfilesJson"),
+        QByteArray(R"([{"name": "Neural OCR", "ocrEngineIndex": 1}])"));
+    Tessivo::ProgramSettings().setValue(QStringLiteral("Workflow/ActiveJobProfileName"),
+                                        QStringLiteral("Neural OCR"));
     MainWindow stored;
-    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentIndex(), 2);
-    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentData().toInt(), 2);
+    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentIndex(), 1);
+    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentData().toInt(), 1);
+    EXPECT_EQ(Tessivo::loadOcrSettings().engine, 2);
 }
 
 // Pages as intake leaves them (binarised from their own enhancement), so that presets and

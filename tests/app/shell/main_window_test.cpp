@@ -22,33 +22,27 @@ class MainWindowFrame : public TessivoTest::DesktopTest {};
 
 TEST_F(MainWindowFrame, ScannerSettingsAreReadWithTheirDefaultsAndLimits)
 {
+    // "scanner/dpi" is read too, but the active job profile's resolution replaces it before
+    // the window is ready (job profile tests).
     struct Row {
         const char* name;
-        QVariant dpi, sourceMode, colorMode, skipDialog;  // invalid: key absent
-        int expectedDpi, expectedSourceMode;
+        QVariant sourceMode, colorMode, skipDialog;  // invalid: key absent
+        int expectedSourceMode;
         bool expectedColor, expectedSkip;
     };
     const Row rows[] = {
-        {"fresh installation", {}, {}, {}, {}, 300, 2, false, false},
-        {"dpi below the range", 50, 0, true, true, 100, 0, true, true},
-        {"dpi above the range", 5000, 1, false, false, 1200, 1, false, false},
-        {"dpi not a number, unknown source",
-         QStringLiteral("high"),
-         7,
-         {},
-         {},
-         300,
-         2,
-         false,
-         false},
-        {"negative source is duplex", 600, -1, {}, {}, 600, 2, false, false},
+        {"fresh installation", {}, {}, {}, 2, false, false},
+        {"flatbed in colour without the dialog", 0, true, true, 0, true, true},
+        {"feeder", 1, false, false, 1, false, false},
+        {"unknown source is duplex", 7, {}, {}, 2, false, false},
+        {"negative source is duplex", -1, {}, {}, 2, false, false},
     };
     for (const Row& row : rows) {
         {
             Tessivo::ProgramSettings settings;
             settings.clear();
+            settings.setValue(QStringLiteral("scanner/dpi"), 600);
             const std::pair<const char*, QVariant> values[] = {
-                {"scanner/dpi", row.dpi},
                 {"scanner/sourceMode", row.sourceMode},
                 {"scanner/colorMode", row.colorMode},
                 {"scanner/skipDialog", row.skipDialog}};
@@ -56,7 +50,7 @@ TEST_F(MainWindowFrame, ScannerSettingsAreReadWithTheirDefaultsAndLimits)
                 if (value.isValid()) settings.setValue(QString::fromLatin1(key), value);
         }
         const MainWindow window;
-        EXPECT_EQ(MainWindowTestAccess::scanDpi(window), row.expectedDpi) << row.name;
+        EXPECT_EQ(MainWindowTestAccess::scanDpi(window), 300) << row.name;
         EXPECT_EQ(MainWindowTestAccess::scanSourceMode(window), row.expectedSourceMode) << row.name;
         EXPECT_EQ(MainWindowTestAccess::scanColorMode(window), row.expectedColor) << row.name;
         EXPECT_EQ(MainWindowTestAccess::skipScanDialog(window), row.expectedSkip) << row.name;
@@ -65,7 +59,8 @@ TEST_F(MainWindowFrame, ScannerSettingsAreReadWithTheirDefaultsAndLimits)
 
 TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
 {
-    Tessivo::ProgramSettings().setValue(QStringLiteral("ocr/engine"), 1);
+    // The OCR engine itself is the active job profile's choice.
+    Tessivo::ProgramSettings().setValue(QStringLiteral("ocr/device"), 2);
     Tessivo::setCurrentThemeId(Tessivo::AppThemeId::Middle);
     MainWindow window;
 
@@ -75,7 +70,7 @@ TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
     EXPECT_EQ(window.size(), QSize(1500, 930));
     EXPECT_EQ(window.styleSheet(), Tessivo::mainWindowStyleSheet(Tessivo::AppThemeId::Middle));
     EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("ui/theme")).toInt(), 1);
-    EXPECT_EQ(MainWindowTestAccess::ocrSettings(window).engine, 1);
+    EXPECT_EQ(MainWindowTestAccess::ocrSettings(window).device, 2);
     const QTimer* autosave = MainWindowTestAccess::autosaveTimer(window);
     ASSERT_NE(autosave, nullptr);
     EXPECT_TRUE(autosave->isSingleShot());

@@ -254,6 +254,8 @@ TEST_F(ExportEngineTest, TranscriptHoldsEveryPageUnderItsBatchNumber)
 TEST_F(ExportEngineTest, RefusedRequestsWriteNothingAndSayNothing)
 {
     const fs::path out = folder("refused") / "out.pdf";
+    // The active job profile announced itself at start.
+    window().statusBar()->clearMessage();
     UnifiedExportOptions options;
     options.outputPath = QString::fromStdString(out.string());
     run(options);  // empty batch

@@ -117,7 +117,8 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
         return dialog.result();
     });
     Access::openScanDialog(*window, true);
-    EXPECT_EQ(Access::scanDpi(*window), 250);
+    // Still the active job profile's resolution, which replaced the stored one at start.
+    EXPECT_EQ(Access::scanDpi(*window), 300);
 
     prompts.handleDialog([](QDialog& dialog) {
         EXPECT_EQ(comboWith(dialog, QStringLiteral("300 DPI (Recommended)"))->currentText(),

@@ -236,6 +236,14 @@ public:
         w.onSaveProcessedAs(currentPageOnly);
     }
     static void onOpenExportStudio(MainWindow& w) { w.onOpenExportStudio(); }
+
+    static QList<JobProfile>& jobProfiles(MainWindow& w) { return w.jobProfiles; }
+    static JobProfile captureJobProfile(const MainWindow& w) { return w.captureJobProfile(); }
+    static void applyJobProfile(MainWindow& w, const JobProfile& profile, bool applyToSelection)
+    {
+        w.applyJobProfile(profile, applyToSelection);
+    }
+    static void reloadJobProfiles(MainWindow& w) { w.reloadJobProfiles(); }
 };
 
 }  // namespace Tessivo

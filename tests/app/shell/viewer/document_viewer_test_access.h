@@ -19,6 +19,7 @@ public:
     static bool dropHighlight(const DocumentViewer& v) { return v.dropHighlight; }
     static const QList<QRect>& highlights(const DocumentViewer& v) { return v.highlightRects; }
     static QRect focusedHighlight(const DocumentViewer& v) { return v.focusedHighlight; }
+    static QString profileCaption(const DocumentViewer& v) { return v.profileCaption; }
 };
 
 }  // namespace Tessivo

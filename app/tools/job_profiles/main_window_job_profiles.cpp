@@ -1,0 +1,216 @@
+// MainWindow's job profiles: capturing the window's settings as a profile, applying one
+// (optionally to the selected pages), the toolbar's profile list, and the save, delete and
+// quick-export commands.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/control_state.h"
+#include "app/shell/new_page_threshold.h"
+#include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "app/tools/job_profiles/job_profile_store.h"
+#include "app/tools/job_profiles/save_job_profile_dialog.h"
+#include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+JobProfile MainWindow::captureJobProfile() const
+{
+    JobProfile profile;
+    if (profileCombo) {
+        const int row = profileCombo->currentIndex();
+        if (row >= 0 && row < jobProfiles.size()) profile = jobProfiles[row];
+    }
+    profile.scanDpi = scanDpi;
+    profile.styleIndex = styleCombo ? styleCombo->currentIndex() : styleIndex;
+    profile.strokeIndex = strokeCombo ? strokeCombo->currentIndex() : strokeIndex;
+    profile.despeckleIndex = despeckleCombo ? despeckleCombo->currentIndex() : despeckleIndex;
+    profile.thresholdMode = thresholdMode;
+    profile.fixedThreshold = thresholdSlider ? thresholdSlider->value() : 128;
+    profile.embedSearchableOcr = !ocrLayerAction || ocrLayerAction->isChecked();
+    profile.embedOriginalPdfA3 = isChecked(embedOriginalsAction);
+    profile.ocrEngineIndex = ocrSettings.engine;
+    profile.icrModeIndex = ocrSettings.icrMode;
+    profile.preferredExport = preferredExport;
+    profile.autoOrientOnImport = isChecked(autoOrientAction);
+    profile.autoDeskewOnImport = isChecked(autoDeskewAction);
+    profile.autoCleanBordersOnImport = isChecked(autoCleanBordersAction);
+    profile.autoRemovePunchHolesOnImport = isChecked(autoPunchHolesAction);
+    profile.autoSkipBlankOnImport = isChecked(autoSkipBlankAction);
+    return profile;
+}
+
+void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelection)
+{
+    scanDpi = profile.scanDpi;
+    thresholdMode = profile.thresholdMode;
+    fixedThreshold = profile.fixedThreshold;
+    preferredExport = profile.preferredExport;
+
+    styleIndex = std::clamp(profile.styleIndex, 0, 2);
+    strokeIndex = std::clamp(profile.strokeIndex, 0, 2);
+    despeckleIndex = std::clamp(profile.despeckleIndex, 0, 3);
+    showIndexQuietly(styleCombo, styleIndex);
+    syncStyleActions();
+    showIndexQuietly(strokeCombo, strokeIndex);
+    showIndexQuietly(despeckleCombo, despeckleIndex);
+
+    setChecked(ocrLayerAction, profile.embedSearchableOcr);
+    setChecked(embedOriginalsAction, profile.embedOriginalPdfA3);
+
+    // Not stored: the OCR preferences stay the user's, and recognised text stays valid.
+    ocrSettings.engine = std::clamp(profile.ocrEngineIndex, 0, 2);
+    ocrSettings.icrMode = std::clamp(profile.icrModeIndex, 0, 2);
+    if (ocrEngineCombo) {
+        const QSignalBlocker blocker(ocrEngineCombo);
+        selectComboData(*ocrEngineCombo, ocrSettings.engine);
+    }
+
+    setChecked(autoOrientAction, profile.autoOrientOnImport);
+    setChecked(autoDeskewAction, profile.autoDeskewOnImport);
+    setChecked(autoCleanBordersAction, profile.autoCleanBordersOnImport);
+    setChecked(autoPunchHolesAction, profile.autoRemovePunchHolesOnImport);
+    setChecked(autoSkipBlankAction, profile.autoSkipBlankOnImport);
+
+    if (viewer) {
+        const QString caption = profile.embedOriginalPdfA3 ? QStringLiteral("%1 • %2 DPI • PDF/A-3")
+                                                           : QStringLiteral("%1 • %2 DPI");
+        viewer->setProfileCaption(caption.arg(profile.name, QString::number(profile.scanDpi)));
+    }
+    saveActiveJobProfileName(profile.name);
+
+    if (applyToSelection && !pages.isEmpty()) {
+        for (const int row : selectedPageRows()) {
+            if (!ensurePageResident(row)) continue;
+            pushUndoSnapshot(row);
+            BatchPage& page = pages[row];
+            page.styleIndex = styleIndex;
+            page.strokeIndex = strokeIndex;
+            page.despeckleIndex = despeckleIndex;
+            reenhancePage(row, false);
+            // The enhancement cut the page at its new medium level; the profile's rule may
+            // want another.
+            const int threshold =
+                newPageThreshold(pages[row].scanOutput, thresholdMode, fixedThreshold);
+            if (threshold != pages[row].currentThreshold)
+                rebinarizePage(row, threshold, row == currentPageIndex, false);
+            evictResidentPages(currentPageIndex);
+        }
+        refreshThumbnailCaptions();
+        refreshInspector();
+    }
+
+    // One pass over the pattern, so that a "%2" inside a custom name stays as typed.
+    statusBar()->showMessage(QStringLiteral("Active Job Profile: %1 (%2 DPI)")
+                                 .arg(profile.name, QString::number(profile.scanDpi)),
+                             3500);
+}
+
+void MainWindow::reloadJobProfiles()
+{
+    jobProfiles = loadJobProfiles();
+    if (!profileCombo) return;
+    const QString activeName = loadActiveJobProfileName();
+    int activeRow = 0;
+    {
+        const QSignalBlocker blocker(profileCombo);
+        profileCombo->clear();
+        for (int row = 0; row < jobProfiles.size(); ++row) {
+            const JobProfile& profile = jobProfiles[row];
+            profileCombo->addItem(profile.builtIn ? profile.name
+                                                  : QStringLiteral("★ %1").arg(profile.name));
+            if (profile.name.compare(activeName, Qt::CaseInsensitive) == 0) activeRow = row;
+        }
+        profileCombo->setCurrentIndex(activeRow);
+        // The items are new English texts: show them in the language in force.
+        retranslateSingleWidget(profileCombo);
+    }
+    applyJobProfile(jobProfiles[activeRow], false);
+}
+
+void MainWindow::onJobProfileSelected(int index)
+{
+    if (busy || index < 0 || index >= jobProfiles.size()) return;
+    applyJobProfile(jobProfiles[index], true);
+}
+
+void MainWindow::onSaveJobProfile()
+{
+    if (busy) return;
+    SaveJobProfileDialog dialog(captureJobProfile(), this);
+    if (prompts().runDialog(dialog) != QDialog::Accepted || busy) return;
+    const JobProfile saved = dialog.profile();
+
+    const auto sameCustomName = [&saved](const JobProfile& profile) {
+        return !profile.builtIn && profile.name.compare(saved.name, Qt::CaseInsensitive) == 0;
+    };
+    const auto existing = std::find_if(jobProfiles.begin(), jobProfiles.end(), sameCustomName);
+    if (existing != jobProfiles.end())
+        *existing = saved;
+    else
+        jobProfiles.append(saved);
+
+    saveCustomJobProfiles(jobProfiles);
+    saveActiveJobProfileName(saved.name);
+    reloadJobProfiles();
+    statusBar()->showMessage(QStringLiteral("Saved custom Job Profile '%1'.").arg(saved.name),
+                             4000);
+}
+
+void MainWindow::onDeleteJobProfile()
+{
+    if (busy) return;
+    QStringList names;
+    for (const JobProfile& profile : jobProfiles)
+        if (!profile.builtIn) names.append(profile.name);
+    if (names.isEmpty()) {
+        MessagePrompt notice;
+        notice.parent = this;
+        notice.icon = QMessageBox::Information;
+        notice.title = QStringLiteral("Delete Custom Profile");
+        notice.text = QStringLiteral(
+            "No custom Job Profiles have been saved yet.\nBuilt-in enterprise presets are "
+            "permanent.");
+        prompts().ask(notice);
+        return;
+    }
+
+    QInputDialog picker(this);
+    picker.setWindowTitle(QStringLiteral("Delete Custom Job Profile"));
+    picker.setLabelText(QStringLiteral("Select custom profile to remove:"));
+    picker.setComboBoxItems(names);
+    picker.setComboBoxEditable(false);
+    picker.setTextValue(names.first());
+    if (prompts().runDialog(picker) != QDialog::Accepted) return;
+    const QString choice = picker.textValue();
+    // The picker ran an event loop: a long operation may have started under it.
+    if (choice.isEmpty() || busy) return;
+
+    for (qsizetype row = jobProfiles.size() - 1; row >= 0; --row) {
+        if (!jobProfiles[row].builtIn && jobProfiles[row].name == choice) jobProfiles.removeAt(row);
+    }
+    saveCustomJobProfiles(jobProfiles);
+    saveActiveJobProfileName(QString::fromUtf8(kDefaultJobProfileName));
+    reloadJobProfiles();
+    statusBar()->showMessage(QStringLiteral("Deleted custom Job Profile '%1'.").arg(choice), 3500);
+}
+
+void MainWindow::onQuickExportProfilePreferred()
+{
+    if (preferredExport == 1)
+        onExportTiff();
+    else
+        onExportPdf();
+}
+
+}  // namespace Tessivo
