@@ -72,6 +72,7 @@ struct PageCleanupChoices;
 struct PageEditRun;
 struct ScanDialogChoices;
 struct SplitDocument;
+struct StampSettings;
 struct TiffStreamedPage;
 struct UnifiedExportOptions;
 
@@ -336,6 +337,15 @@ private:
     // The export dialog started on `initialFormat`; runs the export it describes when
     // accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
     void runExportDialog(int initialFormat, bool followOcrToggle);
+
+    // ---- Stamping ----------------------------------------------------------------------------
+    // Burns `settings`' stamp text into the pages `rows` (valid page indexes kept, in the
+    // given order) as one undoable edit per page, numbering them from a Bates range reserved
+    // for them when `settings` auto-increments a template with "{BATES}", else from
+    // settings.startNumber. A page that cannot be loaded is skipped and uses no number.
+    // Nothing while busy or without pages; a refused reservation is shown in a warning and
+    // nothing is stamped.
+    void applyStamp(const QList<int>& rows, const StampSettings& settings);
 
     // ---- Layout and batch controls -------------------------------------------------------
     // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the

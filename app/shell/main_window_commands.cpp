@@ -57,14 +57,6 @@ void MainWindow::onQuickExportProfilePreferred()
 {
 }
 
-void MainWindow::onStampDialog()
-{
-}
-
-void MainWindow::onQuickStampBatch()
-{
-}
-
 void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec)
 {
 }
