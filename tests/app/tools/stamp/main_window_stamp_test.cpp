@@ -16,6 +16,7 @@ namespace {
 
 using Tessivo::StampDialog;
 using Tessivo::StampSettings;
+using TessivoTest::Access;
 using DialogAccess = Tessivo::StampDialogTestAccess;
 
 qint64 storedNextNumber()
@@ -64,8 +65,9 @@ protected:
                                   ? before[i]
                                   : Tessivo::renderStamp(before[i], texts[i], look, page(i).dpi);
             Tessivo::burnRectsIntoImage(expected, page(i).redactionRects);
-            EXPECT_EQ(page(i).original, expected) << step << ": page " << i + 1 << " should show \""
-                                                  << texts[i].toStdString() << "\"";
+            EXPECT_TRUE(page(i).original == expected)
+                << step << ": page " << i + 1 << " should show \"" << texts[i].toStdString()
+                << "\"";
         }
     }
 
@@ -198,8 +200,9 @@ TEST_F(Stamping, NumbersReservedWhileTheDialogIsOpenAreNeverHandedOutAgain)
         expectStamps(scans, row.stamps, row.name);
         EXPECT_EQ(storedNextNumber(), row.storedAfter) << row.name;
         EXPECT_EQ(Tessivo::loadStampSettings().batesPrefix, "EXH-") << row.name;
-        if (row.stamps[0].isEmpty())
+        if (row.stamps[0].isEmpty()) {
             EXPECT_EQ(status(), "Saved Bates / Endorsement stamp configuration.") << row.name;
+        }
         for (int i = 0; i < 3; ++i) {
             Access::currentPageIndex(*window) = i;
             run("onUndoPageEdit");
