@@ -80,6 +80,7 @@ struct ScanDialogChoices;
 struct SplitDocument;
 struct SplitMarkSnapshot;
 struct SplitRule;
+struct StampSettings;
 struct TiffStreamedPage;
 struct UnifiedExportOptions;
 
@@ -411,6 +412,15 @@ private:
     // Reloads jobProfiles, refills the toolbar's combo and applies the active profile there
     // (falling back to the first), without touching any page.
     void reloadJobProfiles();
+
+    // ---- Stamping ----------------------------------------------------------------------------
+    // Burns `settings`' stamp text into the pages `rows` (valid page indexes kept, in the
+    // given order) as one undoable edit per page, numbering them from a Bates range reserved
+    // for them when `settings` auto-increments a template with "{BATES}", else from
+    // settings.startNumber. A page that cannot be loaded is skipped and uses no number.
+    // Nothing while busy or without pages; a refused reservation is shown in a warning and
+    // nothing is stamped.
+    void applyStamp(const QList<int>& rows, const StampSettings& settings);
 
     // ---- Layout and batch controls -------------------------------------------------------
     // The window's frame: title and first size, the canvas, the "Batch Queue" dock with the

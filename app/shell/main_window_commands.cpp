@@ -13,14 +13,6 @@ void MainWindow::onSummarizeDocument()
 {
 }
 
-void MainWindow::onStampDialog()
-{
-}
-
-void MainWindow::onQuickStampBatch()
-{
-}
-
 void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec)
 {
 }

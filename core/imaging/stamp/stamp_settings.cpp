@@ -175,6 +175,16 @@ void saveStampSettings(const StampSettings& settings)
     write_settings(settings, ignored);
 }
 
+StampSettings saveStampSettingsKeepingNextNumber(const StampSettings& settings)
+{
+    const ReservationLock lock;
+    StampSettings kept = clamped(settings);
+    kept.startNumber = load_from_disk().startNumber;
+    QString ignored;
+    write_settings(kept, ignored);
+    return kept;
+}
+
 bool reserveBatesRange(int pageCount, StampSettings& settings, QString& error)
 {
     const ReservationLock lock;

@@ -40,6 +40,13 @@ StampSettings loadStampSettings();
 // any process) so that neither overwrites the other. Any thread.
 void saveStampSettings(const StampSettings& settings);
 
+// Saves as saveStampSettings does, except for the next number: the stored one stays as it is
+// at the time of the save, read from disk under the reservation lock. For a save whose
+// number is the one loaded a while ago (the stamp dialog's, unless the user typed one), when
+// reservations may have advanced it since: writing that number back would hand the same
+// numbers out again. Returns the settings as stored (clamped). Any thread.
+StampSettings saveStampSettingsKeepingNextNumber(const StampSettings& settings);
+
 // Reserves `pageCount` Bates numbers: sets `settings` to the stored settings, whose
 // startNumber is the first number of the caller's range; when pageCount > 0, autoIncrement
 // is set and the template holds "{BATES}" (any case), the stored next number advances by

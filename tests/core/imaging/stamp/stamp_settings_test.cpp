@@ -263,3 +263,24 @@ TEST(BatesReservation, RangesNeverOverlapAcrossProcesses)
     EXPECT_EQ(*numbers.rbegin(), kChildren * kRounds * kPages);
     EXPECT_EQ(stored_start(), 1 + kChildren * kRounds * kPages);
 }
+
+// A save keeping the next number stores the number another process left, not the one loaded
+// before it reserved: writing the loaded number back handed the reserved numbers out again.
+TEST(StampSettings, SaveKeepingTheNextNumberKeepsWhatAnotherProcessReserved)
+{
+    store_bates(1, "{BATES}");
+    StampSettings edited = Tessivo::loadStampSettings();
+    TessivoTest::ForkedChild child([] { return std::to_string(reserve(5)); },
+                                   TessivoTest::ForkedChild::After::exit);
+    EXPECT_EQ(child.report(), "1");
+    EXPECT_EQ(child.wait_for_exit(), 0);
+
+    edited.batesPrefix = "EXH-";
+    edited.zeroPadDigits = 40;
+    const StampSettings stored = Tessivo::saveStampSettingsKeepingNextNumber(edited);
+    EXPECT_EQ(stored.startNumber, 6);
+    EXPECT_EQ(stored.zeroPadDigits, 12);
+    EXPECT_EQ(stored_start(), 6);
+    EXPECT_EQ(Tessivo::loadStampSettings().batesPrefix, "EXH-");
+    EXPECT_EQ(reserve(3), 6);
+}

@@ -1,0 +1,124 @@
+// MainWindow's Bates and endorsement stamping: the stamp dialog, the quick stamp of the
+// whole batch with the stored settings, and the stamp run itself.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/prompts.h"
+#include "app/tools/stamp/stamp_dialog.h"
+#include "app/workspace/page_edit.h"
+#include "core/imaging/stamp/stamp_renderer.h"
+#include "core/imaging/stamp/stamp_settings.h"
+#include "core/imaging/stamp/stamp_text.h"
+
+#include <QDateTime>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+void MainWindow::onStampDialog()
+{
+    if (busy) return;
+    StampDialog dialog(loadStampSettings(), !pages.isEmpty(), static_cast<int>(pages.size()), this);
+    if (prompts().runDialog(dialog) != QDialog::Accepted || busy) return;
+
+    StampSettings settings = dialog.settings();
+    // The number the dialog shows was read when it opened; the watch folder may have
+    // reserved numbers since, and writing the old number back would hand them out again.
+    // Only a number the user typed replaces the stored one.
+    if (dialog.nextNumberTyped())
+        saveStampSettings(settings);
+    else
+        settings = saveStampSettingsKeepingNextNumber(settings);
+
+    switch (dialog.chosenAction()) {
+        case StampDialog::SaveOnly:
+            statusBar()->showMessage(
+                QStringLiteral("Saved Bates / Endorsement stamp configuration."), 3500);
+            break;
+        case StampDialog::StampSelected:
+            applyStamp(selectedPageRows(), settings);
+            break;
+        case StampDialog::StampAll:
+            applyStamp(allPageRows(), settings);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::onQuickStampBatch()
+{
+    if (busy) return;
+    if (pages.isEmpty()) {
+        MessagePrompt info;
+        info.parent = this;
+        info.title = QStringLiteral("Bates / Endorsement Stamp");
+        info.text = QStringLiteral("Open or scan document pages before stamping.");
+        prompts().ask(info);
+        return;
+    }
+    applyStamp(allPageRows(), loadStampSettings());
+}
+
+void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& settings)
+{
+    if (busy || rows.isEmpty() || pages.isEmpty()) return;
+    QList<int> kept;
+    for (const int row : rows)
+        if (row >= 0 && row < pages.size()) kept.append(row);
+    if (kept.isEmpty()) return;
+
+    qint64 start = settings.startNumber;
+    if (settings.autoIncrement &&
+        settings.templateText.contains(QStringLiteral("{BATES}"), Qt::CaseInsensitive)) {
+        StampSettings reserved;
+        QString error;
+        // Stamping without a reserved range would give numbers that the next run, or the
+        // watch folder, hands out again.
+        if (!reserveBatesRange(static_cast<int>(kept.size()), reserved, error)) {
+            MessagePrompt warning;
+            warning.parent = this;
+            warning.icon = QMessageBox::Warning;
+            warning.title = QStringLiteral("Bates / Endorsement Stamp");
+            warning.text = error;
+            prompts().ask(warning);
+            return;
+        }
+        start = reserved.startNumber;
+    }
+    const int total = static_cast<int>(pages.size());
+    const QDateTime now = QDateTime::currentDateTime();
+
+    // The run hands over pages, not rows: a page's position is found by its swap id.
+    const auto pageNumber = [this](const BatchPage& page) {
+        const auto found = std::find_if(pages.cbegin(), pages.cend(), [&](const BatchPage& p) {
+            return p.swapId == page.swapId;
+        });
+        return static_cast<int>(found - pages.cbegin()) + 1;
+    };
+    qint64 stamped = 0;
+    PageEditRun run;
+    run.shape = PageEditShape::LongRun;
+    run.keepThreshold = true;
+    run.edit = [&](const BatchPage& page) {
+        const QString text =
+            expandStampText(settings, start + stamped, pageNumber(page), total, now);
+        PageEditResult result;
+        result.image = renderStamp(page.original, text, settings, page.dpi);
+        // Burnt in again over the stamp, so that a white backing box never uncovers one.
+        result.redactions = page.redactionRects;
+        if (!result.image.isNull()) ++stamped;
+        return result;
+    };
+    runPageEdits(kept, run);
+
+    statusBar()->showMessage(
+        QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
+            .arg(stamped)
+            .arg(expandStampText(settings, start, kept.first() + 1, total, now)),
+        5000);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,322 @@
+#include "app/tools/stamp/stamp_dialog.h"
+#include "app/workspace/redaction_rects.h"
+#include "core/imaging/stamp/stamp_renderer.h"
+#include "core/imaging/stamp/stamp_settings.h"
+#include "core/imaging/stamp/stamp_text.h"
+#include "tests/app/tools/stamp/stamp_dialog_test_access.h"
+#include "tests/app/workspace/page_edit_fixture.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Tessivo::StampDialog;
+using Tessivo::StampSettings;
+using TessivoTest::Access;
+using DialogAccess = Tessivo::StampDialogTestAccess;
+
+qint64 storedNextNumber()
+{
+    return QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise"))
+        .value(QStringLiteral("Stamping/StartNumber"))
+        .toLongLong();
+}
+
+// What the watch folder does for a file of `pages` pages, on a thread of its own.
+qint64 reserveOnAnotherThread(int pages)
+{
+    qint64 start = -1;
+    std::thread worker([&] {
+        StampSettings reserved;
+        QString error;
+        if (Tessivo::reserveBatesRange(pages, reserved, error)) start = reserved.startNumber;
+    });
+    worker.join();
+    return start;
+}
+
+class Stamping : public TessivoTest::PageEditTest {
+protected:
+    void SetUp() override
+    {
+        PageEditTest::SetUp();
+        for (int i = 0; i < 3; ++i)
+            addPage(TessivoTest::pageWithMark(QSize(400, 300), QPoint(30 + 40 * i, 30)));
+    }
+
+    QList<QImage> originals()
+    {
+        QList<QImage> images;
+        for (const Tessivo::BatchPage& p : pages()) images.append(p.original);
+        return images;
+    }
+
+    // Each page is `before` with exactly the stamp `texts[i]` burnt in (the stored settings'
+    // place and look, then the page's redactions), or unchanged where the text is empty.
+    void expectStamps(const QList<QImage>& before, const QStringList& texts, const char* step)
+    {
+        const StampSettings look = Tessivo::loadStampSettings();
+        for (int i = 0; i < texts.size(); ++i) {
+            QImage expected = texts[i].isEmpty()
+                                  ? before[i]
+                                  : Tessivo::renderStamp(before[i], texts[i], look, page(i).dpi);
+            Tessivo::burnRectsIntoImage(expected, page(i).redactionRects);
+            EXPECT_TRUE(page(i).original == expected)
+                << step << ": page " << i + 1 << " should show \"" << texts[i].toStdString()
+                << "\"";
+        }
+    }
+
+    // Runs the stamp dialog: `whileOpen` acts on it, then the button `button` is clicked.
+    void stampThroughDialog(const QString& button,
+                            const std::function<void(StampDialog&)>& whileOpen = {})
+    {
+        prompts.handleDialog([=](QDialog& d) {
+            auto& dialog = static_cast<StampDialog&>(d);
+            if (whileOpen) whileOpen(dialog);
+            QPushButton* target = Tessivo::stampDialogButton(dialog, button);
+            EXPECT_NE(target, nullptr) << button.toStdString();
+            if (target) target->click();
+            return dialog.result();
+        });
+        run("onStampDialog");
+    }
+
+    // The next number the dialog shows when opened now.
+    QString numberTheDialogShows()
+    {
+        QString shown;
+        prompts.handleDialog([&](QDialog& d) {
+            shown = DialogAccess::nextNumberEdit(static_cast<StampDialog&>(d)).text();
+            return int(QDialog::Rejected);
+        });
+        run("onStampDialog");
+        return shown;
+    }
+};
+
+TEST_F(Stamping, StampingAllPagesTwiceNumbersOnWhereTheSettingsAskForIt)
+{
+    const struct {
+        const char* name;
+        const char* templateText;
+        bool autoIncrement;
+        QStringList first;
+        QStringList second;
+        const char* nextShown;
+    } rows[] = {
+        {"auto-increment",
+         "{BATES}",
+         true,
+         {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"},
+         {"DOC-2026-000004", "DOC-2026-000005", "DOC-2026-000006"},
+         "7"},
+        {"token in lower case",
+         "{bates} Pg {page}/{total}",
+         true,
+         {"DOC-2026-000001 Pg 1/3", "DOC-2026-000002 Pg 2/3", "DOC-2026-000003 Pg 3/3"},
+         {"DOC-2026-000004 Pg 1/3", "DOC-2026-000005 Pg 2/3", "DOC-2026-000006 Pg 3/3"},
+         "7"},
+        {"auto-increment off",
+         "{BATES}",
+         false,
+         {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"},
+         {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"},
+         "1"},
+    };
+    for (const auto& row : rows) {
+        StampSettings settings;
+        settings.templateText = QString::fromUtf8(row.templateText);
+        settings.autoIncrement = row.autoIncrement;
+        Tessivo::saveStampSettings(settings);
+        const QList<QImage> scans = originals();
+
+        stampThroughDialog(QStringLiteral("Stamp All 3 Page(s)"));
+        expectStamps(scans, row.first, row.name);
+        EXPECT_EQ(status(), QStringLiteral("Stamped 3 page(s) starting with \"%1\" (Ctrl+Z to "
+                                           "undo).")
+                                .arg(row.first[0]))
+            << row.name;
+        const QList<QImage> once = originals();
+        stampThroughDialog(QStringLiteral("Stamp All 3 Page(s)"));
+        expectStamps(once, row.second, row.name);
+        EXPECT_EQ(numberTheDialogShows(), row.nextShown) << row.name;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(undoSteps(i), 2) << row.name;
+
+        // The next row starts from the scans again.
+        for (int i = 0; i < 3; ++i) {
+            Access::currentPageIndex(*window) = i;
+            run("onUndoPageEdit");
+            run("onUndoPageEdit");
+        }
+        Access::currentPageIndex(*window) = 0;
+        expectStamps(scans, {"", "", ""}, row.name);
+    }
+    // The comparison tells numbers apart.
+    const StampSettings look = Tessivo::loadStampSettings();
+    EXPECT_NE(Tessivo::renderStamp(page(0).original, "DOC-2026-000001", look, 100),
+              Tessivo::renderStamp(page(0).original, "DOC-2026-000004", look, 100));
+}
+
+// The dialog loads the next number when it opens; the watch folder may reserve numbers
+// before it closes. The dialog's save used to write the loaded number back, and the watch
+// folder's numbers were stamped again.
+TEST_F(Stamping, NumbersReservedWhileTheDialogIsOpenAreNeverHandedOutAgain)
+{
+    const struct {
+        const char* name;
+        const char* typed;  // empty: the number field is left alone
+        const char* button;
+        QStringList stamps;
+        qint64 storedAfter;
+    } rows[] = {
+        {"stamp all", "", "Stamp All 3 Page(s)", {"EXH-000006", "EXH-000007", "EXH-000008"}, 9},
+        {"save only", "", "Save Config Only", {"", "", ""}, 6},
+        {"typed number, save only", "100", "Save Config Only", {"", "", ""}, 100},
+        {"typed number, stamp all",
+         "100",
+         "Stamp All 3 Page(s)",
+         {"EXH-000100", "EXH-000101", "EXH-000102"},
+         103},
+    };
+    for (const auto& row : rows) {
+        Tessivo::saveStampSettings(StampSettings());
+        const QList<QImage> scans = originals();
+        qint64 watchStart = 0;
+        stampThroughDialog(QString::fromUtf8(row.button), [&](StampDialog& dialog) {
+            EXPECT_EQ(DialogAccess::nextNumberEdit(dialog).text(), "1") << row.name;
+            watchStart = reserveOnAnotherThread(5);
+            DialogAccess::prefixEdit(dialog).setText(QStringLiteral("EXH-"));
+            if (*row.typed) {
+                DialogAccess::nextNumberEdit(dialog).selectAll();
+                QTest::keyClicks(&DialogAccess::nextNumberEdit(dialog), row.typed);
+            }
+        });
+        EXPECT_EQ(watchStart, 1) << row.name;
+        expectStamps(scans, row.stamps, row.name);
+        EXPECT_EQ(storedNextNumber(), row.storedAfter) << row.name;
+        EXPECT_EQ(Tessivo::loadStampSettings().batesPrefix, "EXH-") << row.name;
+        if (row.stamps[0].isEmpty()) {
+            EXPECT_EQ(status(), "Saved Bates / Endorsement stamp configuration.") << row.name;
+        }
+        for (int i = 0; i < 3; ++i) {
+            Access::currentPageIndex(*window) = i;
+            run("onUndoPageEdit");
+        }
+        Access::currentPageIndex(*window) = 0;
+    }
+}
+
+TEST_F(Stamping, UndoTakesOnePagesStampAwayAndKeepsTheNumbersUsed)
+{
+    const QList<QImage> scans = originals();
+    run("onQuickStampBatch");
+    expectStamps(scans, {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"}, "stamped");
+
+    Access::currentPageIndex(*window) = 1;
+    run("onUndoPageEdit");
+    expectStamps(scans, {"DOC-2026-000001", "", "DOC-2026-000003"}, "undone");
+    EXPECT_EQ(undoSteps(0), 1);
+    EXPECT_EQ(undoSteps(1), 0);
+    EXPECT_EQ(storedNextNumber(), 4);
+    EXPECT_EQ(numberTheDialogShows(), "4");
+}
+
+TEST_F(Stamping, StampSelectedTakesTheSelectionInOrderOrTheCurrentPage)
+{
+    const struct {
+        const char* name;
+        QList<int> selection;
+        int current;
+        QStringList stamps;
+    } rows[] = {
+        {"two selected", {0, 2}, 1, {"CONFIDENTIAL 1 of 3", "", "CONFIDENTIAL 2 of 3"}},
+        {"no selection", {}, 1, {"", "CONFIDENTIAL 1 of 3", ""}},
+    };
+    for (const auto& row : rows) {
+        StampSettings settings;
+        settings.templateText = QStringLiteral("CONFIDENTIAL {BATES}");
+        settings.batesPrefix.clear();
+        settings.zeroPadDigits = 1;
+        settings.autoIncrement = false;
+        Tessivo::saveStampSettings(settings);
+        const QList<QImage> scans = originals();
+        list()->clearSelection();
+        for (const int selected : row.selection) list()->item(selected)->setSelected(true);
+        Access::currentPageIndex(*window) = row.current;
+
+        stampThroughDialog(QStringLiteral("Stamp Selected Page(s)"), [](StampDialog& dialog) {
+            DialogAccess::templateEdit(dialog).setText(
+                QStringLiteral("CONFIDENTIAL {BATES} of {TOTAL}"));
+        });
+        // {TOTAL} counts the batch, not the selection.
+        expectStamps(scans, row.stamps, row.name);
+        for (int i = 0; i < 3; ++i) {
+            if (row.stamps[i].isEmpty()) continue;
+            Access::currentPageIndex(*window) = i;
+            run("onUndoPageEdit");
+        }
+    }
+}
+
+TEST_F(Stamping, ARedactionStaysBlackUnderTheWhiteBackingBox)
+{
+    // The stamp's box sits in the bottom-right corner.
+    const QRect redaction(250, 200, 150, 100);
+    Tessivo::burnRectsIntoImage(page(0).original, {redaction});
+    page(0).redactionRects = {redaction};
+    const QList<QImage> scans = originals();
+
+    run("onQuickStampBatch");
+    expectStamps(scans, {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"}, "stamped");
+    EXPECT_TRUE(TessivoTest::allBlack(page(0).original, redaction));
+    EXPECT_TRUE(TessivoTest::allBlack(page(0).bitonalImage, redaction));
+    EXPECT_NE(page(1).original, scans[1]) << "the box is drawn where no redaction lies";
+}
+
+class StampingWithoutPages : public TessivoTest::PageEditTest {};
+
+TEST_F(StampingWithoutPages, QuickStampAsksForPagesFirst)
+{
+    prompts.answer(QStringLiteral("Ok"));
+    run("onQuickStampBatch");
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, "Bates / Endorsement Stamp");
+    EXPECT_EQ(prompts.asked()[0].text, "Open or scan document pages before stamping.");
+    EXPECT_FALSE(QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise"))
+                     .contains(QStringLiteral("Stamping/StartNumber")));
+}
+
+TEST_F(Stamping, WhenTooFewNumbersAreLeftNothingIsStamped)
+{
+    StampSettings settings;
+    settings.startNumber = 999999999998;
+    Tessivo::saveStampSettings(settings);
+    const QList<QImage> scans = originals();
+    prompts.answer(QStringLiteral("Ok"));
+    run("onQuickStampBatch");
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(prompts.asked()[0].text,
+              "Only 1 Bates numbers are left from 999999999998, too few for 3 pages. Set a new "
+              "start number in the stamp settings.");
+    expectStamps(scans, {"", "", ""}, "refused");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(undoSteps(i), 0);
+    EXPECT_EQ(storedNextNumber(), 999999999998);
+}
+
+TEST_F(Stamping, NothingHappensWhileBusy)
+{
+    const QList<QImage> scans = originals();
+    Access::busy(*window) = true;
+    run("onQuickStampBatch");
+    run("onStampDialog");  // an unanswered dialog would fail the test
+    Access::busy(*window) = false;
+    expectStamps(scans, {"", "", ""}, "busy");
+}
+
+}  // namespace
