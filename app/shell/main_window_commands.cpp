@@ -33,14 +33,6 @@ void MainWindow::onPrintPreview()
 {
 }
 
-void MainWindow::onCopyPageOcrText()
-{
-}
-
-void MainWindow::onSummarizeDocument()
-{
-}
-
 void MainWindow::onJobProfileSelected(int index)
 {
 }
@@ -62,18 +54,6 @@ void MainWindow::onStampDialog()
 }
 
 void MainWindow::onQuickStampBatch()
-{
-}
-
-void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec)
-{
-}
-
-void MainWindow::onConfigureWatchFolder()
-{
-}
-
-void MainWindow::onWatchFolderToggled()
 {
 }
 
