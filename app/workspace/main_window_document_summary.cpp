@@ -114,6 +114,9 @@ void MainWindow::onSummarizeDocument()
     view.titleLabel = new QLabel(&dialog);
     view.titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
     view.titleLabel->setWordWrap(true);
+    // The analysis writes the title and the type name in the interface language already, and
+    // the rebuild translates the words of its own.
+    view.titleLabel->setProperty("_tq_no_translate", true);
     header->addWidget(view.titleLabel, 1);
     view.scopeCombo = new QComboBox(&dialog);
     view.scopeCombo->setProperty("_tq_no_translate", true);
@@ -134,6 +137,7 @@ void MainWindow::onSummarizeDocument()
     layout->addLayout(header);
 
     view.statsLabel = new QLabel(&dialog);
+    view.statsLabel->setProperty("_tq_no_translate", true);
     view.statsLabel->setStyleSheet(
         QStringLiteral("font-size: 12px; color: %1;").arg(view.palette.textMuted));
     layout->addWidget(view.statsLabel);
