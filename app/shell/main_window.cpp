@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/intake/twain_controller.h"
+#include "app/intake/watch/batch_worker.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/prompts.h"
@@ -35,6 +36,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     viewer = new DocumentViewer(this);
     thumbnailList = new BatchThumbnailList(this);
     twainController = new TwainController(this);
+    batchWorker = new BatchWorker(this);
     scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
     swapStore = std::make_unique<PageSwapStore>();
     ocrSettings = loadOcrSettings();
@@ -61,6 +63,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     twainController->initialize(winId());
     connectViewer();
     connectScannerController();
+    connectBatchWorker();
     resizeDocks({batchDock, inspectorDock}, {200, 344}, Qt::Horizontal);
 
     autosaveTimer = new QTimer(this);

@@ -69,6 +69,7 @@ namespace Tessivo {
 class BatchThumbnailList;
 class BatchWorker;
 class DocumentViewer;
+struct DocumentSummaryView;
 class PageSwapStore;
 class SearchRedactDialog;
 struct RecoverableSession;
@@ -359,6 +360,25 @@ private:
     // batch and pages that cannot be loaded are skipped. Returns the pages changed, -1 while
     // busy.
     int redactRegions(const QMap<int, QList<QRect>>& rectsByPage);
+    // ---- OCR text and document summary --------------------------------------------------
+    // Recognises the pages of the summary's scope (every page, or the summary's current page)
+    // that lack valid OCR, busy meanwhile: one page with a status text, several under a
+    // cancellable progress dialog. False only when the user cancelled; pages recognised
+    // before that keep their OCR.
+    bool ensureSummaryOcr(bool allPages);
+    // Recomputes the summary, the summary text and the document fields of the scope and
+    // redraws summaryView. Nothing without one or when the scope's OCR was cancelled.
+    void rebuildSummaryView(bool allPages);
+    // The summary dialog's file buttons: the summary text, and the fields as the CSV and
+    // JSON sidecars, each to a file the user picks. A file that cannot be written is
+    // reported in a warning and leaves an earlier file of that name as it was.
+    void saveSummaryText();
+    void exportSummaryFieldsCsv();
+    void exportSummaryFieldsJson();
+
+    // ---- Watch folder ----------------------------------------------------------------------
+    // The batch worker's job progress, status texts, live thresholds and finished jobs.
+    void connectBatchWorker();
 
     // ---- Export ----------------------------------------------------------------------------
     // Writes the batch (or the selected pages) as `options` asks and reports the outcome
@@ -525,9 +545,9 @@ private:
     QDockWidget* inspectorDock = nullptr;
     QWidget* inspectorBody = nullptr;
     TwainController* twainController = nullptr;
-    // The watch-folder worker; the window runs without one until that engine exists.
     BatchWorker* batchWorker = nullptr;
     SearchRedactDialog* searchDialog = nullptr;
+    DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
     std::unique_ptr<PageSwapStore> swapStore;
     QTimer* autosaveTimer = nullptr;

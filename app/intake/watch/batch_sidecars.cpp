@@ -4,6 +4,7 @@
 #include "core/analysis/understanding/fields/document_fields.h"
 #include "core/analysis/understanding/sidecars/csv_sidecar.h"
 #include "core/analysis/understanding/sidecars/json_sidecar.h"
+#include "core/analysis/understanding/sidecars/sidecar_summary_options.h"
 
 #include <QSaveFile>
 
@@ -27,9 +28,8 @@ void writeBatchSidecars(const std::vector<std::string>& pageTexts, int structure
     const bool csv = structuredData == 2 || structuredData == 3;
     if (!json && !csv) return;
 
-    // The command line's summary settings (the defaults), so both write the same sidecars.
     const TessivoCore::DocumentFields fields = TessivoCore::extract_document_fields(
-        pageTexts, item.fileName.toUtf8().toStdString(), TessivoCore::SummaryOptions{});
+        pageTexts, item.fileName.toUtf8().toStdString(), TessivoCore::kSidecarSummaryOptions);
 
     if (json) {
         writeSidecar(reserveBatchOutputPath(outDir, baseName, QStringLiteral(".json"), item),

@@ -3,6 +3,7 @@
 #include "cli/run/console_output.h"
 #include "core/analysis/understanding/sidecars/csv_sidecar.h"
 #include "core/analysis/understanding/sidecars/json_sidecar.h"
+#include "core/analysis/understanding/sidecars/sidecar_summary_options.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,14 +51,13 @@ bool writeFieldSidecars(const std::vector<CliSegment>& documents,
                         const std::vector<CliSwappedPage>& pages, const CliRunSettings& settings)
 {
     if (settings.jsonPath.isEmpty() && settings.csvPath.isEmpty()) return true;
-    const TessivoCore::SummaryOptions options;
     std::vector<TessivoCore::DocumentFields> fields;
     for (const CliSegment& document : documents) {
         std::vector<std::string> texts;
         for (const int index : document.pageIndexes)
             texts.push_back(pages[std::size_t(index)].ocrText);
-        fields.push_back(
-            TessivoCore::extract_document_fields(texts, document.name.toStdString(), options));
+        fields.push_back(TessivoCore::extract_document_fields(texts, document.name.toStdString(),
+                                                              TessivoCore::kSidecarSummaryOptions));
     }
     const int count = int(fields.size());
     bool ok = true;

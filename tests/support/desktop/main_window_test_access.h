@@ -244,6 +244,14 @@ public:
         w.applyJobProfile(profile, applyToSelection);
     }
     static void reloadJobProfiles(MainWindow& w) { w.reloadJobProfiles(); }
+    static void onCopyPageOcrText(MainWindow& w) { w.onCopyPageOcrText(); }
+    static void onSummarizeDocument(MainWindow& w) { w.onSummarizeDocument(); }
+    static BatchWorker* batchWorker(MainWindow& w) { return w.batchWorker; }
+    static void onConfigureWatchFolder(MainWindow& w) { w.onConfigureWatchFolder(); }
+    static void onBatchJobFinished(MainWindow& w, int pages, double seconds, double pagesPerSec)
+    {
+        w.onBatchJobFinished(pages, seconds, pagesPerSec);
+    }
 };
 
 }  // namespace Tessivo

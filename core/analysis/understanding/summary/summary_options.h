@@ -1,8 +1,8 @@
 // Options of the document analysis: how many highlights and key facts, and the language
 // of its labels.
 //
-// Filled by the callers of analyze_document and extract_document_fields (the command line
-// and the watch-folder job use 5, 6, no Vietnamese switch and no language).
+// Filled by the callers of analyze_document and extract_document_fields; the sidecars of
+// document fields use kSidecarSummaryOptions (sidecar_summary_options.h).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,294 @@
+// MainWindow's document summary: the scope's pages recognised where needed, the offline
+// analysis of their texts shown in a dialog, and the summary text and structured fields
+// taken away through the clipboard or files. GUI thread only.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/prompts.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/ui_language.h"
+#include "app/shell/translation/ui_text_translation.h"
+#include "app/workspace/document_summary_view.h"
+#include "core/analysis/understanding/sidecars/csv_sidecar.h"
+#include "core/analysis/understanding/sidecars/json_sidecar.h"
+#include "core/analysis/understanding/sidecars/sidecar_summary_options.h"
+#include "core/analysis/understanding/summary/document_analysis.h"
+#include "core/analysis/understanding/summary/offline_summary.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace Tessivo {
+namespace {
+
+QPushButton* addUntranslatedButton(QWidget* parent, QHBoxLayout* row, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("_tq_no_translate", true);
+    row->addWidget(button);
+    return button;
+}
+
+// Writes `bytes` to the file the user picks, through a temporary file that replaces it only
+// once complete, and reports the outcome: the file's name in the status bar, or a warning
+// naming the path and the system's reason (nothing then replaces an earlier file).
+void saveChosenFile(QWidget* dialog, QStatusBar* statusBar, const QString& caption,
+                    const QString& proposedName, const QString& filter, const QByteArray& bytes)
+{
+    const QString path =
+        prompts().saveFileName(dialog, translateUiText(caption), proposedName, filter, nullptr);
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    written = written && file.commit();
+    if (!written) {
+        MessagePrompt warning;
+        warning.parent = dialog;
+        warning.icon = QMessageBox::Warning;
+        warning.title = caption;
+        warning.text = QStringLiteral("Cannot write file: %1").arg(path);
+        warning.informativeText = file.errorString();
+        prompts().ask(warning);
+        return;
+    }
+    statusBar->showMessage(QFileInfo(path).fileName(), 5000);
+}
+
+}  // namespace
+
+void MainWindow::onSummarizeDocument()
+{
+    if (busy) return;
+    if (pages.isEmpty()) {
+        MessagePrompt info;
+        info.parent = this;
+        info.title = translateUiText(QStringLiteral("Document Summary"));
+        info.text = translateUiText(QStringLiteral("Open or scan a document page first."));
+        prompts().ask(info);
+        return;
+    }
+
+    DocumentSummaryView view;
+    view.language = languageCode().toStdString();
+    view.vietnamese = view.language == "vi";
+    view.pageCount = int(pages.size());
+    view.currentPage =
+        currentPageIndex >= 0 && currentPageIndex < view.pageCount ? currentPageIndex : 0;
+    view.palette = themePalette(currentThemeId());
+    const bool allPages = view.pageCount >= 2;
+
+    summaryView = &view;
+    const auto forgetView = qScopeGuard([this] { summaryView = nullptr; });
+    if (!ensureSummaryOcr(allPages)) {
+        statusBar()->showMessage(translateUiText(QStringLiteral("Document summary canceled.")),
+                                 3000);
+        return;
+    }
+
+    QDialog dialog(this);
+    view.dialog = &dialog;
+    dialog.setWindowTitle(translateUiText(QStringLiteral("Offline Document Summary & Key Facts")));
+    dialog.resize(720, 580);
+    dialog.setStyleSheet(
+        dialogStyleSheet(currentThemeId()) +
+        QStringLiteral(" QTextBrowser { background: %1; border: 1px solid %2; border-radius: 6px; "
+                       "padding: 10px; font-size: 13px; }")
+            .arg(view.palette.canvasBackground.name(), view.palette.controlBorder));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    view.titleLabel = new QLabel(&dialog);
+    view.titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+    view.titleLabel->setWordWrap(true);
+    // The analysis writes the title and the type name in the interface language already, and
+    // the rebuild translates the words of its own.
+    view.titleLabel->setProperty("_tq_no_translate", true);
+    header->addWidget(view.titleLabel, 1);
+    view.scopeCombo = new QComboBox(&dialog);
+    view.scopeCombo->setProperty("_tq_no_translate", true);
+    const QString currentPageText = translateUiText(QStringLiteral("Current Page"));
+    if (allPages) {
+        view.scopeCombo->addItem(
+            translateUiText(
+                QStringLiteral("All Pages in Batch (%1)").arg(QString::number(view.pageCount))),
+            true);
+        view.scopeCombo->addItem(
+            currentPageText + QStringLiteral(" (%1)").arg(QString::number(view.currentPage + 1)),
+            false);
+    } else {
+        view.scopeCombo->addItem(currentPageText + QStringLiteral(" (1)"), false);
+        view.scopeCombo->setEnabled(false);
+    }
+    header->addWidget(view.scopeCombo);
+    layout->addLayout(header);
+
+    view.statsLabel = new QLabel(&dialog);
+    view.statsLabel->setProperty("_tq_no_translate", true);
+    view.statsLabel->setStyleSheet(
+        QStringLiteral("font-size: 12px; color: %1;").arg(view.palette.textMuted));
+    layout->addWidget(view.statsLabel);
+    view.browser = new QTextBrowser(&dialog);
+    view.browser->setOpenLinks(false);
+    layout->addWidget(view.browser, 1);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* copyButton =
+        addUntranslatedButton(&dialog, buttons, translateUiText(QStringLiteral("Copy Summary")));
+    QPushButton* saveButton = addUntranslatedButton(
+        &dialog, buttons, translateUiText(QStringLiteral("Save Summary (.txt)...")));
+    QPushButton* csvButton =
+        addUntranslatedButton(&dialog, buttons, translateUiText(QStringLiteral("Export CSV...")));
+    QPushButton* jsonButton =
+        addUntranslatedButton(&dialog, buttons, translateUiText(QStringLiteral("Export JSON...")));
+    buttons->addStretch();
+    QPushButton* closeButton = addUntranslatedButton(
+        &dialog, buttons, view.vietnamese ? QStringLiteral("Đóng") : QStringLiteral("Close"));
+    layout->addLayout(buttons);
+
+    connect(copyButton, &QPushButton::clicked, this, [this, &view] {
+        QApplication::clipboard()->setText(view.summaryText);
+        statusBar()->showMessage(
+            translateUiText(QStringLiteral("Document summary copied to clipboard.")), 4000);
+    });
+    connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveSummaryText);
+    connect(csvButton, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsCsv);
+    connect(jsonButton, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsJson);
+    connect(closeButton, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    rebuildSummaryView(allPages);
+    connect(view.scopeCombo, &QComboBox::currentIndexChanged, this, [this, &view](int index) {
+        rebuildSummaryView(view.scopeCombo->itemData(index).toBool());
+    });
+
+    statusBar()->showMessage(view.vietnamese
+                                 ? QStringLiteral("Đã tạo tóm tắt tài liệu ngoại tuyến.")
+                                 : QStringLiteral("Offline document summary ready."),
+                             4000);
+    prompts().runDialog(dialog);
+}
+
+bool MainWindow::ensureSummaryOcr(bool allPages)
+{
+    QList<int> scope;
+    if (allPages) {
+        scope = allPageRows();
+    } else if (summaryView) {
+        scope = {summaryView->currentPage};
+    }
+    int missing = 0;
+    for (const int row : scope) {
+        if (row < pages.size() && !pages[row].ocrValid) ++missing;
+    }
+    if (missing == 0) return true;
+
+    busy = true;
+    const auto notBusy = qScopeGuard([this] { busy = false; });
+    const QString running =
+        translateUiText(QStringLiteral("Running offline OCR for document summary..."));
+    if (missing == 1) {
+        statusBar()->showMessage(running);
+        QApplication::processEvents();
+        for (const int row : scope) {
+            if (row < pages.size() && !pages[row].ocrValid) ensurePageOcr(row);
+        }
+        return true;
+    }
+
+    QProgressDialog progress(running, translateUiText(QStringLiteral("Cancel")), 0, missing, this);
+    progress.setWindowTitle(translateUiText(QStringLiteral("Document Summary")));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    int done = 0;
+    for (const int row : scope) {
+        if (progress.wasCanceled()) return false;
+        if (row >= pages.size() || pages[row].ocrValid) continue;
+        progress.setLabelText(
+            translateUiText(QStringLiteral("Page %1 of %2")
+                                .arg(QString::number(row + 1), QString::number(pages.size()))));
+        progress.setValue(done);
+        QApplication::processEvents();
+        ensurePageOcr(row);
+        ++done;
+    }
+    progress.setValue(missing);
+    return true;
+}
+
+void MainWindow::rebuildSummaryView(bool allPages)
+{
+    if (!summaryView || !ensureSummaryOcr(allPages)) return;
+    DocumentSummaryView& view = *summaryView;
+
+    std::vector<std::string> texts;
+    const QList<int> scope = allPages ? allPageRows() : QList<int>{view.currentPage};
+    for (const int row : scope) {
+        if (row < pages.size()) texts.push_back(pages[row].ocrText.toUtf8().toStdString());
+    }
+    TessivoCore::SummaryOptions options;
+    options.maxHighlights = allPages ? 6 : 4;
+    options.maxKeyFacts = 6;
+    options.vietnamese = view.vietnamese;
+    options.language = view.language;
+    const TessivoCore::DocumentSummary summary = TessivoCore::analyze_document(texts, options);
+    // The exported fields use the sidecar analysis, not the interface language, so that they
+    // match byte for byte what the command line and the watch folder write for these pages.
+    view.fields = TessivoCore::extract_document_fields(
+        texts, defaultExportBaseName().toUtf8().toStdString(), TessivoCore::kSidecarSummaryOptions);
+    view.summaryText =
+        QString::fromStdString(TessivoCore::build_offline_summary(summary, view.language));
+
+    view.titleLabel->setText(QString::fromStdString(summary.title));
+    view.statsLabel->setText(
+        QStringLiteral("%1  •  %2  •  %3")
+            .arg(
+                QString::fromStdString(summary.docTypeName),
+                translateUiText(QStringLiteral("%1 Pages").arg(QString::number(summary.pageCount))),
+                translateUiText(QStringLiteral("Document Summary"))));
+    view.browser->setHtml(documentSummaryHtml(summary, view.palette));
+}
+
+void MainWindow::saveSummaryText()
+{
+    if (!summaryView) return;
+    saveChosenFile(summaryView->dialog, statusBar(), QStringLiteral("Save Document Summary"),
+                   defaultExportBaseName() + QStringLiteral("_summary.txt"),
+                   QStringLiteral("Text Files (*.txt);;All Files (*)"),
+                   summaryView->summaryText.toUtf8());
+}
+
+void MainWindow::exportSummaryFieldsCsv()
+{
+    if (!summaryView) return;
+    saveChosenFile(
+        summaryView->dialog, statusBar(), QStringLiteral("Export Structured CSV"),
+        defaultExportBaseName() + QStringLiteral("_fields.csv"),
+        QStringLiteral("CSV Files (*.csv);;All Files (*)"),
+        QByteArray::fromStdString(TessivoCore::document_fields_to_csv({summaryView->fields})));
+}
+
+void MainWindow::exportSummaryFieldsJson()
+{
+    if (!summaryView) return;
+    saveChosenFile(
+        summaryView->dialog, statusBar(), QStringLiteral("Export Structured JSON"),
+        defaultExportBaseName() + QStringLiteral("_fields.json"),
+        QStringLiteral("JSON Files (*.json);;All Files (*)"),
+        QByteArray::fromStdString(TessivoCore::document_fields_to_json(summaryView->fields)));
+}
+
+}  // namespace Tessivo

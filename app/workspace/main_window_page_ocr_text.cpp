@@ -1,0 +1,86 @@
+// MainWindow's copy-text command: the current page recognised when needed, its text put on
+// the clipboard and shown. GUI thread only.
+
+#include "app/shell/main_window.h"
+
+#include "app/shell/prompts.h"
+#include "app/shell/theme/app_theme_id.h"
+#include "app/shell/theme/theme_style_sheets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace Tessivo {
+
+void MainWindow::onCopyPageOcrText()
+{
+    if (busy) return;
+    if (pages.isEmpty() || currentPageIndex < 0 || currentPageIndex >= pages.size()) {
+        MessagePrompt info;
+        info.parent = this;
+        info.title = QStringLiteral("OCR Text");
+        info.text = QStringLiteral("Open or scan a document page first.");
+        prompts().ask(info);
+        return;
+    }
+
+    busy = true;
+    const qint64 swapId = pages[currentPageIndex].swapId;
+    statusBar()->showMessage(QStringLiteral("Running %1 on current page...")
+                                 .arg(ocrEngineDisplayName(ocrSettings.engine)));
+    QApplication::processEvents();
+    // The events just run may have removed or moved the page.
+    const auto samePage = [swapId](const BatchPage& page) { return page.swapId == swapId; };
+    auto page = std::find_if(pages.begin(), pages.end(), samePage);
+    if (page == pages.end()) {
+        busy = false;
+        return;
+    }
+    ensurePageOcr(int(page - pages.begin()));
+    busy = false;
+    page = std::find_if(pages.begin(), pages.end(), samePage);
+    if (page == pages.end()) return;
+
+    const int pageNumber = int(page - pages.begin()) + 1;
+    const QString text = page->ocrText;
+    const int words = int(page->ocrWords.size());
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Recognized OCR Text — Page %1 (%2 words)")
+                              .arg(QString::number(pageNumber), QString::number(words)));
+    dialog.resize(640, 480);
+    dialog.setStyleSheet(dialogStyleSheet(currentThemeId()) +
+                         QStringLiteral(" QPlainTextEdit { font-family: Consolas, monospace; "
+                                        "font-size: 12px; padding: 8px; }"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        text.isEmpty()
+            ? QStringLiteral("No readable text was detected on this page.")
+            : QStringLiteral("Copied %1 recognized word(s) to the clipboard:").arg(words),
+        &dialog));
+    auto* textBox = new QPlainTextEdit(text, &dialog);
+    textBox->setReadOnly(true);
+    layout->addWidget(textBox, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), &dialog);
+    connect(closeButton, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
+
+    statusBar()->showMessage(
+        QStringLiteral("OCR complete: %1 words copied to clipboard.").arg(words), 4000);
+    prompts().runDialog(dialog);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,95 @@
+// MainWindow's control of the watch-folder batch worker: its signals, the configuration
+// dialog, the toolbar's watch button and the report of a finished job. The worker's jobs run
+// on the global thread pool; everything here runs on the GUI thread.
+
+#include "app/shell/main_window.h"
+
+#include "app/intake/watch/batch_worker.h"
+#include "app/shell/prompts.h"
+#include "app/tools/watch_folder/watch_folder_dialog.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace Tessivo {
+
+void MainWindow::connectBatchWorker()
+{
+    connect(batchWorker, &BatchWorker::jobFinished, this, &MainWindow::onBatchJobFinished);
+    connect(batchWorker, &BatchWorker::liveThresholdComputed, this, [this](int threshold) {
+        // The slider belongs to the batch's pages while there are any.
+        if (pages.isEmpty() && !busy) showLiveThreshold(threshold);
+    });
+    connect(batchWorker, &BatchWorker::jobProgress, this,
+            [this](int completedCount, int totalCount, const QString& currentFileName) {
+                if (watchProgressBar) {
+                    watchProgressBar->setMaximum(totalCount < 2 ? 1 : totalCount);
+                    watchProgressBar->setValue(completedCount);
+                    watchProgressBar->show();
+                }
+                statusBar()->showMessage(QStringLiteral("Watch Folder: %1 (%2/%3)")
+                                             .arg(currentFileName, QString::number(completedCount),
+                                                  QString::number(totalCount)));
+            });
+    connect(batchWorker, &BatchWorker::watchFolderStatus, this,
+            [this](const QString& message) { statusBar()->showMessage(message, 5000); });
+}
+
+void MainWindow::onConfigureWatchFolder()
+{
+    WatchFolderDialog dialog(batchWorker->watchFolderSettings(), this);
+    if (prompts().runDialog(dialog) != QDialog::Accepted) return;
+    const WatchFolderSettings chosen = dialog.settings();
+    // The worker refuses a blank folder or a missing intake folder; its previous settings
+    // then stay, and so does the status bar.
+    if (!batchWorker->configureWatchFolder(chosen)) return;
+    statusBar()->showMessage(QStringLiteral("Watch folder configured: %1 -> %2")
+                                 .arg(chosen.inputFolder, chosen.outputFolder),
+                             5000);
+}
+
+void MainWindow::onWatchFolderToggled()
+{
+    if (!watchButton) return;
+    const bool on = watchButton->isChecked();
+    if (on && batchWorker->watchFolderSettings().inputFolder.isEmpty()) {
+        onConfigureWatchFolder();
+        if (batchWorker->watchFolderSettings().inputFolder.isEmpty()) {
+            watchButton->setChecked(false);
+            return;
+        }
+    }
+
+    batchWorker->setWatching(on);
+    // Files that arrived before monitoring was switched on are picked up now.
+    if (on) batchWorker->scanWatchFolder();
+
+    if (on) {
+        watchButton->setText(QStringLiteral("Watch: ON"));
+        watchButton->setStyleSheet(
+            QStringLiteral("background-color: #059669; color: white; border-color: #10b981;"));
+        statusBar()->showMessage(QStringLiteral("Automated hot-folder monitoring active."), 4000);
+    } else {
+        watchButton->setText(QStringLiteral("Watch: OFF"));
+        watchButton->setStyleSheet(QString());
+        statusBar()->showMessage(QStringLiteral("Watch folder monitoring disabled."), 4000);
+    }
+}
+
+void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec)
+{
+    if (watchProgressBar) watchProgressBar->hide();
+    // A long command running now refreshes these itself when it ends.
+    if (!busy) {
+        updateBatchControls();
+        refreshInspector();
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Watch Folder processed %1 page(s) in %2 s (%3 pages/sec).")
+            .arg(QString::number(totalCompleted), QString::number(totalSeconds, 'f', 1),
+                 QString::number(avgPagesPerSec, 'f', 1)),
+        6000);
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,180 @@
+// The main window's control of the watch folder: configuring the worker through the
+// settings dialog, the watch button switching monitoring on and off, and the report of a
+// finished job.
+
+#include "app/intake/watch/batch_worker.h"
+#include "app/tools/watch_folder/watch_folder_dialog.h"
+#include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace TessivoTest {
+namespace {
+
+const QString kGreen =
+    QStringLiteral("background-color: #059669; color: white; border-color: #10b981;");
+
+class WatchFolderControl : public BatchWindowTest {
+protected:
+    void SetUp() override
+    {
+        // The worker reads its waits when the window builds it.
+        setenv("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", "20,60,20", 1);
+        BatchWindowTest::SetUp();
+        root = make_temp_dir("watch");
+        intake = QString::fromStdString((root / "intake").string());
+        output = QString::fromStdString((root / "output").string());
+        std::filesystem::create_directory(root / "intake");
+    }
+
+    Tessivo::BatchWorker& worker() { return *Access::batchWorker(*window); }
+    QPushButton& button() { return *Access::watchButton(*window); }
+    QString status() { return window->statusBar()->currentMessage(); }
+
+    // The next settings dialog gets these folders typed and is saved, or is cancelled.
+    void answerDialog(const QString& intakeText, const QString& outputText, bool save = true)
+    {
+        prompts.handleDialog([=, this](QDialog& dialog) {
+            auto& form = static_cast<Tessivo::WatchFolderDialog&>(dialog);
+            shownIntake = form.intakeEdit->text();
+            if (!save) return int(QDialog::Rejected);
+            form.intakeEdit->setText(intakeText);
+            form.outputEdit->setText(outputText);
+            // The quickest job: no text layer, no cleanups.
+            form.ocrLayerCheck->setChecked(false);
+            form.autoDeskewCheck->setChecked(false);
+            form.cleanBordersCheck->setChecked(false);
+            form.punchHolesCheck->setChecked(false);
+            form.validateAndAccept();
+            return form.result();
+        });
+    }
+
+    // A page with dark bars, so that it is not skipped as blank.
+    void dropPage(const QString& name)
+    {
+        QImage page(300, 400, QImage::Format_Grayscale8);
+        page.fill(255);
+        QPainter painter(&page);
+        for (int y = 60; y < 340; y += 40) painter.fillRect(40, y, 220, 12, Qt::black);
+        painter.end();
+        page.setDotsPerMeterX(qRound(150 / 0.0254));
+        page.setDotsPerMeterY(qRound(150 / 0.0254));
+        ASSERT_TRUE(page.save(intake + QLatin1Char('/') + name, "PNG"));
+    }
+
+    std::filesystem::path root;
+    QString intake;
+    QString output;
+    QString shownIntake;
+};
+
+TEST_F(WatchFolderControl, FirstClickConfiguresThenWatchesAndReportsTheJob)
+{
+    dropPage(QStringLiteral("waiting.png"));
+    answerDialog(intake, output);
+    button().click();
+
+    EXPECT_TRUE(button().isChecked());
+    EXPECT_EQ(button().text(), QStringLiteral("Watch: ON"));
+    EXPECT_EQ(button().styleSheet(), kGreen);
+    EXPECT_TRUE(worker().watching());
+    EXPECT_EQ(worker().watchFolderSettings().inputFolder, intake);
+    EXPECT_FALSE(worker().watchFolderSettings().ocrTextLayer);
+
+    // The page that was already waiting is processed and reported.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status().startsWith(QStringLiteral("Watch Folder processed")); }, 120000));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Watch Folder processed 1 page\\(s\\) in \\d+\\.\\d s "
+                                          "\\(\\d+\\.\\d pages/sec\\)\\.$"))
+            .match(status())
+            .hasMatch())
+        << status().toStdString();
+    EXPECT_TRUE(Access::watchProgressBar(*window)->isHidden());
+    EXPECT_TRUE(std::filesystem::exists(root / "output" / "waiting_1bit.pdf"));
+
+    button().click();
+    EXPECT_FALSE(button().isChecked());
+    EXPECT_EQ(button().text(), QStringLiteral("Watch: OFF"));
+    EXPECT_TRUE(button().styleSheet().isEmpty());
+    EXPECT_FALSE(worker().watching());
+    EXPECT_EQ(status(), QStringLiteral("Watch folder monitoring disabled."));
+}
+
+TEST_F(WatchFolderControl, CancellingTheFirstConfigurationLeavesMonitoringOff)
+{
+    answerDialog({}, {}, false);
+    button().click();
+    EXPECT_FALSE(button().isChecked());
+    EXPECT_EQ(button().text(), QStringLiteral("Watch: OFF"));
+    EXPECT_FALSE(worker().watching());
+    EXPECT_TRUE(status().isEmpty());
+}
+
+TEST_F(WatchFolderControl, SwitchingOnAgainNeedsNoDialog)
+{
+    answerDialog(intake, output);
+    Access::onConfigureWatchFolder(*window);
+    EXPECT_EQ(status(), QStringLiteral("Watch folder configured: %1 -> %2").arg(intake, output));
+    EXPECT_FALSE(worker().watching());
+
+    button().click();
+    EXPECT_TRUE(worker().watching());
+    EXPECT_EQ(button().text(), QStringLiteral("Watch: ON"));
+    EXPECT_EQ(status(), QStringLiteral("Automated hot-folder monitoring active."));
+}
+
+TEST_F(WatchFolderControl, SavedSettingsAreShownNextTimeAndRefusedOnesAreDropped)
+{
+    answerDialog(QStringLiteral("  ") + intake + QStringLiteral("  "), output);
+    Access::onConfigureWatchFolder(*window);
+    EXPECT_EQ(worker().watchFolderSettings().inputFolder, intake);
+    EXPECT_TRUE(std::filesystem::is_directory(root / "output"));
+
+    // An intake folder that does not exist: the worker refuses, nothing is said and the
+    // earlier settings stay.
+    window->statusBar()->clearMessage();
+    answerDialog(QString::fromStdString((root / "nowhere").string()), output);
+    Access::onConfigureWatchFolder(*window);
+    EXPECT_EQ(shownIntake, intake);
+    EXPECT_EQ(worker().watchFolderSettings().inputFolder, intake);
+    EXPECT_TRUE(status().isEmpty());
+}
+
+TEST_F(WatchFolderControl, AFinishedJobIsReportedWithOneDecimal)
+{
+    Access::watchProgressBar(*window)->show();
+    Access::onBatchJobFinished(*window, 12, 3.456, 3.472);
+    EXPECT_EQ(status(),
+              QStringLiteral("Watch Folder processed 12 page(s) in 3.5 s (3.5 pages/sec)."));
+    EXPECT_TRUE(Access::watchProgressBar(*window)->isHidden());
+}
+
+TEST_F(WatchFolderControl, AJobEndingDuringALongCommandLeavesTheControlsToIt)
+{
+    addPages(2);
+    QLabel* count = Access::pageCountLabel(*window);
+    count->setText(QStringLiteral("stale"));
+    Access::busy(*window) = true;
+    Access::onBatchJobFinished(*window, 1, 1.0, 1.0);
+    EXPECT_EQ(count->text(), QStringLiteral("stale"));
+    Access::busy(*window) = false;
+    Access::onBatchJobFinished(*window, 1, 1.0, 1.0);
+    EXPECT_NE(count->text(), QStringLiteral("stale"));
+}
+
+}  // namespace
+}  // namespace TessivoTest
