@@ -276,6 +276,7 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     RecoverableSession session;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
     session.pages = {entryOf(8, QStringLiteral("b.png"), 64, 48)};
+    window->statusBar()->clearMessage();  // the active job profile's, from the start
     EXPECT_FALSE(Access::restoreRecoveredSession(*window, session));
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_TRUE(message().isEmpty());

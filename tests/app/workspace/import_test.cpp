@@ -177,6 +177,7 @@ TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
 TEST_F(FileImport, RefusedRunsDoNothing)
 {
     ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
+    window->statusBar()->clearMessage();  // the active job profile's, from the start
     Access::busy(*window) = true;
     window->importFilePaths({path(QStringLiteral("single.png"))});
     EXPECT_TRUE(Access::pages(*window).isEmpty());
