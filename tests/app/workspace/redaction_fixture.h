@@ -6,6 +6,7 @@
 #include "app/shell/page_recognizer.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/desktop/page_engine_scope.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/text_page.h"
@@ -19,21 +20,6 @@
 #include <utility>
 
 namespace TessivoTest {
-
-// Puts an engine in place for the scope's life.
-class EngineScope {
-public:
-    explicit EngineScope(Tessivo::PageRecognizer engine)
-        : previous(Tessivo::installPageRecognizer(std::move(engine)))
-    {
-    }
-    ~EngineScope() { Tessivo::installPageRecognizer(previous); }
-    EngineScope(const EngineScope&) = delete;
-    EngineScope& operator=(const EngineScope&) = delete;
-
-private:
-    Tessivo::PageRecognizer previous;
-};
 
 // True when `box` of the grey or 1-bit `image` holds both ink and paper: a word there can
 // be read. A blackened word is ink only.
