@@ -31,6 +31,7 @@ protected:
         DesktopTest::SetUp();
         folder = QString::fromStdString(TessivoTest::make_temp_dir("drop").string());
         window = std::make_unique<Tessivo::MainWindow>();
+        window->statusBar()->clearMessage();  // the active job profile's, from the start
     }
 
     QString path(const QString& name) const { return QDir(folder).filePath(name); }

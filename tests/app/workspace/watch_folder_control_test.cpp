@@ -116,6 +116,7 @@ TEST_F(WatchFolderControl, FirstClickConfiguresThenWatchesAndReportsTheJob)
 
 TEST_F(WatchFolderControl, CancellingTheFirstConfigurationLeavesMonitoringOff)
 {
+    window->statusBar()->clearMessage();  // the active job profile's, from the start
     answerDialog({}, {}, false);
     button().click();
     EXPECT_FALSE(button().isChecked());

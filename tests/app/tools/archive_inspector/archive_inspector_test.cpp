@@ -418,6 +418,7 @@ TEST_F(ArchiveInspectorTest, WriteFailuresAreReportedAndNotCounted)
         {{"a.txt", "text/plain", "A"}, {"b.txt", "text/plain", "B"}, {"c.txt", "text/plain", "C"}});
     const fs::path target = folder("target");
     fs::create_directory(target / "b.txt");  // a folder where b.txt would go
+    window().statusBar()->clearMessage();    // the active job profile's, from the start
     inspect(pdf, [&](ArchiveInspectorDialog& d) {
         prompts.chooseSaveFile(qs(folder("missing") / "no" / "such" / "a.txt"));
         prompts.answer("Ok");

@@ -268,6 +268,7 @@ TEST_F(Printing, ABatchWhosePagesCannotBeLoadedPrintsNothingAndSaysSo)
 
 TEST_F(Printing, CancelledRefusedOrOvertakenPrintsPrintNothing)
 {
+    window().statusBar()->clearMessage();  // the active job profile's, from the start
     // Without pages or while busy no dialog opens (an unanswered one would fail the test).
     print();
     addInkPage(QSize(300, 420));
