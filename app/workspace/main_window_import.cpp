@@ -183,13 +183,9 @@ void MainWindow::importFilePaths(const QStringList& paths)
     }
 
     if (!cancelled && !failedFiles.isEmpty()) {
-        MessagePrompt warning;
-        warning.parent = this;
-        warning.icon = QMessageBox::Warning;
-        warning.title = QStringLiteral("Document Load Warning");
-        warning.text = QStringLiteral("Could not load the following file(s):\n• %1")
-                           .arg(failedFiles.join(QStringLiteral("\n• ")));
-        prompts().ask(warning);
+        showMessage(this, QMessageBox::Warning, QStringLiteral("Document Load Warning"),
+                    QStringLiteral("Could not load the following file(s):\n• %1")
+                        .arg(failedFiles.join(QStringLiteral("\n• "))));
     }
 }
 

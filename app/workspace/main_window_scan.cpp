@@ -25,12 +25,7 @@ void MainWindow::connectScannerController()
             [this](const QString& status) { statusBar()->showMessage(status, 4000); });
     connect(twainController, &TwainController::scanFailed, this, [this](const QString& message) {
         busy = false;
-        MessagePrompt warning;
-        warning.parent = this;
-        warning.icon = QMessageBox::Warning;
-        warning.title = QStringLiteral("TWAIN Scanner");
-        warning.text = message;
-        prompts().ask(warning);
+        showMessage(this, QMessageBox::Warning, QStringLiteral("TWAIN Scanner"), message);
     });
 }
 

@@ -257,12 +257,8 @@ void ArchiveInspectorDialog::extractSelectedAttachment()
                                                 proposed, QString(), nullptr);
     if (path.isEmpty()) return;
     if (!writeFileBytes(path, attachment.data)) {
-        MessagePrompt failure;
-        failure.parent = this;
-        failure.icon = QMessageBox::Critical;
-        failure.title = QStringLiteral("Extract Failed");
-        failure.text = QStringLiteral("Could not write file to disk.");
-        prompts().ask(failure);
+        showMessage(this, QMessageBox::Critical, QStringLiteral("Extract Failed"),
+                    QStringLiteral("Could not write file to disk."));
         return;
     }
     if (statusBar) {
@@ -285,14 +281,10 @@ void ArchiveInspectorDialog::extractAllAttachments()
         const QString name = names.claim(extractionFileName(text(attachment.name), written + 1));
         if (writeFileBytes(target.filePath(name), attachment.data)) ++written;
     }
-    MessagePrompt report;
-    report.parent = this;
-    report.icon = QMessageBox::Information;
-    report.title = QStringLiteral("Extraction Complete");
-    report.text = QStringLiteral("Extracted %1 of %2 embedded original(s) to:\n%3")
-                      .arg(QString::number(written), QString::number(inspection.attachments.size()),
-                           QDir::toNativeSeparators(folder));
-    prompts().ask(report);
+    showMessage(this, QMessageBox::Information, QStringLiteral("Extraction Complete"),
+                QStringLiteral("Extracted %1 of %2 embedded original(s) to:\n%3")
+                    .arg(QString::number(written), QString::number(inspection.attachments.size()),
+                         QDir::toNativeSeparators(folder)));
 }
 
 }  // namespace Tessivo

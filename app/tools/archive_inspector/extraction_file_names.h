@@ -12,7 +12,7 @@
 namespace Tessivo {
 
 // The part of `storedName` after its last '/' or '\' (either may separate folders in a
-// PDF's file specification); a part that is empty, "." or ".." gives
+// PDF's embedded-file name); a part that is empty, "." or ".." gives
 // "attachment_<fallbackNumber>.bin".
 QString extractionFileName(const QString& storedName, int fallbackNumber);
 

@@ -174,14 +174,11 @@ void MainWindow::onDeleteJobProfile()
     for (const JobProfile& profile : jobProfiles)
         if (!profile.builtIn) names.append(profile.name);
     if (names.isEmpty()) {
-        MessagePrompt notice;
-        notice.parent = this;
-        notice.icon = QMessageBox::Information;
-        notice.title = QStringLiteral("Delete Custom Profile");
-        notice.text = QStringLiteral(
-            "No custom Job Profiles have been saved yet.\nBuilt-in enterprise presets are "
-            "permanent.");
-        prompts().ask(notice);
+        showMessage(
+            this, QMessageBox::Information, QStringLiteral("Delete Custom Profile"),
+            QStringLiteral(
+                "No custom Job Profiles have been saved yet.\nBuilt-in enterprise presets are "
+                "permanent."));
         return;
     }
 

@@ -40,12 +40,7 @@ int thresholdRowOfMode(int mode)
 
 void warn(QWidget* parent, const QString& title, const QString& text)
 {
-    MessagePrompt warning;
-    warning.parent = parent;
-    warning.icon = QMessageBox::Warning;
-    warning.title = title;
-    warning.text = text;
-    prompts().ask(warning);
+    showMessage(parent, QMessageBox::Warning, title, text);
 }
 
 }  // namespace

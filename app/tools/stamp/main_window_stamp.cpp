@@ -78,12 +78,8 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         // Stamping without a reserved range would give numbers that the next run, or the
         // watch folder, hands out again.
         if (!reserveBatesRange(static_cast<int>(kept.size()), reserved, error)) {
-            MessagePrompt warning;
-            warning.parent = this;
-            warning.icon = QMessageBox::Warning;
-            warning.title = QStringLiteral("Bates / Endorsement Stamp");
-            warning.text = error;
-            prompts().ask(warning);
+            showMessage(this, QMessageBox::Warning, QStringLiteral("Bates / Endorsement Stamp"),
+                        error);
             return;
         }
         start = reserved.startNumber;

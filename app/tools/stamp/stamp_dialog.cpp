@@ -232,12 +232,8 @@ void StampDialog::updateLivePreview()
 void StampDialog::validateAndAccept(int chosen)
 {
     if (templateEdit->text().trimmed().isEmpty()) {
-        MessagePrompt warning;
-        warning.parent = this;
-        warning.icon = QMessageBox::Warning;
-        warning.title = QStringLiteral("Empty Stamp");
-        warning.text = QStringLiteral("Please enter stamp text or choose a preset.");
-        prompts().ask(warning);
+        showMessage(this, QMessageBox::Warning, QStringLiteral("Empty Stamp"),
+                    QStringLiteral("Please enter stamp text or choose a preset."));
         return;
     }
     action = chosen;

@@ -46,12 +46,7 @@ void MainWindow::onAboutDialog()
         text += QStringLiteral("<li><b>%1</b> %2</li>")
                     .arg(QString::fromUtf8(feature[0]), QString::fromUtf8(feature[1]));
     text += QStringLiteral("</ul>");
-    MessagePrompt about;
-    about.parent = this;
-    about.icon = QMessageBox::NoIcon;
-    about.title = QStringLiteral("About Tessivo® Razizizode");
-    about.text = text;
-    prompts().ask(about);
+    showMessage(this, QMessageBox::NoIcon, QStringLiteral("About Tessivo® Razizizode"), text);
 }
 
 }  // namespace Tessivo
