@@ -47,7 +47,8 @@ int availableCpuCount()
 
 int preparationSlots(const CliRunSettings& settings, int workers)
 {
-    return std::clamp(settings.needOcr ? 2 : 4, 1, std::max(1, workers));
+    const int count = settings.autoOrient ? workers : (settings.needOcr ? 2 : 4);
+    return std::clamp(count, 1, std::max(1, workers));
 }
 
 CliPageStream::CliPageStream(const PagePreparationContext& preparation, PageCommitContext& commit,

@@ -41,7 +41,9 @@ int availableCpuCount();
 inline constexpr std::size_t kFinishedPageBytes = std::size_t(48) << 20;
 
 // Pages in their preparation stage at once (note 1): two keep the recognising workers fed;
-// a run without recognition, where preparing is the whole work, prepares up to four.
+// a run without recognition, where preparing is the whole work, prepares up to four; with
+// --auto-orient preparing reads every page up to four times with the system OCR, and every
+// worker may prepare.
 int preparationSlots(const CliRunSettings& settings, int workers);
 
 class CliPageStream {
