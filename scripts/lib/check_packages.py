@@ -92,11 +92,13 @@ def used_by_programs(program_lists):
 
 
 def spellings(path):
-    """The path as named, with its links resolved (alternatives), and without /usr (files
-    that dpkg records under /lib or /bin on a merged /usr)."""
-    names = [path, os.path.realpath(path)]
-    names += [name[4:] for name in list(names) if re.match(r"/usr/(lib|lib64|bin|sbin)/", name)]
-    return list(dict.fromkeys(names))
+    """The path as named and with its links resolved (alternatives)."""
+    return list(dict.fromkeys([path, os.path.realpath(path)]))
+
+
+def merged_usr_spellings(path):
+    """The spellings without /usr, for files that dpkg records under /lib or /bin."""
+    return [name[4:] for name in spellings(path) if re.match(r"/usr/(lib|lib64|bin|sbin)/", name)]
 
 
 def owners_of(paths):
@@ -164,12 +166,13 @@ def main(argv):
             return 2
 
     used = list(dict.fromkeys([*used_by_build(build), *used_by_programs(program_lists)]))
-    # Two rounds of dpkg -S: a name it does not know costs a search of every file list, so
-    # the spellings without /usr are asked for only when the others found nothing.
-    owners = owners_of(sorted({name for _, path in used if path for name in spellings(path)[:2]}))
-    owners.update(owners_of(sorted({name for _, path in used if path
-                                    for name in spellings(path)[2:]
-                                    if not any(n in owners for n in spellings(path)[:2])})))
+    found = [path for _, path in used if path]
+    # A name that dpkg does not know costs a search of every file list, so the spellings
+    # without /usr are asked for only where the others found nothing.
+    owners = owners_of(sorted({name for path in found for name in spellings(path)}))
+    owners.update(owners_of(sorted({
+        name for path in found if not any(n in owners for n in spellings(path))
+        for name in merged_usr_spellings(path)})))
     counted = accounted_packages(package_lists)
 
     unlisted, unowned = {}, []
@@ -178,7 +181,8 @@ def main(argv):
         if not path:
             unowned.append(label + ": not found on this machine")
             continue
-        packages = next((owners[name] for name in spellings(path) if name in owners), None)
+        packages = next((owners[name] for name in spellings(path) + merged_usr_spellings(path)
+                         if name in owners), None)
         if packages is None:
             unowned.append(label + ": no Debian package holds it")
         elif not counted.intersection(packages):
