@@ -79,7 +79,6 @@ build_optimised() {
     configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DTESSIVO_SANITIZE=OFF \
       -DTESSIVO_TESTS=OFF -DTESSIVO_BENCH=OFF "$@"
   fi
-  # shellcheck disable=SC2086 # the targets are separate words
   if ! cmake --build "$build" --target $targets -j "$(build_jobs)" > "$build/build.log" 2>&1; then
     grep -vE '^\[[0-9]+/[0-9]+\] ' "$build/build.log" | tail -n 100 >&2
     echo "$(basename "$0"): build failed (full log: $build/build.log)" >&2
