@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <vector>
@@ -41,17 +42,20 @@ bool is_regular_file(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::vector<std::string> candidate_folders(const std::string& runtimeDir)
+// The candidates in search order, each once: the library in `runtimeDir`, in TESSIVO_ORT_DIR,
+// beside this code and beside the executable (often the same folder), then the bare name,
+// which dlopen looks up on the system's search path (LD_LIBRARY_PATH, the loader's cache).
+std::vector<std::string> candidates(const std::string& runtimeDir)
 {
-    std::vector<std::string> folders;
-    if (!runtimeDir.empty()) folders.push_back(runtimeDir);
-    const std::string fromEnvironment = read_environment_variable("TESSIVO_ORT_DIR");
-    if (!fromEnvironment.empty()) folders.push_back(fromEnvironment);
-    const std::string moduleFolder = module_directory();
-    if (!moduleFolder.empty()) folders.push_back(moduleFolder);
-    const std::string executableFolder = executable_directory();
-    if (!executableFolder.empty()) folders.push_back(executableFolder);
-    return folders;
+    std::vector<std::string> paths;
+    const auto add = [&paths](const std::string& path) {
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    };
+    for (const std::string& folder : {runtimeDir, read_environment_variable("TESSIVO_ORT_DIR"),
+                                      module_directory(), executable_directory()})
+        if (!folder.empty()) add(candidate_path(folder));
+    add(kOnnxRuntimeLibraryName);
+    return paths;
 }
 
 using GetApiBaseFunction = const OrtApiBase* (*)();
@@ -77,12 +81,13 @@ const OrtApi* load_onnx_runtime(const std::string& runtimeDir)
     ::setenv("ORT_DISABLE_TELEMETRY", "1", 1);
 
     std::string reasons;
-    for (const std::string& folder : candidate_folders(runtimeDir)) {
-        const std::string path = candidate_path(folder);
+    for (const std::string& path : candidates(runtimeDir)) {
+        const bool onSearchPath = path == kOnnxRuntimeLibraryName;
         const auto reject = [&](const std::string& reason) {
-            reasons += "\n  - " + to_display_utf8(path) + reason;
+            reasons += "\n  - " + to_display_utf8(path) +
+                       (onSearchPath ? " on the system's library search path" : "") + reason;
         };
-        if (!is_regular_file(path)) {
+        if (!onSearchPath && !is_regular_file(path)) {
             reject(" (absent)");
             continue;
         }

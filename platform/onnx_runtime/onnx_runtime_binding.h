@@ -27,17 +27,19 @@ std::mutex& runtime_mutex();
 
 // The API table, or null with the reason in onnx_runtime_last_failure(). Call with
 // runtime_mutex() held. Once a load has succeeded every call returns the same table at
-// once, whatever `runtimeDir` says. Otherwise the folders tried, in order, are:
-// `runtimeDir` (bytes of a folder; empty means none), TESSIVO_ORT_DIR when not empty,
-// module_directory() and executable_directory() when not empty (the same folder may be
-// tried twice). Each candidate is the folder + "/libonnxruntime.so.1"; the first one
-// that is a regular file, loads, exports "OrtGetApiBase" and gives API 24 wins. A failed
-// load changes nothing but the failure text, so a later call searches again.
+// once, whatever `runtimeDir` says. Otherwise the candidates tried, in order and each once,
+// are the folder + "/libonnxruntime.so.1" for `runtimeDir` (bytes of a folder; empty means
+// none), TESSIVO_ORT_DIR when not empty, module_directory() and executable_directory() when
+// not empty, and then the bare name on the system's library search path (LD_LIBRARY_PATH,
+// the loader's cache). The first one that is a regular file (a folder's), loads, exports
+// "OrtGetApiBase" and gives API 24 wins. A failed load changes nothing but the failure
+// text, so a later call searches again.
 // Never raises except for memory exhaustion.
 const OrtApi* load_onnx_runtime(const std::string& runtimeDir);
 
 // Why the last failed load failed (valid UTF-8): "libonnxruntime.so.1 not found or
-// unusable. Searched:" and one "\n  - <candidate> (<reason>)" per candidate, or
+// unusable. Searched:" and one "\n  - <candidate> (<reason>)" per candidate (the last
+// "libonnxruntime.so.1 on the system's library search path (dlopen failed: ...)"), or
 // "ONNX Runtime environment creation failed: <runtime message>". Empty until a load
 // fails. Read under runtime_mutex().
 std::string onnx_runtime_last_failure();

@@ -27,10 +27,15 @@ build_jobs() {
 # scripts/apt-packages.txt) that are missing.
 install_missing_packages() {
   local list=${1:-$TESSIVO_ROOT/scripts/apt-packages.txt}
-  local wanted missing=()
+  local wanted provided missing=()
   wanted=$(grep -vE '^\s*(#|$)' "$list")
+  # A virtual name counts as present when an installed package provides it (npm comes
+  # inside some builds of nodejs, which then conflict with Debian's npm package).
+  provided=$(dpkg-query -W -f='${db:Status-Abbrev}\t${Provides}\n' | sed -nE 's/^ii\s*\t//p' |
+             tr ',' '\n' | sed -E 's/^ *//; s/[ :(].*//' | sort -u)
   for p in $wanted; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+    grep -qxF -- "$p" <<<"$provided" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
@@ -55,12 +60,38 @@ fetch_npm_package() {
 }
 
 # configure_build DIR [cmake options...]
-# Passes the ONNX Runtime header folder when fetch-runtime.sh has exported it.
+# Passes the ONNX Runtime header folder and library when fetch-runtime.sh has exported them.
 configure_build() {
   local dir=$1; shift
   local runtime=()
   [ -n "${TESSIVO_ORT_HEADERS:-}" ] && runtime+=("-DTESSIVO_ORT_HEADERS=$TESSIVO_ORT_HEADERS")
+  [ -n "${TESSIVO_ORT_LIB_DIR:-}" ] &&
+    runtime+=("-DTESSIVO_ORT_LIBRARY=$TESSIVO_ORT_LIB_DIR/libonnxruntime.so.1")
   cmake -S "$TESSIVO_ROOT" -B "$dir" -G Ninja "${runtime[@]}" "$@" >/dev/null
+}
+
+# build_optimised DIR "TARGET..." [cmake options...] -> builds the TARGETs in DIR, an optimised
+# configuration without tests (set up with the options on the first run). Ninja rebuilds only
+# what changed since the last run; quiet unless the build fails, then the script exits.
+build_optimised() {
+  local build=$1 targets=$2; shift 2
+  if [ ! -f "$build/build.ninja" ]; then
+    configure_build "$build" -DCMAKE_BUILD_TYPE=Release -DTESSIVO_SANITIZE=OFF \
+      -DTESSIVO_TESTS=OFF -DTESSIVO_BENCH=OFF "$@"
+  fi
+  if ! cmake --build "$build" --target $targets -j "$(build_jobs)" > "$build/build.log" 2>&1; then
+    grep -vE '^\[[0-9]+/[0-9]+\] ' "$build/build.log" | tail -n 100 >&2
+    echo "$(basename "$0"): build failed (full log: $build/build.log)" >&2
+    exit 1
+  fi
+}
+
+# place_runtime_beside FOLDER -> copies the fetched libonnxruntime.so.1 (fetch-runtime.sh)
+# into FOLDER, beside the programs, where they look for it first; once per change.
+place_runtime_beside() {
+  local source="$TESSIVO_ORT_LIB_DIR/libonnxruntime.so.1" target="$1/libonnxruntime.so.1"
+  cmp -s -- "$source" "$target" && return 0
+  cp -- "$source" "$target.part" && mv -f -- "$target.part" "$target"
 }
 
 # check_format -> fails, naming the files, when a C or C++ source of the tree differs from

@@ -7,18 +7,51 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 extern char** environ;
 
 namespace TessivoTest {
+namespace {
+
+const char* const kProgramLists = "scripts/programs.txt or scripts/programs-bench.txt";
+
+// The programs the package check maps to Debian packages (scripts/lib/check_packages.py).
+bool listed_program(const std::string& name)
+{
+    static const std::set<std::string> listed = [] {
+        std::set<std::string> names;
+        for (const char* list : {"scripts/programs.txt", "scripts/programs-bench.txt"}) {
+            std::ifstream in(std::filesystem::path(TESSIVO_SOURCE_ROOT) / list);
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty() && line[0] != '#' && line[0] != '/') names.insert(line);
+        }
+        return names;
+    }();
+    return listed.count(name) != 0;
+}
+
+std::string unlisted_message(const std::string& program)
+{
+    return "'" + program + "' is not listed in " + kProgramLists +
+           ": list it there, and its Debian package in scripts/apt-packages.txt\n";
+}
+
+}  // namespace
 
 CommandResult run_command(const std::vector<std::string>& argv)
 {
     CommandResult result;
     if (argv.empty()) return result;
+    if (argv[0].find('/') == std::string::npos && !listed_program(argv[0])) {
+        result.errors = unlisted_message(argv[0]);
+        return result;
+    }
     int out_pipe[2];
     int err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0) return result;
@@ -69,6 +102,10 @@ CommandResult run_command(const std::vector<std::string>& argv)
 
 bool program_available(const std::string& program)
 {
+    if (!listed_program(program)) {
+        std::fputs(unlisted_message(program).c_str(), stderr);
+        return false;
+    }
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
     std::string dir;

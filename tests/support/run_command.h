@@ -1,7 +1,9 @@
 // Runs an external program (a test oracle such as qpdf or pdftotext) and captures it.
 //
 // No shell is involved: arguments are passed as they are. The program is looked up on
-// PATH. Standard input is /dev/null.
+// PATH. Standard input is /dev/null. A program named without a folder must be listed in
+// scripts/programs.txt (or programs-bench.txt), whose packages scripts/test checks: else
+// it is not run, exit_code is -1 and errors says so.
 #pragma once
 
 #include <string>
@@ -17,7 +19,8 @@ struct CommandResult {
 
 CommandResult run_command(const std::vector<std::string>& argv);
 
-// True when `program` is found on PATH.
+// True when `program` is listed (as above) and found on PATH; an unlisted one is reported
+// on standard error.
 bool program_available(const std::string& program);
 
 }  // namespace TessivoTest

@@ -53,12 +53,15 @@ const OrtApi* load(const std::string& runtimeDir, std::string& failure)
     return api;
 }
 
-// The program's own folder closes every search twice: once as the module's, once as
-// the executable's.
+// Every search ends with the program's own folder (the module's and the executable's, named
+// once) and the system's library search path, where no runtime is installed.
+const std::string kSearchPathLine =
+    "\n  - libonnxruntime.so.1 on the system's library search path (dlopen failed: "
+    "libonnxruntime.so.1: cannot open shared object file: No such file or directory)";
+
 std::string own_folder_lines()
 {
-    const std::string own = candidate(executable_directory());
-    return "\n  - " + own + " (absent)\n  - " + own + " (absent)";
+    return "\n  - " + candidate(executable_directory()) + " (absent)" + kSearchPathLine;
 }
 
 TEST(LoadOnnxRuntime, ExplainsEachUnusableLibraryAndLetsTheNextFolderWin)
@@ -129,6 +132,31 @@ TEST(LoadOnnxRuntime, EmptyEnvironmentValueCountsAsUnset)
     std::string failure;
     EXPECT_EQ(load("", failure), nullptr);
     EXPECT_EQ(failure, kHeader + own_folder_lines());
+}
+
+TEST(LoadOnnxRuntime, NamesEachCandidateOnce)
+{
+    if (!TessivoTest::in_fresh_process()) return;
+    const fs::path folder = runtime_folder("twice", {});
+    ::setenv("TESSIVO_ORT_DIR", folder.c_str(), 1);
+    const std::string ownFolder = executable_directory();
+    const struct {
+        const char* name;
+        std::string runtimeDir;
+        std::string expected;
+    } cases[] = {
+        {"the given folder is also TESSIVO_ORT_DIR", folder.string(),
+         kHeader + "\n  - " + candidate(folder) + " (absent)" + own_folder_lines()},
+        {"the given folder is the program's", ownFolder,
+         kHeader + "\n  - " + candidate(ownFolder) + " (absent)\n  - " + candidate(folder) +
+             " (absent)" + kSearchPathLine},
+    };
+    for (const auto& c : cases) {
+        std::string failure;
+        EXPECT_EQ(load(c.runtimeDir, failure), nullptr) << c.name;
+        EXPECT_EQ(failure, c.expected) << c.name;
+    }
+    ::unsetenv("TESSIVO_ORT_DIR");
 }
 
 // Linux paths and environment values are bytes: a folder name that is not UTF-8 is
