@@ -1,6 +1,8 @@
-// tessivo-cli's main job beside ocrmypdf (Debian package) on the same generated A4 scans at
-// 300 dpi (skewed, speckled, shaded, a few blank and a few fed turned): tessivo-cli reads
-// the scans as PNG files, ocrmypdf a PDF of the same pages (img2pdf, lossless).
+// tessivo-cli's main job beside ocrmypdf (Debian package), as child processes.
+//
+// On generated A4 scans at 300 dpi (skewed, speckled, shaded, a few blank and a few fed
+// turned): tessivo-cli reads the scans as PNG files, ocrmypdf a PDF of the same pages
+// (img2pdf, lossless).
 //   OcrJob:     tessivo-cli --format pdfa --ocr --deskew  against
 //               ocrmypdf --output-type pdfa-2 --deskew -j <cores>, 40 pages each;
 //   NoOcrJob:   tessivo-cli --format pdfa --deskew on 10, 40 and 120 pages (memory against
@@ -8,6 +10,27 @@
 // Counters: pages per second, peak resident memory of the whole process tree, output bytes
 // per page, and the word accuracy of the text layer (pdftotext) against the drawn text,
 // averaged over the pages that carry text.
+//
+// On the degraded office scans (bench/cli/degraded_set.h: 44 sheets, JPEG, one PDF that
+// both tools read):
+//   Degraded_Default:      tessivo-cli --format pdfa --ocr --deskew;
+//   Degraded_FullCleanup:  the same with --auto-orient --clean-borders --remove-punch-holes
+//                          --suppress-bleed;
+//   both with the system OCR and, when the runtime and the models are there
+//   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine;
+//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores>;
+//   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
+//                          as files (memory against page count);
+//   Degraded_SkipBlank:    each blank sheet alone through --skip-blank, without and with the
+//                          cleanups: 1 when the sheet is kept, 0 when it is dropped.
+// Counters: as above, with the character error rate in per cent of the text layer
+// (cer_all, cer_upright, cer_<kind>), the characters read off the blank sheets and, for
+// tessivo-cli, the slowest page's OCR time (--ocr-stats).
+//
+// TESSIVO_BENCH_CLI=PATH measures another build of tessivo-cli (with its OCR worker beside
+// it), for a before-and-after pair in one session; TESSIVO_BENCH_KEEP=1 keeps the scans,
+// the outputs and their logs and prints where.
+#include "bench/cli/degraded_set.h"
 #include "bench/cli/process_tree_run.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scans/scan_sheet.h"
@@ -16,10 +39,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,6 +64,18 @@ QTemporaryDir& workFolder()
 {
     static QTemporaryDir folder;
     return folder;
+}
+
+// The program measured: TESSIVO_BENCH_CLI names another build of it (an earlier one, for a
+// before-and-after pair), else the one built with this benchmark. It runs at niceness 5,
+// as ocrmypdf lowers its own priority by 5: on a busy machine both then get the same share.
+std::vector<std::string> cli(const std::vector<std::string>& arguments)
+{
+    static const std::string path =
+        qEnvironmentVariable("TESSIVO_BENCH_CLI", QStringLiteral(TESSIVO_CLI_PATH)).toStdString();
+    std::vector<std::string> command = {"nice", "-n", "5", path};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 std::string work(const QString& name)
@@ -136,9 +173,8 @@ void OcrJob_TessivoCli(benchmark::State& state)
 {
     const BenchScans& set = scans(40);
     const std::string output = work(QStringLiteral("tessivo-ocr.pdf"));
-    runJob(state,
-           {TESSIVO_CLI_PATH, set.folder, "-o", output, "--format", "pdfa", "--ocr", "--deskew"},
-           output, 40, set, true);
+    runJob(state, cli({set.folder, "-o", output, "--format", "pdfa", "--ocr", "--deskew"}), output,
+           40, set, true);
 }
 
 void OcrJob_Ocrmypdf(benchmark::State& state)
@@ -156,8 +192,161 @@ void NoOcrJob_TessivoCli(benchmark::State& state)
     const int pages = int(state.range(0));
     const BenchScans& set = scans(pages);
     const std::string output = work(QStringLiteral("tessivo-%1.pdf").arg(pages));
-    runJob(state, {TESSIVO_CLI_PATH, set.folder, "-o", output, "--format", "pdfa", "--deskew"},
-           output, pages, set, false);
+    runJob(state, cli({set.folder, "-o", output, "--format", "pdfa", "--deskew"}), output, pages,
+           set, false);
+}
+
+constexpr int kDegradedPages = 44;
+
+const std::vector<std::string> kDefaultJob = {"--format", "pdfa", "--ocr", "--deskew"};
+const std::vector<std::string> kCleanups = {"--auto-orient", "--clean-borders",
+                                            "--remove-punch-holes", "--suppress-bleed"};
+
+std::vector<std::string> joined(std::vector<std::string> head, const std::vector<std::string>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The largest "[OCR] page N: <engine> <ms> ms" figure of --ocr-stats, in seconds.
+double slowestOcrSeconds(const std::string& logPath)
+{
+    QFile log(QString::fromStdString(logPath));
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    static const QRegularExpression line(QStringLiteral("\\[OCR\\] page \\d+: \\w+ (\\d+) ms"));
+    double slowest = 0;
+    for (auto match = line.globalMatch(QString::fromUtf8(log.readAll())); match.hasNext();)
+        slowest = std::max(slowest, match.next().captured(1).toDouble() / 1000.0);
+    return slowest;
+}
+
+void reportTextErrors(benchmark::State& state, const std::string& pdf,
+                      const TessivoBench::DegradedFiles& files)
+{
+    for (const auto& [group, errors] : TessivoBench::textLayerErrors(pdf, files.sheets)) {
+        if (group == QStringLiteral("blank")) {
+            state.counters["blank_chars"] = double(errors.edits);
+            continue;
+        }
+        state.counters["cer_" + group.toStdString()] =
+            100.0 * double(errors.edits) / double(std::max<long long>(errors.length, 1));
+    }
+}
+
+void runDegradedJob(benchmark::State& state, const std::vector<std::string>& argv,
+                    const std::string& output, const TessivoBench::DegradedFiles& files,
+                    bool ocrStats)
+{
+    for (auto _ : state) {
+        std::filesystem::remove(output);
+        const std::string log = output + ".log";
+        const ProcessTreeRun run = TessivoBench::runProcessTree(argv, log);
+        if (run.exitCode != 0) {
+            workFolder().setAutoRemove(false);
+            state.SkipWithError(
+                ("exit code " + std::to_string(run.exitCode) + ", see " + log).c_str());
+            return;
+        }
+        report(state, run, output, int(files.sheets.size()));
+        reportTextErrors(state, output, files);
+        if (ocrStats) state.counters["slowest_ocr_s"] = slowestOcrSeconds(log);
+    }
+}
+
+// The neural engine's options, or an empty list when its runtime or models are missing.
+std::vector<std::string> neuralEngine()
+{
+    if (qEnvironmentVariableIsEmpty("TESSIVO_ORT_DIR") &&
+        !qEnvironmentVariableIsEmpty("TESSIVO_ORT_LIB_DIR"))
+        qputenv("TESSIVO_ORT_DIR", qgetenv("TESSIVO_ORT_LIB_DIR"));
+    const QString models = qEnvironmentVariable("TESSIVO_TEST_MODELS_DIR");
+    if (qEnvironmentVariableIsEmpty("TESSIVO_ORT_DIR") || models.isEmpty()) return {};
+    return {"--ocr-engine", "neural", "--models-dir", models.toStdString()};
+}
+
+void runTessivoDegraded(benchmark::State& state, const std::string& name,
+                        const std::vector<std::string>& options)
+{
+    const TessivoBench::DegradedFiles& files =
+        TessivoBench::degradedFiles(workFolder().path(), kDegradedPages);
+    const std::string output = work(QString::fromStdString(name + ".pdf"));
+    runDegradedJob(state, cli(joined(joined({files.pdf, "-o", output}, options), {"--ocr-stats"})),
+                   output, files, true);
+}
+
+void Degraded_Default_TessivoCli(benchmark::State& state)
+{
+    runTessivoDegraded(state, "degraded-default", kDefaultJob);
+}
+
+void Degraded_FullCleanup_TessivoCli(benchmark::State& state)
+{
+    runTessivoDegraded(state, "degraded-full", joined(kDefaultJob, kCleanups));
+}
+
+void Degraded_Default_Neural(benchmark::State& state)
+{
+    const std::vector<std::string> engine = neuralEngine();
+    if (engine.empty()) return state.SkipWithError("no ONNX Runtime or models");
+    runTessivoDegraded(state, "degraded-default-neural", joined(kDefaultJob, engine));
+}
+
+void Degraded_FullCleanup_Neural(benchmark::State& state)
+{
+    const std::vector<std::string> engine = neuralEngine();
+    if (engine.empty()) return state.SkipWithError("no ONNX Runtime or models");
+    runTessivoDegraded(state, "degraded-full-neural",
+                       joined(joined(kDefaultJob, kCleanups), engine));
+}
+
+void Degraded_Ocrmypdf(benchmark::State& state)
+{
+    const TessivoBench::DegradedFiles& files =
+        TessivoBench::degradedFiles(workFolder().path(), kDegradedPages);
+    const std::string output = work(QStringLiteral("degraded-ocrmypdf.pdf"));
+    runDegradedJob(state,
+                   {"ocrmypdf", "--output-type", "pdfa-2", "--deskew", "-j",
+                    std::to_string(std::thread::hardware_concurrency()), files.pdf, output},
+                   output, files, false);
+}
+
+void Degraded_NoOcr_TessivoCli(benchmark::State& state)
+{
+    const int pages = int(state.range(0));
+    const TessivoBench::DegradedFiles& files =
+        TessivoBench::degradedFiles(workFolder().path(), pages);
+    const std::string output = work(QStringLiteral("degraded-noocr-%1.pdf").arg(pages));
+    for (auto _ : state) {
+        std::filesystem::remove(output);
+        const ProcessTreeRun run = TessivoBench::runProcessTree(
+            cli({files.folder, "-o", output, "--format", "pdfa", "--deskew"}), output + ".log");
+        if (run.exitCode != 0) return state.SkipWithError("tessivo-cli failed");
+        report(state, run, output, pages);
+    }
+}
+
+// Each blank sheet alone: exit code 0 means it was kept, 1 ("0 pages remained") dropped.
+void Degraded_SkipBlank(benchmark::State& state)
+{
+    const TessivoBench::DegradedFiles& files =
+        TessivoBench::degradedFiles(workFolder().path(), kDegradedPages);
+    const QDir folder(QString::fromStdString(files.folder));
+    for (auto _ : state) {
+        for (const bool cleanups : {false, true}) {
+            for (const QString& file : folder.entryList({QStringLiteral("*-blank-*.jpg")})) {
+                const std::string output = work(QStringLiteral("skip-%1.pdf").arg(file));
+                std::vector<std::string> arguments = {folder.filePath(file).toStdString(), "-o",
+                                                      output, "--deskew", "--skip-blank"};
+                if (cleanups) arguments = joined(arguments, kCleanups);
+                const std::vector<std::string> argv = cli(arguments);
+                const int exitCode = TessivoBench::runProcessTree(argv, output + ".log").exitCode;
+                const QString kind = file.mid(file.indexOf(QLatin1Char('-')) + 1).chopped(4);
+                state.counters[(kind +
+                                (cleanups ? QStringLiteral("_cleaned") : QStringLiteral("_kept")))
+                                   .toStdString()] = exitCode == 0 ? 1 : 0;
+            }
+        }
+    }
 }
 
 BENCHMARK(OcrJob_TessivoCli)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
@@ -170,12 +359,34 @@ BENCHMARK(NoOcrJob_TessivoCli)
     ->Iterations(1)
     ->UseManualTime();
 
+BENCHMARK(Degraded_Default_TessivoCli)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_FullCleanup_TessivoCli)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(Degraded_Ocrmypdf)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_Default_Neural)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_FullCleanup_Neural)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_NoOcr_TessivoCli)
+    ->Arg(10)
+    ->Arg(44)
+    ->Arg(500)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(Degraded_SkipBlank)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    // TESSIVO_BENCH_KEEP keeps the scans, outputs and logs for a look after the run.
+    if (qEnvironmentVariableIsSet("TESSIVO_BENCH_KEEP")) {
+        workFolder().setAutoRemove(false);
+        std::fprintf(stderr, "cli_bench: work folder %s\n", qPrintable(workFolder().path()));
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

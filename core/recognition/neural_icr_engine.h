@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct NeuralIcrEngineState {
     ::std::int32_t max_new_tokens = 64;
     ::std::string notes;          // warnings from creation, each ending with a space
     ::std::string deviceSummary;  // where the models run
+    // One detection at a time: a detection's tensors are the largest the engine holds.
+    mutable std::mutex detectorGate;
 };
 
 class NeuralIcrEngine {

@@ -6,8 +6,10 @@
 #include "platform/onnx_runtime/display_utf8.h"
 #include "platform/onnx_runtime/onnx_runtime_binding.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace TessivoCore {
@@ -85,14 +87,19 @@ std::shared_ptr<NeuralIcrEngine> create_neural_icr_engine(const NeuralIcrConfig&
         state->config = config;
         state->modelDir = inventory.modelDir;
         const std::string& folder = inventory.modelDir;
-        // Notes 1: without a configured count each run has one thread: the recogniser
-        // spreads its runs over lanes, and pages read side by side spread the detector's.
-        // Operator threads lost to their own synchronisation on a busy machine (measured:
-        // twice the CPU time and more wall time than one thread).
+        // Notes 1: without a configured count each recogniser run has one thread, and the
+        // recogniser spreads its runs over lanes: operator threads lost to their own
+        // synchronisation on a busy machine (measured: twice the CPU time and more wall time
+        // than one thread). A detection holds some 600 MB of tensors for an A4 page, so
+        // pages take turns at the detector (the engine's detector gate) and each detection has an
+        // operator thread per hardware thread.
         const int operatorThreads = config.threads > 0 ? config.threads : 1;
+        const int detectorThreads =
+            config.threads > 0 ? config.threads
+                               : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
         try {
             state->detector = create_icr_session(model_file_path(folder, kDetectorModelFile),
-                                                 config.device != 1, operatorThreads, state->notes);
+                                                 config.device != 1, detectorThreads, state->notes);
             state->recognizer =
                 create_icr_session(model_file_path(folder, kRecognizerModelFile),
                                    config.device != 1, operatorThreads, state->notes);

@@ -3,6 +3,7 @@
 #include "core/recognition/gray_resize.h"
 #include "platform/onnx_runtime/icr_tensor_run.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace TessivoCore {
@@ -32,8 +33,12 @@ std::vector<DetectedTextBox> NeuralIcrEngine::run_detector(const GrayView& page,
         float* out = tensor.data() + static_cast<std::size_t>(c) * plane;
         for (std::size_t i = 0; i < plane; ++i) out[i] = resized.data[i] * scale + offset;
     }
-    const IcrTensorOutput output =
-        run_float_tensor(state_->detector, tensor.data(), {1, 3, size.height, size.width}, inferMs);
+    IcrTensorOutput output;
+    {
+        const std::lock_guard<std::mutex> turn(state_->detectorGate);
+        output = run_float_tensor(state_->detector, tensor.data(), {1, 3, size.height, size.width},
+                                  inferMs);
+    }
 
     if (output.shape.size() < 2) return {};
     const std::int64_t mapWidth = output.shape[output.shape.size() - 1];

@@ -50,6 +50,13 @@ std::unique_ptr<SystemOcrBitmap> SystemOcrBitmap::decode_bmp(const unsigned char
     return std::unique_ptr<SystemOcrBitmap>(new SystemOcrBitmap(decoded));
 }
 
+std::unique_ptr<SystemOcrBitmap> SystemOcrBitmap::without_isolated_specks(SpeckSurvey& survey) const
+{
+    Pix* copy = copy_without_isolated_specks(pix_, survey);
+    if (copy == nullptr) return nullptr;
+    return std::unique_ptr<SystemOcrBitmap>(new SystemOcrBitmap(copy));
+}
+
 SystemOcrBitmap::~SystemOcrBitmap()
 {
     pixDestroy(&pix_);

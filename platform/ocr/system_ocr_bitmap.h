@@ -5,6 +5,8 @@
 // handed to SystemOcrEngine::recognize; lives for one recognition call.
 #pragma once
 
+#include "platform/ocr/speck_filter.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -29,6 +31,10 @@ public:
     int width() const;   // pixels
     int height() const;  // pixels
     int depth() const;   // bits per pixel: 1 (black and white), 8 (grey) or 32 (colour)
+
+    // For a 1 bpp bitmap with many isolated specks (speck_filter.h), a copy without them;
+    // else null. `survey` says what the page holds either way.
+    std::unique_ptr<SystemOcrBitmap> without_isolated_specks(SpeckSurvey& survey) const;
 
     // The decoded image; owned by this bitmap, valid while it lives.
     Pix* pix() const { return pix_; }

@@ -37,7 +37,16 @@ SystemOcrPage read_system_ocr_page(const unsigned char* bmp, std::size_t size)
             return page;
         }
         const auto bitmap = SystemOcrBitmap::decode_bmp(bmp, size, page.reason);
-        if (!bitmap || !engine->recognize(*bitmap, page.lines, page.reason)) return page;
+        if (!bitmap) return page;
+        // A black-and-white page is read without its isolated specks, and not at all when
+        // nothing on it is of a glyph's height: the engine finds no word there, slowly.
+        SpeckSurvey survey;
+        const auto cleaned = bitmap->without_isolated_specks(survey);
+        const bool bitonal = bitmap->depth() == 1;
+        if (!bitonal || survey.textLikeParts > 0) {
+            if (!engine->recognize(cleaned ? *cleaned : *bitmap, page.lines, page.reason))
+                return page;
+        }
         page.outcome = SystemOcrOutcome::read;
     } catch (const std::exception& e) {
         page = SystemOcrPage();

@@ -34,7 +34,9 @@ inline constexpr std::array<const char*, 5> kSystemOcrEnvironment = {
 
 // Reads the BMP file of `size` bytes at `bmp` (borrowed for the call) with an engine made
 // for this call alone: the user's language, else the first installed one. Boxes are in
-// pixels of the bitmap. Never throws; any thread.
+// pixels of the bitmap. A black-and-white page is read without its isolated specks, and a
+// black-and-white page with nothing of a glyph's height on it is read as blank without
+// running the engine (speck_filter.h). Never throws; any thread.
 SystemOcrPage read_system_ocr_page(const unsigned char* bmp, std::size_t size);
 
 }  // namespace TessivoCore

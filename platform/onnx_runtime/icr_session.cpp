@@ -18,10 +18,15 @@ namespace {
 // several callers at once and beside other work; spinning threads then take the cores the
 // runs need (measured: 27 instead of 8 CPU seconds per page with 8 threads on a busy
 // machine, and three times the wall time).
+// Notes 2: a run's tensors come from the C library's heap, not from a memory arena and a
+// planned block per input shape: an arena keeps what the largest runs side by side once
+// took (gigabytes with a page per core) and gives nothing back, and every page and line
+// has a shape of its own.
 Ort::SessionOptions make_session_options(int threads)
 {
     Ort::SessionOptions options;
     options.SetGraphOptimizationLevel(ORT_ENABLE_ALL);
+    options.DisableMemPattern();
     if (threads > 0) options.SetIntraOpNumThreads(threads);
     options.SetInterOpNumThreads(1);
     options.AddConfigEntry(kOrtSessionOptionsConfigAllowIntraOpSpinning, "0");

@@ -7,11 +7,13 @@
 #include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
 #include "core/imaging/cleanup/despeckle.h"
+#include "core/imaging/cleanup/isolated_specks.h"
 #include "core/recognition/ocr_dispatch.h"
 #include "core/recognition/ocr_orientation.h"
 
 #include <QTransform>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -75,9 +77,47 @@ bool isBlank(const PreparedPage& page)
                        page.height, kBlankPageMaxInkRatio);
 }
 
-// The 0/255 page bytes packed to 1 bpp (ink = index 1, black).
-QImage monoPage(const PreparedPage& page)
+// The 1-bit page as 8-bit grey for the neural recogniser, without the isolated specks a
+// noisy sheet binarises into: its detector would take them for text, slowly.
+QImage neuralReading(const QImage& bitonalPage, int dpi)
 {
+    std::vector<std::uint8_t> bytes = unpackBitonalPage(bitonalPage);
+    const int width = bitonalPage.width();
+    const int height = bitonalPage.height();
+    TessivoCore::remove_isolated_specks(bytes, width, height, dpi);
+    QImage gray(width, height, QImage::Format_Grayscale8);
+    if (gray.isNull()) return gray;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bytes.data() + static_cast<std::size_t>(y) * width, width, gray.scanLine(y));
+    return gray;
+}
+
+// Notes 1: both engines read the 1-bit page. The neural recogniser read from the gray page
+// lost whole lines to what binarisation removes (bleed-through it detects as text,
+// shadows, dark borders): 8.7 % of the characters of upright degraded scans against 0.2 %
+// from the 1-bit page, which its bitonal conditioning is made for.
+OcrPageResult recognise(const QImage& bitonalPage, const PreparedPage& page, int dpiY,
+                        const OcrSettings& runOcr)
+{
+    OcrSettings ocr = runOcr;
+    ocr.dpiX = page.dpi;
+    ocr.dpiY = dpiY;
+    try {
+        if (ocr.engine == 1 && !bitonalPage.isNull())
+            return recognizePage(neuralReading(bitonalPage, page.dpi), ocr, {});
+        return recognizePage(bitonalPage, ocr, {});
+    } catch (const std::exception& error) {
+        OcrPageResult failed;
+        failed.warning = QString::fromUtf8(error.what());
+        return failed;
+    }
+}
+
+}  // namespace
+
+QImage bitonalPageImage(const PreparedPage& page)
+{
+    if (page.bitonal.empty() || page.width < 1 || page.height < 1) return QImage();
     QImage mono(page.width, page.height, QImage::Format_Mono);
     if (mono.isNull()) return mono;
     mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
@@ -92,32 +132,31 @@ QImage monoPage(const PreparedPage& page)
     return mono;
 }
 
-OcrPageResult recognise(const QImage& gray, const PreparedPage& page, int dpiY,
-                        const OcrSettings& runOcr)
+std::vector<std::uint8_t> unpackBitonalPage(const QImage& packed)
 {
-    OcrSettings ocr = runOcr;
-    ocr.dpiX = page.dpi;
-    ocr.dpiY = dpiY;
-    try {
-        if (ocr.engine == 1) return recognizePage(gray, ocr, {});
-        // The operating system's OCR reads the 1-bit page.
-        return recognizePage(page.bitonal.empty() ? QImage() : monoPage(page), ocr, {});
-    } catch (const std::exception& error) {
-        OcrPageResult failed;
-        failed.warning = QString::fromUtf8(error.what());
-        return failed;
+    const int width = packed.width();
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(packed.height(), 0)),
+        255);
+    for (int y = 0; y < packed.height(); ++y) {
+        const uchar* in = packed.constScanLine(y);
+        std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            if (in[x >> 3] & (0x80 >> (x & 7))) out[x] = 0;
+        }
     }
+    return bytes;
 }
 
-}  // namespace
-
-PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context)
+PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
+                                PageRecognitionInput& recognition)
 {
     PreparedPage out;
+    recognition = PageRecognitionInput();
     if (page.image.isNull()) return out;
     const CliRunSettings& settings = context.settings;
     out.dpi = page.dpi > 0 ? page.dpi : settings.dpi;
-    const int dpiY = page.dpiY > 0 ? page.dpiY : 0;
+    recognition.dpiY = page.dpiY > 0 ? page.dpiY : 0;
 
     QImage gray = page.image.format() == QImage::Format_Grayscale8
                       ? std::move(page.image)
@@ -145,13 +184,30 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
         }
     }
     out.fate = PreparedPage::Fate::Kept;
-    if (settings.needOcr) {
-        // The operating system's OCR reads the 1-bit page: the gray one can go before it.
-        if (context.ocr.engine != 1) gray = QImage();
-        out.ocr = recognise(gray, out, dpiY, context.ocr);
-        out.recognised = true;
-    }
     out.colour = std::move(colour);
+    return out;
+}
+
+bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context)
+{
+    return page.fate == PreparedPage::Fate::Kept && context.settings.needOcr;
+}
+
+void recognisePreparedPage(PreparedPage& page, const QImage& bitonalPage,
+                           PageRecognitionInput&& recognition,
+                           const PagePreparationContext& context)
+{
+    const PageRecognitionInput input = std::move(recognition);
+    page.ocr = recognise(bitonalPage, page, input.dpiY, context.ocr);
+    page.recognised = true;
+}
+
+PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context)
+{
+    PageRecognitionInput recognition;
+    PreparedPage out = prepareBitonalPage(std::move(page), context, recognition);
+    if (needsRecognition(out, context))
+        recognisePreparedPage(out, bitonalPageImage(out), std::move(recognition), context);
     return out;
 }
 

@@ -49,14 +49,37 @@ struct PreparedPage {
     OcrPageResult ocr;
 };
 
+// What recognition needs of a page beyond its 1-bit page.
+struct PageRecognitionInput {
+    int dpiY = 0;  // the decoded page's vertical DPI, 0 when as the horizontal one
+};
+
 // Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
 // holes, bleed-through, orientation, deskew, binarisation at the chosen threshold,
 // despeckle, blank test, separator test, then recognition when the run needs text and the
-// page stays. The gray page and the decoded images are released before returning, and
-// before recognition when the engine reads the 1-bit page.
+// page stays. The gray page and the decoded images are released before recognition, which
+// reads the 1-bit page.
 // A binarisation that throws leaves `bitonal` empty (the page then fails its swap write);
 // a recognition that throws counts as a failed one, with the exception's text as warning.
 // Thread-safe for distinct pages: the scanner serves one page at a time.
 PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context);
+
+// The same in two stages, so that a page stream can bound the pages being prepared apart from
+// those being recognised. prepareBitonalPage runs the steps up to the separator test and
+// leaves in `recognition` what recognition needs besides the 1-bit page;
+// recognisePreparedPage then fills `ocr` and `recognised`, reading the 1-bit page from
+// `bitonalPage` (bitonalPageImage). Both engines read the 1-bit page: the neural recogniser
+// without its isolated specks (isolated_specks.h), as 8-bit grey.
+PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
+                                PageRecognitionInput& recognition);
+bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context);
+void recognisePreparedPage(PreparedPage& page, const QImage& bitonalPage,
+                           PageRecognitionInput&& recognition,
+                           const PagePreparationContext& context);
+
+// The 1-bit page packed to 1 bpp (QImage::Format_Mono, ink = index 1, black): an eighth of
+// its bytes. Null when the page has no pixels. unpackBitonalPage gives the bytes back.
+QImage bitonalPageImage(const PreparedPage& page);
+std::vector<std::uint8_t> unpackBitonalPage(const QImage& packed);
 
 }  // namespace Tessivo

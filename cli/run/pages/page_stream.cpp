@@ -3,11 +3,33 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <memory>
 #include <system_error>
 #include <utility>
 
 namespace Tessivo {
+
+// A page on its way from the decoder to its commit. Written by its worker until `finished`,
+// then read by the committing thread only.
+struct CliPageStream::Slot {
+    QString inputPath;
+    bool finished = false;
+    PreparedPage page;      // without its 1-bit bytes while it waits: they are in `packed`
+    QImage packed;          // the kept page's 1-bit page, 1 bpp
+    std::size_t bytes = 0;  // what it holds while it waits
+    std::exception_ptr failure;
+};
+
+namespace {
+
+std::size_t heldBytes(const PreparedPage& page, const QImage& packed)
+{
+    std::size_t bytes = std::size_t(packed.sizeInBytes()) + std::size_t(page.colour.sizeInBytes());
+    for (const OcrWordBox& word : page.ocr.words)
+        bytes += sizeof(OcrWordBox) + std::size_t(word.text.size()) * sizeof(QChar);
+    return bytes + std::size_t(page.ocr.text.size()) * sizeof(QChar);
+}
+
+}  // namespace
 
 bool processStreamedPage(LoadedPage&& page, const QString& inputPath,
                          const PagePreparationContext& preparation, PageCommitContext& commit)
@@ -23,6 +45,12 @@ int availableCpuCount()
     return std::max(1, CPU_COUNT(&set));
 }
 
+int preparationSlots(const CliRunSettings& settings, int workers)
+{
+    const int count = settings.autoOrient ? workers : (settings.needOcr ? 2 : 4);
+    return std::clamp(count, 1, std::max(1, workers));
+}
+
 CliPageStream::CliPageStream(const PagePreparationContext& preparation, PageCommitContext& commit,
                              int workers)
     : preparation_(preparation), commit_(commit), workers_(workers)
@@ -34,6 +62,7 @@ CliPageStream::CliPageStream(const PagePreparationContext& preparation, PageComm
     } catch (const std::system_error&) {
         workers_ = 1;
     }
+    preparationSlots_ = preparationSlots(preparation.settings, workers_);
 }
 
 CliPageStream::~CliPageStream()
@@ -46,18 +75,69 @@ bool CliPageStream::submit(LoadedPage&& page, const QString& inputPath)
 {
     if (stopped_ || commit_.state.stopRequested) return false;
     if (!pool_) return prepareInline(std::move(page), inputPath);
-    while (inFlight_.size() >= std::size_t(workers_)) {
-        if (!commitOldest()) return false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!commitFinishedOrDrop(lock)) return false;
+        if (working_ < workers_ && preparing_ < preparationSlots_ &&
+            finishedBytes_ <= kFinishedPageBytes)
+            break;
+        changed_.wait(lock);
     }
-    auto task = std::make_shared<std::packaged_task<PreparedPage()>>(
-        [this, page = std::move(page)]() mutable {
-            if (dropping_.load()) return PreparedPage();
-            return preparePage(std::move(page), preparation_);
-        });
-    std::future<PreparedPage> prepared = task->get_future();
-    pool_->submit([task] { (*task)(); });
-    inFlight_.push_back({inputPath, std::move(prepared)});
+    auto slot = std::make_shared<Slot>();
+    slot->inputPath = inputPath;
+    inFlight_.push_back(slot);
+    ++working_;
+    ++preparing_;
+    lock.unlock();
+    auto decoded = std::make_shared<LoadedPage>(std::move(page));
+    pool_->submit([this, slot, decoded] { work(slot, std::move(*decoded)); });
     return true;
+}
+
+void CliPageStream::work(const std::shared_ptr<Slot>& slot, LoadedPage loaded)
+{
+    PreparedPage page;
+    QImage packed;
+    std::exception_ptr failure;
+    bool preparing = true;
+    const auto leavePreparation = [&] {
+        {
+            std::lock_guard lock(mutex_);
+            --preparing_;
+        }
+        preparing = false;
+        changed_.notify_all();
+    };
+    const auto droppingNow = [this] {
+        std::lock_guard lock(mutex_);
+        return dropping_;
+    };
+    try {
+        if (!droppingNow()) {
+            PageRecognitionInput recognition;
+            page = prepareBitonalPage(std::move(loaded), preparation_, recognition);
+            if (page.fate == PreparedPage::Fate::Kept) packed = bitonalPageImage(page);
+            std::vector<std::uint8_t>().swap(page.bitonal);
+            leavePreparation();
+            if (needsRecognition(page, preparation_) && !droppingNow())
+                recognisePreparedPage(page, packed, std::move(recognition), preparation_);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (preparing) leavePreparation();
+    const std::size_t bytes = heldBytes(page, packed);
+    {
+        std::lock_guard lock(mutex_);
+        slot->page = std::move(page);
+        slot->packed = std::move(packed);
+        slot->failure = failure;
+        slot->bytes = bytes;
+        slot->finished = true;
+        finishedBytes_ += bytes;
+        --working_;
+    }
+    changed_.notify_all();
 }
 
 bool CliPageStream::prepareInline(LoadedPage&& page, const QString& inputPath)
@@ -68,30 +148,54 @@ bool CliPageStream::prepareInline(LoadedPage&& page, const QString& inputPath)
 
 bool CliPageStream::drain()
 {
-    while (!inFlight_.empty()) {
-        if (!commitOldest()) return false;
+    if (!pool_) return !stopped_;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!commitFinishedOrDrop(lock)) return false;
+        if (inFlight_.empty()) return true;
+        changed_.wait(lock);
+    }
+}
+
+bool CliPageStream::commitFinished(std::unique_lock<std::mutex>& lock)
+{
+    while (!stopped_ && !inFlight_.empty() && inFlight_.front()->finished) {
+        const std::shared_ptr<Slot> slot = std::move(inFlight_.front());
+        inFlight_.pop_front();
+        finishedBytes_ -= slot->bytes;
+        lock.unlock();
+        const bool committed = commit(*slot);
+        lock.lock();
+        if (!committed) stopped_ = true;
     }
     return !stopped_;
 }
 
-bool CliPageStream::commitOldest()
+bool CliPageStream::commitFinishedOrDrop(std::unique_lock<std::mutex>& lock)
 {
-    const QString inputPath = inFlight_.front().inputPath;
-    PreparedPage page = inFlight_.front().page.get();
-    inFlight_.pop_front();
-    if (!commitPreparedPage(std::move(page), inputPath, commit_)) {
-        stopped_ = true;
-        dropInFlight();
-        return false;
+    if (commitFinished(lock)) return true;
+    lock.unlock();
+    dropInFlight();
+    return false;
+}
+
+bool CliPageStream::commit(Slot& slot)
+{
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    if (!slot.packed.isNull()) {
+        slot.page.bitonal = unpackBitonalPage(slot.packed);
+        slot.packed = QImage();
     }
-    return true;
+    return commitPreparedPage(std::move(slot.page), slot.inputPath, commit_);
 }
 
 void CliPageStream::dropInFlight()
 {
-    dropping_.store(true);
-    for (InFlight& entry : inFlight_) entry.page.wait();
+    std::unique_lock lock(mutex_);
+    dropping_ = true;
+    changed_.wait(lock, [this] { return working_ == 0; });
     inFlight_.clear();
+    finishedBytes_ = 0;
 }
 
 }  // namespace Tessivo

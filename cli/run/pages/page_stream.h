@@ -1,10 +1,17 @@
 // The page callback of a tessivo-cli run and its one concurrency seam: pages are prepared
-// (page_preparation.h: cleanups, binarisation, recognition) on a fixed pool of `workers`
-// threads and committed to the run (page_commit.h) strictly in the order they were decoded.
-// Only the page-local work runs in parallel; every counter, console line, dump row, Bates
-// number and swap id comes from the commit, so the run's output is the same for any
-// number of workers. At most `workers` pages are held between submit and commit, however
-// long the run.
+// (page_preparation.h: cleanups, binarisation, then recognition) on a fixed pool of
+// `workers` threads and committed to the run (page_commit.h) strictly in the order they were
+// decoded. Only the page-local work runs in parallel; every counter, console line, dump
+// row, Bates number and swap id comes from the commit, so the run's output is the same for
+// any number of workers.
+//
+// Notes: (1) at most `workers` pages are being worked on at once, and of those only a few
+// are in their preparation stage (gray page, cleanups, binarisation: tens of megabytes
+// each), since preparing a page is far quicker than recognising it; (2) a finished page
+// waits for its commit as a packed 1-bit page (an eighth of its pixels), and such pages
+// may pile up behind a slow page up to kFinishedPageBytes, so that no worker idles while
+// the oldest page is still being read. However long the run, what the stream holds is
+// bounded by those two numbers.
 //
 // Used by the run driver, on the main thread.
 #pragma once
@@ -13,10 +20,12 @@
 #include "cli/run/pages/page_preparation.h"
 #include "core/imaging/binarisation/thread_pool.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <deque>
-#include <future>
+#include <exception>
 #include <memory>
+#include <mutex>
 
 namespace Tessivo {
 
@@ -28,6 +37,15 @@ bool processStreamedPage(LoadedPage&& page, const QString& inputPath,
 // The number of CPUs this process may run on (its affinity mask), at least 1.
 int availableCpuCount();
 
+// The bytes of finished pages that may wait for their commit (note 2).
+inline constexpr std::size_t kFinishedPageBytes = std::size_t(48) << 20;
+
+// Pages in their preparation stage at once (note 1): two keep the recognising workers fed;
+// a run without recognition, where preparing is the whole work, prepares up to four; with
+// --auto-orient preparing reads every page up to four times with the system OCR, and every
+// worker may prepare.
+int preparationSlots(const CliRunSettings& settings, int workers);
+
 class CliPageStream {
 public:
     // `workers` below 2 prepares every page inside submit(), as processStreamedPage does;
@@ -37,22 +55,30 @@ public:
     // stream.
     CliPageStream(const PagePreparationContext& preparation, PageCommitContext& commit,
                   int workers);
-    // Drops the pages not yet started, waits for those being prepared and drops them
+    // Drops the pages not yet started, waits for those being worked on and drops them
     // uncommitted.
     ~CliPageStream();
     CliPageStream(const CliPageStream&) = delete;
     CliPageStream& operator=(const CliPageStream&) = delete;
 
-    // Takes one page decoded from `inputPath`. While `workers` pages are in flight, commits the
-    // oldest first. False once a commit has stopped the run; pages still in flight are then dropped
-    // and later pages refused.
+    // Takes one page decoded from `inputPath`, once a worker and a preparation slot are free
+    // and the finished pages fit their bytes; commits, in order, the pages finished in the
+    // meantime. False once a commit has stopped the run; pages still in flight are then
+    // dropped and later pages refused.
     bool submit(LoadedPage&& page, const QString& inputPath);
 
     // Commits every page in flight, in order. False when the run stopped.
     bool drain();
 
 private:
-    bool commitOldest();
+    struct Slot;
+
+    void work(const std::shared_ptr<Slot>& slot, LoadedPage page);
+    // Commits the finished pages at the front, in order; false when the run stopped.
+    bool commitFinished(std::unique_lock<std::mutex>& lock);
+    // The same; when the run stopped, drops the pages in flight (the lock is then released).
+    bool commitFinishedOrDrop(std::unique_lock<std::mutex>& lock);
+    bool commit(Slot& slot);
     void dropInFlight();
 
     bool prepareInline(LoadedPage&& page, const QString& inputPath);
@@ -60,14 +86,17 @@ private:
     const PagePreparationContext& preparation_;
     PageCommitContext& commit_;
     int workers_ = 1;
+    int preparationSlots_ = 1;
     bool stopped_ = false;
-    // Set when the run stops: pages still queued then skip their preparation.
-    std::atomic<bool> dropping_{false};
-    struct InFlight {
-        QString inputPath;
-        std::future<PreparedPage> page;
-    };
-    std::deque<InFlight> inFlight_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;             // a page left its preparation or was finished
+    std::deque<std::shared_ptr<Slot>> inFlight_;  // decode order
+    int working_ = 0;                             // pages on a worker
+    int preparing_ = 0;                           // of those, pages in preparation
+    std::size_t finishedBytes_ = 0;
+    bool dropping_ = false;  // the run stopped: pages not yet prepared skip their work
+
     std::unique_ptr<TessivoCore::ThreadPool> pool_;  // null when pages are prepared inline
 };
 

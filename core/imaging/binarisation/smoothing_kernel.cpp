@@ -56,30 +56,69 @@ void vertical_row_narrow(const std::int32_t* const* src, const std::int32_t* w, 
     }
 }
 
-void horizontal_pass(const GrayView& input, std::span<const std::int32_t> w, Mirror mirror,
-                     ImageBuffer<std::int32_t>& scratch)
+// The horizontal sums of input row y into s.
+void horizontal_row(const GrayView& input, int y, std::span<const std::int32_t> w, Mirror mirror,
+                    std::int32_t* s)
 {
     const int width = input.width;
     const int r = static_cast<int>(w.size() / 2);
     const int taps = static_cast<int>(w.size());
     const int interiorEnd = width - r;  // columns [r, width - r) need no mirroring
-    for (int y = 0; y < input.height; ++y) {
-        const std::uint8_t* in = input.row(y);
-        std::int32_t* s = scratch.data.data() + static_cast<std::ptrdiff_t>(y) * width;
-        auto border = [&](int x) {
-            std::int32_t sum = 0;
-            for (int k = 0; k < taps; ++k) sum += in[mirror(x - r + k)] * w[k];
-            s[x] = sum;
-        };
-        if (interiorEnd <= r) {
-            for (int x = 0; x < width; ++x) border(x);
-            continue;
-        }
-        for (int x = 0; x < r; ++x) border(x);
-        horizontal_interior(in, s, w.data(), taps, r, r, interiorEnd);
-        for (int x = interiorEnd; x < width; ++x) border(x);
+    const std::uint8_t* in = input.row(y);
+    auto border = [&](int x) {
+        std::int32_t sum = 0;
+        for (int k = 0; k < taps; ++k) sum += in[mirror(x - r + k)] * w[k];
+        s[x] = sum;
+    };
+    if (interiorEnd <= r) {
+        for (int x = 0; x < width; ++x) border(x);
+        return;
     }
+    for (int x = 0; x < r; ++x) border(x);
+    horizontal_interior(in, s, w.data(), taps, r, r, interiorEnd);
+    for (int x = interiorEnd; x < width; ++x) border(x);
 }
+
+// Where the horizontal sums of each input row are kept. Notes 1: when the kernel fits, every
+// row an output row needs (mirrored ones included) lies within r rows of it, so a window of
+// 2r + 1 rows, each row computed once as the window moves down, holds them all: the strip's
+// smoothing then needs 2r + 1 rows of sums, not a plane as large as the strip. Otherwise
+// (a strip thinner than the kernel) mirrored rows may lie anywhere and every row is kept.
+class HorizontalSums {
+public:
+    HorizontalSums(const GrayView& input, std::span<const std::int32_t> w, bool fits,
+                   ImageBuffer<std::int32_t>& scratch)
+        : input_(input),
+          w_(w),
+          mirror_{input.width, fits},
+          slots_(fits ? static_cast<int>(w.size()) : input.height),
+          scratch_(scratch)
+    {
+        resize_plane(scratch_, input.width, slots_);
+    }
+    // The sums of row j; rows are asked for in an order that never goes back more than 2r
+    // rows behind the furthest row asked for so far.
+    const std::int32_t* row(int j)
+    {
+        while (computed_ <= j) {
+            horizontal_row(input_, computed_, w_, mirror_, slot(computed_));
+            ++computed_;
+        }
+        return slot(j);
+    }
+
+private:
+    std::int32_t* slot(int j)
+    {
+        return scratch_.data.data() + static_cast<std::ptrdiff_t>(j % slots_) * input_.width;
+    }
+    const GrayView& input_;
+    std::span<const std::int32_t> w_;
+    Mirror mirror_;
+    int slots_;
+    ImageBuffer<std::int32_t>& scratch_;
+    int computed_ = 0;
+};
 
 }  // namespace
 
@@ -117,11 +156,10 @@ void gaussian_smooth(GrayView input, ImageView<std::uint8_t> output,
         return;
     const int width = input.width;
     const int height = input.height;
-    resize_plane(scratch, width, height);
     const int r = static_cast<int>(weights.size() / 2);
     const int taps = static_cast<int>(weights.size());
     const bool fits = 2 * r + 1 < width && 2 * r + 1 < height;
-    horizontal_pass(input, weights, Mirror{width, fits}, scratch);
+    HorizontalSums sums(input, weights, fits, scratch);
 
     const Mirror rows{height, fits};
     const std::int64_t divisor = std::max(1, normalizer);
@@ -149,8 +187,8 @@ void gaussian_smooth(GrayView input, ImageView<std::uint8_t> output,
     else
         acc64.resize(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
-        for (int k = 0; k < taps; ++k)
-            src[k] = scratch.data.data() + static_cast<std::ptrdiff_t>(rows(y - r + k)) * width;
+        // The last row first, so that every row the output row needs is in the window.
+        for (int k = taps - 1; k >= 0; --k) src[k] = sums.row(rows(y - r + k));
         std::uint8_t* out = output.row(y);
         if (narrow) {
             vertical_row_narrow(src.data(), weights.data(), taps, width, inverse, acc32.data(),

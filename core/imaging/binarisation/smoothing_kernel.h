@@ -24,9 +24,10 @@ struct SmoothingKernel {
 // [2, 34, 154, 255, 154, 34, 2] with normalizer 635^2; sigma 0.06 gives [255].
 void gaussian_kernel(SmoothingKernel& kernel, float sigma);
 
-// Smooths input into output (same size or larger) with mirrored borders; `scratch` (resized
-// to the input) holds the horizontal sums. Does nothing when the input has no pixels, there
-// are no weights, or the output is missing or smaller than the input.
+// Smooths input into output (same size or larger) with mirrored borders; `scratch` holds the
+// horizontal sums of the 2r + 1 input rows around the output row (of every input row when
+// the kernel does not fit). Does nothing when the input has no pixels, there are no weights,
+// or the output is missing or smaller than the input.
 // Borders: when the kernel does not fit (2r + 1 >= width or height) indices are mirrored
 // without repeating the edge, repeatedly; otherwise -j before the start and 2n - 1 - j past
 // the end (the edge repeated).

@@ -1,0 +1,66 @@
+#include "bench/cli/degraded_set.h"
+
+#include "tests/support/run_command.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <utility>
+
+namespace TessivoBench {
+
+const DegradedFiles& degradedFiles(const QString& parent, int pages)
+{
+    static std::map<int, DegradedFiles> made;
+    auto found = made.find(pages);
+    if (found != made.end()) return found->second;
+    const std::vector<TessivoTest::DegradedSheet> set = TessivoTest::degradedOfficeSet();
+    std::vector<QByteArray> jpegs;
+    for (const auto& sheet : set) jpegs.push_back(TessivoTest::degradedSheetJpeg(sheet));
+
+    DegradedFiles files;
+    const QString folder = QDir(parent).filePath(QStringLiteral("degraded-%1").arg(pages));
+    QDir().mkpath(folder);
+    std::vector<std::string> img2pdf{"img2pdf"};
+    for (int i = 0; i < pages; ++i) {
+        const std::size_t sheet = std::size_t(i) % set.size();
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("%1-%2.jpg").arg(i, 3, 10, QChar('0')).arg(set[sheet].kind));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(jpegs[sheet]);
+        img2pdf.push_back(path.toStdString());
+        files.sheets.push_back(set[sheet]);
+    }
+    files.folder = folder.toStdString();
+    files.pdf = (folder + QStringLiteral(".pdf")).toStdString();
+    img2pdf.insert(img2pdf.end(), {"-o", files.pdf});
+    if (TessivoTest::run_command(img2pdf).exit_code != 0) files.pdf.clear();
+    return made.emplace(pages, std::move(files)).first->second;
+}
+
+std::map<QString, TessivoTest::CharacterErrors> textLayerErrors(
+    const std::string& pdf, const std::vector<TessivoTest::DegradedSheet>& sheets)
+{
+    const TessivoTest::CommandResult text = TessivoTest::run_command({"pdftotext", pdf, "-"});
+    const QStringList pages = QString::fromStdString(text.output).split(QLatin1Char('\f'));
+    std::map<QString, TessivoTest::CharacterErrors> errors;
+    const auto add = [&errors](const QString& group, const TessivoTest::CharacterErrors& page) {
+        errors[group].edits += page.edits;
+        errors[group].length += page.length;
+    };
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const QString read = int(i) < pages.size() ? pages[int(i)] : QString();
+        const TessivoTest::CharacterErrors page =
+            TessivoTest::characterErrors(sheets[i].lines.join(QLatin1Char(' ')), read);
+        if (sheets[i].lines.isEmpty()) {
+            add(QStringLiteral("blank"), page);
+            continue;
+        }
+        add(sheets[i].kind, page);
+        add(QStringLiteral("all"), page);
+        if (sheets[i].quarterTurns % 4 == 0) add(QStringLiteral("upright"), page);
+    }
+    return errors;
+}
+
+}  // namespace TessivoBench
