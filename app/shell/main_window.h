@@ -294,6 +294,25 @@ private:
     // invalid, and the autosave timer restarts. `updateView` shows it when it is current.
     // Nothing for a page that cannot be made resident.
     void rebinarizePage(int index, int threshold, bool updateView, bool refit);
+    // After an edit that changed page `index`'s grey original only by fixed black and white
+    // marks (a stamp, a redaction): the new original (made Grayscale8) replaces the old one,
+    // `drawMarks` (may be empty) draws the marks on the enhancement map and the 1-bit page
+    // (packed planes of width x height bytes), and the page's redactions are burnt into both
+    // again. Everything else of the page stays: levels, threshold, the rest of both planes.
+    // The page becomes dirty and its OCR invalid; `batchMode` as for reprocessPage. A page
+    // whose new original differs in size from its planes is reprocessed instead. Nothing for
+    // an invalid index, a null image or a page that cannot be made resident.
+    void markPage(int index, const QImage& newOriginal,
+                  const std::function<void(std::uint8_t* plane, int width, int height)>& drawMarks,
+                  bool batchMode);
+    // The end of every change of page `index`'s planes: `bitonal` becomes its 1-bit page and
+    // display image, derived data and search results follow, the canvas (`updateView`,
+    // `refit`) and the thumbnail show it, the autosave timer restarts. `clock` timed the work.
+    void installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView, bool refit,
+                        const QElapsedTimer& clock);
+    // After reprocessPage or markPage: thumbnail and captions unless `batchMode`, the
+    // residency limit keeping `index`, the threshold (`batchMode`) or the inspector shown.
+    void finishPageChange(int index, int threshold, bool batchMode);
     // Enhances page `index`'s original again after a style or stroke change, then
     // rebinarizePage at its current threshold (`keepThreshold`) or the new medium level.
     // Nothing for a page that cannot be made resident or that the engine refuses.

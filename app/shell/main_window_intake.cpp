@@ -241,6 +241,51 @@ void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepTh
     page.originalThumbnail = QPixmap();
 
     rebinarizePage(index, threshold, index == currentPageIndex, refit);
+    finishPageChange(index, threshold, batchMode);
+}
+
+void MainWindow::markPage(int index, const QImage& newOriginal,
+                          const std::function<void(std::uint8_t*, int, int)>& drawMarks,
+                          bool batchMode)
+{
+    if (index < 0 || index >= pages.size() || newOriginal.isNull() || !ensurePageResident(index))
+        return;
+    BatchPage& page = pages[index];
+    const int width = page.scanOutput.width;
+    const int height = page.scanOutput.height;
+    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (newOriginal.size() != QSize(width, height) || page.scanOutput.map.size() != bytes ||
+        page.bitonal.size() != bytes) {
+        reprocessPage(index, newOriginal, true, false, batchMode);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+
+    // Enhancing the page again would weigh the marks into the whole page's tone range: a
+    // blank sheet with a stamp turns black, specks come and go, the levels move. The marks
+    // are fixed black and white, so both planes take them as they are.
+    page.original = newOriginal.format() == QImage::Format_Grayscale8
+                        ? newOriginal.copy()
+                        : newOriginal.convertToFormat(QImage::Format_Grayscale8);
+    page.dirty = true;
+    page.lruTick = ++lruCounter;
+    page.ocrValid = false;
+    std::vector<std::uint8_t> bitonal = std::move(page.bitonal);
+    if (drawMarks) {
+        drawMarks(page.scanOutput.map.data(), width, height);
+        drawMarks(bitonal.data(), width, height);
+    }
+    burnRectsIntoPlane(page.scanOutput.map.data(), width, height, page.redactionRects);
+    burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
+    page.originalThumbnail = QPixmap();
+
+    installBitonal(index, std::move(bitonal), index == currentPageIndex, false, clock);
+    finishPageChange(index, page.currentThreshold, batchMode);
+}
+
+void MainWindow::finishPageChange(int index, int threshold, bool batchMode)
+{
     if (!batchMode) {
         updateThumbnailIcon(index);
         refreshThumbnailCaptions();
@@ -269,6 +314,15 @@ void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool 
     if (page.despeckleIndex > 0)
         TessivoCore::despeckle_gray(bitonal, width, height, page.despeckleIndex);
     burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
+    installBitonal(index, std::move(bitonal), updateView, refit, clock);
+}
+
+void MainWindow::installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView,
+                                bool refit, const QElapsedTimer& clock)
+{
+    BatchPage& page = pages[index];
+    const int width = page.scanOutput.width;
+    const int height = page.scanOutput.height;
     page.bitonalImage = displayImageOf(bitonal, width, height);
     page.bitonal = std::move(bitonal);
     refreshPageDerived(page, false);

@@ -140,7 +140,7 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
             burnRectsIntoImage(blackened, burned);
             page.redactionRects += burned;
             const QList<OcrWordBox> keptWords = wordsOutside(page.ocrWords, burned);
-            reprocessPage(index, blackened, true, false, true);
+            markPage(index, blackened, {}, true);
 
             // The text layer keeps only what is still visible; the words kept are the OCR of
             // the page as it now is, so it needs no new recognition.

@@ -73,8 +73,11 @@ int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
                     page.despeckleIndex = result.despeckleIndex;
                 }
                 burnRectsIntoImage(result.image, page.redactionRects);
-                reprocessPage(row, result.image, run.keepThreshold,
-                              result.refit && row == currentPageIndex, batchMode);
+                if (result.marks)
+                    markPage(row, result.image, result.marks, batchMode);
+                else
+                    reprocessPage(row, result.image, run.keepThreshold,
+                                  result.refit && row == currentPageIndex, batchMode);
                 ++changed;
             }
             if (longRun) evictResidentPages(currentPageIndex);
@@ -192,7 +195,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             pushUndoSnapshot(index);
             const QImage redacted = filledCopy(pages[index].original, zone, 0);
             pages[index].redactionRects.append(zone);
-            reprocessPage(index, redacted, true, false, false);
+            // The box is the page's only change: its planes take it as burnt redactions.
+            markPage(index, redacted, {}, false);
             checkpointToSwap();
             statusBar()->showMessage(
                 QStringLiteral(

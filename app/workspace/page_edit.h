@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 
 namespace Tessivo {
@@ -18,6 +19,11 @@ struct PageEditResult {
     QImage image;             // the new grey original; null: nothing to do, page left alone
     QList<QRect> redactions;  // the page's redactions carried onto `image`
     bool refit = false;       // the canvas fits the page again when it is the current one
+    // When set, `image` differs from the page only by fixed black and white marks (a stamp)
+    // that this draws on a packed plane of width x height bytes: the page's enhancement map
+    // and 1-bit page take the same marks (MainWindow::markPage) instead of being computed
+    // again, so that nothing outside them changes.
+    std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
     // When set, the page takes these settings with the new original (undoable with it).
     bool restyle = false;
     int styleIndex = 0;

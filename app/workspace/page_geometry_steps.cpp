@@ -37,7 +37,7 @@ bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle)
     if (angle) *angle = skew;
     if (!(std::abs(skew) >= kMinDeskewDegrees) || straightened.isNull()) return false;
     if (!redactions.isEmpty())
-        redactions = rotateRectsForDeskew(redactions, image.width(), image.height(), skew);
+        redactions = deskewRects(redactions, image.width(), image.height(), skew);
     image = straightened;
     return true;
 }

@@ -1,6 +1,12 @@
 #include "app/workspace/redaction_rects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 namespace Tessivo {
 
@@ -69,6 +75,96 @@ QList<QRect> cropRects(const QList<QRect>& rects, const QRect& crop)
     for (const QRect& rect : rects) {
         const QRect kept = rect.intersected(crop);
         if (!kept.isEmpty()) out.append(kept.translated(-crop.topLeft()));
+    }
+    return out;
+}
+
+QList<QRect> deskewRects(const QList<QRect>& rects, int width, int height, double angle)
+{
+    QList<QRect> out;
+    if (width < 1 || height < 1) return out;
+    const QRect page(0, 0, width, height);
+    if (!std::isfinite(angle) || angle == 0.0) {
+        for (const QRect& rect : rects) {
+            const QRect kept = rect.intersected(page);
+            if (!kept.isEmpty()) out.append(kept);
+        }
+        return out;
+    }
+
+    // Pixel centres sit on whole coordinates; a pixel covers +-0.5 around its centre. The
+    // straightened page shows at (x, y) what lay at
+    // ((x - cx) c - (y - cy) s + cx, (x - cx) s + (y - cy) c + cy) before: a point goes the
+    // inverse way.
+    const double r = angle * std::numbers::pi / 180.0;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const double cx = (width - 1) * 0.5;
+    const double cy = (height - 1) * 0.5;
+    const auto turned = [&](double x, double y) {
+        return std::pair{(x - cx) * c + (y - cy) * s + cx, -(x - cx) * s + (y - cy) * c + cy};
+    };
+
+    // Per band (its first row), the column spans [left, right] covered so far.
+    std::map<int, std::vector<std::pair<int, int>>> bands;
+    for (const QRect& rect : rects) {
+        if (rect.isEmpty()) continue;
+        const double x1 = rect.left() - 0.5;
+        const double x2 = rect.right() + 0.5;
+        const double y1 = rect.top() - 0.5;
+        const double y2 = rect.bottom() + 0.5;
+        const std::pair<double, double> quad[4] = {turned(x1, y1), turned(x2, y1), turned(x2, y2),
+                                                   turned(x1, y2)};
+        double top = quad[0].second;
+        double bottom = top;
+        for (const auto& corner : quad) {
+            top = std::min(top, corner.second);
+            bottom = std::max(bottom, corner.second);
+        }
+        const int firstRow = std::max(static_cast<int>(std::floor(top + 0.5)), 0);
+        const int lastRow = std::min(static_cast<int>(std::ceil(bottom - 0.5)), height - 1);
+        for (int band = firstRow - firstRow % kDeskewBandRows; band <= lastRow;
+             band += kDeskewBandRows) {
+            // The quad's columns within the band's rows: its corners in the band and where
+            // its edges cross the band's upper and lower lines.
+            const double upper = band - 0.5;
+            const double lower = band + kDeskewBandRows - 0.5;
+            double left = INFINITY;
+            double right = -INFINITY;
+            const auto take = [&](double x) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            };
+            for (int i = 0; i < 4; ++i) {
+                const auto [ax, ay] = quad[i];
+                const auto [bx, by] = quad[(i + 1) % 4];
+                if (ay >= upper && ay <= lower) take(ax);
+                for (const double line : {upper, lower}) {
+                    if (ay == by || line < std::min(ay, by) || line > std::max(ay, by)) continue;
+                    take(ax + (bx - ax) * (line - ay) / (by - ay));
+                }
+            }
+            if (!(left <= right)) continue;
+            const int firstColumn = std::max(static_cast<int>(std::floor(left + 0.5)), 0);
+            const int lastColumn = std::min(static_cast<int>(std::ceil(right - 0.5)), width - 1);
+            if (firstColumn <= lastColumn) bands[band].emplace_back(firstColumn, lastColumn);
+        }
+    }
+    for (auto& [band, spans] : bands) {
+        std::sort(spans.begin(), spans.end());
+        const int rows = std::min(kDeskewBandRows, height - band);
+        auto current = spans.front();
+        for (const auto& span : spans) {
+            if (span.first <= current.second + 1) {
+                current.second = std::max(current.second, span.second);
+                continue;
+            }
+            out.append(QRect(QPoint(current.first, band),
+                             QSize(current.second - current.first + 1, rows)));
+            current = span;
+        }
+        out.append(
+            QRect(QPoint(current.first, band), QSize(current.second - current.first + 1, rows)));
     }
     return out;
 }

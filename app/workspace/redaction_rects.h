@@ -1,5 +1,5 @@
 // Keeping a page's permanent redactions on their content: rectangles carried through the
-// quarter turns and crops of the page, and burned black into its images.
+// quarter turns, deskews and crops of the page, and burned black into its images.
 //
 // Rectangles are QRects in page pixels with inclusive corners (x2 = x + width - 1). Every
 // remap keeps the input order. Used by page intake's re-binarisation and by the page edit
@@ -27,6 +27,19 @@ QList<QRect> rotateRects180(const QList<QRect>& rects, int pageWidth, int pageHe
 // The page cut to `crop`: each rectangle intersected with it and moved by (-crop.x,
 // -crop.y); rectangles outside the crop are dropped.
 QList<QRect> cropRects(const QList<QRect>& rects, const QRect& crop);
+
+// Rows of the bands deskewRects cuts a turned rectangle into.
+inline constexpr int kDeskewBandRows = 2;
+
+// Rectangles drawn on a `width` x `height` page before deskewPage straightened it by
+// `angle` degrees (as it reports it: the page keeps its size, the content turns by -angle
+// about its centre), carried onto the straightened page. A turned rectangle is no rectangle,
+// and its bounding box reaches over the words beside it (by the sine of its long side), so
+// each becomes bands of kDeskewBandRows rows that together cover it and reach past its edges
+// by less than a band's height. Bands of the same rows that meet are merged; the result is
+// ordered top to bottom, then left to right, and clipped to the page. A zero or non-finite
+// angle only clips. Empty when a side is below 1.
+QList<QRect> deskewRects(const QList<QRect>& rects, int width, int height, double angle);
 
 // Fills each rectangle, clipped to the image, with 0 (black). Nothing for a null image or
 // an empty list; any format other than Grayscale8 is converted to it first, so that the

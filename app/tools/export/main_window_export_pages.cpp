@@ -39,7 +39,11 @@ std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOpti
     const QSize pageSize(page.pageWidth, page.pageHeight);
 
     QImage candidate;
-    if (swapStore && !swapStore->sessionFolder().isEmpty() && page.swapId != 0) {
+    // A stored scan stays as it came in while the page is turned, straightened and cropped,
+    // and its shape cannot tell a half turn or a small skew: the page's rectangles could
+    // miss what they cover. A redacted page's own grey original carries every redaction.
+    if (page.redactionRects.isEmpty() && swapStore && !swapStore->sessionFolder().isEmpty() &&
+        page.swapId != 0) {
         const QString path = swapStore->originalJpegPath(page.swapId);
         if (QFileInfo::exists(path)) candidate.load(path);
         if (!candidate.isNull() && candidate.size() != pageSize) {
@@ -57,8 +61,7 @@ std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOpti
     if (rgb.size() != pageSize)
         rgb = rgb.scaled(pageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                   .convertToFormat(QImage::Format_RGB888);
-    // The colour original is the scan as it came in; the user's redactions exist only on
-    // the page.
+    // Burnt again in case a scaled original blurred a box's edge.
     burnRedactions(rgb, page.redactionRects, pageSize);
     rgb = rgb.convertToFormat(QImage::Format_RGB888);
 
@@ -75,22 +78,13 @@ bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
     if (row < 0 || row >= pages.size()) return false;
 
     QByteArray bytes;
-    if (swapStore && pages[row].swapId != 0)
-        bytes = swapStore->originalJpegBytes(pages[row].swapId);
     const QList<QRect> redactions = pages[row].redactionRects;
     const QSize pageSize(pages[row].pageWidth, pages[row].pageHeight);
-    if (!bytes.isEmpty() && !redactions.isEmpty()) {
-        // A stored scan that no longer has the page's shape cannot take the page's
-        // rectangles; the current grey original, which carries them, stands in for it.
-        QImage stored = QImage::fromData(bytes, "JPEG");
-        bytes.clear();
-        if (!stored.isNull() && sameShape(stored.size(), pageSize)) {
-            burnRedactions(stored, redactions, pageSize);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            if (!stored.save(&buffer, "JPEG", 90)) bytes.clear();
-        }
-    }
+    // The stored scan (or pristine page) is the page before its turns, straightenings and
+    // crops; the page's rectangles need not cover on it what they cover on the page. A
+    // redacted page embeds its current grey original, which carries every redaction.
+    if (redactions.isEmpty() && swapStore && pages[row].swapId != 0)
+        bytes = swapStore->originalJpegBytes(pages[row].swapId);
     if (bytes.isEmpty()) {
         if (!ensurePageResident(row)) return false;
         QImage original = pages[row].original;

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Tessivo {
 
@@ -102,7 +103,16 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         const QString text =
             expandStampText(settings, start + stamped, pageNumber(page), total, now);
         PageEditResult result;
-        result.image = renderStamp(page.original, text, settings, page.dpi);
+        const StampImprint imprint = stampImprint(page.original.size(), text, settings, page.dpi);
+        result.image = page.original.convertToFormat(QImage::Format_Grayscale8);
+        if (!result.image.isNull() && !imprint.ink.isNull()) {
+            imprintPlane(imprint, result.image.bits(), result.image.width(), result.image.height(),
+                         result.image.bytesPerLine());
+        }
+        // Only the stamp's box may change: the page's planes take the same marks.
+        result.marks = [imprint](std::uint8_t* plane, int width, int height) {
+            imprintPlane(imprint, plane, width, height, width);
+        };
         // Burnt in again over the stamp, so that a white backing box never uncovers one.
         result.redactions = page.redactionRects;
         if (!result.image.isNull()) ++stamped;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Tessivo {
 namespace {
@@ -46,15 +47,13 @@ QPoint box_origin(int position, int pageW, int pageH, int boxW, int boxH, int ma
 
 }  // namespace
 
-QImage renderStamp(const QImage& page, const QString& text, const StampSettings& settings, int dpi)
+StampImprint stampImprint(QSize pageSize, const QString& text, const StampSettings& settings,
+                          int dpi)
 {
-    if (page.isNull() || text.isEmpty()) return page;
-    QImage gray = page.format() == QImage::Format_Grayscale8
-                      ? page.copy()
-                      : page.convertToFormat(QImage::Format_Grayscale8);
-    const int W = gray.width();
-    const int H = gray.height();
-    if (W < kMinPageSide || H < kMinPageSide) return gray;
+    StampImprint imprint;
+    const int W = pageSize.width();
+    const int H = pageSize.height();
+    if (text.isEmpty() || W < kMinPageSide || H < kMinPageSide) return imprint;
 
     const int res = std::clamp(dpi < 1 ? 300 : dpi, 72, 1200);
     int px = std::max(int(std::lround(double(settings.fontSizePt) * res / 72.0)), 11);
@@ -79,7 +78,8 @@ QImage renderStamp(const QImage& page, const QString& text, const StampSettings&
     const int y = std::clamp(origin.y(), 2, std::max(H - boxH - 2, 2));
 
     QImage box(boxW, boxH, QImage::Format_RGB32);
-    if (box.isNull()) return gray;
+    QImage ink(boxW, boxH, QImage::Format_Grayscale8);
+    if (box.isNull() || ink.isNull()) return imprint;
     box.fill(Qt::white);
     {
         QPainter painter(&box);
@@ -99,23 +99,47 @@ QImage renderStamp(const QImage& page, const QString& text, const StampSettings&
         painter.setFont(font);
         painter.drawText(QRect(0, 0, boxW, boxH), Qt::AlignCenter, text);
     }
-
     for (int by = 0; by < boxH; ++by) {
-        const int pageY = y + by;
-        if (pageY < 0 || pageY >= H) continue;
         const auto* src = reinterpret_cast<const QRgb*>(box.constScanLine(by));
-        uchar* dst = gray.scanLine(pageY);
+        uchar* dst = ink.scanLine(by);
         for (int bx = 0; bx < boxW; ++bx) {
-            const int pageX = x + bx;
-            if (pageX < 0 || pageX >= W) continue;
             const QRgb c = src[bx];
             const int value = (11 * qRed(c) + 16 * qGreen(c) + 5 * qBlue(c)) / 32;
-            if (value < kInkCut)
+            dst[bx] = value < kInkCut ? 0 : 255;
+        }
+    }
+    imprint.origin = QPoint(x, y);
+    imprint.ink = std::move(ink);
+    imprint.whiteBacking = settings.whiteBackingBox;
+    return imprint;
+}
+
+void imprintPlane(const StampImprint& imprint, std::uint8_t* plane, int width, int height,
+                  qsizetype stride)
+{
+    if (imprint.ink.isNull() || !plane || width < 1 || height < 1 || stride < width) return;
+    const QRect area =
+        QRect(imprint.origin, imprint.ink.size()).intersected(QRect(0, 0, width, height));
+    for (int pageY = area.top(); pageY <= area.bottom(); ++pageY) {
+        const uchar* src = imprint.ink.constScanLine(pageY - imprint.origin.y());
+        std::uint8_t* dst = plane + stride * pageY;
+        for (int pageX = area.left(); pageX <= area.right(); ++pageX) {
+            if (src[pageX - imprint.origin.x()] == 0)
                 dst[pageX] = 0;
-            else if (settings.whiteBackingBox)
+            else if (imprint.whiteBacking)
                 dst[pageX] = 255;
         }
     }
+}
+
+QImage renderStamp(const QImage& page, const QString& text, const StampSettings& settings, int dpi)
+{
+    if (page.isNull() || text.isEmpty()) return page;
+    QImage gray = page.format() == QImage::Format_Grayscale8
+                      ? page.copy()
+                      : page.convertToFormat(QImage::Format_Grayscale8);
+    imprintPlane(stampImprint(gray.size(), text, settings, dpi), gray.bits(), gray.width(),
+                 gray.height(), gray.bytesPerLine());
     return gray;
 }
 

@@ -8,12 +8,33 @@
 #include "core/imaging/stamp/stamp_settings.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
 namespace Tessivo {
+
+// A stamp drawn apart from any page, so that every plane of a page can take the same marks.
+struct StampImprint {
+    QPoint origin;  // the box's top-left corner, page pixels
+    QImage ink;     // Grayscale8, the box's size: 0 where text or border is drawn, else 255
+    bool whiteBacking = false;  // the rest of the box turns white
+};
+
+// The stamp renderStamp burns into a page of `pageSize`: the same box, place and ink. A null
+// `ink` when renderStamp leaves such a page unstamped (empty text, a side under 32 pixels,
+// a box that cannot be drawn).
+StampImprint stampImprint(QSize pageSize, const QString& text, const StampSettings& settings,
+                          int dpi);
+
+// Draws `imprint` on a plane of `width` x `height` bytes, `stride` bytes a row: ink 0 and,
+// with a white backing, the rest of the box 255; every pixel outside the box is left as it
+// is. Nothing for a null imprint or plane or a stride below `width`.
+void imprintPlane(const StampImprint& imprint, std::uint8_t* plane, int width, int height,
+                  qsizetype stride);
 
 // A stamped Grayscale8 copy of `page`. `dpi` is the page's resolution (below 1 counts as
 // 300; clamped to 72..1200); the text is settings.fontSizePt points high (at least 11 px),

@@ -6,13 +6,19 @@
 #include "core/writers/pdf_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
+#include <QTransform>
+
+#include <functional>
 
 namespace {
 
@@ -199,6 +205,160 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     }
     EXPECT_GT(jpegs, 0);
     EXPECT_EQ(toolOutput({"pdftotext", pdf.string(), "-"}).find("SECRET"), std::string::npos);
+}
+
+// A card statement as the scanner sees it upright: colour print on tinted paper, the card
+// number in large digits at kCardBox.
+constexpr QSize kStatementSize(1000, 700);
+const QRect kCardBox(60, 300, 880, 80);
+const char* const kCardGroups[] = {"4539", "1488", "0343", "6467"};
+
+QImage statementScan()
+{
+    QImage page(kStatementSize, QImage::Format_RGB32);
+    page.fill(QColor(250, 244, 214));
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(44);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 30, 110));
+    painter.drawText(QRect(60, 80, 880, 80), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Statement of account"));
+    font.setPixelSize(56);
+    painter.setFont(font);
+    painter.drawText(kCardBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("4539 1488 0343 6467"));
+    return page;
+}
+
+// What Tesseract reads in the image file at `path`, turned every way a reader might turn it.
+QString readEveryWay(const fs::path& path, const fs::path& scratch)
+{
+    const QImage image(QString::fromStdString(path.string()));
+    // The colour layers are written at a fraction of the page's resolution.
+    const QImage full =
+        image.width() < kStatementSize.width()
+            ? image.scaled(kStatementSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            : image;
+    QString read;
+    for (const int turn : {0, 90, 180, 270}) {
+        const fs::path turned = scratch / ("turned_" + std::to_string(turn) + ".png");
+        full.transformed(QTransform().rotate(turn)).save(QString::fromStdString(turned.string()));
+        read += QString::fromStdString(toolOutput({"tesseract", turned.string(), "-"}));
+    }
+    read.remove(QChar(u' '));
+    return read;
+}
+
+// The card groups Tesseract finds in the embedded originals and the colour layers of `pdf`.
+QStringList cardGroupsIn(const fs::path& pdf, const fs::path& scratch)
+{
+    const fs::path images = scratch / "images";
+    fs::remove_all(images);
+    fs::create_directories(images);
+    toolOutput({"pdfdetach", "-saveall", "-o", images.string(), pdf.string()});
+    toolOutput({"pdfimages", "-j", pdf.string(), (images / "layer").string()});
+    QStringList found;
+    for (const std::string& name : folder_listing(images)) {
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".jpg") continue;
+        const QString read = readEveryWay(images / name, scratch);
+        for (const char* group : kCardGroups)
+            if (read.contains(QLatin1String(group)))
+                found.append(QString::fromStdString(name) + ": " + group);
+    }
+    return found;
+}
+
+class ExportOfEditedScansTest : public ExportTest {
+protected:
+    void invoke(const char* slot) { ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot)); }
+    void zone(Tessivo::ViewerTool tool, QRect rect)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onViewerRegionSelected",
+                                              Q_ARG(Tessivo::ViewerTool, tool),
+                                              Q_ARG(QRect, rect)));
+    }
+};
+
+// Each statement came in turned, slanted or with a margin and was put right in the batch
+// before its card number was redacted. The stored scan stays as it came in, so the page's
+// box used to land elsewhere on the embedded original and the colour layer (or, on the
+// slanted scan, cover half the number).
+TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers)
+{
+    const QImage upright = statementScan();
+    QImage slanted(kStatementSize, QImage::Format_RGB32);
+    slanted.fill(QColor(250, 244, 214));
+    {
+        QPainter painter(&slanted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(500, 350);
+        painter.rotate(6);
+        painter.translate(-500, -350);
+        painter.drawImage(0, 0, upright);
+    }
+    QImage margined(1200, 900, QImage::Format_RGB32);
+    margined.fill(QColor(250, 244, 214));
+    QPainter(&margined).drawImage(100, 100, upright);
+    const QRect cropBox(QPoint(100, 100), kStatementSize);
+
+    QAction*& deskewAtIntake =
+        MainWindowTestAccess::intakeToggle(window(), MainWindowTestAccess::IntakeToggle::Deskew);
+    if (!deskewAtIntake) {
+        deskewAtIntake = new QAction(&window());
+        deskewAtIntake->setCheckable(true);
+    }
+    const struct {
+        const char* name;
+        QImage scan;
+        bool deskewAtIntake;
+        std::function<void()> putRight;
+        QRect card;  // where the number lies once put right
+    } rows[] = {
+        {"half turn", upright.transformed(QTransform().rotate(180)), false,
+         [&] { invoke("onRotate180"); }, kCardBox},
+        {"fed turned left", upright.transformed(QTransform().rotate(-90)), false,
+         [&] { invoke("onRotateRight"); }, kCardBox},
+        {"fed turned right", upright.transformed(QTransform().rotate(90)), false,
+         [&] { invoke("onRotateLeft"); }, kCardBox},
+        {"slanted, straightened at intake", slanted, true, [] {},
+         kCardBox.adjusted(-6, -14, 6, 14)},
+        {"margin cropped", margined, false, [&] { zone(Tessivo::ViewerTool::Crop, cropBox); },
+         kCardBox},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        deskewAtIntake->setChecked(rows[i].deskewAtIntake);
+        ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), rows[i].scan, 150,
+                                                       QStringLiteral("statement.jpg"),
+                                                       QStringLiteral("statement"), true))
+            << rows[i].name;
+        MainWindowTestAccess::currentPageIndex(window()) = i;
+        rows[i].putRight();
+        ASSERT_EQ(pages()[i].original.size(), kStatementSize) << rows[i].name;
+    }
+
+    const fs::path scratch = folder("edited_scans");
+    const fs::path pdf = scratch / "statements.pdf";
+    UnifiedExportOptions options;
+    options.runOcr = false;
+    options.mrc = true;
+    options.pdfA3Originals = true;
+    options.outputPath = QString::fromStdString(pdf.string());
+    // The oracle: before the redaction Tesseract reads the number on every page.
+    expectCompletion();
+    run(options);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_GE(cardGroupsIn(pdf, scratch).size(), qsizetype(4 * std::size(rows)));
+
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        MainWindowTestAccess::currentPageIndex(window()) = i;
+        zone(Tessivo::ViewerTool::Redact, rows[i].card);
+    }
+    fs::remove(pdf);
+    expectCompletion();
+    run(options);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(cardGroupsIn(pdf, scratch), QStringList());
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "core/imaging/swap/swap_page_state.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/redaction_fixture.h"
+#include "tests/support/scans/degraded_scan.h"
 
 #include <QAction>
 #include <QProgressDialog>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -103,6 +105,51 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
 
 // Rectangles are grown by 2 px and clipped to the page; what is then thinner than 2 px is
 // not burnt and not counted. Rows outside the batch and empty lists are passed over.
+// Burning a box used to enhance the whole page again: the levels moved and dust elsewhere
+// on the page vanished or came back. Both ways of redacting change only the box.
+TEST_F(BatchRedaction, ARedactionChangesOnlyItsOwnBox)
+{
+    TessivoTest::DegradedSheet letter;
+    letter.lines = {QStringLiteral("Card number 4539 1488 0343 6467 on file."),
+                    QStringLiteral("Please call us with any question.")};
+    letter.dust = 6;
+    letter.noise = 4;
+    letter.widthInches = 4;
+    letter.heightInches = 3;
+    const QRect box(300, 250, 500, 60);
+    const struct {
+        const char* name;
+        std::function<void()> burn;
+        QRect burned;
+    } rows[] = {
+        {"canvas zone", [&] { zone(Tessivo::ViewerTool::Redact, box); }, box},
+        {"search studio",
+         [&] {
+             redact({{0, {box}}});
+         },
+         box.adjusted(-2, -2, 2, 2)},
+    };
+    for (const auto& row : rows) {
+        pages().clear();
+        list()->clear();
+        Access::despeckleIndex(*window) = 2;
+        ASSERT_TRUE(Access::addPageImage(*window, TessivoTest::drawDegradedSheet(letter),
+                                         letter.dpi, QStringLiteral("letter.jpg"),
+                                         QStringLiteral("letter"), true));
+        Access::currentPageIndex(*window) = 0;
+        const PageState before(page(0));
+
+        row.burn();
+
+        const PageState after(page(0));
+        EXPECT_EQ(page(0).redactionRects, Rects{row.burned}) << row.name;
+        EXPECT_EQ(changedOutside(before, after, row.burned), 0) << row.name;
+        EXPECT_EQ(after.levels, before.levels) << row.name;
+        EXPECT_TRUE(allBlack(page(0).original, row.burned)) << row.name;
+        EXPECT_TRUE(bitonalBlack(page(0), row.burned)) << row.name;
+    }
+}
+
 TEST_F(BatchRedaction, GrowsClipsAndSkipsRectangles)
 {
     addPage(pageWithMark(QSize(100, 80), QPoint(50, 50)));

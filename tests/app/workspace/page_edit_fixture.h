@@ -10,6 +10,10 @@
 #include <QRect>
 #include <QStatusBar>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 namespace TessivoTest {
 
 class PageEditTest : public BatchWindowTest {
@@ -60,6 +64,42 @@ protected:
     Tessivo::BatchPage& page(int index) { return pages()[index]; }
     int undoSteps(int index) { return static_cast<int>(pages()[index].undoStack.size()); }
 };
+
+// What an edit of a page may change: its grey original, enhancement map and 1-bit page,
+// its automatic levels and its threshold.
+struct PageState {
+    explicit PageState(const Tessivo::BatchPage& page)
+        : original(page.original.copy()),
+          map(page.scanOutput.map),
+          bitonal(page.bitonal),
+          levels{page.tLight, page.tMedium, page.tDark, page.currentThreshold}
+    {
+    }
+    QImage original;
+    std::vector<uint8_t> map;
+    std::vector<uint8_t> bitonal;
+    std::array<int, 4> levels;  // light, medium, dark, threshold
+};
+
+// The pixels outside `area` where the two pages' grey originals, maps or 1-bit pages differ.
+inline int changedOutside(const PageState& before, const PageState& after, const QRect& area)
+{
+    const int width = before.original.width();
+    const int height = before.original.height();
+    if (after.original.size() != before.original.size() || after.map.size() != before.map.size() ||
+        after.bitonal.size() != before.bitonal.size())
+        return width * height;
+    int changed = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (area.contains(x, y)) continue;
+            const size_t i = static_cast<size_t>(y) * width + x;
+            if (before.original.constScanLine(y)[x] != after.original.constScanLine(y)[x] ||
+                before.map[i] != after.map[i] || before.bitonal[i] != after.bitonal[i])
+                ++changed;
+        }
+    return changed;
+}
 
 // True when every pixel of `rect` (clipped to the image) is 0 in the Grayscale8 `image`.
 inline bool allBlack(const QImage& image, const QRect& rect)

@@ -1,10 +1,14 @@
 #include "app/workspace/redaction_rects.h"
 
+#include "app/workspace/page_geometry_steps.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -75,6 +79,62 @@ TEST(RedactionRects, RemapRulesOnAHundredByFiftyPage)
     EXPECT_EQ(
         Tessivo::rotateRects180(rects, kWidth, kHeight),
         (QList<QRect>{QRect(QPoint(90, 45), QPoint(99, 49)), QRect(QPoint(0, 0), QPoint(9, 9))}));
+}
+
+// A box drawn square on a page scanned at a slant turns with the page when it is
+// straightened. Its bounding box used to be burnt in: a wedge reaching over the words beside
+// and above it. The bands must cover the turned box and reach no further than a band.
+TEST(RedactionRects, StraighteningCarriesABoxAsBandsThatHugIt)
+{
+    const QRect box(250, 470, 400, 40);
+    for (const double slant : {6.0, -4.0}) {
+        SCOPED_TRACE(slant);
+        QImage page(1000, 700, QImage::Format_Grayscale8);
+        page.fill(255);
+        {
+            QPainter painter(&page);
+            painter.translate(500, 350);
+            painter.rotate(slant);
+            painter.translate(-500, -350);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(22);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            for (int line = 0; line < 7; ++line)
+                painter.drawText(QPoint(120, 70 + 40 * line),
+                                 QStringLiteral("Straight lines of text show the page's slant"));
+        }
+        burnRectsIntoImage(page, {box});
+        QList<QRect> redactions = {box};
+        double angle = 0;
+        ASSERT_TRUE(Tessivo::straightenPage(page, redactions, &angle));
+        ASSERT_GT(std::abs(angle), 3.0);
+
+        // The turned box: the dark pixels below the text.
+        const QRect below(0, 400, 1000, 300);
+        const auto covered = [&](int x, int y) {
+            return std::any_of(redactions.begin(), redactions.end(),
+                               [&](const QRect& r) { return r.contains(x, y); });
+        };
+        const auto nearDark = [&](int x, int y) {
+            for (int v = std::max(y - 3, 0); v <= std::min(y + 3, page.height() - 1); ++v)
+                for (int u = std::max(x - 3, 0); u <= std::min(x + 3, page.width() - 1); ++u)
+                    if (page.constScanLine(v)[u] < 100) return true;
+            return false;
+        };
+        int dark = 0, uncovered = 0, reaching = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if (below.contains(x, y) && page.constScanLine(y)[x] < 100) {
+                    ++dark;
+                    uncovered += !covered(x, y);
+                }
+                reaching += covered(x, y) && !nearDark(x, y);
+            }
+        EXPECT_GT(dark, box.width() * box.height() * 9 / 10);
+        EXPECT_EQ(uncovered, 0);
+        EXPECT_EQ(reaching, 0);
+    }
 }
 
 TEST(RedactionRects, CropDropsWhatFallsOutsideAndKeepsOrder)

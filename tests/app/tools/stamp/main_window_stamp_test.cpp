@@ -5,6 +5,7 @@
 #include "core/imaging/stamp/stamp_text.h"
 #include "tests/app/tools/stamp/stamp_dialog_test_access.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/scans/degraded_scan.h"
 
 #include <QSettings>
 #include <QTest>
@@ -276,6 +277,58 @@ TEST_F(Stamping, ARedactionStaysBlackUnderTheWhiteBackingBox)
     EXPECT_TRUE(TessivoTest::allBlack(page(0).original, redaction));
     EXPECT_TRUE(TessivoTest::allBlack(page(0).bitonalImage, redaction));
     EXPECT_NE(page(1).original, scans[1]) << "the box is drawn where no redaction lies";
+}
+
+class StampingScans : public TessivoTest::PageEditTest {};
+
+// Stamping used to enhance the whole page again: a blank sheet turned black around white
+// stamp text, dust the despeckle had cleaned came back and the white box showed an outline.
+TEST_F(StampingScans, OnlyTheStampsBoxChangesOnTheGreyAndTheOneBitPage)
+{
+    using TessivoTest::DegradedSheet;
+    DegradedSheet blank;
+    blank.paper = qRgb(244, 244, 240);
+    blank.noise = 16;
+    DegradedSheet letter;
+    letter.lines = {QStringLiteral("Dear customer, thank you for your order."),
+                    QStringLiteral("The parts ship next week from our store.")};
+    letter.dust = 6;
+    letter.noise = 4;
+    for (DegradedSheet* sheet : {&blank, &letter}) {
+        sheet->widthInches = 4;
+        sheet->heightInches = 3;
+    }
+    Access::despeckleIndex(*window) = 2;
+    for (const DegradedSheet& sheet : {blank, letter})
+        ASSERT_TRUE(Access::addPageImage(*window, TessivoTest::drawDegradedSheet(sheet), sheet.dpi,
+                                         QStringLiteral("sheet.jpg"), QStringLiteral("sheet"),
+                                         true));
+    const TessivoTest::PageState before[] = {TessivoTest::PageState(page(0)),
+                                             TessivoTest::PageState(page(1))};
+
+    run("onQuickStampBatch");
+
+    const StampSettings look = Tessivo::loadStampSettings();
+    ASSERT_FALSE(look.drawBorder);
+    ASSERT_TRUE(look.whiteBackingBox);
+    const char* const names[] = {"blank sheet", "letter"};
+    for (int i = 0; i < 2; ++i) {
+        const Tessivo::StampImprint stamp = Tessivo::stampImprint(
+            page(i).original.size(), QStringLiteral("DOC-2026-00000%1").arg(i + 1), look, 300);
+        ASSERT_FALSE(stamp.ink.isNull());
+        const QRect box(stamp.origin, stamp.ink.size());
+        const TessivoTest::PageState after(page(i));
+        EXPECT_EQ(TessivoTest::changedOutside(before[i], after, box), 0) << names[i];
+        EXPECT_EQ(after.levels, before[i].levels) << names[i];
+        // Inside the box the 1-bit page is the stamp: its text on white, no outline.
+        int unlike = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width(); ++x) {
+                const int shown = page(i).bitonalImage.pixelColor(box.x() + x, box.y() + y).red();
+                unlike += shown != stamp.ink.constScanLine(y)[x];
+            }
+        EXPECT_EQ(unlike, 0) << names[i];
+    }
 }
 
 class StampingWithoutPages : public TessivoTest::PageEditTest {};
