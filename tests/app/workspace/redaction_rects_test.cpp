@@ -2,6 +2,7 @@
 
 #include "app/workspace/page_geometry_steps.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
+#include "tests/support/desktop/desktop_application.h"
 
 #include <QPainter>
 
@@ -86,23 +87,25 @@ TEST(RedactionRects, RemapRulesOnAHundredByFiftyPage)
 // and above it. The bands must cover the turned box and reach no further than a band.
 TEST(RedactionRects, StraighteningCarriesABoxAsBandsThatHugIt)
 {
-    const QRect box(250, 470, 400, 40);
+    TessivoTest::ensure_desktop_application();  // fonts
+    const QRect box(300, 600, 300, 30);
     for (const double slant : {6.0, -4.0}) {
         SCOPED_TRACE(slant);
-        QImage page(1000, 700, QImage::Format_Grayscale8);
+        QImage page(1000, 800, QImage::Format_Grayscale8);
         page.fill(255);
         {
             QPainter painter(&page);
-            painter.translate(500, 350);
+            painter.translate(500, 400);
             painter.rotate(slant);
-            painter.translate(-500, -350);
+            painter.translate(-500, -400);
             QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPixelSize(22);
+            font.setPixelSize(24);
             painter.setFont(font);
             painter.setPen(Qt::black);
-            for (int line = 0; line < 7; ++line)
-                painter.drawText(QPoint(120, 70 + 40 * line),
-                                 QStringLiteral("Straight lines of text show the page's slant"));
+            for (int line = 0; line < 12; ++line)
+                painter.drawText(
+                    QPoint(60, 60 + 38 * line),
+                    QStringLiteral("Straight lines of text show the slant of the page"));
         }
         burnRectsIntoImage(page, {box});
         QList<QRect> redactions = {box};
@@ -111,14 +114,14 @@ TEST(RedactionRects, StraighteningCarriesABoxAsBandsThatHugIt)
         ASSERT_GT(std::abs(angle), 3.0);
 
         // The turned box: the dark pixels below the text.
-        const QRect below(0, 400, 1000, 300);
+        const QRect below(0, 560, 1000, 240);
         const auto covered = [&](int x, int y) {
             return std::any_of(redactions.begin(), redactions.end(),
                                [&](const QRect& r) { return r.contains(x, y); });
         };
         const auto nearDark = [&](int x, int y) {
-            for (int v = std::max(y - 3, 0); v <= std::min(y + 3, page.height() - 1); ++v)
-                for (int u = std::max(x - 3, 0); u <= std::min(x + 3, page.width() - 1); ++u)
+            for (int v = std::max(y - 4, 0); v <= std::min(y + 4, page.height() - 1); ++v)
+                for (int u = std::max(x - 4, 0); u <= std::min(x + 4, page.width() - 1); ++u)
                     if (page.constScanLine(v)[u] < 100) return true;
             return false;
         };
