@@ -235,8 +235,10 @@ bool TwainController::acquireFromHardwareTwain(const ScannerConfig& config)
         for (;;) {
             TW_HANDLE handle = connection.take_native_transfer(source, pending);
             if (handle == nullptr) break;
-            const std::size_t size = TessivoCore::global_size(handle);
-            const auto* dib = static_cast<const uchar*>(memory.lock_block(handle));
+            // 0 for a block of the manager's own memory: the DIB's header measures it.
+            void* locked = memory.lock_block(handle);
+            const std::size_t size = TessivoCore::global_size_at(handle, locked);
+            const auto* dib = static_cast<const uchar*>(locked);
             int pageDpi = config.dpi;
             int bits = 0;
             const QImage image = dibToQImage(dib, size, config.dpi, &pageDpi, &bits);
