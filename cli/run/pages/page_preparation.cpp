@@ -93,10 +93,7 @@ QImage neuralReading(const QImage& bitonalPage, int dpi)
     return gray;
 }
 
-// Notes 1: both engines read the 1-bit page. The neural recogniser read from the gray page
-// lost whole lines to what binarisation removes (bleed-through it detects as text,
-// shadows, dark borders): 8.7 % of the characters of upright degraded scans against 0.2 %
-// from the 1-bit page, which its bitonal conditioning is made for.
+// A recognition that throws counts as a failed one, with the exception's text as warning.
 OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int dpiY,
                              const OcrSettings& runOcr)
 {
@@ -112,6 +109,10 @@ OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int 
     }
 }
 
+// Notes 1: both engines read the 1-bit page. The neural recogniser read from the gray page
+// lost whole lines to what binarisation removes (bleed-through it detects as text,
+// shadows, dark borders): 8.7 % of the characters of upright degraded scans against 0.2 %
+// from the 1-bit page, which its bitonal conditioning is made for.
 OcrPageResult recognise(const QImage& bitonalPage, const PreparedPage& page, int dpiY,
                         const OcrSettings& runOcr)
 {
