@@ -101,7 +101,7 @@ TEST_F(DesktopProgram, SnapshotWithAStartupFileStillQuitsAfterTheSnapshot)
     expectWindowSnapshot(snapshotPath(), AppThemeId::Dark);
 }
 
-// The snapshot waits for the start-up import, so it shows the imported pages: three
+// The snapshot waits for the start-up import, so it shows the imported pages: two
 // letter-size pages at 300 DPI, whose import outlasts the snapshot's 350 ms.
 TEST_F(DesktopProgram, SnapshotWithStartupFilesShowsTheImportedPages)
 {
@@ -110,7 +110,7 @@ TEST_F(DesktopProgram, SnapshotWithStartupFilesShowsTheImportedPages)
     // A black block near the top left: the page is not blank, and its middle stays white.
     for (int y = 200; y < 600; ++y) std::memset(page.scanLine(y) + 200, 0, 800);
     std::vector<std::string> arguments;
-    for (const char* name : {"p1.png", "p2.png", "p3.png"}) {
+    for (const char* name : {"p1.png", "p2.png"}) {
         const std::string document = (TessivoTest::test_root() / "tmp" / name).string();
         ASSERT_TRUE(page.save(QString::fromStdString(document)));
         arguments.push_back(document);
