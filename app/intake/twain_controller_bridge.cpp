@@ -66,7 +66,7 @@ struct TwainController::BridgeScan {
     QByteArray lineBuffer;
 };
 
-void TwainController::enumerateBridgeSources()
+void TwainController::enumerateBridgeSources(SourceListing& listing)
 {
     if (!bridgeProgramExists()) return;
     QProcess process;
@@ -86,7 +86,7 @@ void TwainController::enumerateBridgeSources()
         if (!part.startsWith(QStringLiteral("SOURCE|"))) continue;
         const QString name = part.mid(7).trimmed();
         if (name.isEmpty()) continue;
-        addSourceEntry(bridgeSources_, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
+        listing.add(listing.bridgeSources, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
     }
 }
 
