@@ -72,7 +72,7 @@ struct TwainController::BridgeScan {
     QByteArray lineBuffer;
 };
 
-void TwainController::enumerateBridgeSources()
+void TwainController::enumerateBridgeSources(SourceListing& listing)
 {
     if (!bridgeProgramExists()) return;
     QProcess process;
@@ -92,7 +92,7 @@ void TwainController::enumerateBridgeSources()
         if (!part.startsWith(QStringLiteral("SOURCE|"))) continue;
         const QString name = part.mid(7).trimmed();
         if (name.isEmpty()) continue;
-        addSourceEntry(bridgeSources_, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
+        listing.add(listing.bridgeSources, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
     }
 }
 

@@ -95,17 +95,16 @@ struct TwainController::TwainSession {
     TW_USERINTERFACE userInterface{};
 };
 
-void TwainController::enumerateNativeTwainSources()
+void TwainController::enumerateNativeTwainSources(SourceListing& listing, WId parentWindow)
 {
     TwainDsmConnection connection;
     if (!loadManager(connection)) return;
-    if (!connection.open(makeTwainAppIdentity(), reinterpret_cast<TW_HANDLE>(parentWindow_)))
-        return;
-    connection.for_each_source([this](const TW_IDENTITY& identity) {
+    if (!connection.open(makeTwainAppIdentity(), reinterpret_cast<TW_HANDLE>(parentWindow))) return;
+    connection.for_each_source([&listing](const TW_IDENTITY& identity) {
         const QString name = sourceName(identity);
-        if (!name.isEmpty() && !nativeTwainSources_.contains(name)) {
-            nativeTwainSources_.append(name);
-            sourceNames_.append(name);
+        if (!name.isEmpty() && !listing.nativeTwainSources.contains(name)) {
+            listing.nativeTwainSources.append(name);
+            listing.sourceNames.append(name);
         }
         return true;
     });
