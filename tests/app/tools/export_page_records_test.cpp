@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -233,37 +235,45 @@ QImage statementScan()
     return page;
 }
 
-// What Tesseract reads in the image file at `path`, turned every way a reader might turn it.
-QString readEveryWay(const fs::path& path, const fs::path& scratch)
+// What Tesseract reads in the image file at `path`, as it lies and turned by `turn`
+// degrees (a stored scan keeps the turn it came in with), without spaces.
+QString readBothWays(const fs::path& path, int turn, const fs::path& scratch)
 {
     const QImage image(QString::fromStdString(path.string()));
     // The colour layers are written at a fraction of the page's resolution.
     const QImage full =
-        image.width() < kStatementSize.width()
-            ? image.scaled(kStatementSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        std::max(image.width(), image.height()) < kStatementSize.width()
+            ? image.scaled(image.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             : image;
     QString read;
-    for (const int turn : {0, 90, 180, 270}) {
-        const fs::path turned = scratch / ("turned_" + std::to_string(turn) + ".png");
-        full.transformed(QTransform().rotate(turn)).save(QString::fromStdString(turned.string()));
-        read += QString::fromStdString(toolOutput({"tesseract", turned.string(), "-"}));
+    for (const int way : turn == 0 ? std::vector<int>{0} : std::vector<int>{0, turn}) {
+        const fs::path turned = scratch / ("turned_" + std::to_string(way) + ".png");
+        full.transformed(QTransform().rotate(way)).save(QString::fromStdString(turned.string()));
+        read += QString::fromStdString(
+            toolOutput({"env", "OMP_THREAD_LIMIT=1", "tesseract", turned.string(), "-"}));
     }
     read.remove(QChar(u' '));
     return read;
 }
 
-// The card groups Tesseract finds in the embedded originals and the colour layers of `pdf`.
-QStringList cardGroupsIn(const fs::path& pdf, const fs::path& scratch)
+// The card groups Tesseract finds in the embedded original and the colour layers of page
+// `number` (1-based) of `pdf`, read as they lie and turned by `turn` degrees.
+QStringList cardGroupsIn(const fs::path& pdf, int number, int turn, const fs::path& scratch)
 {
     const fs::path images = scratch / "images";
     fs::remove_all(images);
     fs::create_directories(images);
+    const std::string page = std::to_string(number);
     toolOutput({"pdfdetach", "-saveall", "-o", images.string(), pdf.string()});
-    toolOutput({"pdfimages", "-j", pdf.string(), (images / "layer").string()});
+    toolOutput(
+        {"pdfimages", "-j", "-f", page, "-l", page, pdf.string(), (images / "layer").string()});
+    const std::string original =
+        QStringLiteral("page_%1_original.jpg").arg(number, 3, 10, QLatin1Char('0')).toStdString();
     QStringList found;
     for (const std::string& name : folder_listing(images)) {
         if (name.size() < 4 || name.substr(name.size() - 4) != ".jpg") continue;
-        const QString read = readEveryWay(images / name, scratch);
+        if (name.rfind("page_", 0) == 0 && name != original) continue;
+        const QString read = readBothWays(images / name, turn, scratch);
         for (const char* group : kCardGroups)
             if (read.contains(QLatin1String(group)))
                 found.append(QString::fromStdString(name) + ": " + group);
@@ -314,18 +324,19 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
         const char* name;
         QImage scan;
         bool deskewAtIntake;
+        int turn;  // degrees clockwise that turn the scan as it came in upright
         std::function<void()> putRight;
         QRect card;  // where the number lies once put right
     } rows[] = {
-        {"half turn", upright.transformed(QTransform().rotate(180)), false,
+        {"half turn", upright.transformed(QTransform().rotate(180)), false, 180,
          [&] { invoke("onRotate180"); }, kCardBox},
-        {"fed turned left", upright.transformed(QTransform().rotate(-90)), false,
+        {"fed turned left", upright.transformed(QTransform().rotate(-90)), false, 90,
          [&] { invoke("onRotateRight"); }, kCardBox},
-        {"fed turned right", upright.transformed(QTransform().rotate(90)), false,
+        {"fed turned right", upright.transformed(QTransform().rotate(90)), false, 270,
          [&] { invoke("onRotateLeft"); }, kCardBox},
-        {"slanted, straightened at intake", slanted, true, [] {},
+        {"slanted, straightened at intake", slanted, true, 0, [] {},
          kCardBox.adjusted(-6, -14, 6, 14)},
-        {"margin cropped", margined, false, [&] { zone(Tessivo::ViewerTool::Crop, cropBox); },
+        {"margin cropped", margined, false, 0, [&] { zone(Tessivo::ViewerTool::Crop, cropBox); },
          kCardBox},
     };
     for (int i = 0; i < int(std::size(rows)); ++i) {
@@ -350,7 +361,8 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
     expectCompletion();
     run(options);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_GE(cardGroupsIn(pdf, scratch).size(), qsizetype(4 * std::size(rows)));
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        EXPECT_GE(cardGroupsIn(pdf, i + 1, rows[i].turn, scratch).size(), 4) << rows[i].name;
 
     for (int i = 0; i < int(std::size(rows)); ++i) {
         MainWindowTestAccess::currentPageIndex(window()) = i;
@@ -360,7 +372,8 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
     expectCompletion();
     run(options);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_EQ(cardGroupsIn(pdf, scratch), QStringList());
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        EXPECT_EQ(cardGroupsIn(pdf, i + 1, rows[i].turn, scratch), QStringList()) << rows[i].name;
 }
 
 }  // namespace
