@@ -56,8 +56,9 @@ QString shownBytes(const QByteArray& bytes)
             shown += QString::fromUtf8(bytes.mid(at, length));
             at += length;
         } else {
-            shown +=
-                QStringLiteral("\\x%1").arg(uchar(bytes[at]), 2, 16, QLatin1Char('0')).toUpper();
+            shown += QStringLiteral("\\x%1").arg(QString::number(uchar(bytes[at]), 16)
+                                                     .toUpper()
+                                                     .rightJustified(2, QLatin1Char('0')));
             ++at;
         }
     }

@@ -457,9 +457,13 @@ TEST(LoadDocumentPages, PagesAboveThePixelBudgetAreRefusedBeforeDecoding)
     ASSERT_TRUE(
         TessivoTest::write_test_tiff(tiff, {tiffFrame(8, 8, 0), oversized, tiffFrame(8, 8, 0)}));
     const std::string png = tempPath("big.png");
-    ASSERT_TRUE(TessivoTest::write_file_bytes(png, pngDeclaring(10001, 10000)));
+    // The header and an empty image data chunk: the reader learns the size, then fails.
+    const auto declaring = [](std::uint32_t width, std::uint32_t height) {
+        return pngHeader(width, height) + pngChunk("IDAT", "") + pngChunk("IEND", "");
+    };
+    ASSERT_TRUE(TessivoTest::write_file_bytes(png, declaring(10001, 10000)));
     const std::string fits = tempPath("fits.png");
-    ASSERT_TRUE(TessivoTest::write_file_bytes(fits, pngDeclaring(10000, 10000)));
+    ASSERT_TRUE(TessivoTest::write_file_bytes(fits, declaring(10000, 10000)));
 
     const struct {
         const char* name;
