@@ -189,9 +189,9 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
     EXPECT_EQ(scan->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(texts(scan->menu()),
               (QStringList{
-                  "Scan Settings & Acquire... (F5)", "-", "Quick Scan: ADF Single-Sided (Simplex)",
+                  "Scan Settings && Acquire... (F5)", "-", "Quick Scan: ADF Single-Sided (Simplex)",
                   "Quick Scan: ADF Double-Sided (Duplex)", "Quick Scan: Flatbed (Single Page)", "-",
-                  "Show Native Scanner Driver UI", "Select Scanner & Settings..."}));
+                  "Show Native Scanner Driver UI", "Select Scanner && Settings..."}));
     EXPECT_TRUE(
         QObject::disconnect(scan, &QToolButton::clicked, &w, Access::slotNamed("onTwainScan")));
 

@@ -119,23 +119,25 @@ QSize neededSize(QWidget* widget, const QString& text)
     return QSize(widget->sizeHint().width(), 0);
 }
 
-// The part of `widget` that its ancestors let show, in its own coordinates. A scroll area
-// clips only in a direction it cannot scroll.
+// The part of `widget` that its ancestors let show, in its own coordinates. Inside a scroll
+// area, nothing clips in a direction the area can scroll.
 QRect visiblePart(const QWidget* widget)
 {
+    constexpr int kFar = 100000;
     QRect visible = widget->rect();
+    bool scrollsAcross = false;
+    bool scrollsDown = false;
     for (const QWidget* child = widget; !child->isWindow(); child = child->parentWidget()) {
         const QWidget* parent = child->parentWidget();
-        QRect clip(child->mapFrom(parent, QPoint(0, 0)), parent->size());
         if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
             area && area->viewport() == parent) {
-            if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-                clip.setLeft(-100000), clip.setRight(100000);
-            if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-                clip.setTop(-100000), clip.setBottom(100000);
+            scrollsAcross |= area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            scrollsDown |= area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
         }
-        const QPoint offset = widget->mapFrom(child, QPoint(0, 0));
-        visible &= clip.translated(offset);
+        QRect clip(widget->mapFrom(parent, QPoint(0, 0)), parent->size());
+        if (scrollsAcross) clip.setLeft(-kFar), clip.setRight(kFar);
+        if (scrollsDown) clip.setTop(-kFar), clip.setBottom(kFar);
+        visible &= clip;
     }
     return visible;
 }
@@ -230,6 +232,7 @@ public:
             Tessivo::setConfiguredLanguage(language);
             Tessivo::retranslateWidgetTree(&dialog);
             dialog.show();  // laid out as it opens in this language
+            QCoreApplication::processEvents();
             inspect(&dialog, name + QStringLiteral(" ") + dialog.objectName(), faults);
             dialog.hide();
         }
@@ -276,6 +279,7 @@ TEST_F(TextFit, TheMainWindowsTextsFitIn1280PixelsInEveryLanguage)
     Faults faults;
     for (const auto& [language, name] : everyLanguage()) {
         Access::switchUiLanguage(*window, static_cast<int>(language));
+        QCoreApplication::processEvents();  // the layouts follow the new texts
         inspect(window.get(), name, faults);
     }
     EXPECT_TRUE(faults.cut.isEmpty()) << report(faults.cut);
