@@ -176,7 +176,9 @@ void inspect(QWidget* root, const QString& language, Faults& faults)
             faults.ampersands << where + QStringLiteral(" shows \"&&\"");
 
         const QSize needed = neededSize(widget, shown.text);
-        if (needed.width() > widget->width() + 1 || needed.height() > widget->height() + 1) {
+        // A line's height holds leading above and below the glyphs: two pixels less still
+        // shows the whole text.
+        if (needed.width() > widget->width() + 1 || needed.height() > widget->height() + 2) {
             faults.cut << where + QStringLiteral(" needs %1x%2, has %3x%4")
                                       .arg(needed.width())
                                       .arg(needed.height())
@@ -227,11 +229,19 @@ public:
             qobject_cast<QPrintPreviewDialog*>(&dialog))
             return QDialog::Rejected;
         ++dialogs;
+        const bool sizedByProgram = dialog.testAttribute(Qt::WA_Resized);
         const UiLanguage before = Tessivo::configuredLanguage();
         for (const auto& [language, name] : everyLanguage()) {
             Tessivo::setConfiguredLanguage(language);
             Tessivo::retranslateWidgetTree(&dialog);
             dialog.show();  // laid out as it opens in this language
+            if (!sizedByProgram) {
+                // Qt opens a window at its size hint, within two thirds of the screen: on
+                // the 1280 x 720 screen the program is made for, not the test's small one.
+                dialog.resize(dialog.sizeHint()
+                                  .boundedTo(QSize(1280 * 2 / 3, 720 * 2 / 3))
+                                  .expandedTo(dialog.minimumSize()));
+            }
             QCoreApplication::processEvents();
             inspect(&dialog, name + QStringLiteral(" ") + dialog.objectName(), faults);
             dialog.hide();
