@@ -285,12 +285,20 @@ protected:
 
 TEST_F(TextFit, TheMainWindowsTextsFitIn1280PixelsInEveryLanguage)
 {
-    showWindow();
+    window->resize(1280, 720);
+    window->show();
     Faults faults;
-    for (const auto& [language, name] : everyLanguage()) {
-        Access::switchUiLanguage(*window, static_cast<int>(language));
-        QCoreApplication::processEvents();  // the layouts follow the new texts
-        inspect(window.get(), name, faults);
+    // Empty, then holding a batch: the counts and the texts without pages differ in length.
+    for (const int pageCount : {0, 4}) {
+        if (pageCount > 0) {
+            addPages(pageCount);
+            Access::showCurrentRow(*window, 0);
+        }
+        for (const auto& [language, name] : everyLanguage()) {
+            Access::switchUiLanguage(*window, static_cast<int>(language));
+            QCoreApplication::processEvents();  // the layouts follow the new texts
+            inspect(window.get(), name + QStringLiteral(" %1 pages").arg(pageCount), faults);
+        }
     }
     EXPECT_TRUE(faults.cut.isEmpty()) << report(faults.cut);
     EXPECT_TRUE(faults.ampersands.isEmpty()) << report(faults.ampersands);
