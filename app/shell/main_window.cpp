@@ -194,20 +194,27 @@ void MainWindow::showToolHint(ViewerTool tool)
     if (!toolHintLabel) return;
     switch (tool) {
         case ViewerTool::Crop:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."));
+            setTranslatedText(
+                toolHintLabel,
+                QStringLiteral(
+                    "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."));
             break;
         case ViewerTool::Erase:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."));
+            setTranslatedText(
+                toolHintLabel,
+                QStringLiteral(
+                    "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."));
             break;
         case ViewerTool::Redact:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag rectangles to permanently burn solid black & strip OCR words underneath."));
+            setTranslatedText(toolHintLabel,
+                              QStringLiteral("Drag rectangles to permanently burn solid black & "
+                                             "strip OCR words underneath."));
             break;
         default:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."));
+            setTranslatedText(
+                toolHintLabel,
+                QStringLiteral(
+                    "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."));
             break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
+#include "app/shell/toolbar_compactor.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ void MainWindow::buildToolbar()
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    new ToolBarCompactor(toolbar);
 
     const auto bindAction = [this](QAction* action, int glyph, int size = kToolbarIconSize) {
         action->setIcon(makeIcon(glyph, size));
@@ -228,7 +230,8 @@ void MainWindow::buildToolbar()
                    QStringLiteral("Batch OCR Search & Smart PII Auto-Redaction (Ctrl+F / "
                                   "Ctrl+Shift+R)"),
                    &MainWindow::onOpenSearchDialog, true);
-    addSlotCommand(QStringLiteral("Split"), IconGlyph::SplitDocument,
+    // Not "Split": that is the split-curtain view's name, in every language.
+    addSlotCommand(QStringLiteral("Auto-Split"), IconGlyph::SplitDocument,
                    QStringLiteral("Split batch into multiple documents (Every N pages, Blank "
                                   "sheets, Patch-II / Header Keyword)"),
                    &MainWindow::onOpenSplitBatchDialog, true);

@@ -96,8 +96,10 @@ protected:
 
     QPushButton* button(const QString& text)
     {
+        // A shown dialog escapes a literal "&" on its buttons as "&&".
         for (QPushButton* candidate : dialog().findChildren<QPushButton*>())
-            if (candidate->text() == text) return candidate;
+            if (candidate->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == text)
+                return candidate;
         ADD_FAILURE() << "no button " << text.toStdString();
         return nullptr;
     }
