@@ -64,8 +64,11 @@ OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget*
 
     auto* folderRow = new QHBoxLayout;
     modelDirEdit = new QLineEdit(settings.modelDir, group);
+    // The folder an empty entry stands for on this machine (TESSIVO_MODELS_DIR included).
     modelDirEdit->setPlaceholderText(
-        QStringLiteral("Default (%LOCALAPPDATA%\\Tessivo\\models or TESSIVO_MODELS_DIR)"));
+        QStringLiteral("Default: %1")
+            .arg(QDir::toNativeSeparators(
+                QString::fromStdString(TessivoCore::default_models_directory(std::string())))));
     auto* browseButton = new QPushButton(QStringLiteral("Browse..."), group);
     connect(browseButton, &QPushButton::clicked, this, &OcrPreferencesDialog::browseModelDir);
     folderRow->addWidget(modelDirEdit, 1);
