@@ -9,6 +9,7 @@
 #include "tests/support/test_environment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -238,6 +239,7 @@ TEST_F(ModelPackDownloadTest, AFailedRunLeavesEveryRowItsFullHeight)
     dialog.show();
     run(dialog, "core");
     ASSERT_TRUE(Access::progressText(dialog).startsWith("Download failed for ppocr_det.onnx"));
+    QCoreApplication::processEvents();  // the window system's resize, as the event loop would
 
     for (QComboBox* combo : {Access::packCombo(dialog), Access::recognizerCombo(dialog)})
         EXPECT_GE(combo->height(), combo->sizeHint().height())
