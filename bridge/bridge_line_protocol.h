@@ -16,7 +16,8 @@ enum class BridgeExitCode : int {
     invalid_arguments = 1,  // usage or invalid-arguments line
     source_not_opened = 2,  // the named source opened on neither manager
     start_rejected = 3,     // the source refused to be enabled, with and without its dialog
-    timed_out = 4,          // no transfer began before the deadline; unusable output folder
+    timed_out = 4,          // no transfer began before the deadline
+    output_unusable = 5,    // the "--out" folder is not one the pages may be written to
 };
 
 // The lines, each without its LF. `name` and `path` are passed through sanitizeLineField

@@ -18,6 +18,7 @@ constexpr std::size_t kInfoHeaderBytes = TessivoCore::kDibInfoHeaderBytes;
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kWritePiece = 4u << 20;
 constexpr std::int64_t kMaxSide = 32000;
+constexpr std::uint32_t kMaxUnsizedHeaderBytes = 256;
 
 struct DibLayout {
     std::uint64_t pixel_offset = 0;  // header and colour table or masks
@@ -28,8 +29,12 @@ struct DibLayout {
 bool measureDib(const std::uint8_t* dib, std::size_t length, int default_dpi, DibPage& page,
                 DibLayout& layout)
 {
+    // A length of 0: the block's size is unknown, so the header measures the DIB and must
+    // agree with itself.
+    const bool sized = length != 0;
     TessivoCore::DibInfoHeader header;
-    if (!TessivoCore::read_dib_info_header(dib, length, header)) return false;
+    if (!TessivoCore::read_dib_info_header(dib, sized ? length : kInfoHeaderBytes, header))
+        return false;
     const std::uint32_t header_size = header.size;
     const std::int32_t width = header.width;
     const std::int32_t height = header.height;
@@ -38,7 +43,9 @@ bool measureDib(const std::uint8_t* dib, std::size_t length, int default_dpi, Di
     const std::uint32_t size_image = header.size_image;
     const std::uint32_t colours_used = header.colours_used;
 
-    if (header_size < kInfoHeaderBytes || length < header_size) return false;
+    if (header_size < kInfoHeaderBytes ||
+        (sized ? length < header_size : header_size > kMaxUnsizedHeaderBytes))
+        return false;
     if (width <= 0 || height == 0 || height == INT32_MIN) return false;
     if (compression != kBiRgb && compression != kBiBitfields) return false;
     const std::int64_t rows = std::abs(static_cast<std::int64_t>(height));
@@ -64,7 +71,9 @@ bool measureDib(const std::uint8_t* dib, std::size_t length, int default_dpi, Di
 
     layout.pixel_offset = header_size + 4 * entries;
     const std::uint64_t stride = ((static_cast<std::uint64_t>(bit_count) * width + 31) / 32) * 4;
-    layout.length = layout.pixel_offset + stride * static_cast<std::uint64_t>(rows);
+    const std::uint64_t pixel_bytes = stride * static_cast<std::uint64_t>(rows);
+    layout.length = layout.pixel_offset + pixel_bytes;
+    if (!sized) return size_image == 0 || size_image >= pixel_bytes;
     if (layout.pixel_offset > length) return false;
     if (layout.length > length) {
         // Some drivers pad rows less than the formula says and state the true image size.

@@ -110,10 +110,11 @@ int transferPages(DsmConnection& connection, TW_IDENTITY& source, const ScanRequ
         TW_HANDLE handle = connection.take_native_transfer(source, pending);
         if (handle == nullptr) break;
 
-        // The block's own size bounds every read, whichever memory functions the manager
-        // gave: the header's sizes are the driver's claims, not facts.
-        const std::size_t length = TessivoCore::global_size(handle);
-        const auto* dib = static_cast<const std::uint8_t*>(memory.lock_block(handle));
+        // A block of the global memory layer bounds every read by its own size; the
+        // manager's own memory functions give none, and the header must measure the DIB.
+        void* locked = memory.lock_block(handle);
+        const std::size_t length = TessivoCore::global_size_at(handle, locked);
+        const auto* dib = static_cast<const std::uint8_t*>(locked);
         const std::string path = pageFilePath(request.output_folder, pages_written + 1);
         DibPage page;
         const bool written = writeDibAsBmp(dib, length, path, dpi, page);
@@ -143,7 +144,7 @@ BridgeExitCode scanToFolder(TW_HANDLE parent, const ScanRequest& request)
     const std::string& name = request.source_name;
     if (!isUsableOutputFolder(request.output_folder)) {
         writeLine(BridgeLineProtocol::outputFolderError(request.output_folder));
-        return BridgeExitCode::timed_out;
+        return BridgeExitCode::output_unusable;
     }
 
     DsmConnection connection;

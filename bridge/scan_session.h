@@ -9,10 +9,10 @@
 // request from the source, or at SIGINT or SIGTERM. Only tests may shorten the deadlines:
 // TESSIVO_TWAIN32_TEST_DEADLINES_MS="<with dialog>,<without dialog>".
 //
-// Transfer handles are sized by the global memory layer whichever memory functions the
-// manager gave, and every DIB is read within its block; a handle whose size the layer
-// cannot tell gives no page. SIGINT or SIGTERM during the transfers keeps the page in hand
-// and discards the rest (MSG_RESET), so the scan still ends with its DONE line.
+// A transfer handle of the global memory layer bounds its DIB by the block's size; one
+// allocated through the manager's own memory functions has no size to read, and its DIB
+// is measured by its header (dib_bmp_writer.h). SIGINT or SIGTERM during the transfers keeps the
+// page in hand and discards the rest (MSG_RESET), so the scan still ends with its DONE line.
 #pragma once
 
 #include "bridge/bridge_line_protocol.h"
@@ -25,7 +25,7 @@ namespace TessivoBridge {
 // finished after transfers began (DONE line, pages may be 0) or a cancel before them
 // ("CANCELED"); source_not_opened, start_rejected or timed_out with their error lines.
 // An output folder that isUsableOutputFolder refuses ends the job before any manager is
-// loaded, with its error line and timed_out, the exit of a scan that transferred nothing.
+// loaded, with its error line and output_unusable.
 BridgeExitCode scanToFolder(TessivoCore::Twain::TW_HANDLE parent, const ScanRequest& request);
 
 }  // namespace TessivoBridge

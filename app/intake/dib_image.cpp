@@ -13,6 +13,7 @@ constexpr std::int64_t kMaxSide = 32000;
 constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::size_t kMaskBytes = 12;
+constexpr std::uint32_t kMaxUnsizedHeaderBytes = 256;
 
 // One colour channel of a 16- or 32-bit pixel: where it sits and its largest value.
 struct Channel {
@@ -80,11 +81,17 @@ void convertMaskedRow(const uchar* in, QRgb* out, int width, int bitCount, const
 
 QImage dibToQImage(const uchar* data, std::size_t size, int defaultDpi, int* dpiOut, int* bitsOut)
 {
-    // The size is always the block's recorded size; a DIB is never measured by its own
-    // header alone.
+    // Notes: (1) a size of 0 means the block's size is unknown (a manager's own memory
+    // functions give none): the header measures the DIB, and only a header that agrees
+    // with itself is believed. (2) A known size bounds every read, whatever the header says.
+    const bool sized = size != 0;
     TessivoCore::DibInfoHeader header;
-    if (!TessivoCore::read_dib_info_header(data, size, header)) return {};
-    if (header.size < TessivoCore::kDibInfoHeaderBytes || size < header.size) return {};
+    if (!TessivoCore::read_dib_info_header(data, sized ? size : TessivoCore::kDibInfoHeaderBytes,
+                                           header))
+        return {};
+    if (header.size < TessivoCore::kDibInfoHeaderBytes ||
+        (sized ? size < header.size : header.size > kMaxUnsizedHeaderBytes))
+        return {};
     if (header.height == INT32_MIN) return {};
     if (header.compression != kBiRgb && header.compression != kBiBitfields) return {};
 
@@ -119,8 +126,12 @@ QImage dibToQImage(const uchar* data, std::size_t size, int defaultDpi, int* dpi
 
     const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
     const std::uint64_t pixelOffset = header.size + maskBytes + 4 * colours;
-    if (size < pixelOffset || size - pixelOffset < static_cast<std::uint64_t>(rows) * stride)
-        return {};
+    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(rows) * stride;
+    if (!sized) {
+        if (header.size_image != 0 && header.size_image < pixelBytes) return {};
+        size = static_cast<std::size_t>(pixelOffset + pixelBytes);
+    }
+    if (size < pixelOffset || size - pixelOffset < pixelBytes) return {};
 
     // 16-bit BI_RGB pixels are 5-5-5 by definition.
     std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};

@@ -11,7 +11,9 @@ namespace Tessivo {
 
 // Converts the DIB in the `size` bytes at `data`. Every read stays inside those bytes: a
 // header that claims more (header size, masks, colour table, rows) than `size` holds is
-// refused.
+// refused. A `size` of 0 stands for a block whose size the caller cannot know: the DIB is
+// then as long as its header says, and is refused when biSize is above 256 or a non-zero
+// biSizeImage is smaller than the rows the header describes.
 //
 // Accepted: biSize 40 or more, width and height 1..32000 (rows bottom-up, or top-down with
 // a negative height), and

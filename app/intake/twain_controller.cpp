@@ -1,8 +1,11 @@
 #include "app/intake/twain_controller.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/intake/simulated_scan_page.h"
 
@@ -23,6 +26,9 @@ enum class SourceKind { simulated, bridge, wia, nativeTwain };
 
 TwainController::TwainController(QObject* parent) : QObject(parent)
 {
+    listingThread_.setMaxThreadCount(1);
+    connect(&backgroundListingWatcher_, &QFutureWatcherBase::finished, this,
+            &TwainController::finishBackgroundListing);
 }
 
 TwainController::~TwainController() = default;
@@ -30,26 +36,59 @@ TwainController::~TwainController() = default;
 bool TwainController::initialize(WId parentWindow)
 {
     if (busy_) return false;
+    // A list that is still coming would otherwise replace this newer one when it arrives.
+    finishBackgroundListing();
     parentWindow_ = parentWindow;
-    sourceNames_.clear();
-    nativeTwainSources_.clear();
-    bridgeSources_.clear();
-    wiaDevices_.clear();
+    applyListing(listSources(parentWindow));
+    emit scannerStatusChanged(QStringLiteral("Ready (%1)").arg(selectedSource_));
+    return true;
+}
 
-    enumerateNativeTwainSources();
-    enumerateBridgeSources();
-    enumerateWiaDevices();
-    sourceNames_.append(kVirtualFeederEntry);
-    sourceNames_.append(kVirtualFlatbedEntry);
+void TwainController::listSourcesInBackground(WId parentWindow)
+{
+    if (busy_ || listing_) return;
+    parentWindow_ = parentWindow;
+    listing_ = true;
+    backgroundListing_ =
+        QtConcurrent::run(&listingThread_, &TwainController::listSources, parentWindow);
+    backgroundListingWatcher_.setFuture(backgroundListing_);
+}
 
+void TwainController::finishBackgroundListing()
+{
+    if (!listing_) return;
+    listing_ = false;
+    applyListing(backgroundListing_.result());
+    emit sourcesListed();
+}
+
+TwainController::SourceListing TwainController::listSources(WId parentWindow)
+{
+    // The scanner services hold one session per process (SANE's state is global), and two
+    // windows may list at once.
+    static QMutex oneListingAtATime;
+    const QMutexLocker lock(&oneListingAtATime);
+    SourceListing listing;
+    enumerateNativeTwainSources(listing, parentWindow);
+    enumerateBridgeSources(listing);
+    enumerateWiaDevices(listing);
+    listing.sourceNames.append(kVirtualFeederEntry);
+    listing.sourceNames.append(kVirtualFlatbedEntry);
+    return listing;
+}
+
+void TwainController::applyListing(SourceListing listing)
+{
+    sourceNames_ = std::move(listing.sourceNames);
+    nativeTwainSources_ = std::move(listing.nativeTwainSources);
+    bridgeSources_ = std::move(listing.bridgeSources);
+    wiaDevices_ = std::move(listing.wiaDevices);
     if (selectedSource_.isEmpty() || !sourceNames_.contains(selectedSource_)) {
         const QString remembered = settingsStore().value(kLastSelectedKey).toString().trimmed();
         selectedSource_ = !remembered.isEmpty() && sourceNames_.contains(remembered)
                               ? remembered
                               : sourceNames_.first();
     }
-    emit scannerStatusChanged(QStringLiteral("Ready (%1)").arg(selectedSource_));
-    return true;
 }
 
 bool TwainController::selectScanner(const QString& entry)
@@ -64,6 +103,8 @@ bool TwainController::selectScanner(const QString& entry)
 bool TwainController::startScan(const ScannerConfig& config)
 {
     if (busy_) return false;
+    // The remembered scanner may not be listed yet.
+    finishBackgroundListing();
     busy_ = true;
 
     const QString& source = selectedSource_;
@@ -120,12 +161,12 @@ bool TwainController::startScan(const ScannerConfig& config)
     return true;
 }
 
-void TwainController::addSourceEntry(QHash<QString, QString>& kind, const QString& entry,
-                                     const QString& target)
+void TwainController::SourceListing::add(QHash<QString, QString>& kind, const QString& entry,
+                                         const QString& target)
 {
     if (kind.contains(entry)) return;
     kind.insert(entry, target);
-    sourceNames_.append(entry);
+    sourceNames.append(entry);
 }
 
 bool TwainController::failScan(const QString& message)

@@ -4,7 +4,8 @@
 // settings store ("scanner/lastSelected") and runs one acquisition at a time, handing
 // every page to its owner through pageScanned.
 //
-// Everything happens on the GUI thread. Acquisitions that wait for a scanner keep the
+// Everything happens on the GUI thread, except the listing that listSourcesInBackground
+// runs on a worker thread of its own. Acquisitions that wait for a scanner keep the
 // event loop turning (a nested loop for the bridge, a wait loop for in-process TWAIN,
 // event processing between pages for WIA), so the owner may receive pages, and may even
 // delete the controller, while a scan runs: the acquisition then releases what it holds
@@ -24,11 +25,14 @@
 #pragma once
 
 #include <QtGui/qwindowdefs.h>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include "app/intake/scanner_config.h"
 
@@ -41,8 +45,9 @@ public:
     // Empty: no sources, no selection, not busy, parent window 0. Until initialize runs,
     // startScan scans from the virtual feeder.
     explicit TwainController(QObject* parent = nullptr);
-    // Frees the members only. A running acquisition notices that the controller is gone,
-    // ends its child process or scanner session and emits nothing more.
+    // Frees the members only, after waiting for a background listing still running (up to
+    // 8 s when the bridge program hangs). A running acquisition notices that the
+    // controller is gone, ends its child process or scanner session and emits nothing more.
     ~TwainController() override;
 
     // Lists every source (native TWAIN, the bridge's sources, WIA, then the two virtual
@@ -51,6 +56,17 @@ public:
     // stored and handed to the scanner managers as it is, never dereferenced. Blocks for
     // up to 8 s when the bridge program hangs. False, changing nothing, while busy.
     bool initialize(WId parentWindow);
+
+    // The same listing on a worker thread, so that the caller goes on at once: the list is
+    // applied on the GUI thread when it arrives (selection as in initialize, no status
+    // text), then sourcesListed is emitted. `parentWindow` is stored at once. Listings of
+    // all controllers run one at a time (the scanner services allow one session per
+    // process). Until the list arrives sourceNames is what it was; initialize and startScan
+    // wait for it first, so that a scan uses the remembered scanner. Nothing while busy or
+    // while a background listing runs.
+    void listSourcesInBackground(WId parentWindow);
+    // A background listing has started and its list has not been applied yet.
+    bool listingSources() const { return listing_; }
 
     // Selects a listed entry (exact, case-sensitive text), writes it to
     // "scanner/lastSelected" and reports "Selected: %1". Allowed while busy. False, with
@@ -89,24 +105,42 @@ signals:
     void scanFailed(const QString& errorMessage);
     // A progress or outcome text for the status line.
     void scannerStatusChanged(const QString& status);
+    // The list of a background listing was applied to sourceNames and selectedSource.
+    void sourcesListed();
 
 private:
     struct BridgeScan;
     struct TwainSession;
     struct WiaScan;
 
-    void enumerateNativeTwainSources();
-    void enumerateBridgeSources();
-    void enumerateWiaDevices();
+    // What one listing found; made on any thread, applied on the GUI thread.
+    struct SourceListing {
+        QStringList sourceNames;  // in listing order
+        QStringList nativeTwainSources;
+        QHash<QString, QString> bridgeSources;  // entry -> source name as the bridge printed it
+        QHash<QString, QString> wiaDevices;     // entry -> device ID
+
+        // Appends `entry` to sourceNames and maps it to `target` in `kind`, unless `kind`
+        // holds it already.
+        void add(QHash<QString, QString>& kind, const QString& entry, const QString& target);
+    };
+
+    // Every kind in listing order, then the two virtual entries. Any thread; one listing at
+    // a time in the process.
+    static SourceListing listSources(WId parentWindow);
+    static void enumerateNativeTwainSources(SourceListing& listing, WId parentWindow);
+    static void enumerateBridgeSources(SourceListing& listing);
+    static void enumerateWiaDevices(SourceListing& listing);
+    // Takes the lists and keeps, restores or chooses the selection.
+    void applyListing(SourceListing listing);
+    // Waits for a background listing still running, applies it and emits sourcesListed.
+    void finishBackgroundListing();
 
     bool acquireFromHardwareTwain(const ScannerConfig& config);
     bool acquireFromHardwareWia(const ScannerConfig& config);
     bool acquireFrom32BitBridge(const ScannerConfig& config);
     void acquireFromSimulator(const ScannerConfig& config);
 
-    // Appends `entry` to sourceNames and maps it to `target` in `kind`, unless `kind`
-    // holds it already.
-    void addSourceEntry(QHash<QString, QString>& kind, const QString& entry, const QString& target);
     // The failure an acquisition ends with before it got to its own outcome: busy cleared,
     // scanFailed(message). Returns false.
     bool failScan(const QString& message);
@@ -125,6 +159,12 @@ private:
     QHash<QString, QString> wiaDevices_;     // entry -> device ID
     QString selectedSource_;
     WId parentWindow_ = 0;
+    bool listing_ = false;
+    QFuture<SourceListing> backgroundListing_;
+    QFutureWatcher<SourceListing> backgroundListingWatcher_;
+    // The background listing's own thread: the global pool may be full of watch-folder jobs.
+    // Declared last, so that it is destroyed first and waits for a listing still running.
+    QThreadPool listingThread_;
 };
 
 }  // namespace Tessivo

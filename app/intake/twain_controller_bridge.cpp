@@ -4,8 +4,10 @@
 // TessivoTwain32 as a child process and reading its protocol lines as they come.
 //
 // Notes:
-// (1) The client decides everything from the lines: it never looks at the child's exit
-//     code, discards its standard error and never writes to its standard input.
+// (1) The client decides from the lines, with one exception: the exit code that says the
+//     bridge refused its page folder, whose error line would otherwise read like a
+//     scanner's failure. It discards the child's standard error and never writes to its
+//     standard input.
 // (2) Whatever ends the nested loop (the child's end, a launch or crash error, the
 //     watchdog, the controller's destruction), a child still running is killed before
 //     the outcome, so none is ever left behind.
@@ -29,6 +31,9 @@
 namespace Tessivo {
 
 namespace {
+
+// The bridge's exit code for an unusable "--out" folder.
+constexpr int kBridgeOutputUnusable = 5;
 
 QString bridgeProgramPath()
 {
@@ -62,11 +67,12 @@ struct TwainController::BridgeScan {
     int scanDpi = 0;
     bool timedOut = false;
     bool cancelled = false;
+    bool outputRefused = false;  // the child ended with kBridgeOutputUnusable
     QString errorText;
     QByteArray lineBuffer;
 };
 
-void TwainController::enumerateBridgeSources()
+void TwainController::enumerateBridgeSources(SourceListing& listing)
 {
     if (!bridgeProgramExists()) return;
     QProcess process;
@@ -86,7 +92,7 @@ void TwainController::enumerateBridgeSources()
         if (!part.startsWith(QStringLiteral("SOURCE|"))) continue;
         const QString name = part.mid(7).trimmed();
         if (name.isEmpty()) continue;
-        addSourceEntry(bridgeSources_, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
+        listing.add(listing.bridgeSources, QStringLiteral("%1 [TWAIN 32-bit]").arg(name), name);
     }
 }
 
@@ -128,7 +134,12 @@ bool TwainController::acquireFrom32BitBridge(const ScannerConfig& config)
         if (scan.self) drainBridgeOutput(scan);
         if (!scan.self) scan.loop.quit();
     });
-    QObject::connect(&scan.process, &QProcess::finished, &scan.loop, &QEventLoop::quit);
+    QObject::connect(&scan.process, &QProcess::finished, &scan.loop,
+                     [&scan](int exitCode, QProcess::ExitStatus status) {
+                         scan.outputRefused =
+                             status == QProcess::NormalExit && exitCode == kBridgeOutputUnusable;
+                         scan.loop.quit();
+                     });
     QObject::connect(&scan.process, &QProcess::errorOccurred, &scan.loop, [&scan] {
         if (scan.errorText.isEmpty())
             scan.errorText =
@@ -183,6 +194,14 @@ bool TwainController::acquireFrom32BitBridge(const ScannerConfig& config)
         if (self)
             emit scannerStatusChanged(
                 QStringLiteral("32-bit TWAIN scan timed out (%1).").arg(entry));
+        return false;
+    }
+    if (scan.pages == 0 && scan.outputRefused) {
+        emit scanFailed(QStringLiteral("32-bit TWAIN bridge could not write pages to its transfer "
+                                       "folder; scanner '%1' was not started.")
+                            .arg(entry));
+        if (self)
+            emit scannerStatusChanged(QStringLiteral("32-bit TWAIN scan failed (%1).").arg(entry));
         return false;
     }
     if (scan.pages == 0 && !scan.errorText.isEmpty()) {

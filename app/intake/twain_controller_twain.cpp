@@ -95,17 +95,16 @@ struct TwainController::TwainSession {
     TW_USERINTERFACE userInterface{};
 };
 
-void TwainController::enumerateNativeTwainSources()
+void TwainController::enumerateNativeTwainSources(SourceListing& listing, WId parentWindow)
 {
     TwainDsmConnection connection;
     if (!loadManager(connection)) return;
-    if (!connection.open(makeTwainAppIdentity(), reinterpret_cast<TW_HANDLE>(parentWindow_)))
-        return;
-    connection.for_each_source([this](const TW_IDENTITY& identity) {
+    if (!connection.open(makeTwainAppIdentity(), reinterpret_cast<TW_HANDLE>(parentWindow))) return;
+    connection.for_each_source([&listing](const TW_IDENTITY& identity) {
         const QString name = sourceName(identity);
-        if (!name.isEmpty() && !nativeTwainSources_.contains(name)) {
-            nativeTwainSources_.append(name);
-            sourceNames_.append(name);
+        if (!name.isEmpty() && !listing.nativeTwainSources.contains(name)) {
+            listing.nativeTwainSources.append(name);
+            listing.sourceNames.append(name);
         }
         return true;
     });
@@ -235,8 +234,10 @@ bool TwainController::acquireFromHardwareTwain(const ScannerConfig& config)
         for (;;) {
             TW_HANDLE handle = connection.take_native_transfer(source, pending);
             if (handle == nullptr) break;
-            const std::size_t size = TessivoCore::global_size(handle);
-            const auto* dib = static_cast<const uchar*>(memory.lock_block(handle));
+            // 0 for a block of the manager's own memory: the DIB's header measures it.
+            void* locked = memory.lock_block(handle);
+            const std::size_t size = TessivoCore::global_size_at(handle, locked);
+            const auto* dib = static_cast<const uchar*>(locked);
             int pageDpi = config.dpi;
             int bits = 0;
             const QImage image = dibToQImage(dib, size, config.dpi, &pageDpi, &bits);

@@ -141,7 +141,7 @@ struct TwainController::WiaScan {
     int detectedDpi = 0;
 };
 
-void TwainController::enumerateWiaDevices()
+void TwainController::enumerateWiaDevices(SourceListing& listing)
 {
     const WiaDeviceManager manager;
     if (!manager.available()) return;
@@ -150,7 +150,8 @@ void TwainController::enumerateWiaDevices()
         const QString id = QString::fromStdString(device.id).trimmed();
         QString name = QString::fromStdString(device.name).trimmed();
         if (name.isEmpty()) name = QStringLiteral("Windows Scanner");
-        if (!id.isEmpty()) addSourceEntry(wiaDevices_, QStringLiteral("%1 [WIA]").arg(name), id);
+        if (!id.isEmpty())
+            listing.add(listing.wiaDevices, QStringLiteral("%1 [WIA]").arg(name), id);
     }
 }
 

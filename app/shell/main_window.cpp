@@ -2,6 +2,7 @@
 
 #include "app/intake/twain_controller.h"
 #include "app/intake/watch/batch_worker.h"
+#include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/prompts.h"
@@ -56,13 +57,17 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     buildMenus();
     buildInspectorDock();
     buildToolbar();
+    dropClashingAlternateKeys(findChildren<QAction*>());
     applyTheme(currentThemeId());
     reloadJobProfiles();
     updateBatchControls();
     updateUndoAction();
     retranslateWidgetTree(this);
 
-    twainController->initialize(winId());
+    // Listing the scanners can take seconds (SANE probes every backend it is configured
+    // with): the window is shown meanwhile, and the scan dialog fills in its list when it
+    // arrives.
+    twainController->listSourcesInBackground(winId());
     connectViewer();
     connectScannerController();
     connectBatchWorker();

@@ -518,7 +518,8 @@ private:
     // to skip it and `forceDialog` is false. Nothing while busy or scanning.
     void openScanDialog(bool forceDialog);
     // Lists the scanners again (unless the controller is acquiring) into `scannerCombo`,
-    // the controller's selection selected.
+    // the controller's selection selected. While the start-up listing still runs, empties
+    // the combo and fills it when that list arrives.
     void refreshScannerList(QComboBox& scannerCombo);
     // Stores the dialog's choices in the window, the scanner controller and the "scanner/"
     // settings keys.

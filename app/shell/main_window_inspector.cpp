@@ -295,6 +295,8 @@ void MainWindow::buildInspectorDock()
         QStringLiteral("Download or verify offline Neural ICR model pack "
                        "(~85 MB) or configure ICR preferences"));
     connect(modelsButton, &QPushButton::clicked, this, &MainWindow::onManageOcrModels);
+    // Models installed before this start show as ready at once.
+    updateModelsButton();
     engineRow->addWidget(ocrEngineCombo, 1);
     engineRow->addWidget(modelsButton, 0);
     layout->addLayout(engineRow);

@@ -104,6 +104,7 @@ void MainWindow::onOpenSplitBatchDialog()
         refreshAllThumbnailIcons();
         refreshThumbnailCaptions();
         updateBatchControls();
+        invalidateSearchResults();
         statusBar()->showMessage(
             QStringLiteral("Cleared all batch document split markers (1 combined document)."),
             3500);
@@ -147,6 +148,8 @@ void MainWindow::onOpenSplitBatchDialog()
         for (auto row = removal.crbegin(); row != removal.crend(); ++row) removeBatchPage(*row);
     }
     settleAfterPageRemoval(currentPageIndex, false);
+    // The open results were found in the old documents, whether or not pages went.
+    invalidateSearchResults();
     statusBar()->showMessage(QStringLiteral("Auto-Split complete: batch divided into %1 separate "
                                             "document(s). Open Export Studio to save all files.")
                                  .arg(documentCount()),

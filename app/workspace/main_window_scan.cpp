@@ -15,6 +15,21 @@
 
 namespace Tessivo {
 
+namespace {
+
+// Shows the controller's sources, the selected one current.
+void showScannerList(QComboBox& scannerCombo, const TwainController* controller)
+{
+    scannerCombo.clear();
+    if (!controller) return;
+    scannerCombo.addItems(controller->sourceNames());
+    const int index = scannerCombo.findText(controller->selectedSource(),
+                                            Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) scannerCombo.setCurrentIndex(index);
+}
+
+}  // namespace
+
 void MainWindow::connectScannerController()
 {
     connect(twainController, &TwainController::pageScanned, this, &MainWindow::onPageScanned);
@@ -57,17 +72,19 @@ void MainWindow::openScanDialog(bool forceDialog)
 
 void MainWindow::refreshScannerList(QComboBox& scannerCombo)
 {
-    QStringList names;
-    QString selected;
-    if (twainController) {
-        if (!twainController->busy()) twainController->initialize(twainController->parentWindow());
-        names = twainController->sourceNames();
-        selected = twainController->selectedSource();
+    if (twainController && twainController->listingSources()) {
+        // The start-up listing is still running: the list fills in when it arrives, and
+        // listing again now would only wait for it.
+        scannerCombo.clear();
+        connect(
+            twainController, &TwainController::sourcesListed, &scannerCombo,
+            [this, &scannerCombo] { showScannerList(scannerCombo, twainController); },
+            Qt::SingleShotConnection);
+        return;
     }
-    scannerCombo.clear();
-    scannerCombo.addItems(names);
-    const int index = scannerCombo.findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0) scannerCombo.setCurrentIndex(index);
+    if (twainController && !twainController->busy())
+        twainController->initialize(twainController->parentWindow());
+    showScannerList(scannerCombo, twainController);
 }
 
 void MainWindow::saveScanDialogSettings(const ScanDialogChoices& choices)

@@ -11,6 +11,7 @@
 #include "cli/run/ocr_engine_choice.h"
 #include "cli/run/output_clashes.h"
 #include "cli/run/pages/page_stream.h"
+#include "cli/run/pages/separator_barcode.h"
 #include "cli/run/scan_parameters_from_command_line.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/swap/page_swap_store.h"
@@ -142,7 +143,7 @@ int runTessivoCli(int argc, char** argv)
         writeStandardError(
             QStringLiteral(
                 "[WARN] Trailing barcode separator '%1' had 0 following content pages.\n")
-                .arg(state.pendingSeparatorValue));
+                .arg(separatorValueForMessages(state.pendingSeparatorValue)));
     if (pages.empty()) {
         writeStandardError(
             QStringLiteral("[ERROR] 0 pages remained after processing (skipped blanks: %1).\n")

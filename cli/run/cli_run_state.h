@@ -19,8 +19,8 @@ struct CliRunState {
     int piiBoxesBurned = 0;
     bool ocrWarningShown = false;   // the run's one recognition warning was printed
     bool separatorPending = false;  // a removed separator sheet waits for its first page
-    QString pendingSeparatorValue;
-    qint64 batesNextNumber = 1;  // starts at --bates-start
+    QString pendingSeparatorValue;  // empty when its barcode held personal data
+    qint64 batesNextNumber = 1;     // starts at --bates-start
 };
 
 }  // namespace Tessivo

@@ -75,6 +75,43 @@ bool FileLock::acquire(const std::string& path, Wait wait, std::string& error)
     return true;
 }
 
+FileLock::Claim FileLock::claim_removable(const std::string& path, std::string& error)
+{
+    release();
+    // A file replaced this often is being fought over; give up rather than spin.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int fd = open_no_follow(path, O_RDWR | O_CREAT, 0600);
+        if (fd < 0) {
+            error = "cannot open lock file " + path + ": " + std::strerror(errno);
+            return Claim::failed;
+        }
+        if (lock_descriptor(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            ::close(fd);
+            if (code == EWOULDBLOCK) return Claim::held_elsewhere;
+            error = "cannot lock " + path + ": " + std::strerror(code);
+            return Claim::failed;
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            fd_ = fd;
+            return Claim::taken;
+        }
+        ::close(fd);  // its last holder removed it after we opened it
+    }
+    error = "lock file " + path + " keeps being replaced";
+    return Claim::failed;
+}
+
+void FileLock::release_and_remove(const std::string& path)
+{
+    if (fd_ < 0) return;
+    ::unlink(path.c_str());
+    release();
+}
+
 void FileLock::release()
 {
     if (fd_ < 0) return;

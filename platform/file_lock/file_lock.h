@@ -1,11 +1,13 @@
 // Exclusive advisory locks on files and process queries: what the swap session needs to
-// mark its folder as live ("session.lock") and to judge other sessions, and what the
-// Bates number reservation needs to stay exclusive across processes.
+// mark its folder as live ("session.lock") and to judge other sessions, what the Bates
+// number reservation needs to stay exclusive across processes, and the watch folder's
+// claims on intake files, whose lock files come and go.
 //
 // Built on flock(2) and kill(2). A flock belongs to one open file description, so a
 // second opening of the same file, even in the same process, sees the lock as held;
 // closing any other descriptor of the file never drops it (unlike fcntl record locks).
-// Used by the page swap store and the stamp settings (core/imaging).
+// Used by the page swap store and the stamp settings (core/imaging) and the watch-folder
+// worker (app/intake/watch).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,19 @@ public:
 
     // Unlocks and closes; nothing when no lock is held. The file stays on disk.
     void release();
+
+    enum class Claim { taken, held_elsewhere, failed };
+
+    // Like acquire with Wait::no, for a lock file that each holder removes when done
+    // (release_and_remove): a lock that lands on a file removed or replaced meanwhile is
+    // dropped and taken again on the file now at `path`. held_elsewhere when another open
+    // file description holds it; failed (with `error` naming the file) when the file
+    // cannot be opened or locked. Holds nothing unless taken.
+    Claim claim_removable(const std::string& path, std::string& error);
+
+    // Removes `path` while the lock is still held, then releases; nothing when no lock is
+    // held.
+    void release_and_remove(const std::string& path);
 
     bool held() const { return fd_ >= 0; }
 

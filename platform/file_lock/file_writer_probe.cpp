@@ -35,7 +35,7 @@ WriterProbe probe_file_writers(const std::string& path)
     // waiting for it to be broken.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return errno == EWOULDBLOCK ? WriterProbe::writing : WriterProbe::unreadable;
 

@@ -16,7 +16,8 @@ namespace TessivoCore {
 enum class WriterProbe {
     none,        // the file can be read and nobody has it open for writing
     writing,     // a process (this one too) has it open for writing
-    unreadable,  // it cannot be opened for reading (missing, no permission, not a file)
+    unreadable,  // it cannot be opened for reading (missing, no permission, not a regular
+                 // file, a symbolic link)
     unknown,     // no lease is possible here: whether it is being written is not known
 };
 

@@ -58,4 +58,10 @@ std::size_t global_size(Twain::TW_HANDLE handle)
     return header != nullptr ? static_cast<std::size_t>(header->bytes) : 0;
 }
 
+std::size_t global_size_at(Twain::TW_HANDLE handle, Twain::TW_MEMREF locked)
+{
+    if (handle == nullptr || locked != static_cast<BlockHeader*>(handle) + 1) return 0;
+    return global_size(handle);
+}
+
 }  // namespace TessivoCore

@@ -108,6 +108,38 @@ TEST_F(BridgeTest, ThreePagesBecomeBmpFilesWithTheDriversBytes)
     EXPECT_THAT(sequenceErrors(), IsEmpty());
 }
 
+TEST_F(BridgeTest, PagesInTheManagersOwnMemoryAreMeasuredByTheirHeaders)
+{
+    // Its handles carry no size the bridge could read: the DIB header measures each page,
+    // and a header that contradicts itself gives no page rather than a read past the block.
+    FakeSource source = scanningSource("Desk Scanner", 2, 4);
+    source.pages[1].dib = {9, 4, 1, 0, 40, 2, 2, 0};
+    source.pages[2].dib.size_image = 32;  // one row of two
+    source.pages[2].dib.block_delta = -32;
+    source.pages[3].dib.header_size = 300;
+    FakeManagerSetup manager;
+    manager.own_memory = true;
+    writeScript({{manager}, {source}});
+
+    const BridgeRun result = run({"--scan", "Desk Scanner", "--out", out_.string()});
+
+    const std::string out = out_.string();
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_THAT(result.lines,
+                ElementsAre("STATUS|Configured Desk Scanner to 8-bit Grayscale (300 DPI) via "
+                            "32-bit TWAIN.",
+                            "PAGE|300|24|" + out + "/page_00001.bmp",
+                            "PAGE|300|1|" + out + "/page_00002.bmp", "DONE|2"));
+    EXPECT_EQ(read_file_bytes(out_ / "page_00001.bmp"),
+              std::string("BM\x76\0\0\0\0\0\0\0\x36\0\0\0", 14) +
+                  bytesOf(fake_dib_block(source.pages[0].dib, 1)));
+    EXPECT_EQ(read_file_bytes(out_ / "page_00002.bmp"),
+              std::string("BM\x4E\0\0\0\0\0\0\0\x3E\0\0\0", 14) +
+                  bytesOf(fake_dib_block(source.pages[1].dib, 2)));
+    EXPECT_TRUE(inOrder(managerLog(), {"2 ENTRYPOINT", "2 XFER 4", "2 ENDXFER 0", "2 CLOSEDSM"}));
+    EXPECT_THAT(sequenceErrors(), IsEmpty());
+}
+
 struct OutcomeCase {
     const char* name;
     std::vector<FakeSource> sources;
@@ -442,7 +474,7 @@ TEST_P(UnusableOutputFolder, IsRefusedBeforeAnyManagerLoads)
             break;
     }
     const BridgeRun result = run({"--scan", "Scanner", "--out", folder.string()});
-    EXPECT_EQ(result.exit_code, 4);
+    EXPECT_EQ(result.exit_code, 5) << "not 4, the exit of a scan that timed out";
     EXPECT_THAT(result.lines,
                 ElementsAre("ERROR|Output folder '" + folder.string() +
                             "' is not an existing folder owned by the current user."));

@@ -1,14 +1,16 @@
 // A scriptable TWAIN data source manager with its sources, for tests of the code that
 // drives TWAIN. Built twice: as a TWAIN 1.x manager (FAKE_DSM_TWAIN2 0: no callbacks, no
 // memory entry points, notices only through MSG_PROCESSEVENT) and as a TWAIN 2.x manager
-// (FAKE_DSM_TWAIN2 1: DF_DSM2, DAT_ENTRYPOINT with the global memory layer, callbacks).
+// (FAKE_DSM_TWAIN2 1: DF_DSM2, DAT_ENTRYPOINT with the global memory layer or, when the
+// script says so, memory functions of its own, callbacks).
 //
 // It keeps the TWAIN states and logs a SEQUENCE line for every call out of order, so a test
 // can check that the application closed what it opened, in order. Transfer handles are
-// blocks of the global memory layer of exactly the scripted size, so a read past a block
-// is a read past a heap allocation.
+// blocks of exactly the scripted size, so a read past a block is a read past a heap
+// allocation.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,7 @@ enum class State { manager_open = 3, source_open = 4, enabled = 5, ready = 6, tr
 struct Manager {
     bool open = false;
     bool app_twain2 = false;
+    bool own_memory_given = false;  // the entry point handed out the manager's own memory
     TW_UINT32 app_id = 0;
     FakeManagerSetup setup;
     std::vector<FakeSource> sources;
@@ -69,6 +72,64 @@ TW_UINT16 sequence_error(const std::string& what)
 {
     log_line("SEQUENCE " + what);
     return TWRC_FAILURE;
+}
+
+// The manager's own memory: a handle points at a record of the block, not at its bytes,
+// so nothing but these functions can tell its size.
+struct OwnBlock {
+    std::uint64_t tag;
+    std::size_t bytes;
+    std::uint8_t* data;
+};
+constexpr std::uint64_t kOwnBlockTag = 0x46616b65426c6b31ULL;
+
+OwnBlock* own_block(TW_HANDLE handle)
+{
+    auto* block = static_cast<OwnBlock*>(handle);
+    return block != nullptr && block->tag == kOwnBlockTag ? block : nullptr;
+}
+
+TW_HANDLE own_alloc(TW_UINT32 bytes)
+{
+    if (bytes == 0) return nullptr;
+    auto* data = static_cast<std::uint8_t*>(std::calloc(1, bytes));
+    return data != nullptr ? new OwnBlock{kOwnBlockTag, bytes, data} : nullptr;
+}
+
+void own_free(TW_HANDLE handle)
+{
+    OwnBlock* block = own_block(handle);
+    if (block == nullptr) return;
+    std::free(block->data);
+    block->tag = 0;
+    delete block;
+}
+
+TW_MEMREF own_lock(TW_HANDLE handle)
+{
+    OwnBlock* block = own_block(handle);
+    return block != nullptr ? block->data : nullptr;
+}
+
+void own_unlock(TW_HANDLE)
+{
+}
+
+bool own_memory()
+{
+    return manager.own_memory_given;
+}
+
+// The bytes of a container the application allocated through the memory the manager gave.
+const std::uint8_t* container_bytes(TW_HANDLE handle, std::size_t& size)
+{
+    if (own_memory()) {
+        const OwnBlock* block = own_block(handle);
+        size = block != nullptr ? block->bytes : 0;
+        return block != nullptr ? block->data : nullptr;
+    }
+    size = TessivoCore::global_size(handle);
+    return static_cast<const std::uint8_t*>(TessivoCore::global_lock(handle));
 }
 
 void join_notifier()
@@ -186,6 +247,7 @@ TW_UINT16 open_manager(TW_IDENTITY* origin, TW_MEMREF data)
     manager.source = -1;
     manager.state = State::manager_open;
     manager.callback = nullptr;
+    manager.own_memory_given = false;
     manager.open = true;
     manager.app_twain2 = (origin->SupportedGroups & DF_APP2) != 0;
     manager.app_id = 7;
@@ -212,10 +274,12 @@ TW_UINT16 control(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT16 dat, 
         auto* entry = static_cast<TW_ENTRYPOINT*>(data);
         if (entry->Size != sizeof(TW_ENTRYPOINT)) return sequence_error("ENTRYPOINT size");
         entry->DSM_Entry = nullptr;
-        entry->DSM_MemAllocate = TessivoCore::global_alloc;
-        entry->DSM_MemFree = TessivoCore::global_free;
-        entry->DSM_MemLock = TessivoCore::global_lock;
-        entry->DSM_MemUnlock = TessivoCore::global_unlock;
+        const bool own = manager.setup.own_memory;
+        manager.own_memory_given = own;
+        entry->DSM_MemAllocate = own ? own_alloc : TessivoCore::global_alloc;
+        entry->DSM_MemFree = own ? own_free : TessivoCore::global_free;
+        entry->DSM_MemLock = own ? own_lock : TessivoCore::global_lock;
+        entry->DSM_MemUnlock = own ? own_unlock : TessivoCore::global_unlock;
         return TWRC_SUCCESS;
     }
     if (dat == DAT_IDENTITY && (msg == MSG_GETFIRST || msg == MSG_GETNEXT)) {
@@ -260,11 +324,12 @@ TW_UINT16 control(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT16 dat, 
     if (dat == DAT_CAPABILITY && msg == MSG_SET) {
         if (manager.state != State::source_open) return sequence_error("CAP while enabled");
         const auto* capability = static_cast<TW_CAPABILITY*>(data);
-        if (capability->ConType != TWON_ONEVALUE ||
-            TessivoCore::global_size(capability->hContainer) < sizeof(TW_ONEVALUE))
+        std::size_t container_size = 0;
+        const std::uint8_t* container = container_bytes(capability->hContainer, container_size);
+        if (capability->ConType != TWON_ONEVALUE || container_size < sizeof(TW_ONEVALUE))
             return sequence_error("CAP container");
         TW_ONEVALUE value;
-        std::memcpy(&value, TessivoCore::global_lock(capability->hContainer), sizeof value);
+        std::memcpy(&value, container, sizeof value);
         char line[64];
         std::snprintf(line, sizeof line, "CAP 0x%04x %u %u", capability->Cap, value.ItemType,
                       value.Item);
@@ -362,10 +427,11 @@ TW_UINT16 native_transfer(TW_IDENTITY* destination, TW_MEMREF data)
             break;
     }
     const std::vector<std::uint8_t> bytes = TessivoTest::fake_dib_block(page.dib, number);
-    *handle = TessivoCore::global_alloc(static_cast<TW_UINT32>(bytes.size()));
+    const auto size = static_cast<TW_UINT32>(bytes.size());
+    *handle = own_memory() ? own_alloc(size) : TessivoCore::global_alloc(size);
     if (*handle == nullptr) return TWRC_FAILURE;
-    std::memcpy(TessivoCore::global_lock(*handle), bytes.data(), bytes.size());
-    TessivoCore::global_unlock(*handle);
+    std::memcpy(own_memory() ? own_lock(*handle) : TessivoCore::global_lock(*handle), bytes.data(),
+                bytes.size());
     manager.state = State::transferring;
     return TWRC_XFERDONE;
 }

@@ -127,7 +127,7 @@ std::string fake_dsm_script_text(const FakeDsmScript& script)
     std::ostringstream out;
     for (const FakeManagerSetup& m : script.managers) {
         out << "manager\ttwain=" << m.twain << "\topens=" << m.opens
-            << "\tentrypoint=" << m.entry_point << '\n';
+            << "\tentrypoint=" << m.entry_point << "\townmemory=" << m.own_memory << '\n';
     }
     for (const FakeSource& s : script.sources) {
         out << "source\ttwain=" << s.twain << "\tname=" << percent_encode(s.name)
@@ -190,6 +190,8 @@ bool parse_fake_dsm_script(const std::string& text, FakeDsmScript& script)
                     manager.opens = on;
                 else if (key == "entrypoint")
                     manager.entry_point = on;
+                else if (key == "ownmemory")
+                    manager.own_memory = on;
                 else
                     return false;
                 continue;

@@ -61,6 +61,10 @@ struct FakeManagerSetup {
     int twain = 2;
     bool opens = true;        // MSG_OPENDSM succeeds
     bool entry_point = true;  // DAT_ENTRYPOINT answers (TWAIN 2 only)
+    // The entry point gives the manager's own memory functions, whose handles carry no
+    // size the application could read, and transfers allocate through them; otherwise
+    // both use the global memory layer.
+    bool own_memory = false;
 };
 
 struct FakeDsmScript {

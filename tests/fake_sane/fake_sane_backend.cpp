@@ -7,12 +7,17 @@
 //   fail start N STATUS        sane_start of page N (from 1) returns STATUS
 //   fail read N STATUS         sane_read returns STATUS halfway through page N
 //   device NAME|VENDOR|MODEL|TYPE  one more device listed after the scanner; it never opens
+//   hold PATH                  the device listing waits until a byte can be read from PATH
+//                              (a FIFO the test writes to when the listing may go on), then
+//                              removes PATH, so that later listings go on at once
 // STATUS is a SANE status name ("SANE_STATUS_JAMMED"). The device "tessivofake:scanner"
 // offers source "Flatbed", "ADF Front" or "ADF Duplex", mode "Gray" or "Color" and
 // resolution 100, 150, 200, 300 or 600 dpi; a page is half an inch by a quarter inch.
 // Every option set, start and cancel is logged, one line each, to TESSIVO_FAKE_SANE_LOG.
 
+#include <fcntl.h>
 #include <sane/sane.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +46,7 @@ struct Failure {
 struct Session {
     int pages = 3;
     std::vector<Failure> failures;
+    std::string holdPath;
     bool open = false;
     std::string source = "Flatbed";
     std::string mode = "Gray";
@@ -100,6 +106,8 @@ void readScript()
             failure.atStart = when == "start";
             failure.status = statusNamed(status);
             session.failures.push_back(failure);
+        } else if (verb == "hold") {
+            words >> session.holdPath;
         } else if (verb == "device") {
             std::string rest;
             std::getline(words >> std::ws, rest);
@@ -203,6 +211,15 @@ __attribute__((visibility("default"))) void sane_tessivofake_exit()
 __attribute__((visibility("default"))) SANE_Status sane_tessivofake_get_devices(
     const SANE_Device*** list, SANE_Bool)
 {
+    if (!session.holdPath.empty()) {
+        const int fifo = ::open(session.holdPath.c_str(), O_RDONLY);
+        char byte = 0;
+        if (fifo >= 0) {
+            static_cast<void>(::read(fifo, &byte, 1));
+            ::close(fifo);
+            ::unlink(session.holdPath.c_str());
+        }
+    }
     *list = session.deviceList.data();
     return SANE_STATUS_GOOD;
 }

@@ -18,6 +18,7 @@
 #include "core/writers/pdf_export_options.h"
 #include "core/writers/pdf_writer.h"
 #include "core/writers/tiff_exporter.h"
+#include "platform/file_lock/regular_file_pin.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,23 +90,49 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     pages_.clear();
     thumbnail_ = QImage();
     bool stopped = false;
-    const PageCallback callback = [this, &item](LoadedPage&& page, int, int) {
+    // Whether every page the file declares arrived, in order: a file still being written
+    // (or damaged) may decode only in part.
+    int nextPage = 0;
+    int declared = 0;
+    bool gap = false;
+    const PageCallback callback = [&](LoadedPage&& page, int index, int count) {
+        gap = gap || index != nextPage;
+        nextPage = index + 1;
+        declared = std::max(declared, count);
         return processLoadedPage(std::move(page), item);
     };
+    const auto decode = [&] {
+        nextPage = 0;
+        declared = 0;
+        gap = false;
+        return loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false);
+    };
 
-    int decoded = loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false);
-    if (decoded == 0 && !stopped && !item.failed && !cancelled()) {
-        // A file can still be settling after its writer closed it (a copier that
-        // reopens it, a network share catching up).
-        QThread::msleep(static_cast<unsigned long>(decodeRetryMs_));
-        decoded = loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false);
+    // The decoder goes by the path, which must name the regular file taken before and after.
+    const std::string nativePath = QFile::encodeName(item.path).toStdString();
+    TessivoCore::RegularFilePin pin;
+    const bool pinned = pin.open(nativePath);
+    int decoded = 0;
+    if (pinned) {
+        decoded = decode();
+        if (decoded == 0 && !stopped && !item.failed && !cancelled()) {
+            // A file can still be settling after its writer closed it (a copier that
+            // reopens it, a network share catching up).
+            QThread::msleep(static_cast<unsigned long>(decodeRetryMs_));
+            decoded = decode();
+        }
     }
+    const bool whole = !gap && nextPage >= declared;
 
     BatchFileResult result;
-    if (item.failed) {
+    if (!pinned || !pin.still_named_by(nativePath)) {
+        result.outcome = BatchFileOutcome::replaced;
+    } else if (item.failed) {
         result.outcome = BatchFileOutcome::pageNotStored;
     } else if (decoded <= 0) {
         result.outcome = BatchFileOutcome::undecodable;
+    } else if (!stopped && !whole) {
+        result.outcome = BatchFileOutcome::incomplete;
     } else if (pages_.empty()) {
         result.outcome = BatchFileOutcome::noPageKept;
     } else {

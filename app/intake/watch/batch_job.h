@@ -54,7 +54,9 @@ struct BatchStampContext {
 };
 
 enum class BatchFileOutcome {
+    replaced,       // the path no longer named the regular file taken (a link, another file)
     undecodable,    // nothing decoded, also on the second try
+    incomplete,     // some pages the file declares did not decode: it waits for a change
     pageNotStored,  // a page could not be written to the swap store
     noPageKept,     // every page was dropped as blank (or the job was cancelled first)
     written,        // every output was written
@@ -83,6 +85,8 @@ public:
 
     // Decodes `item` (a second time after a short wait when nothing decoded), keeps its
     // pages and writes its outputs into the output folder, which is created when missing.
+    // Writes nothing for a file that did not decode whole, or whose path stopped naming
+    // the regular file that was there when decoding began.
     // Sets item.failed when a page could not be stored and item.outputPath to the PDF, else
     // the TIFF, when written; a TIFF that fails after its PDF takes the PDF with it. The
     // store is emptied afterwards, whatever happened. Bates numbers, once reserved, are

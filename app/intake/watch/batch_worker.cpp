@@ -1,8 +1,11 @@
 #include "app/intake/watch/batch_worker.h"
 
+#include "app/intake/watch/intake_file_completeness.h"
 #include "app/intake/watch/intake_file_registry.h"
+#include "app/intake/watch/watch_folder_ledger.h"
 #include "platform/file_lock/file_writer_probe.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -44,6 +47,7 @@ BatchWorker::BatchWorker(QObject* parent)
 {
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
             &BatchWorker::onDirectoryChanged);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &BatchWorker::onIntakeFileChanged);
 }
 
 BatchWorker::~BatchWorker()
@@ -66,6 +70,7 @@ bool BatchWorker::configureWatchFolder(const WatchFolderSettings& settings)
     {
         QMutexLocker lock(&mutex_);
         if (!settings_.inputFolder.isEmpty()) watcher_->removePath(settings_.inputFolder);
+        if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
         settings_ = settings;
         watcher_->addPath(settings_.inputFolder);
     }
@@ -89,20 +94,45 @@ void BatchWorker::onDirectoryChanged(const QString& path)
     QTimer::singleShot(timers_.notificationMs, this, &BatchWorker::scanWatchFolder);
 }
 
+void BatchWorker::onIntakeFileChanged(const QString& path)
+{
+    if (!watching_) return;
+    // A file changed in place (a second writing session) tells its folder nothing.
+    QTimer::singleShot(timers_.notificationMs, this, &BatchWorker::scanWatchFolder);
+    if (!QFileInfo::exists(path)) watcher_->removePath(path);
+}
+
+void BatchWorker::watchIntakeFile(const QString& path)
+{
+    if (!watcher_->files().contains(path)) watcher_->addPath(path);
+}
+
+void BatchWorker::requestPass()
+{
+    QMetaObject::invokeMethod(this, &BatchWorker::scanWatchFolder, Qt::QueuedConnection);
+}
+
 bool BatchWorker::fileReady(const QString& path, const QString& key, qint64 size, qint64 modifiedMs)
 {
     if (size < 1) return false;
+    bool closed = false;
     switch (TessivoCore::probe_file_writers(QFile::encodeName(path).toStdString())) {
         case TessivoCore::WriterProbe::none:
-            return true;
+            closed = true;
+            break;
         case TessivoCore::WriterProbe::writing:
         case TessivoCore::WriterProbe::unreadable:
             return false;
         case TessivoCore::WriterProbe::unknown:
+            closed = unchangedFiles_.unchangedFor(
+                key, size, modifiedMs, QDeadlineTimer::current().deadline(), timers_.rescanMs);
             break;
     }
-    return unchangedFiles_.unchangedFor(key, size, modifiedMs, QDeadlineTimer::current().deadline(),
-                                        timers_.rescanMs);
+    // A writer may close the file between two sessions: a file cut short waits, and is
+    // taken as it is only once it has not changed for a while (a damaged file); a later
+    // change takes it again.
+    if (!closed || intakeFileLooksComplete(path)) return closed;
+    return QDateTime::currentMSecsSinceEpoch() - modifiedMs >= timers_.cutShortMs;
 }
 
 void BatchWorker::scanWatchFolder()
@@ -110,12 +140,18 @@ void BatchWorker::scanWatchFolder()
     const WatchFolderSettings settings = watchFolderSettings();
     if (!watching_ || settings.inputFolder.isEmpty()) return;
 
+    // Only regular files of the folder itself: a link could publish a file from anywhere
+    // the program may read, under the intake folder's rules.
     const QFileInfoList listing =
         QDir(settings.inputFolder)
-            .entryInfoList(intakeNameFilters(), QDir::Files, QDir::Time | QDir::Reversed);
+            .entryInfoList(intakeNameFilters(), QDir::Files | QDir::NoSymLinks,
+                           QDir::Time | QDir::Reversed);
     const QString outputFolder = settings.outputFolder.isEmpty()
                                      ? QString()
                                      : QDir::cleanPath(QDir(settings.outputFolder).absolutePath());
+    const QString stateFolder = watchStateFolder(outputFolder);
+    // Finished by another process sharing the output folder, or by an earlier run.
+    const QHash<QString, qint64> finishedBefore = readFinishedLedger(stateFolder);
 
     bool notReady = false;
     QList<BatchQueueItem> found;
@@ -124,22 +160,42 @@ void BatchWorker::scanWatchFolder()
         if (looksLikeOwnOutput(listed, outputFolder)) continue;
         const QString path = QDir::cleanPath(listed.absoluteFilePath());
         const QString key = intakeFileKey(path);
-        if (isIntakeFileTaken(key, intakeFileSignature(listed))) continue;
+        const qint64 listedSignature = intakeFileSignature(listed);
+        if (isIntakeFileTaken(key, listedSignature) ||
+            finishedBefore.value(key, -1) == listedSignature)
+            continue;
         if (!fileReady(path, key, listed.size(), listed.lastModified().toMSecsSinceEpoch())) {
             notReady = true;
             continue;
         }
         const QFileInfo fresh(path);
         const qint64 signature = intakeFileSignature(fresh);
-        if (signature == -1) continue;
-        if (!claimIntakeFile(key, signature)) continue;
+        if (signature == -1 || fresh.isSymLink()) continue;
+        const IntakeClaimResult claim = claimIntakeFile(key, signature, stateFolder);
+        if (claim == IntakeClaimResult::heldElsewhere) notReady = true;  // until it is done
+        if (claim != IntakeClaimResult::claimed) continue;
 
         BatchQueueItem item;
         item.path = path;
         item.fileName = fresh.fileName();
         item.signature = signature;
         found.append(item);
-        emit watchFolderFileDetected(path);
+    }
+
+    // A process that finished a file between the first reading and the claim wrote it down
+    // before it let the claim go.
+    const QHash<QString, qint64> finished =
+        found.isEmpty() ? QHash<QString, qint64>() : readFinishedLedger(stateFolder);
+    for (qsizetype i = 0; i < found.size();) {
+        const QString key = intakeFileKey(found[i].path);
+        if (finished.value(key, -1) == found[i].signature) {
+            settleIntakeFile(key, found[i].signature);
+            found.removeAt(i);
+            continue;
+        }
+        watchIntakeFile(found[i].path);
+        emit watchFolderFileDetected(found[i].path);
+        ++i;
     }
 
     if (notReady && !rescanPending_) {

@@ -2,16 +2,25 @@
 // queues every supported file that is new or changed and completely written, and runs one
 // background job at a time (batch_job.h) that turns the queued files into 1-bit PDF/A
 // and/or G4 TIFF files, with optional JSON and CSV sidecars, in an output folder. It never
-// moves, renames or deletes intake files; what it has processed is remembered in memory,
-// for the life of the process, in registries shared by every worker of the process
-// (intake_file_registry.h), so that no file is processed twice at once.
+// moves, renames or deletes intake files; what it has processed is remembered in
+// registries shared by every worker of the process (intake_file_registry.h), so that no
+// file is processed twice at once.
 //
 // Intake: a pass over the folder (scanWatchFolder) runs 300 ms after each folder
-// notification, after a new configuration, and every 500 ms while a file is not ready.
-// A file is ready once it is not empty and no process has it open for writing; where the
-// file system cannot tell (file_writer_probe.h), once its size and modification time
-// stayed the same across two passes 500 ms apart. A pass skips files of the output folder
-// that look like outputs ("_1bit" in the base name, .pdf or .tif).
+// notification and each change of a file it took (a file written in two sessions changes
+// in place, which its folder does not report), after a new configuration, after a job in
+// which a file changed while it was processed, and every 500 ms while a file is not ready
+// or another process works on it. Only regular files of the folder itself are taken,
+// never symbolic links. A file is ready once it is not empty, no process has it open for
+// writing (where the file system cannot tell, file_writer_probe.h: once its size and
+// modification time stayed the same across two passes 500 ms apart), and it is not cut
+// short (intake_file_completeness.h) or was last modified a minute ago or more. A pass skips
+// files of the output folder that look like outputs ("_1bit" in the base name, .pdf or .tif).
+//
+// Processes sharing an output folder claim each file there and write its finished version
+// to a ledger that outlives them (watch_folder_ledger.h): a file is processed by one
+// process at a time, and a finished file is not taken again, after a restart either, until
+// its signature changes.
 //
 // Threads: everything public runs on the GUI thread that owns the worker. Each job runs on
 // Qt's global thread pool with a copy of the settings and reports through the signals
@@ -99,6 +108,7 @@ signals:
 
 private slots:
     void onDirectoryChanged(const QString& path);
+    void onIntakeFileChanged(const QString& path);
 
 private:
     void processQueueAsync(WatchFolderSettings settings, int defaultDpi);
@@ -107,6 +117,9 @@ private:
     void runPendingRescan();
     void restartProcessing(int style);
     bool fileReady(const QString& path, const QString& key, qint64 size, qint64 modifiedMs);
+    void watchIntakeFile(const QString& path);
+    // From any thread: a pass over the folder on the worker's thread.
+    void requestPass();
 
     QList<BatchQueueItem> queue_;
     mutable QMutex mutex_;  // guards queue_, running_, settings_ and job_

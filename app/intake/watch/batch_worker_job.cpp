@@ -7,6 +7,7 @@
 #include "app/intake/watch/intake_file_registry.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <exception>
@@ -40,6 +41,7 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
     }
 
     int completedPages = 0;
+    bool changedMeanwhile = false;
     for (qsizetype i = 0; i < items.size(); ++i) {
         BatchQueueItem& item = items[i];
         if (cancelRequested_) {
@@ -61,6 +63,10 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
         bool remember = false;
         bool written = false;
         switch (result.outcome) {
+            case BatchFileOutcome::replaced:
+                item.failed = true;
+                break;
+            case BatchFileOutcome::incomplete:
             case BatchFileOutcome::undecodable:
                 item.failed = true;
                 remember = !cancelRequested_;
@@ -84,6 +90,8 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
                 break;
         }
         finishFile(item, remember);
+        // Out of flight now, so a change from here on starts a pass of its own.
+        if (intakeFileSignature(QFileInfo(item.path)) != item.signature) changedMeanwhile = true;
         if (written) {
             completedPages += result.pageCount;
             if (!result.thumbnail.isNull())
@@ -106,6 +114,7 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
     }
     releaseIntakeFiles(dropped);
     emit jobFinished(completedPages, seconds, pagesPerSecond);
+    if (changedMeanwhile && !cancelRequested_) requestPass();
     if (restart) {
         QMetaObject::invokeMethod(
             this, [this, style] { restartProcessing(style); }, Qt::QueuedConnection);

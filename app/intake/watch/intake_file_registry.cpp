@@ -1,11 +1,15 @@
 #include "app/intake/watch/intake_file_registry.h"
 
+#include "app/intake/watch/watch_folder_ledger.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
+
+#include <unordered_map>
+#include <utility>
 
 namespace Tessivo {
 namespace {
@@ -17,9 +21,9 @@ QMutex& intakeMutex()
 }
 
 // Both guarded by intakeMutex.
-QSet<QString>& inFlightFiles()
+std::unordered_map<QString, IntakeClaim>& inFlightFiles()
 {
-    static QSet<QString> files;
+    static std::unordered_map<QString, IntakeClaim> files;
     return files;
 }
 
@@ -31,7 +35,7 @@ QHash<QString, qint64>& processedSignatures()
 
 bool takenLocked(const QString& key, qint64 signature)
 {
-    return inFlightFiles().contains(key) || processedSignatures().value(key, -1) == signature;
+    return inFlightFiles().count(key) != 0 || processedSignatures().value(key, -1) == signature;
 }
 
 }  // namespace
@@ -55,26 +59,41 @@ bool isIntakeFileTaken(const QString& key, qint64 signature)
     return takenLocked(key, signature);
 }
 
-bool claimIntakeFile(const QString& key, qint64 signature)
+IntakeClaimResult claimIntakeFile(const QString& key, qint64 signature, const QString& stateFolder)
 {
     QMutexLocker lock(&intakeMutex());
-    if (takenLocked(key, signature)) return false;
-    inFlightFiles().insert(key);
-    return true;
+    if (takenLocked(key, signature)) return IntakeClaimResult::taken;
+    IntakeClaim claim;
+    // Without a state folder (an output folder that cannot take one) only this process is
+    // kept out; its writes into that folder will fail anyway.
+    if (claim.take(stateFolder, key) == IntakeClaim::Result::heldElsewhere)
+        return IntakeClaimResult::heldElsewhere;
+    inFlightFiles().emplace(key, std::move(claim));
+    return IntakeClaimResult::claimed;
 }
 
 void finishIntakeFile(const QString& key, qint64 rememberedSignature)
 {
     QMutexLocker lock(&intakeMutex());
-    inFlightFiles().remove(key);
-    if (rememberedSignature != -1) processedSignatures().insert(key, rememberedSignature);
+    auto node = inFlightFiles().extract(key);
+    if (rememberedSignature == -1) return;
+    processedSignatures().insert(key, rememberedSignature);
+    if (!node.empty() && !node.mapped().stateFolder().isEmpty())
+        recordFinished(node.mapped().stateFolder(), key, rememberedSignature);
+}
+
+void settleIntakeFile(const QString& key, qint64 signature)
+{
+    QMutexLocker lock(&intakeMutex());
+    inFlightFiles().erase(key);
+    processedSignatures().insert(key, signature);
 }
 
 void releaseIntakeFiles(const QList<BatchQueueItem>& items)
 {
     if (items.isEmpty()) return;
     QMutexLocker lock(&intakeMutex());
-    for (const BatchQueueItem& item : items) inFlightFiles().remove(intakeFileKey(item.path));
+    for (const BatchQueueItem& item : items) inFlightFiles().erase(intakeFileKey(item.path));
 }
 
 }  // namespace Tessivo

@@ -6,9 +6,9 @@ namespace Tessivo {
 
 WatchFolderTimers watchFolderTimers()
 {
-    const QList<int> values = testWaitOverride("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", 3);
+    const QList<int> values = testWaitOverride("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", 4);
     if (values.isEmpty()) return {};
-    return {values[0], values[1], values[2]};
+    return {values[0], values[1], values[2], values[3]};
 }
 
 }  // namespace Tessivo

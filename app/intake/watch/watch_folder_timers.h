@@ -1,9 +1,11 @@
 // The watch folder's waits: 300 ms from a folder notification to its pass over the folder,
 // 500 ms between passes while files are not ready (also how long a file must stay
 // unchanged where no lease tells whether it is still written), 250 ms before an
-// undecodable file is read a second time. Only tests shorten them, through
-// TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS="<notification>,<rescan>,<decode retry>" in
-// milliseconds; a value that does not read as three non-negative numbers is ignored.
+// undecodable file is read a second time, and 60 s since its last modification before a
+// file cut short is taken as it is (a later change takes it again). Only tests
+// shorten them, through TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS="<notification>,<rescan>,
+// <decode retry>,<cut short>" in milliseconds; a value that does not read as four
+// non-negative numbers is ignored.
 #pragma once
 
 namespace Tessivo {
@@ -12,6 +14,7 @@ struct WatchFolderTimers {
     int notificationMs = 300;
     int rescanMs = 500;
     int decodeRetryMs = 250;
+    int cutShortMs = 60000;
 };
 
 WatchFolderTimers watchFolderTimers();

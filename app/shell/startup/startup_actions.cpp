@@ -3,11 +3,15 @@
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/document_folder_files.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
+
+#include <memory>
 
 namespace Tessivo {
 
@@ -31,16 +35,43 @@ void showStartupWindow(QWidget& window, const StartupOptions& options)
 void scheduleStartupActions(QObject* context, const StartupOptions& options,
                             const StartupActions& actions)
 {
-    if (!options.startupFiles.isEmpty() || options.splitPreview)
-        QTimer::singleShot(40, context, actions.startupImport);
-    else if (options.snapshotPath.isEmpty())
+    // The import processes events after every page, so the snapshot's timer may fire inside
+    // it: the snapshot then waits for the import's end and shows the imported pages.
+    struct SnapshotGate {
+        bool importRunning = false;
+        bool snapshotDue = false;
+    };
+    const auto gate = std::make_shared<SnapshotGate>();
+    if (!options.startupFiles.isEmpty() || options.splitPreview) {
+        gate->importRunning = true;
+        QTimer::singleShot(40, context, [actions, gate] {
+            actions.startupImport();
+            gate->importRunning = false;
+            if (gate->snapshotDue) actions.uiSnapshot();
+        });
+    } else if (options.snapshotPath.isEmpty()) {
         QTimer::singleShot(250, context, actions.recoveryCheck);
-    if (!options.snapshotPath.isEmpty()) QTimer::singleShot(350, context, actions.uiSnapshot);
+    }
+    if (!options.snapshotPath.isEmpty()) {
+        QTimer::singleShot(350, context, [actions, gate] {
+            if (gate->importRunning)
+                gate->snapshotDue = true;
+            else
+                actions.uiSnapshot();
+        });
+    }
 }
 
 void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview)
 {
-    if (!startupFiles.isEmpty()) window.importFilePaths(startupFiles);
+    QStringList paths;
+    for (const QString& path : startupFiles) {
+        if (QFileInfo(path).isDir())
+            paths.append(documentFilesInFolder(path));
+        else
+            paths.append(path);
+    }
+    if (!paths.isEmpty()) window.importFilePaths(paths);
     if (!splitPreview || window.pages.isEmpty()) return;
     if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
     if (window.splitViewAction) window.splitViewAction->setChecked(true);

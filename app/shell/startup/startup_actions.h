@@ -28,12 +28,14 @@ void showStartupWindow(QWidget& window, const StartupOptions& options);
 // Single-shot timers with `context` (the main window) as their context object:
 // startupImport at 40 ms when there are start-up files or a split preview, and then no
 // recovery offer; otherwise recoveryCheck at 250 ms unless a snapshot is asked for;
-// uiSnapshot at 350 ms with a snapshot path.
+// uiSnapshot at 350 ms with a snapshot path, or when startupImport returns if it is still
+// running then.
 void scheduleStartupActions(QObject* context, const StartupOptions& options,
                             const StartupActions& actions);
 
-// Imports `startupFiles` (when any); then, with `splitPreview` and at least one page in the
-// batch, checks the split-curtain view action.
+// Imports `startupFiles` (when any) in their order, a folder as its document files
+// (documentFilesInFolder: name order, no subfolders); then, with `splitPreview` and at least
+// one page in the batch, checks the split-curtain view action.
 void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview);
 
 // Saves the whole window as a PNG image at `snapshotPath`, then ends `app`'s event loop with

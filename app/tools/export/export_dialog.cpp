@@ -6,6 +6,7 @@
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/tools/export/cleaned_base_name.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -339,7 +340,7 @@ void ExportDialog::updateDestinationPath()
         return;
     }
     const int format = formatCombo->currentIndex();
-    QString name = baseName + QStringLiteral("_cleaned");
+    QString name = cleanedBaseName(baseName);
     const QString typed = QDir::fromNativeSeparators(destinationEdit->text().trimmed());
     if (!typed.isEmpty() && !QFileInfo(typed).isDir()) {
         const QString typedName = QFileInfo(typed).completeBaseName();

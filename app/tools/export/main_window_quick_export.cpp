@@ -8,6 +8,7 @@
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
 #include "app/tools/export/bitonal_png.h"
+#include "app/tools/export/cleaned_base_name.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_dialog.h"
 #include "app/tools/export/export_directory.h"
@@ -48,7 +49,7 @@ void MainWindow::onExportPdf()
     if (pages.isEmpty()) return;
     const bool ocrLayer = !ocrLayerAction || ocrLayerAction->isChecked();
     const QString file =
-        askExportFile(this, defaultExportBaseName(), QStringLiteral("_cleaned.pdf"),
+        askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".pdf"),
                       ocrLayer ? QStringLiteral("Export Searchable 1-Bit PDF")
                                : QStringLiteral("Export 1-Bit Compressed PDF"),
                       QStringLiteral("PDF Documents (*.pdf)"));
@@ -83,7 +84,7 @@ void MainWindow::onExportTiff()
 {
     if (pages.isEmpty()) return;
     const QString file =
-        askExportFile(this, defaultExportBaseName(), QStringLiteral("_cleaned.tif"),
+        askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".tif"),
                       QStringLiteral("Export 1-Bit CCITT G4 TIFF"),
                       QStringLiteral("TIFF Documents (*.tif *.tiff)"));
     if (file.isEmpty()) return;
@@ -125,9 +126,7 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     }
 
     const bool validCurrent = currentPageIndex >= 0 && currentPageIndex < pages.size();
-    QString base = defaultExportBaseName();
-    if (!base.endsWith(QStringLiteral("_cleaned"), Qt::CaseInsensitive))
-        base += QStringLiteral("_cleaned");
+    QString base = cleanedBaseName(defaultExportBaseName());
     if (currentPageOnly && pages.size() > 1 && validCurrent)
         base += QStringLiteral("_p%1").arg(currentPageIndex + 1);
 

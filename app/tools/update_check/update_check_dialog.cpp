@@ -2,6 +2,7 @@
 
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/ui_text_translation.h"
 #include "app/tools/downloads/download_table.h"
 
 #include <QDesktopServices>
@@ -54,7 +55,8 @@ UpdateCheckDialog::UpdateCheckDialog(const QString& version, QWidget* parent)
     heading->setProperty("_tq_no_translate", true);
     layout->addWidget(heading);
     const QString manifestUrl = updateManifestUrl();
-    statusLabel = new QLabel(QStringLiteral("Checking %1...").arg(manifestUrl), this);
+    statusLabel =
+        new QLabel(translateUiText(QStringLiteral("Checking %1...")).arg(manifestUrl), this);
     statusLabel->setWordWrap(true);
     layout->addWidget(statusLabel);
     detailsLabel = new QLabel(this);
@@ -116,7 +118,9 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
     reply = nullptr;
     finished->deleteLater();
     progressBar->setVisible(false);
-    cancelButton->setText(QStringLiteral("Close"));
+    // Texts set from here on come after the dialog's translation pass: each is translated
+    // as it is set.
+    cancelButton->setText(translateUiText(QStringLiteral("Close")));
 
     if (finished->error() != QNetworkReply::NoError) {
         if (cancelled) return;
@@ -126,8 +130,8 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
         if (finished->error() == QNetworkReply::OperationCanceledError)
             reason = QStringLiteral("No answer within %1 seconds.")
                          .arg(QString::number(updateCheckTimeoutMs() / 1000.0));
-        statusLabel->setText(
-            QStringLiteral("Unable to check for updates (offline or network blocked)."));
+        statusLabel->setText(translateUiText(
+            QStringLiteral("Unable to check for updates (offline or network blocked).")));
         detailsLabel->setText(
             QStringLiteral("<span style='color:#64748b;'>%1</span>").arg(reason.toHtmlEscaped()));
         detailsLabel->setVisible(true);
@@ -136,7 +140,8 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
 
     const QJsonDocument document = QJsonDocument::fromJson(finished->readAll());
     if (!document.isObject()) {
-        statusLabel->setText(QStringLiteral("Update manifest could not be parsed."));
+        statusLabel->setText(
+            translateUiText(QStringLiteral("Update manifest could not be parsed.")));
         return;
     }
     const QJsonObject manifest = document.object();
@@ -147,7 +152,8 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
     const double sizeMb = sizeValue.isDouble() ? sizeValue.toDouble() : 0.0;
     const QString sha256 = trimmedString(manifest, "setupSha256");
     if (latest.isEmpty()) {
-        statusLabel->setText(QStringLiteral("Update manifest is missing version information."));
+        statusLabel->setText(
+            translateUiText(QStringLiteral("Update manifest is missing version information.")));
         return;
     }
 
@@ -158,13 +164,15 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
 
     QStringList lines;
     lines << QStringLiteral("<b>%1:</b> v%2")
-                 .arg(QStringLiteral("Latest Release"), latest.toHtmlEscaped());
+                 .arg(translateUiText(QStringLiteral("Latest Release")), latest.toHtmlEscaped());
     if (!released.isEmpty())
         lines << QStringLiteral("<b>%1:</b> %2")
-                     .arg(QStringLiteral("Release Date"), released.toHtmlEscaped());
+                     .arg(translateUiText(QStringLiteral("Release Date")),
+                          released.toHtmlEscaped());
     if (sizeMb > 0)
         lines << QStringLiteral("<b>%1:</b> %2 MB")
-                     .arg(QStringLiteral("Installer Size"), QString::number(sizeMb, 'f', 2));
+                     .arg(translateUiText(QStringLiteral("Installer Size")),
+                          QString::number(sizeMb, 'f', 2));
     if (!sha256.isEmpty())
         lines << QStringLiteral("<b>SHA-256:</b> <code>%1</code>").arg(sha256.toHtmlEscaped());
     detailsLabel->setText(lines.join(QStringLiteral("<br/>")));
@@ -173,12 +181,12 @@ void UpdateCheckDialog::handleUpdateReply(QNetworkReply* finished)
     if (comparison < 1) {
         statusLabel->setText(
             QStringLiteral("<span style='color:#2563eb; font-weight:600;'>%1</span>")
-                .arg(QStringLiteral("You are running the latest version.")));
+                .arg(translateUiText(QStringLiteral("You are running the latest version."))));
         return;
     }
-    statusLabel->setText(
-        QStringLiteral("<span style='color:#059669; font-weight:600;'>%1</span>")
-            .arg(QStringLiteral("A newer version of Tessivo® Razizizode is available.")));
+    statusLabel->setText(QStringLiteral("<span style='color:#059669; font-weight:600;'>%1</span>")
+                             .arg(translateUiText(QStringLiteral(
+                                 "A newer version of Tessivo® Razizizode is available."))));
     installerButton->setVisible(!installerUrl.isEmpty());
     pageButton->setVisible(true);
 }

@@ -22,7 +22,9 @@ struct CliSwappedPage {
     int dpi = 300;  // the decoded page's horizontal DPI, else the run's --dpi
     // A barcode separator begins a new document here; never set on the run's first page.
     bool startsDocument = false;
-    QString separatorValue;  // sanitised separator value naming that document; may be empty
+    // The sanitised separator value naming that document; empty without one or when it
+    // held personal data (the document is then numbered).
+    QString separatorValue;
     // The invisible text layer; only with --ocr, without the words under redaction boxes.
     std::vector<TessivoCore::Export::PdfTextWord> words;
     // The recognised text (UTF-8) when recognition ran and succeeded, with the words under

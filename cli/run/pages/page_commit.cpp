@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace Tessivo {
@@ -19,6 +20,14 @@ bool stop(CliRunState& state, const QString& message)
     return false;
 }
 
+void noteWithheldSeparator(const SeparatorBarcode& separator, const QString& inputPath)
+{
+    if (separator.found && separator.value.isEmpty())
+        writeStandardError(QStringLiteral("[WARN] A barcode separator in '%1' holds personal data; "
+                                          "the document it begins gets a numbered name.\n")
+                               .arg(inputPath));
+}
+
 // A removed separator sheet: remembered until the next kept page takes its value.
 void noteSeparatorSheet(const QString& value, CliRunState& state)
 {
@@ -26,7 +35,8 @@ void noteSeparatorSheet(const QString& value, CliRunState& state)
         writeStandardError(QStringLiteral("[WARN] Empty document after barcode separator '%1' "
                                           "(followed immediately by separator '%2' with 0 "
                                           "content pages).\n")
-                               .arg(state.pendingSeparatorValue, value));
+                               .arg(separatorValueForMessages(state.pendingSeparatorValue),
+                                    separatorValueForMessages(value)));
     state.separatorPending = true;
     state.pendingSeparatorValue = value;
 }
@@ -58,6 +68,22 @@ void countRecognition(const OcrPageResult& ocr, CliRunState& state)
     if (ocr.bitonalConditioned) ++state.conditionedPages;
 }
 
+// The colour layer's findings burn into both planes: the 1-bit page shows the box where
+// the colour layer would have shown the data. A box that meets one burnt already is
+// burnt again but not counted again (black print is read in both passes).
+void burnColourLayerPii(PreparedPage& page, int piiMask, QList<QRect>& redacted, CliRunState& state)
+{
+    const OcrPageResult& ocr = page.colourOcr;
+    const QList<QRect> burnt = burnPiiBoxes(toTextLayerWords(ocr.words), piiMask,
+                                            redactionPadding(ocr.engineUsed, page.dpi),
+                                            page.bitonal, page.width, page.height, page.colour);
+    for (const QRect& box : burnt)
+        if (std::none_of(redacted.begin(), redacted.end(),
+                         [&box](const QRect& earlier) { return earlier.intersects(box); }))
+            ++state.piiBoxesBurned;
+    redacted += burnt;
+}
+
 // Redaction before anything textual is written, so that no redacted word reaches the
 // dump, the text layer or the sidecar text.
 void applyRecognition(PreparedPage& page, const QString& inputPath, CliSwappedPage& record,
@@ -75,6 +101,7 @@ void applyRecognition(PreparedPage& page, const QString& inputPath, CliSwappedPa
                          page.bitonal, page.width, page.height, page.colour);
         context.state.piiBoxesBurned += redacted.size();
     }
+    if (page.colourRecognised) burnColourLayerPii(page, settings.piiMask, redacted, context.state);
     const auto kept = [&redacted](const OcrWordBox& word) {
         return !isRedactedWord(word, redacted);
     };
@@ -115,6 +142,7 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
 {
     CliRunState& state = context.state;
     const CliRunSettings& settings = context.settings;
+    noteWithheldSeparator(page.separator, inputPath);
     switch (page.fate) {
         case PreparedPage::Fate::Dropped:
             return true;
@@ -122,7 +150,7 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
             ++state.blankPagesSkipped;
             return true;
         case PreparedPage::Fate::Separator:
-            noteSeparatorSheet(page.separatorValue, state);
+            noteSeparatorSheet(page.separator.value, state);
             return true;
         case PreparedPage::Fate::Kept:
             break;
@@ -135,6 +163,11 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
             return stop(state, QStringLiteral("[ERROR] OCR engine failed on '%1' while "
                                               "--redact-pii is active; refusing to emit "
                                               "unredacted output.\n")
+                                   .arg(inputPath));
+        if (page.colourRecognised && !page.colourOcr.ok)
+            return stop(state, QStringLiteral("[ERROR] OCR engine failed on the colour layer of "
+                                              "'%1' while --redact-pii is active; refusing to "
+                                              "emit unredacted output.\n")
                                    .arg(inputPath));
         applyRecognition(page, inputPath, record, context);
     }
@@ -149,9 +182,9 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
         record.separatorValue = state.pendingSeparatorValue;
         state.separatorPending = false;
         state.pendingSeparatorValue.clear();
-    } else if (!page.separatorValue.isEmpty()) {
+    } else if (page.separator.found) {
         record.startsDocument = !context.pages.empty();
-        record.separatorValue = page.separatorValue;
+        record.separatorValue = page.separator.value;
     }
 
     if (!context.store.saveBitonalState(record.swapPage, page.bitonal, page.width, page.height))

@@ -1,5 +1,6 @@
 #include "cli/run/pages/page_preparation.h"
 
+#include "cli/run/pages/colour_ink_page.h"
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
@@ -92,6 +93,22 @@ QImage neuralReading(const QImage& bitonalPage, int dpi)
     return gray;
 }
 
+// A recognition that throws counts as a failed one, with the exception's text as warning.
+OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int dpiY,
+                             const OcrSettings& runOcr)
+{
+    OcrSettings ocr = runOcr;
+    ocr.dpiX = page.dpi;
+    ocr.dpiY = dpiY;
+    try {
+        return recognizePage(image, ocr, {});
+    } catch (const std::exception& error) {
+        OcrPageResult failed;
+        failed.warning = QString::fromUtf8(error.what());
+        return failed;
+    }
+}
+
 // Notes 1: both engines read the 1-bit page. The neural recogniser read from the gray page
 // lost whole lines to what binarisation removes (bleed-through it detects as text,
 // shadows, dark borders): 8.7 % of the characters of upright degraded scans against 0.2 %
@@ -99,18 +116,17 @@ QImage neuralReading(const QImage& bitonalPage, int dpi)
 OcrPageResult recognise(const QImage& bitonalPage, const PreparedPage& page, int dpiY,
                         const OcrSettings& runOcr)
 {
-    OcrSettings ocr = runOcr;
-    ocr.dpiX = page.dpi;
-    ocr.dpiY = dpiY;
-    try {
-        if (ocr.engine == 1 && !bitonalPage.isNull())
-            return recognizePage(neuralReading(bitonalPage, page.dpi), ocr, {});
-        return recognizePage(bitonalPage, ocr, {});
-    } catch (const std::exception& error) {
-        OcrPageResult failed;
-        failed.warning = QString::fromUtf8(error.what());
-        return failed;
-    }
+    if (runOcr.engine == 1 && !bitonalPage.isNull())
+        return recogniseImage(neuralReading(bitonalPage, page.dpi), page, dpiY, runOcr);
+    return recogniseImage(bitonalPage, page, dpiY, runOcr);
+}
+
+// Notes 2: the colour layer carries whatever the 1-bit mask calls paper, so text that
+// binarisation dropped (pale, or of the same gray as its ground) is readable there; only a
+// reading of the colour plane itself finds the personal data in it.
+bool needsColourReading(const PreparedPage& page, const PagePreparationContext& context)
+{
+    return context.settings.mrc && context.settings.piiMask != 0 && !page.colour.isNull();
 }
 
 }  // namespace
@@ -176,9 +192,9 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext&
         return out;
     }
     if (settings.splitBarcode) {
-        out.separatorValue =
-            separatorValue(out.bitonal, out.width, out.height, gray, settings.barcodePrefix);
-        if (!out.separatorValue.isEmpty() && settings.removeSeparator) {
+        out.separator = findSeparatorBarcode(out.bitonal, out.width, out.height, gray,
+                                             settings.barcodePrefix, settings.piiMask);
+        if (out.separator.found && settings.removeSeparator) {
             out.fate = PreparedPage::Fate::Separator;
             return out;
         }
@@ -200,6 +216,12 @@ void recognisePreparedPage(PreparedPage& page, const QImage& bitonalPage,
     const PageRecognitionInput input = std::move(recognition);
     page.ocr = recognise(bitonalPage, page, input.dpiY, context.ocr);
     page.recognised = true;
+    if (needsColourReading(page, context)) {
+        page.colourOcr =
+            recogniseImage(colourInkPage(page.colour, QSize(page.width, page.height), page.dpi),
+                           page, input.dpiY, context.ocr);
+        page.colourRecognised = true;
+    }
 }
 
 PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "cli/run/cli_run_settings.h"
+#include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/decoder/loaded_page.h"
@@ -43,10 +44,14 @@ struct PreparedPage {
     int height = 0;
     // width x height bytes, 0 black, 255 white; empty when binarisation refused the page.
     std::vector<std::uint8_t> bitonal;
-    QImage colour;            // --format mrc only: the colour plane in the page's geometry
-    QString separatorValue;   // sanitised value of the page's separator barcode, or empty
-    bool recognised = false;  // recognition ran (a failed run included)
+    QImage colour;               // --format mrc only: the colour plane in the page's geometry
+    SeparatorBarcode separator;  // the page's separator barcode, when it is a separator
+    bool recognised = false;     // recognition ran (a failed run included)
     OcrPageResult ocr;
+    // --format mrc with --redact-pii: what the colour layer shows, read from its ink page
+    // (colour_ink_page.h), so that text the 1-bit page lost is redacted there too.
+    bool colourRecognised = false;
+    OcrPageResult colourOcr;
 };
 
 // What recognition needs of a page beyond its 1-bit page.
@@ -69,7 +74,9 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 // leaves in `recognition` what recognition needs besides the 1-bit page;
 // recognisePreparedPage then fills `ocr` and `recognised`, reading the 1-bit page from
 // `bitonalPage` (bitonalPageImage). Both engines read the 1-bit page: the neural recogniser
-// without its isolated specks (isolated_specks.h), as 8-bit grey.
+// without its isolated specks (isolated_specks.h), as 8-bit grey. With --format mrc and
+// --redact-pii it also fills `colourOcr` and `colourRecognised` from the colour plane's ink
+// page, with the same engine.
 PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
                                 PageRecognitionInput& recognition);
 bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context);

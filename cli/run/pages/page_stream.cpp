@@ -24,9 +24,12 @@ namespace {
 std::size_t heldBytes(const PreparedPage& page, const QImage& packed)
 {
     std::size_t bytes = std::size_t(packed.sizeInBytes()) + std::size_t(page.colour.sizeInBytes());
-    for (const OcrWordBox& word : page.ocr.words)
-        bytes += sizeof(OcrWordBox) + std::size_t(word.text.size()) * sizeof(QChar);
-    return bytes + std::size_t(page.ocr.text.size()) * sizeof(QChar);
+    for (const OcrPageResult* ocr : {&page.ocr, &page.colourOcr}) {
+        for (const OcrWordBox& word : ocr->words)
+            bytes += sizeof(OcrWordBox) + std::size_t(word.text.size()) * sizeof(QChar);
+        bytes += std::size_t(ocr->text.size()) * sizeof(QChar);
+    }
+    return bytes;
 }
 
 }  // namespace

@@ -290,6 +290,15 @@ TEST_F(BridgeClientTest, TheOutcomeFollowsPagesThenTimeOutThenErrorThenCancel)
         {"an error after a page",
          "page gray.bmp p.bmp 300 8; printf 'ERROR|late\\n'; exit 4",
          {"page 0 300", "completed 1", complete1}},
+        {"an unusable page folder is told apart by its exit code",
+         "printf \"ERROR|Output folder '$OUT' is not an existing folder owned by the current "
+         "user.\\n\"; exit 5",
+         {"failed 32-bit TWAIN bridge could not write pages to its transfer folder; scanner '" +
+              kAlpha + "' was not started.",
+          failed}},
+        {"a time-out keeps the bridge's text",
+         "printf \"ERROR|Scanner 'Alpha' timed out waiting for page transfer.\\n\"; exit 4",
+         {"failed Scanner 'Alpha' timed out waiting for page transfer.", failed}},
         {"a crash before any page",
          "printf 'STATUS|Configured\\n'; kill -SEGV $$",
          {"status Configured", "failed Could not launch 32-bit TWAIN helper (TessivoTwain32.exe).",

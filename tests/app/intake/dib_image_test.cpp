@@ -414,6 +414,49 @@ TEST(DibToQImage, RefusesWhatItCannotReadWithinTheBlock)
     EXPECT_TRUE(dibToQImage(nullptr, 100, 300, nullptr, nullptr).isNull());
 }
 
+// A block whose size the caller cannot know (a manager's own memory functions give none):
+// the header alone measures the DIB, and a header that contradicts itself is refused.
+TEST(DibToQImage, AnUnsizedBlockIsMeasuredByItsOwnHeader)
+{
+    const auto unsized = [](const std::vector<std::uint8_t>& dib) {
+        auto block = std::make_unique<uchar[]>(dib.size());
+        std::memcpy(block.get(), dib.data(), dib.size());
+        return dibToQImage(block.get(), 0, 200, nullptr, nullptr);
+    };
+    const auto withImageSize = [](std::vector<std::uint8_t> dib, std::uint32_t bytes) {
+        std::memcpy(dib.data() + 20, &bytes, 4);
+        return dib;
+    };
+    DibLayout table;
+    table.table.resize(256, 0x404040);
+    const std::vector<std::uint8_t> ramp = grayRamp(table);
+    DibLayout largeHeader;
+    largeHeader.headerSize = 260;
+    const std::vector<std::uint8_t> large =
+        makeDib(largeHeader, [](std::size_t, std::size_t x) { return std::uint8_t(x); });
+    ASSERT_FALSE(convert(large).image.isNull()) << "a block's size admits any header size";
+
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> dib;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"table and rows as the header says", ramp, true},
+        {"image size equal to the rows", withImageSize(ramp, 8), true},
+        {"image size shorter than the rows", withImageSize(ramp, 4), false},
+        {"header beyond 256 bytes", large, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage image = unsized(row.dib);
+        EXPECT_EQ(!image.isNull(), row.accepted);
+        if (row.accepted) {
+            EXPECT_EQ(image, convert(row.dib).image);
+        }
+    }
+}
+
 TEST(DibToQImage, TheSmallestHeightIsRefusedBeforeAnythingElse)
 {
     DibLayout layout;

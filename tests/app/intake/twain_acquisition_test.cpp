@@ -340,6 +340,33 @@ TEST_F(TwainAcquisitionTest, OutcomesOfTheWaitAndTheTransfers)
     }
 }
 
+TEST_F(TwainAcquisitionTest, PagesInTheManagersOwnMemoryAreMeasuredByTheirHeaders)
+{
+    // Its handles carry no size this program can read: the DIB header measures each page,
+    // and a header that contradicts itself gives no page rather than a read past the block.
+    FakeSource source = fakeScanner(0);
+    source.pages = {FakePage{}, dibPage([](FakeDib& d) { d = {9, -4, 1, 0, 40, 2, 2, 0}; }),
+                    dibPage([](FakeDib& d) {
+                        d.size_image = 32;  // one row of two
+                        d.block_delta = -32;
+                    }),
+                    dibPage([](FakeDib& d) { d.header_size = 300; }), FakePage{}};
+    FakeDsmScript script = scriptWith({source});
+    FakeManagerSetup manager;
+    manager.own_memory = true;
+    script.managers = {manager};
+    useFakeManagers(script);
+
+    const auto log = scan(scanRequest(300, 1), kScanner);
+    EXPECT_EQ(log->events, QStringList({opening(), configured(), "page 0 300", "page 1 300",
+                                        "page 2 300", "onebit 1 300", "completed 3", complete(3)}));
+    ASSERT_EQ(log->pages.size(), 3);
+    EXPECT_EQ(log->pages[1].size(), QSize(9, 4));
+    EXPECT_TRUE(contains(managerLog(), "2 ENTRYPOINT"));
+    EXPECT_TRUE(sequenceErrors().empty());
+    expectClosedInOrder(managerLog());
+}
+
 TEST_F(TwainAcquisitionTest, ASourceThatNeverTransfersTimesOut)
 {
     setenv("TESSIVO_TWAIN_TEST_DEADLINE_MS", "200", 1);

@@ -3,10 +3,18 @@
 // driver dialog; against the fake backend of tests/fake_sane the failures a scanner
 // reports, each with its user message, and the document handling it is sent.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/intake/twain_controller.h"
@@ -322,6 +330,62 @@ TEST_F(WiaAcquisitionTest, AScannerUnpluggedSinceTheListingCannotBeReached)
                                           "'. Make sure it is powered on and "
                                           "connected."}));
     EXPECT_FALSE(controller.busy());
+}
+
+// Listing in the background leaves the caller free while SANE looks for scanners (held here
+// until the test lets it go); the list is applied when it arrives, and a scan started
+// meanwhile waits for it and uses the remembered scanner, not the virtual one.
+TEST_F(WiaAcquisitionTest, BackgroundListingLeavesTheCallerFreeUntilTheListArrives)
+{
+    QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise"))
+        .setValue(QStringLiteral("scanner/lastSelected"), kFake);
+    struct Row {
+        const char* name;
+        bool scanMeanwhile;
+    };
+    for (const Row row : {Row{"list arrives", false}, Row{"scan started meanwhile", true}}) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path gate = root_ / "listing_gate";
+        ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+        useFakeSaneBackend("pages 1\nhold " + gate.string() + "\n");
+        TwainController controller;
+        int listed = 0;
+        QObject::connect(&controller, &TwainController::sourcesListed, [&listed] { ++listed; });
+        controller.listSourcesInBackground(kTestWindow);
+        EXPECT_TRUE(controller.listingSources());
+        EXPECT_TRUE(controller.sourceNames().isEmpty());
+        EXPECT_EQ(controller.parentWindow(), kTestWindow);
+
+        // Opening the FIFO for writing waits for the listing to open it for reading.
+        std::thread release([&gate] {
+            const int fifo = ::open(gate.c_str(), O_WRONLY);
+            if (fifo >= 0) {
+                static_cast<void>(::write(fifo, "x", 1));
+                ::close(fifo);
+            }
+        });
+        if (row.scanMeanwhile) {
+            ControllerSignalLog log(controller);
+            EXPECT_TRUE(controller.startScan(scanRequest(100, 0)));
+            EXPECT_EQ(listed, 1);
+            ASSERT_TRUE(log.waitForOutcome());
+            EXPECT_EQ(log.events.value(0),
+                      QStringLiteral("status Opening WIA hardware scanner: %1...").arg(kFake));
+            EXPECT_EQ(log.pages.size(), 1);
+        } else {
+            // The single shot only keeps a broken listing from hanging the test program.
+            QEventLoop loop;
+            QObject::connect(&controller, &TwainController::sourcesListed, &loop,
+                             &QEventLoop::quit);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        release.join();
+        EXPECT_EQ(listed, 1);
+        EXPECT_FALSE(controller.listingSources());
+        EXPECT_EQ(controller.sourceNames(), withVirtualSources({kFake}));
+        EXPECT_EQ(controller.selectedSource(), kFake);
+    }
 }
 
 TEST(WiaErrorMessage, GeneralMessageShowsTheCodeAndKeepsTheNameAsItIs)

@@ -10,6 +10,10 @@
 #include <QImage>
 #include <QStandardPaths>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Tessivo::AppThemeId;
@@ -26,6 +30,9 @@ void expectWindowSnapshot(const std::string& path, AppThemeId theme)
         EXPECT_EQ(image.pixelColor(point).name(), background.name())
             << point.x() << "," << point.y();
 }
+
+// A point in the middle of the page canvas of the 1500 x 930 window.
+constexpr QPoint kCanvasMiddle(680, 470);
 
 class DesktopProgram : public TessivoTest::DesktopTest {
 protected:
@@ -92,6 +99,30 @@ TEST_F(DesktopProgram, SnapshotWithAStartupFileStillQuitsAfterTheSnapshot)
         {document, "--split-preview", "--ui-snapshot", snapshotPath()});
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     expectWindowSnapshot(snapshotPath(), AppThemeId::Dark);
+}
+
+// The snapshot waits for the start-up import, so it shows the imported pages: two
+// letter-size pages at 300 DPI, whose import outlasts the snapshot's 350 ms.
+TEST_F(DesktopProgram, SnapshotWithStartupFilesShowsTheImportedPages)
+{
+    QImage page(2550, 3300, QImage::Format_Grayscale8);
+    page.fill(255);
+    // A black block near the top left: the page is not blank, and its middle stays white.
+    for (int y = 200; y < 600; ++y) std::memset(page.scanLine(y) + 200, 0, 800);
+    std::vector<std::string> arguments;
+    for (const char* name : {"p1.png", "p2.png"}) {
+        const std::string document = (TessivoTest::test_root() / "tmp" / name).string();
+        ASSERT_TRUE(page.save(QString::fromStdString(document)));
+        arguments.push_back(document);
+    }
+    arguments.insert(arguments.end(), {"--ui-snapshot", snapshotPath()});
+
+    const TessivoTest::CommandResult run = TessivoTest::run_desktop_program(arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    const QImage image(QString::fromStdString(snapshotPath()));
+    ASSERT_FALSE(image.isNull());
+    // The middle of the canvas shows the fitted white page, not the empty-batch panel.
+    EXPECT_EQ(image.pixelColor(kCanvasMiddle).name(), QStringLiteral("#ffffff"));
 }
 
 TEST_F(DesktopProgram, WindowIsBuiltUnderTheProgramIdentityAndTakesItsSwapSessionAlong)

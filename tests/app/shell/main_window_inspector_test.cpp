@@ -3,8 +3,10 @@
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/adapters/page_image_conversion.h"
+#include "core/recognition/ocr_settings.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/synthetic_text_page.h"
+#include "tests/support/test_environment.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +17,8 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace {
 
@@ -77,6 +81,36 @@ TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
     EXPECT_TRUE(Access::scopeSelectedRadio(w)->isChecked());
     EXPECT_EQ(Access::ocrEngineCombo(w)->currentIndex(), 0);
     EXPECT_EQ(Access::modelsButton(w)->text(), QStringLiteral("Models..."));
+}
+
+// The button tells from the start whether the configured folder holds the print models.
+TEST_F(Inspector, ModelsButtonShowsInstalledModelsFromTheStart)
+{
+    const char* runtime = std::getenv("TESSIVO_ORT_LIB_DIR");
+    ASSERT_TRUE(runtime != nullptr && *runtime != '\0') << "run through scripts/test";
+    setenv("TESSIVO_ORT_DIR", runtime, 1);
+    struct Row {
+        const char* name;
+        std::vector<const char*> files;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"empty folder", {}, "Models..."},
+        {"recogniser without its dictionary", {"ppocr_det.onnx", "ppocr_rec.onnx"}, "Models..."},
+        {"print models installed",
+         {"ppocr_det.onnx", "ppocr_rec.onnx", "ppocr_rec_dict.txt"},
+         "Models: Ready"},
+    };
+    for (const Row& row : rows) {
+        const std::filesystem::path folder = TessivoTest::make_temp_dir("models");
+        for (const char* file : row.files)
+            ASSERT_TRUE(TessivoTest::write_file_bytes(folder / file, "x"));
+        Tessivo::OcrSettings stored;
+        stored.modelDir = QString::fromStdString(folder.string());
+        Tessivo::saveOcrSettings(stored);
+        MainWindow fresh;
+        EXPECT_EQ(Access::modelsButton(fresh)->text(), QString::fromUtf8(row.text)) << row.name;
+    }
 }
 
 TEST_F(Inspector, ButtonsReachTheirCommands)

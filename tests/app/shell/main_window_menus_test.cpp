@@ -4,6 +4,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/desktop_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -272,6 +273,32 @@ TEST_F(MainWindowMenus, NoKeySequenceIsBoundTwice)
     const auto shared = sharedSequences(*window);
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared.begin()->first, QStringLiteral("Ctrl+L"));
+}
+
+// On Linux the standard keys take the X11 bindings, and Delete's include Ctrl+D, the key of
+// "Auto-Deskew Selected Page(s)". On a real X server every sequence an action carries must
+// reach that one action, unambiguously, or Qt fires neither.
+TEST_F(MainWindowMenus, EveryKeyReachesOneActionOnAnXServer)
+{
+    ASSERT_TRUE(TessivoTest::program_available("xvfb-run")) << "install xvfb (scripts/test does)";
+    const TessivoTest::CommandResult result = TessivoTest::run_on_x_server(SHORTCUT_PROBE_PATH, {});
+    ASSERT_EQ(result.exit_code, 0) << result.output << result.errors;
+    std::map<QString, QString> receivers;
+    for (const QString& line :
+         QString::fromStdString(result.output).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        ASSERT_EQ(parts.size(), 2) << line.toStdString();
+        receivers[parts[0]] = parts[1];
+        EXPECT_FALSE(parts[1].contains(QStringLiteral(" + ")) ||
+                     parts[1].contains(QStringLiteral("(ambiguous)")) ||
+                     parts[1] == QStringLiteral("none"))
+            << line.toStdString();
+    }
+    EXPECT_EQ(receivers[QStringLiteral("Ctrl+D")], QStringLiteral("Auto-Deskew Selected Page(s)"));
+    EXPECT_EQ(receivers[QStringLiteral("Del")], QStringLiteral("Delete Selected Page(s)"));
+    // The Linux bindings were in force: Quit has keys there and none on Windows.
+    EXPECT_EQ(receivers[QStringLiteral("Ctrl+Q")], QStringLiteral("Exit"));
+    EXPECT_EQ(receivers[QStringLiteral("Ctrl+I")], QStringLiteral("Inspector"));
 }
 
 TEST_F(MainWindowMenus, CheckItemsStartAsTheSettingsSay)

@@ -110,7 +110,7 @@ TEST_F(ExportDialogTest, SplitOutputGoesToAFolderUntilSelectedPagesAreChosen)
     Access::selected(*dialog)->setChecked(true);
     EXPECT_FALSE(Access::split(*dialog)->isVisible());
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(), "Output PDF file:");
-    EXPECT_EQ(Access::destination(*dialog)->text(), inRemembered("Report_Cleaned_cleaned.pdf"));
+    EXPECT_EQ(Access::destination(*dialog)->text(), inRemembered("Report_Cleaned.pdf"));
     const Tessivo::UnifiedExportOptions options = dialog->options();
     EXPECT_TRUE(options.selectedOnly);
     EXPECT_FALSE(options.splitDocuments);
@@ -122,17 +122,17 @@ TEST_F(ExportDialogTest, DestinationFollowsTheFormat)
     const auto dialog = open(4, 1, 1);
     QComboBox* format = Access::format(*dialog);
     QLineEdit* destination = Access::destination(*dialog);
-    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned_cleaned.pdf"));
+    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned.pdf"));
     format->setCurrentIndex(3);
-    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned_cleaned_OCR.txt"));
+    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned_OCR.txt"));
     format->setCurrentIndex(0);
-    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned_cleaned.pdf"));
+    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned.pdf"));
     format->setCurrentIndex(1);
-    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned_cleaned.tif"));
+    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned.tif"));
     format->setCurrentIndex(2);
     EXPECT_EQ(destination->text(), QDir::toNativeSeparators(remembered));
     format->setCurrentIndex(0);
-    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned_cleaned.pdf"));
+    EXPECT_EQ(destination->text(), inRemembered("Report_Cleaned.pdf"));
 
     // A name typed in another folder keeps its name but lands in the remembered folder.
     const QString elsewhere =
@@ -141,6 +141,10 @@ TEST_F(ExportDialogTest, DestinationFollowsTheFormat)
     format->setCurrentIndex(1);
     EXPECT_EQ(destination->text(), inRemembered("Mine.tif"));
     EXPECT_EQ(dialog->options().outputPath, QDir(remembered).filePath("Mine.tif"));
+
+    // A base name without the mark gets it, once.
+    ExportDialog plain(4, 1, QStringLiteral("Tessivo_Batch"), 0, true, nullptr, 1, false);
+    EXPECT_EQ(Access::destination(plain)->text(), inRemembered("Tessivo_Batch_cleaned.pdf"));
 }
 
 TEST_F(ExportDialogTest, ArchiveBoxesAreLinked)

@@ -106,7 +106,9 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
     const auto& dialogs = prompts.saveDialogs();
     ASSERT_FALSE(dialogs.isEmpty());
     EXPECT_EQ(dialogs[0].caption, "Export Searchable 1-Bit PDF");
-    EXPECT_TRUE(dialogs[0].proposedPath.endsWith("Stem_Cleaned_cleaned.pdf"));
+    // The base name carries its "_Cleaned" already: the mark is not given twice.
+    EXPECT_TRUE(dialogs[0].proposedPath.endsWith("/Stem_Cleaned.pdf"))
+        << dialogs[0].proposedPath.toStdString();
     EXPECT_EQ(dialogs[0].filter, "PDF Documents (*.pdf)");
 }
 
@@ -127,7 +129,8 @@ TEST_F(QuickExportTest, QuickTiffAndTranscriptUseTheirOwnNames)
     EXPECT_EQ(folder_listing(out), (std::vector<std::string>{"t.tif", "t.txt"}));
     const auto& dialogs = prompts.saveDialogs();
     ASSERT_EQ(dialogs.size(), 3);
-    EXPECT_TRUE(dialogs[1].proposedPath.endsWith("Stem_Cleaned_cleaned.tif"));
+    EXPECT_TRUE(dialogs[1].proposedPath.endsWith("/Stem_Cleaned.tif"))
+        << dialogs[1].proposedPath.toStdString();
     EXPECT_EQ(dialogs[1].caption, "Export 1-Bit CCITT G4 TIFF");
     EXPECT_TRUE(dialogs[2].proposedPath.endsWith("Stem_Cleaned_OCR.txt"));
     EXPECT_EQ(dialogs[2].caption, "Export Batch OCR Plain Text");

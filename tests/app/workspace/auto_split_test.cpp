@@ -2,6 +2,7 @@
 // to a small batch, separator pages deleted or kept, barcode sheets drawn from zint symbols,
 // header words from a stand-in OCR engine, cancelling, and the refusals.
 
+#include "app/workspace/search_redact_dialog.h"
 #include "app/workspace/split_document.h"
 #include "core/imaging/adapters/page_image_conversion.h"
 #include "tests/app/workspace/batch_fixture.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -411,6 +413,45 @@ TEST_F(AutoSplitTest, ClearingMergesTheBatchIntoOneDocument)
     EXPECT_EQ(status(),
               QStringLiteral("Cleared all batch document split markers (1 combined document)."));
     EXPECT_FALSE(Access::busy(*window));
+}
+
+// Results found before a split name the old documents: every run that sets the split drops
+// them, also when no page is deleted.
+TEST_F(AutoSplitTest, EveryRunDropsOpenSearchResults)
+{
+    SplitRule blanksKept;
+    blanksKept.mode = 1;
+    blanksKept.removeBlankSeparators = false;
+    SplitRule clear;
+    clear.mode = 4;
+    const struct {
+        const char* name;
+        SplitRule rule;
+    } cases[] = {
+        {"every 2 pages", everyN(2, QStringLiteral("Doc"))},
+        {"blank sheets kept", blanksKept},
+        {"clear all markers", clear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBatch(4);
+        for (BatchPage& page : pages()) {
+            page.ocrWords = {wordAt(QStringLiteral("Invoice"), 2.0f)};
+            page.ocrValid = true;
+        }
+        pages()[2].splitBefore = true;
+        QMetaObject::invokeMethod(window.get(), "onOpenSearchDialog");
+        auto* studio = window->findChild<Tessivo::SearchRedactDialog*>();
+        ASSERT_NE(studio, nullptr);
+        studio->queryEdit->setText(QStringLiteral("invoice"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(studio, "onRunSearch"));
+        auto* results = studio->findChild<QTreeWidget*>();
+        ASSERT_EQ(results->topLevelItemCount(), 4);
+
+        applyRule(c.rule);
+        EXPECT_EQ(pages().size(), 4);
+        EXPECT_EQ(results->topLevelItemCount(), 0);
+    }
 }
 
 TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)

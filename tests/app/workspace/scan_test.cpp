@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -48,6 +49,14 @@ protected:
     {
         DesktopTest::SetUp();
         window = std::make_unique<Tessivo::MainWindow>();
+        waitForScannerList();
+    }
+
+    // The window lists the scanners in the background; the dialog of most tests needs them.
+    void waitForScannerList()
+    {
+        TwainController* controller = Access::twainController(*window);
+        ASSERT_TRUE(QTest::qWaitFor([controller] { return !controller->listingSources(); }));
     }
 
     // Runs the event loop until the controller reports the acquisition's outcome; the
@@ -109,6 +118,7 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
     Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/dpi"), 250);
     Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/sourceMode"), 0);
     window = std::make_unique<Tessivo::MainWindow>();
+    waitForScannerList();
 
     // Cancel stores nothing.
     prompts.handleDialog([](QDialog& dialog) {
@@ -154,6 +164,35 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
     EXPECT_TRUE(settings.value(QStringLiteral("scanner/skipDialog")).toBool());
     EXPECT_EQ(Access::twainController(*window)->selectedSource(),
               QString(TwainController::kVirtualFlatbedEntry));
+}
+
+// The window does not wait for the scanners at start: a dialog opened before the list
+// arrives shows an empty scanner list that fills in, the remembered scanner selected.
+TEST_F(Scanning, ScannerListFillsInWhenTheStartupListingArrives)
+{
+    Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/lastSelected"),
+                                        QString(TwainController::kVirtualFlatbedEntry));
+    window = std::make_unique<Tessivo::MainWindow>();
+    TwainController* controller = Access::twainController(*window);
+    EXPECT_TRUE(controller->sourceNames().isEmpty());
+
+    QStringList atFirst;
+    QStringList filledIn;
+    QString selected;
+    prompts.handleDialog([&](QDialog& dialog) {
+        QComboBox* scanners = dialog.findChildren<QComboBox*>().value(0);
+        for (int i = 0; i < scanners->count(); ++i) atFirst << scanners->itemText(i);
+        EXPECT_TRUE(QTest::qWaitFor([scanners] { return scanners->count() > 0; }));
+        for (int i = 0; i < scanners->count(); ++i) filledIn << scanners->itemText(i);
+        selected = scanners->currentText();
+        return int(QDialog::Rejected);
+    });
+    Access::openScanDialog(*window, true);
+
+    EXPECT_EQ(atFirst, QStringList());
+    EXPECT_EQ(filledIn, (QStringList{QString(TwainController::kVirtualFeederEntry),
+                                     QString(TwainController::kVirtualFlatbedEntry)}));
+    EXPECT_EQ(selected, QString(TwainController::kVirtualFlatbedEntry));
 }
 
 // With "skip this dialog" the scan command scans at once; a scan command during a scan

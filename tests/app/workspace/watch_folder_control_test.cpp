@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         // The worker reads its waits when the window builds it.
-        setenv("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", "20,60,20", 1);
+        setenv("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", "20,60,20,5000", 1);
         BatchWindowTest::SetUp();
         root = make_temp_dir("watch");
         intake = QString::fromStdString((root / "intake").string());

@@ -1,5 +1,6 @@
 // Splitting a run into documents at barcode separator sheets drawn from zint symbols.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
+#include "tests/support/test_environment.h"
 
 #include <gmock/gmock.h>
 
@@ -7,6 +8,7 @@ namespace TessivoTest {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class BarcodeSplitting : public CliRun {
 protected:
@@ -67,6 +69,51 @@ TEST_F(BarcodeSplitting, SeparatorSheetsNameTheDocumentsThatFollowThem)
     EXPECT_EQ(documents("kept"), (std::map<std::string, std::size_t>{
                                      {"01_001.tif", 5}, {"INV-9.tif", 2}, {"INV-LAST.tif", 1}}));
     EXPECT_THAT(kept.output, HasSubstr("Completed: 8 page(s) -> 3 document(s)"));
+}
+
+// Under redaction a separator still splits, but a value holding personal data names
+// nothing: not the file, the PDF's information or XMP title, the JSON, nor a console line.
+TEST_F(BarcodeSplitting, SeparatorValuesWithPersonalDataAreNotUsedUnderRedaction)
+{
+    writeContent("in/01.png", 1);
+    writeSeparator("in/02.png", "CODE128", "SSN 219-09-9999");
+    writeContent("in/03.png", 3);
+    writeSeparator("in/04.png", "CODE128", "INV-7");
+    writeContent("in/05.png", 5);
+    writeSeparator("in/06.png", "CODE128", "Mail jane.doe@example.com");
+    writeContent("in/07.png", 7);
+    writeSeparator("in/08.png", "CODE128", "Tel (555) 123-4567");
+
+    const CommandResult run =
+        run_cli({text("in"), "-o", text("out/"), "-f", "pdfa", "--split-barcode",
+                 "--remove-separator", "--redact-pii", "all", "--export-json", text("f.json")});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    std::map<std::string, std::size_t> files;
+    std::string written;  // every title and metadata stream the run wrote
+    for (const auto& entry : std::filesystem::directory_iterator(path("out"))) {
+        files[entry.path().filename().string()] = 1;
+        for (const char* option : {"-isodates", "-meta"})
+            written += run_command({"pdfinfo", option, entry.path().string()}).output;
+    }
+    EXPECT_EQ(files,
+              (std::map<std::string, std::size_t>{
+                  {"01_001.pdf", 1}, {"01_002.pdf", 1}, {"INV-7.pdf", 1}, {"01_004.pdf", 1}}));
+    EXPECT_THAT(written, HasSubstr("<dc:title>"));  // the XMP is read
+    EXPECT_THAT(written, HasSubstr("INV-7"));
+    written += read_file_bytes(path("f.json")) + run.output + run.errors;
+    for (const char* secret : {"219-09", "9999", "jane", "example.com", "123-4567"})
+        EXPECT_THAT(written, Not(HasSubstr(secret))) << secret;
+    EXPECT_EQ(run.errors,
+              "[WARN] A barcode separator in '" + text("in/02.png") +
+                  "' holds personal data; the document it begins gets a numbered name.\n"
+                  "[WARN] A barcode separator in '" +
+                  text("in/06.png") +
+                  "' holds personal data; the document it begins gets a numbered name.\n"
+                  "[WARN] A barcode separator in '" +
+                  text("in/08.png") +
+                  "' holds personal data; the document it begins gets a numbered name.\n"
+                  "[WARN] Trailing barcode separator '(personal data withheld)' had 0 "
+                  "following content pages.\n");
 }
 
 TEST_F(BarcodeSplitting, WithoutSeparatorsTheOneDocumentIsNumbered)

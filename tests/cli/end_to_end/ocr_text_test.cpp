@@ -5,6 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+
 #include <regex>
 #include <sstream>
 
@@ -167,6 +171,60 @@ TEST_F(Redaction, TheColourLayerOfAMixedRasterPageHidesTheSameAreas)
     ASSERT_EQ(seen.exit_code, 0) << seen.errors;
     EXPECT_THAT(seen.output, HasSubstr("Please"));
     for (const std::string& secret : secrets_) EXPECT_THAT(seen.output, Not(HasSubstr(secret)));
+}
+
+// Text that binarisation drops still shows in a mixed-raster page's colour layer: pale
+// yellow on white, and red on a green panel of the same gray. Read back from the layer
+// images themselves, channel by channel (a gray reading would miss the red on green too).
+TEST_F(CliRun, ColourLayerKeepsNoDataThatTheOneBitPageLost)
+{
+    QImage page(2480, 1000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(11811);  // 300 dpi
+    page.setDotsPerMeterY(11811);
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(64);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(150, 200, QStringLiteral("Ordinary black print"));
+        painter.setPen(QColor(255, 225, 0));
+        painter.drawText(150, 420, QStringLiteral("Pale note 219-09-9999 here"));
+        painter.fillRect(120, 540, 1700, 120, QColor(20, 150, 30));  // gray 97
+        painter.setPen(QColor(220, 50, 50));                         // gray 101
+        painter.drawText(150, 630, QStringLiteral("Call 555-123-4567 today"));
+    }
+    ASSERT_TRUE(page.save(QString::fromStdString(text("colour.png"))));
+
+    const CommandResult run = run_cli(
+        {text("colour.png"), "-o", text("mrc.pdf"), "-f", "mrc", "--ocr", "--redact-pii", "all"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    ASSERT_EQ(run_command({"pdfimages", "-all", text("mrc.pdf"), text("layer")}).exit_code, 0);
+
+    // The page's first image is the background layer, the colour of everything the mask
+    // calls paper; the foreground follows, drawn through the mask.
+    const QImage layer = QImage(QString::fromStdString(text("layer-000.jpg")))
+                             .convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(layer.size(), QSize(827, 334));  // a third of the page
+    std::string seen;
+    for (int channel = 0; channel < 3; ++channel) {
+        QImage gray(layer.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < layer.height(); ++y)
+            for (int x = 0; x < layer.width(); ++x)
+                gray.scanLine(y)[x] = layer.constScanLine(y)[3 * x + channel];
+        const std::string name = text("channel.png");
+        ASSERT_TRUE(gray.save(QString::fromStdString(name)));
+        const CommandResult read = run_command({"tesseract", name, "-"});
+        ASSERT_EQ(read.exit_code, 0) << read.errors;
+        seen += read.output;
+    }
+    // The layer is read: the words beside the data are there (before the colour layer was
+    // read for redaction, both numbers were too).
+    for (const char* word : {"Pale", "note", "here"}) EXPECT_THAT(seen, HasSubstr(word));
+    for (const char* secret : {"219-09", "9999", "555-123", "4567"})
+        EXPECT_THAT(seen, Not(HasSubstr(secret))) << seen;
 }
 
 }  // namespace

@@ -121,3 +121,40 @@ TEST(OwnDirectory, OnlyRealFoldersOfThisUser)
     }
     EXPECT_FALSE(TessivoCore::is_own_directory(foreign));
 }
+
+TEST(FileLock, RemovableClaimsGoWithTheirFileAndHoldAcrossProcesses)
+{
+    const std::string path = (TessivoTest::make_temp_dir("claim") / "file.lock").string();
+    std::string error;
+    FileLock first;
+    ASSERT_EQ(first.claim_removable(path, error), FileLock::Claim::taken) << error;
+    FileLock second;
+    EXPECT_EQ(second.claim_removable(path, error), FileLock::Claim::held_elsewhere);
+    first.release_and_remove(path);
+    EXPECT_FALSE(first.held());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the holder removes its lock file";
+
+    // Another process is kept out as long as the claim is held.
+    FileLock holder;
+    ASSERT_EQ(holder.claim_removable(path, error), FileLock::Claim::taken);
+    TessivoTest::ForkedChild child(
+        [&] {
+            static FileLock lock;
+            std::string message;
+            return std::string(lock.claim_removable(path, message) == FileLock::Claim::taken
+                                   ? "taken"
+                                   : "not taken");
+        },
+        TessivoTest::ForkedChild::After::wait_until_killed);
+    EXPECT_EQ(child.report(), "not taken");
+    child.kill_and_reap();
+    holder.release_and_remove(path);
+    EXPECT_EQ(second.claim_removable(path, error), FileLock::Claim::taken);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    const std::string link = path + ".link";
+    std::filesystem::create_symlink(path, link);
+    FileLock through;
+    EXPECT_EQ(through.claim_removable(link, error), FileLock::Claim::failed);
+    EXPECT_NE(error.find(link), std::string::npos);
+}

@@ -52,6 +52,9 @@ TEST(FileWriterProbe, FilesThatCannotBeReadAndLeasesThatCannotBeTaken)
     EXPECT_EQ(probe_file_writers((dir / "missing.tif").string()), WriterProbe::unreadable);
     EXPECT_EQ(probe_file_writers(dir.string()), WriterProbe::unreadable);
     EXPECT_EQ(probe_file_writers(""), WriterProbe::unreadable);
+    // A link is not the file it names: the watch folder must never read through one.
+    std::filesystem::create_symlink(path, dir / "link.tif");
+    EXPECT_EQ(probe_file_writers((dir / "link.tif").string()), WriterProbe::unreadable);
 
     ASSERT_EQ(setenv("TESSIVO_TEST_NO_FILE_LEASES", "1", 1), 0);
     EXPECT_EQ(probe_file_writers(path), WriterProbe::unknown);

@@ -39,6 +39,19 @@ TEST(GlobalMemory, EmptyAndNullHandlesHaveNoBytes)
     global_free(nullptr);
 }
 
+TEST(GlobalMemory, ASizeIsKnownOnlyWhereTheLockGaveTheLayersAddress)
+{
+    Twain::TW_HANDLE handle = global_alloc(24);
+    ASSERT_NE(handle, nullptr);
+    auto* data = static_cast<unsigned char*>(global_lock(handle));
+    EXPECT_EQ(global_size_at(handle, data), 24u);
+    // Another allocator's lock hands out bytes elsewhere: the size is unknown.
+    EXPECT_EQ(global_size_at(handle, data + 1), 0u);
+    EXPECT_EQ(global_size_at(handle, nullptr), 0u);
+    EXPECT_EQ(global_size_at(nullptr, data), 0u);
+    global_free(handle);
+}
+
 int manager_allocations = 0;
 
 Twain::TW_HANDLE counting_allocate(Twain::TW_UINT32 bytes)

@@ -23,8 +23,8 @@ void WatchFolderTest::SetUp()
     output_ = root_ / "output";
     std::filesystem::create_directory(intake_);
     QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise")).clear();
-    // Notification, rescan and decode retry waits in milliseconds.
-    setenv("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", "20,60,20", 1);
+    // Notification, rescan, decode retry and cut-short waits in milliseconds.
+    setenv("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", "20,60,20,5000", 1);
 }
 
 Tessivo::WatchFolderSettings WatchFolderTest::quickSettings() const

@@ -3,6 +3,7 @@
 #include "tests/app/intake/watch/watch_folder_fixture.h"
 #include "tests/app/intake/watch/worker_signals.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
+#include <sstream>
 #include <utility>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -299,6 +303,147 @@ TEST_F(WatchFolderIntake, TwoWorkersNeverTakeTheSameFile)
     EXPECT_EQ(outputs(), QStringList({"a0_1bit.pdf", "a1_1bit.pdf", "a2_1bit.pdf"}));
     EXPECT_EQ(QDir(secondOutput).entryList(QDir::Files, QDir::Name),
               QStringList({"b0_1bit.pdf", "b1_1bit.pdf", "b2_1bit.pdf"}));
+}
+
+// Probes: watch-folder workers in processes of their own, on this test's folders.
+QProcess* startProbe(QObject* parent, const QString& intake, const QString& output, int outputs)
+{
+    auto* probe = new QProcess(parent);
+    probe->start(QStringLiteral(TESSIVO_WATCH_FOLDER_PROBE),
+                 {intake, output, QString::number(outputs)});
+    return probe;
+}
+
+// The files a probe queued, once it ended idle.
+QStringList probeDetections(QProcess& probe)
+{
+    EXPECT_TRUE(probe.waitForFinished(120000));
+    const QStringList lines =
+        QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("idle"))) << lines.join(' ').toStdString();
+    QStringList detected;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("detected "))) detected.append(line.mid(9));
+    }
+    return detected;
+}
+
+TEST_F(WatchFolderIntake, OnlyRegularFilesOfTheFolderItselfAreTaken)
+{
+    // A link would publish, readable by all, a file from anywhere the program may read.
+    const std::filesystem::path privateFolder = root_ / "private";
+    std::filesystem::create_directory(privateFolder);
+    ASSERT_TRUE(TessivoTest::write_file_bytes(privateFolder / "secret.png", page()));
+    ASSERT_EQ(::chmod((privateFolder / "secret.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink(privateFolder / "secret.png", intake_ / "link.png");
+    drop("real.png", page(), 10);
+    std::filesystem::create_symlink(intake_ / "real.png", intake_ / "inner_link.png");
+    ASSERT_EQ(::mkfifo((intake_ / "pipe.png").c_str(), 0600), 0);
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    EXPECT_EQ(WorkerSignals::texts(seen.detected), QStringList({intakeFile("real.png")}));
+    EXPECT_EQ(outputs(), QStringList({"real_1bit.pdf"}));
+}
+
+TEST_F(WatchFolderIntake, AFileChangedInPlaceAfterItWasTakenIsTakenAgain)
+{
+    // A second writing session changes the file without telling its folder.
+    drop("scan.png", page(), 10);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.pageProcessed.count() == 1; }));
+
+    const std::string wider =
+        TessivoTest::encodeImage(TessivoTest::inkedPage(300, 260, 100), "PNG");
+    {
+        QFile file(intakeFile("scan.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(wider.data(), qint64(wider.size())), qint64(wider.size()));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return seen.pageProcessed.count() == 2 && seen.finished.count() == seen.started.count();
+    }));
+    EXPECT_EQ(seen.detected.count(), 2);
+    EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf"}));
+}
+
+TEST_F(WatchFolderIntake, AFileWrittenInTwoSessionsIsTakenWhole)
+{
+    std::vector<QImage> pages;
+    for (int i = 0; i < 5; ++i) pages.push_back(TessivoTest::inkedPage(200 + 10 * i, 260, 100));
+    const std::string tiff = TessivoTest::grayTiff(pages, 100);
+    ASSERT_FALSE(tiff.empty());
+    const std::size_t firstSession = tiff.size() * 6 / 10;
+    drop("scan.tif", tiff.substr(0, firstSession));
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    EXPECT_EQ(seen.detected.count(), 0) << "three of five pages are no document";
+
+    {
+        QFile file(intakeFile("scan.tif"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        const qint64 rest = qint64(tiff.size() - firstSession);
+        ASSERT_EQ(file.write(tiff.data() + firstSession, rest), rest);
+    }
+    // The polling that the waiting file keeps alive takes it once it is whole.
+    ASSERT_TRUE(runUntil([&] {
+        return seen.pageProcessed.count() == 1 && seen.finished.count() == seen.started.count();
+    }));
+    EXPECT_EQ(seen.detected.count(), 1);
+    ASSERT_EQ(outputs(), QStringList({"scan_1bit.pdf"}));
+    const TessivoTest::CommandResult info =
+        TessivoTest::run_command({"pdfinfo", outputFile("scan_1bit.pdf").toStdString()});
+    EXPECT_NE(info.output.find("Pages:           5"), std::string::npos) << info.output;
+}
+
+TEST_F(WatchFolderIntake, ARestartedProgramSkipsWhatItFinishedBefore)
+{
+    drop("first.png", page(), 20);
+    drop("second.png", page(), 10);
+    const QString intake = quickSettings().inputFolder;
+    const QString output = quickSettings().outputFolder;
+    QObject owner;
+    EXPECT_EQ(probeDetections(*startProbe(&owner, intake, output, 2)),
+              QStringList({"first.png", "second.png"}));
+    EXPECT_EQ(probeDetections(*startProbe(&owner, intake, output, 2)), QStringList());
+
+    EXPECT_EQ(outputs(), QStringList({"first_1bit.pdf", "second_1bit.pdf"}));
+
+    // A file changed while the program was down is taken again.
+    QFile file(intakeFile("second.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(probeDetections(*startProbe(&owner, intake, output, 2)), QStringList({"second.png"}));
+}
+
+TEST_F(WatchFolderIntake, TwoProgramsOnOneFolderTakeEachFileOnce)
+{
+    for (int i = 0; i < 6; ++i) drop(QStringLiteral("scan%1.png").arg(i), page(), 20 - i);
+    const QString intake = quickSettings().inputFolder;
+    const QString output = quickSettings().outputFolder;
+    QObject owner;
+    QProcess* first = startProbe(&owner, intake, output, 6);
+    QProcess* second = startProbe(&owner, intake, output, 6);
+    QStringList detected = probeDetections(*first) + probeDetections(*second);
+    detected.sort();
+    EXPECT_EQ(detected, QStringList({"scan0.png", "scan1.png", "scan2.png", "scan3.png",
+                                     "scan4.png", "scan5.png"}));
+    EXPECT_EQ(outputs(), QStringList({"scan0_1bit.pdf", "scan1_1bit.pdf", "scan2_1bit.pdf",
+                                      "scan3_1bit.pdf", "scan4_1bit.pdf", "scan5_1bit.pdf"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +122,47 @@ TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
         }
         Tessivo::deferredStartupImport(window, {}, row.splitPreview);
         EXPECT_EQ(splitView->isChecked(), row.checked) << row.name;
+    }
+}
+
+// A folder named on the command line brings its document files, in name order and without
+// its subfolders, as a dropped folder does; the trailing slash of a typed path changes
+// nothing.
+TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
+{
+    const QDir root(QString::fromStdString(TessivoTest::make_temp_dir("startup").string()));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("scans/sub")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("empty")));
+    QImage page(60, 40, QImage::Format_Grayscale8);
+    page.fill(200);
+    for (const char* name : {"scans/b.png", "scans/A.png", "scans/sub/c.png", "single.png"})
+        ASSERT_TRUE(page.save(root.filePath(QString::fromLatin1(name))));
+    ASSERT_TRUE(TessivoTest::write_file_bytes(
+        root.filePath(QStringLiteral("scans/notes.txt")).toStdString(), "not a page"));
+    const QString scans = root.filePath(QStringLiteral("scans"));
+    const QString single = root.filePath(QStringLiteral("single.png"));
+
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        QStringList pages;
+    };
+    const Row rows[] = {
+        {"folder", {scans}, {"A.png", "b.png"}},
+        {"folder with a trailing slash", {scans + QLatin1Char('/')}, {"A.png", "b.png"}},
+        {"file, then folder", {single, scans}, {"single.png", "A.png", "b.png"}},
+        {"folder without documents", {root.filePath(QStringLiteral("empty"))}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tessivo::MainWindow window;
+        Tessivo::deferredStartupImport(window, row.arguments, false);
+        QStringList names;
+        for (const Tessivo::BatchPage& page : MainWindowTestAccess::pages(window))
+            names.append(page.sourceName);
+        EXPECT_EQ(names, row.pages);
+        // No "Could not load" warning.
+        EXPECT_TRUE(prompts.asked().isEmpty());
     }
 }
 

@@ -1,6 +1,7 @@
 // The update check against a loopback server: the verdict for each kind of manifest, and
 // every way the check can fail.
 
+#include "app/shell/translation/ui_language.h"
 #include "app/tools/downloads/download_table.h"
 #include "app/tools/update_check/update_check_dialog.h"
 #include "tests/app/tools/downloads/loopback_http_server.h"
@@ -135,6 +136,52 @@ TEST_F(UpdateCheckTest, CancelLeavesTheCheckingLineAndCloses)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(Access::status(dialog).startsWith("Checking "));
     EXPECT_EQ(Access::details(dialog), QString());
+}
+
+// The verdict arrives after the dialog was translated on showing: its texts are translated
+// as they are set, here into Spanish; the HTML around them and the version stay.
+TEST_F(UpdateCheckTest, VerdictIsShownInTheInterfaceLanguage)
+{
+    struct Row {
+        const char* name;
+        bool refused;
+        const char* body;
+        QString status;
+        QString details;  // the start of the details; empty: hidden or not compared
+    };
+    const Row rows[] = {
+        {"newer", false, R"({"version":"8.0","released":"2026-01-02","setupSizeMB":85})",
+         "<span style='color:#059669; font-weight:600;'>Hay una versión más reciente de "
+         "Tessivo® Razizizode disponible.</span>",
+         "<b>Última versión:</b> v8.0<br/><b>Fecha de publicación:</b> 2026-01-02<br/>"
+         "<b>Tamaño del instalador:</b> 85.00 MB"},
+        {"latest", false, R"({"version":"7.9.0"})",
+         "<span style='color:#2563eb; font-weight:600;'>Está usando la versión más "
+         "reciente.</span>",
+         "<b>Última versión:</b> v7.9.0"},
+        {"not JSON", false, "maintenance", "No se pudo analizar el manifiesto de actualización.",
+         ""},
+        {"no version", false, R"({"released":"2026-01-02"})",
+         "Al manifiesto de actualización le falta la información de versión.", ""},
+        {"unreachable", true, "",
+         "No se pudo buscar actualizaciones (sin conexión o red bloqueada).", ""},
+    };
+    Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::Spanish);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LoopbackHttpServer server;
+        server.answer("/downloads/latest.json", {200, row.body, true, false, {}});
+        const QString base = row.refused ? refusingBase() : server.base();
+        Tessivo::setDownloadTableOverride({base, {}, 0});
+        UpdateCheckDialog dialog("7.9.0");
+        dialog.show();
+        EXPECT_EQ(Access::status(dialog), "Comprobando " + base + "/downloads/latest.json...");
+        pumpUntil([&] { return Access::answered(dialog); });
+        EXPECT_EQ(Access::status(dialog), row.status);
+        EXPECT_EQ(Access::details(dialog).left(row.details.size()), row.details);
+        EXPECT_EQ(Access::closeText(dialog), "Cerrar");
+    }
+    Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::Auto);
 }
 
 TEST_F(UpdateCheckTest, HelpEntriesOfTheWindowRunThroughThePrompts)

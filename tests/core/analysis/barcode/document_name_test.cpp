@@ -29,6 +29,10 @@ const std::string k70Letters(70, 'k');
 // 63 ASCII bytes, then "é" (C3 A9) as bytes 64 and 65 (counted from 1), then more.
 const std::string kCutInsideCharacter = std::string(63, 'a') + "\xC3\xA9" + "tail";
 const std::string kConThenLong = "CON." + std::string(70, 'x');
+// A truncated sequence, then an overlong "/".
+const std::string kMalformed =
+    "a\xE2\x80"
+    "b\xC0\xAF";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DocumentNameTest,
@@ -62,7 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ComTenIsNotReserved", "COM10", "COM10"},
         NameCase{"ConsoleIsNotReserved", "CONSOLE", "CONSOLE"},
         NameCase{"ReservedAfterCleaning", " nul ", "Doc_nul"},
-        NameCase{"ReservedAndLong", kConThenLong, ("Doc_" + kConThenLong).substr(0, 64)}),
+        NameCase{"ReservedAndLong", kConThenLong, ("Doc_" + kConThenLong).substr(0, 64)},
+        // Format characters vanish: none of them may make a name read other than it is.
+        NameCase{"RightToLeftOverrideDropped", "INV-\u202Egnp.exe", "INV-gnp.exe"},
+        NameCase{"BidiIsolatesAndMarksDropped", "\u2067A\u200FB\u2069", "AB"},
+        NameCase{"ZeroWidthAndSoftHyphenDropped", "In\u200Bvoi\u00ADce\uFEFF", "Invoice"},
+        NameCase{"FormatCharactersBeyondTheBmpDropped", "Tag\U000E0041\U000E007F", "Tag"},
+        NameCase{"FormatOnlyIsEmpty", "\u202E\u2066\u200D", ""},
+        NameCase{"C1ControlsAreControlBytes",
+                 "a\xC2\x85"
+                 "b\xC2\x9B"
+                 "c",
+                 "a_b_c"},
+        // Characters just outside the format ranges stay.
+        NameCase{"NeighboursOfFormatCharactersKept", "\u00AC\u2010\u2065\uFFFC\U0001D172",
+                 "\u00AC\u2010\u2065\uFFFC\U0001D172"},
+        NameCase{"MalformedUtf8PassesUnchanged", kMalformed, kMalformed}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
