@@ -1,7 +1,7 @@
 // MainWindow's "Studio Workflow Bar": scan, open, job profile and watch folder; undo, zoom
 // and the comparison views; search, split, save and print; the inspector's show/hide
 // button. It shares the menu bar's undo, view-mode and scanner actions and is the one
-// place that registers icons for theme switches (iconBindings).
+// place that registers icons in iconBindings.
 
 #include "app/shell/main_window.h"
 
@@ -42,7 +42,7 @@ void MainWindow::buildToolbar()
 {
     if (inspectorDock) {
         QAction* showInspector = inspectorDock->toggleViewAction();
-        showInspector->setIcon(makeIcon(IconGlyph::Inspector, kToolbarIconSize));
+        setThemedIcon(showInspector, IconGlyph::Inspector, kToolbarIconSize);
         showInspector->setText(QStringLiteral("Inspector"));
         showInspector->setToolTip(
             QStringLiteral("Show or hide the Right Enhancement & Cleanup Inspector (Ctrl+I)"));
@@ -66,11 +66,11 @@ void MainWindow::buildToolbar()
     new ToolBarCompactor(toolbar);
 
     const auto bindAction = [this](QAction* action, int glyph, int size = kToolbarIconSize) {
-        action->setIcon(makeIcon(glyph, size));
+        setThemedIcon(action, glyph, size);
         iconBindings.append({action, nullptr, glyph, size});
     };
     const auto bindButton = [this](QAbstractButton* button, int glyph, int size) {
-        button->setIcon(makeIcon(glyph, size));
+        setThemedIcon(button, glyph, size);
         iconBindings.append({nullptr, button, glyph, size});
     };
     using Slot = void (MainWindow::*)();
@@ -82,7 +82,7 @@ void MainWindow::buildToolbar()
         if (bound)
             bindAction(action, glyph);
         else
-            action->setIcon(makeIcon(glyph, kToolbarIconSize));
+            setThemedIcon(action, glyph, kToolbarIconSize);
         if (needsPage) pageActions.append(action);
         return action;
     };
@@ -135,8 +135,8 @@ void MainWindow::buildToolbar()
     toolbar->addSeparator();
 
     auto* profileLabel = new QLabel(QStringLiteral(" Profile:"), toolbar);
-    profileLabel->setStyleSheet(
-        QStringLiteral("color: #94a3b8; font-weight: 600; font-size: 11px;"));
+    profileLabel->setObjectName(QStringLiteral("mutedLabel"));
+    profileLabel->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11px;"));
     toolbar->addWidget(profileLabel);
     profileCombo = new QComboBox(toolbar);
     profileCombo->setToolTip(QStringLiteral("Select a built-in or custom Saved Job Profile"));
@@ -239,7 +239,7 @@ void MainWindow::buildToolbar()
 
     saveAsButton = textBesideIconButton(QStringLiteral("Save As..."), toolbar);
     saveAsButton->setObjectName(QStringLiteral("primaryToolbarExportBtn"));
-    saveAsButton->setIcon(makeIcon(IconGlyph::Export, kToolbarIconSize));
+    setThemedIcon(saveAsButton, IconGlyph::Export, kToolbarIconSize);
     saveAsButton->setToolTip(
         QStringLiteral("Save processed 1-bit TIFF, PNG, or PDF directly "
                        "(Ctrl+S), or click arrow for Export Studio"));
@@ -247,10 +247,10 @@ void MainWindow::buildToolbar()
     const auto addSaveEntry = [&](const QString& text, auto run) {
         connect(saveMenu->addAction(text), &QAction::triggered, this, run);
     };
-    connect(saveMenu->addAction(makeIcon(IconGlyph::Export, kMenuIconSize),
-                                QStringLiteral("Save Processed Document As (TIFF / PNG / "
-                                               "PDF)... (Ctrl+S)")),
-            &QAction::triggered, this, [this] { onSaveProcessedAs(false); });
+    QAction* saveDocument = saveMenu->addAction(
+        QStringLiteral("Save Processed Document As (TIFF / PNG / PDF)... (Ctrl+S)"));
+    setThemedIcon(saveDocument, IconGlyph::Export, kMenuIconSize);
+    connect(saveDocument, &QAction::triggered, this, [this] { onSaveProcessedAs(false); });
     addSaveEntry(QStringLiteral("Save Current Page As (TIFF / PNG / PDF)..."),
                  [this] { onSaveProcessedAs(true); });
     saveMenu->addSeparator();
