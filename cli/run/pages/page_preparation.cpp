@@ -155,15 +155,18 @@ QImage turnedGray(const QImage& gray, int turn)
                       : (turn == 180 ? rotatePage180(gray) : rotatePageLeft(gray));
 }
 
+QImage turnedBitonal(const QImage& bitonalPage, int turn)
+{
+    const QImage turned = turnedGray(bitonalPage.convertToFormat(QImage::Format_Grayscale8), turn);
+    return packedRows(turned.constBits(), turned.bytesPerLine(), turned.width(), turned.height());
+}
+
 // (1) of recognisePreparedPage: the page turned when it reads clearly better that way.
 void turnForReading(PreparedPage& page, QImage& bitonalPage, int dpiY, const OcrSettings& ocr)
 {
-    const QImage gray = bitonalPage.convertToFormat(QImage::Format_Grayscale8);
-    const int turn = detectOrientationByOcr(gray);
+    const int turn = detectOrientationByOcr(bitonalPage.convertToFormat(QImage::Format_Grayscale8));
     if (turn != 90 && turn != 180 && turn != 270) return;
-    const QImage turnedPage = turnedGray(gray, turn);
-    QImage turned = packedRows(turnedPage.constBits(), turnedPage.bytesPerLine(),
-                               turnedPage.width(), turnedPage.height());
+    QImage turned = turnedBitonal(bitonalPage, turn);
     OcrPageResult reading = recognise(turned, page, dpiY, ocr);
     if (!reading.ok || !clearlyBetter(scoreOcrReadability(reading), scoreOcrReadability(page.ocr)))
         return;
@@ -179,9 +182,8 @@ void turnForReading(PreparedPage& page, QImage& bitonalPage, int dpiY, const Ocr
 constexpr double kReadStraightenedDegrees = 1.0;
 
 // (2) to (4) of recognisePreparedPage; returns the best score of their readings.
-int readOtherWays(PreparedPage& page, const QImage& bitonalPage, double inkShare, int dpiY,
-                  const QImage& straightened, double skewDegrees,
-                  const PagePreparationContext& context)
+int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
+                  const PageRecognitionInput& input, const PagePreparationContext& context)
 {
     const int mask = context.settings.piiMask;
     int best = 0;
@@ -196,18 +198,20 @@ int readOtherWays(PreparedPage& page, const QImage& bitonalPage, double inkShare
         best = scoreOcrReadability(upsideDown);
         page.upsideDown = best > scoreOcrReadability(page.ocr);
     }
-    if (!straightened.isNull()) {
-        const OcrPageResult reading = recognise(straightened, page, dpiY, context.ocr);
+    if (!input.straightened.isNull()) {
+        const OcrPageResult reading = recognise(input.straightened, page, dpiY, context.ocr);
         if (reading.ok) {
             const QList<QRect> found =
                 findPiiRects(reading.words, mask, redactionPadding(reading.engineUsed, page.dpi));
-            page.alsoRedacted += rotateRectsForDeskew(found, page.width, page.height, -skewDegrees);
+            page.alsoRedacted +=
+                rotateRectsForDeskew(found, page.width, page.height, -input.skewDegrees);
             best = std::max(best, scoreOcrReadability(reading));
         }
     }
-    if (inkShare > 0.5) {
-        QImage inverted = bitonalPage.copy();
-        inverted.invertPixels();
+    if (!input.inverted.isNull()) {
+        const QImage inverted = page.readingTurn == 0
+                                    ? input.inverted
+                                    : turnedBitonal(input.inverted, page.readingTurn);
         const OcrPageResult light = recognise(inverted, page, dpiY, context.ocr);
         if (light.ok) {
             page.alsoRedacted +=
@@ -232,6 +236,25 @@ void straightenForReading(const QImage& gray, const PagePreparationContext& cont
     binarise(straight, context, probe);
     recognition.straightened = bitonalPageImage(probe);
     recognition.skewDegrees = angle;
+}
+
+// Binarisation outlines light strokes on a dark ground, which the engine misreads; the
+// inverted gray page binarises to plain dark text.
+void invertForReading(const QImage& gray, const PagePreparationContext& context, int dpi,
+                      PageRecognitionInput& recognition)
+{
+    qsizetype dark = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        dark += std::count_if(row, row + gray.width(), [](uchar value) { return value < 128; });
+    }
+    if (dark * 2 <= qsizetype(gray.width()) * gray.height()) return;
+    QImage inverted = gray.copy();
+    inverted.invertPixels();
+    PreparedPage probe;
+    probe.dpi = dpi;
+    binarise(inverted, context, probe);
+    recognition.inverted = bitonalPageImage(probe);
 }
 
 }  // namespace
@@ -279,6 +302,7 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext&
     applyGeometry(gray, colour, settings, out.dpi);
     if (settings.piiMask != 0 && !settings.deskew)
         straightenForReading(gray, context, out.dpi, recognition);
+    if (settings.piiMask != 0) invertForReading(gray, context, out.dpi, recognition);
     binarise(gray, context, out);
     if (settings.despeckle > 0)
         TessivoCore::despeckle_gray(out.bitonal, out.width, out.height, settings.despeckle);
@@ -315,13 +339,10 @@ void recognisePreparedPage(PreparedPage& page, QImage& bitonalPage,
     if (context.settings.piiMask == 0 || !page.ocr.ok || bitonalPage.isNull()) return;
     const std::vector<std::uint8_t> bytes = unpackBitonalPage(bitonalPage);
     if (isBlankPage(bytes.data(), page.width, page.height, kBlankPageMaxInkRatio)) return;
-    const double inkShare =
-        double(std::count(bytes.begin(), bytes.end(), std::uint8_t(0))) / double(bytes.size());
     try {
         if (!context.settings.autoOrient && !readsAsText(page.ocr))
             turnForReading(page, bitonalPage, input.dpiY, context.ocr);
-        const int otherWays = readOtherWays(page, bitonalPage, inkShare, input.dpiY,
-                                            input.straightened, input.skewDegrees, context);
+        const int otherWays = readOtherWays(page, bitonalPage, input.dpiY, input, context);
         page.unreadable = std::max(otherWays, scoreOcrReadability(page.ocr)) == 0;
     } catch (const std::exception&) {
         page.unreadable = true;

@@ -53,7 +53,7 @@ struct PreparedPage {
     int readingTurn = 0;        // quarter turn clockwise given to the whole page, or 0
     QList<QRect> alsoRedacted;  // personal data found by the other readings, page pixels
     bool upsideDown = false;    // the page read upside down scores better than as it is
-    bool readInverted = false;  // mostly ink: also read as light text on dark
+    bool readInverted = false;  // mostly dark: also read as light text on dark
     bool unreadable = false;    // no reading found readable text
 };
 
@@ -64,6 +64,9 @@ struct PageRecognitionInput {
     // straightened by `skewDegrees` and binarised, packed as bitonalPageImage; else null.
     QImage straightened;
     double skewDegrees = 0.0;
+    // --redact-pii on a gray page more than half dark: the page inverted and binarised,
+    // packed as bitonalPageImage; else null.
+    QImage inverted;
 };
 
 // Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
@@ -87,13 +90,13 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 // the OCR orientation test may turn it by a quarter or half turn, and the turned page,
 // colour plane and reading replace the page's when they read clearly better (readingTurn;
 // `bitonalPage` and the page size change); (2) it is read upside down; (3) when more than
-// half of it is ink, it is read inverted as light text on dark; (4) without --deskew, when
-// it is skewed by 1 degree or more, its straightened copy (PageRecognitionInput) is read. What (2)
-// to (4) find is added to alsoRedacted in the page's own pixels (a straightened box by the bounding
-// box of its turned corners); they do not change the page's reading. Notes 1: reading upside-down
-// text, the engine gives mirrored words that score about as well as real ones, so the orientation
-// test cannot tell 180 degrees from 0; only reading both ways is safe, at the cost of a second
-// recognition per redacted page.
+// half of its gray page is dark, that page inverted and binarised (PageRecognitionInput) is
+// read as light text on dark; (4) without --deskew, when it is skewed by 1 degree or more, its
+// straightened copy (PageRecognitionInput) is read. What (2) to (4) find is added to alsoRedacted
+// in the page's own pixels (a straightened box by the bounding box of its turned corners); they do
+// not change the page's reading. Notes 1: reading upside-down text, the engine gives mirrored words
+// that score about as well as real ones, so the orientation test cannot tell 180 degrees from 0;
+// only reading both ways is safe, at the cost of a second recognition per redacted page.
 PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
                                 PageRecognitionInput& recognition);
 bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context);
