@@ -15,6 +15,8 @@ QFrame* makeInspectorCard(const QString& title, QWidget* parent, QBoxLayout** la
     cardLayout->setSpacing(7);
     auto* header = new QLabel(title, card);
     header->setObjectName(QStringLiteral("inspectorCardHeader"));
+    // A long translated title takes a second line instead of widening the inspector.
+    header->setWordWrap(true);
     cardLayout->addWidget(header);
     if (layout) *layout = cardLayout;
     return card;

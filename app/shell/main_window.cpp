@@ -9,6 +9,7 @@
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/theme/widget_palette.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
@@ -194,20 +196,27 @@ void MainWindow::showToolHint(ViewerTool tool)
     if (!toolHintLabel) return;
     switch (tool) {
         case ViewerTool::Crop:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."));
+            setTranslatedText(
+                toolHintLabel,
+                QStringLiteral(
+                    "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."));
             break;
         case ViewerTool::Erase:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."));
+            setTranslatedText(
+                toolHintLabel,
+                QStringLiteral(
+                    "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."));
             break;
         case ViewerTool::Redact:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag rectangles to permanently burn solid black & strip OCR words underneath."));
+            setTranslatedText(toolHintLabel,
+                              QStringLiteral("Drag rectangles to permanently burn solid black & "
+                                             "strip OCR words underneath."));
             break;
         default:
-            toolHintLabel->setText(QStringLiteral(
-                "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."));
+            setTranslatedText(
+                toolHintLabel,
+                QStringLiteral(
+                    "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."));
             break;
     }
 }
@@ -238,13 +247,15 @@ void MainWindow::applyTheme(AppThemeId theme)
 {
     setCurrentThemeId(theme);
     ProgramSettings().setValue(QStringLiteral("ui/theme"), static_cast<int>(theme));
+    QApplication::setPalette(widgetPalette(theme));
     setStyleSheet(mainWindowStyleSheet(theme));
+    const ThemePalette palette = themePalette(theme);
+    if (viewer) viewer->setCanvasBackground(palette.canvasBackground);
 
     for (int i = 0; i < 3; ++i) {
         if (themeActions[i]) themeActions[i]->setChecked(i == static_cast<int>(theme));
     }
 
-    const ThemePalette palette = themePalette(theme);
     if (pageCountLabel) {
         pageCountLabel->setStyleSheet(
             QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(palette.textMuted));
@@ -266,6 +277,7 @@ void MainWindow::applyTheme(AppThemeId theme)
                 .arg(palette.panelBackground, palette.controlBorder, palette.textSecondary));
     }
 
+    redrawThemedIcons(this);
     for (const IconBinding& binding : iconBindings) {
         if (binding.action) binding.action->setIcon(makeIcon(binding.glyph, binding.pixelSize));
         if (binding.button) binding.button->setIcon(makeIcon(binding.glyph, binding.pixelSize));

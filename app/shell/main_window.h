@@ -114,8 +114,9 @@ public:
     // them all, closing the question keeps them.
     void offerCrashRecovery();
     // Switches the whole window to `theme`: caches it, writes "ui/theme", restyles the
-    // window and its status labels, checks the theme's action and re-makes every bound
-    // icon in the new colours.
+    // window and its status labels, repaints the canvas on the theme's background, checks
+    // the theme's action and re-makes in the new colours every bound icon and every icon of
+    // its menus, toolbar, inspector and batch panel (setThemedIcon).
     void applyTheme(AppThemeId theme);
 
 protected:

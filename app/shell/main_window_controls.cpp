@@ -3,6 +3,8 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/translation/widget_retranslation.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -54,9 +56,9 @@ void MainWindow::updateBatchControls()
     }
     if (applyToAllButton) {
         applyToAllButton->setEnabled(hasPages);
-        applyToAllButton->setText(
-            hasPages ? QStringLiteral("Apply Style && Threshold to All (%1)").arg(n)
-                     : QStringLiteral("Apply Style && Threshold to All Pages"));
+        setTranslatedText(applyToAllButton,
+                          hasPages ? QStringLiteral("Apply Style && Threshold to All (%1)").arg(n)
+                                   : QStringLiteral("Apply Style && Threshold to All Pages"));
     }
     if (splitButton) splitButton->setEnabled(n > 1);
     if (moveUpButton) moveUpButton->setEnabled(hasPages && !sel.isEmpty() && sel.first() > 0);
@@ -66,22 +68,25 @@ void MainWindow::updateBatchControls()
     if (pageCountLabel) {
         const int documents = documentCount();
         if (!hasPages)
-            pageCountLabel->setText(QStringLiteral("0 Pages"));
+            setTranslatedText(pageCountLabel, QStringLiteral("0 Pages"));
         else if (sel.size() >= 2)
-            pageCountLabel->setText(QStringLiteral("%1 Pages • %2 Sel").arg(n).arg(sel.size()));
+            setTranslatedText(pageCountLabel,
+                              QStringLiteral("%1 Pages • %2 Sel").arg(n).arg(sel.size()));
         else if (documents < 2)
-            pageCountLabel->setText(QStringLiteral("%1 %2").arg(n).arg(
-                n == 1 ? QStringLiteral("Page") : QStringLiteral("Pages")));
+            setTranslatedText(pageCountLabel,
+                              QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("Page")
+                                                                        : QStringLiteral("Pages")));
         else
-            pageCountLabel->setText(QStringLiteral("%1 Pages • %2 Docs").arg(n).arg(documents));
+            setTranslatedText(pageCountLabel,
+                              QStringLiteral("%1 Pages • %2 Docs").arg(n).arg(documents));
     }
     if (scopeAllRadio)
-        scopeAllRadio->setText(hasPages ? QStringLiteral("All (%1)").arg(n)
-                                        : QStringLiteral("All Pages"));
+        setTranslatedText(scopeAllRadio, hasPages ? QStringLiteral("All (%1)").arg(n)
+                                                  : QStringLiteral("All Pages"));
     if (scopeSelectedRadio)
-        scopeSelectedRadio->setText(sel.size() < 2
-                                        ? QStringLiteral("Current Page")
-                                        : QStringLiteral("Selected (%1)").arg(sel.size()));
+        setTranslatedText(scopeSelectedRadio,
+                          sel.size() < 2 ? QStringLiteral("Current Page")
+                                         : QStringLiteral("Selected (%1)").arg(sel.size()));
     if (pixelInfoLabel && !hasPages) pixelInfoLabel->clear();
 }
 
@@ -89,8 +94,8 @@ void MainWindow::refreshInspector()
 {
     if (pages.isEmpty()) {
         if (inspectorHeaderLabel)
-            inspectorHeaderLabel->setText(
-                QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
+            setTranslatedText(inspectorHeaderLabel,
+                              QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
         return;
     }
     const int n = static_cast<int>(pages.size());
@@ -100,18 +105,18 @@ void MainWindow::refreshInspector()
 
     if (inspectorHeaderLabel) {
         if (sel.size() < 2) {
-            inspectorHeaderLabel->setText(QStringLiteral("Page %1 of %2 • %3")
-                                              .arg(index + 1)
-                                              .arg(n)
-                                              .arg(page.sourceName.isEmpty()
-                                                       ? QStringLiteral("Scanned Page")
-                                                       : page.sourceName));
+            setTranslatedText(inspectorHeaderLabel,
+                              QStringLiteral("Page %1 of %2 • %3")
+                                  .arg(index + 1)
+                                  .arg(n)
+                                  .arg(page.sourceName.isEmpty() ? QStringLiteral("Scanned Page")
+                                                                 : page.sourceName));
         } else {
-            inspectorHeaderLabel->setText(
-                QStringLiteral("Editing %1 Selected Pages (Active: Page %2 of %3)")
-                    .arg(sel.size())
-                    .arg(index + 1)
-                    .arg(n));
+            setTranslatedText(inspectorHeaderLabel,
+                              QStringLiteral("Editing %1 Selected Pages (Active: Page %2 of %3)")
+                                  .arg(sel.size())
+                                  .arg(index + 1)
+                                  .arg(n));
         }
     }
     showIndexSilently(styleCombo, page.styleIndex);

@@ -28,12 +28,12 @@ namespace Tessivo {
 namespace {
 
 constexpr int kInspectorIconSize = 15;
-const char kFieldLabelStyle[] = "color: #94a3b8; font-size: 11px;";
-
+// The window's style sheet gives "mutedLabel" the theme's muted text colour.
 QLabel* fieldLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QString::fromLatin1(kFieldLabelStyle));
+    label->setObjectName(QStringLiteral("mutedLabel"));
+    label->setStyleSheet(QStringLiteral("font-size: 11px;"));
     return label;
 }
 
@@ -48,7 +48,8 @@ QComboBox* choiceCombo(const QStringList& items, int minimumContentsLength, QWid
 
 QPushButton* iconButton(int glyph, const QString& text, const QString& toolTip, QWidget* parent)
 {
-    auto* button = new QPushButton(makeIcon(glyph, kInspectorIconSize), text, parent);
+    auto* button = new QPushButton(text, parent);
+    setThemedIcon(button, glyph, kInspectorIconSize);
     button->setToolTip(toolTip);
     return button;
 }
@@ -234,8 +235,8 @@ void MainWindow::buildInspectorDock()
         QStringLiteral("Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."),
         card);
     toolHintLabel->setWordWrap(true);
-    toolHintLabel->setStyleSheet(
-        QStringLiteral("color: #94a3b8; font-size: 10px; padding-top: 2px;"));
+    toolHintLabel->setObjectName(QStringLiteral("mutedLabel"));
+    toolHintLabel->setStyleSheet(QStringLiteral("font-size: 10px; padding-top: 2px;"));
     layout->addWidget(toolHintLabel);
     bodyLayout->addWidget(card);
 

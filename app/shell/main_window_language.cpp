@@ -2,6 +2,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/toolbar_compactor.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -14,6 +15,8 @@ void MainWindow::switchUiLanguage(int language)
 {
     setConfiguredLanguage(static_cast<UiLanguage>(language));
     for (QWidget* topLevel : QApplication::topLevelWidgets()) retranslateWidgetTree(topLevel);
+    // Texts of another length may fit the toolbar, or no longer fit it.
+    if (auto* compactor = findChild<ToolBarCompactor*>()) compactor->refit();
     // The empty canvas paints its texts through translateUiText.
     if (viewer) viewer->viewport()->update();
 }

@@ -20,12 +20,10 @@ namespace Tessivo {
 
 namespace {
 
-// The batch buttons take the theme of the moment they are made; they are not redrawn on a
-// theme switch.
 QPushButton* batchButton(const QString& text, int glyph, const QString& toolTip, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    if (glyph >= 0) button->setIcon(makeIcon(glyph, 14));
+    if (glyph >= 0) setThemedIcon(button, glyph, 14);
     button->setToolTip(toolTip);
     return button;
 }

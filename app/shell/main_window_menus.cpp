@@ -45,8 +45,8 @@ Keys portableKeys(const char* keys)
 
 QAction* addItem(QMenu* menu, const QString& text, int glyph = kNoGlyph, const Keys& keys = {})
 {
-    QAction* action = glyph == kNoGlyph ? menu->addAction(text)
-                                        : menu->addAction(makeIcon(glyph, kMenuIconSize), text);
+    QAction* action = menu->addAction(text);
+    if (glyph != kNoGlyph) setThemedIcon(action, glyph, kMenuIconSize);
     if (!keys.isEmpty()) action->setShortcuts(keys);
     return action;
 }

@@ -1,12 +1,13 @@
 // MainWindow's "Studio Workflow Bar": scan, open, job profile and watch folder; undo, zoom
 // and the comparison views; search, split, save and print; the inspector's show/hide
 // button. It shares the menu bar's undo, view-mode and scanner actions and is the one
-// place that registers icons for theme switches (iconBindings).
+// place that registers icons in iconBindings.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
+#include "app/shell/toolbar_compactor.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ void MainWindow::buildToolbar()
 {
     if (inspectorDock) {
         QAction* showInspector = inspectorDock->toggleViewAction();
-        showInspector->setIcon(makeIcon(IconGlyph::Inspector, kToolbarIconSize));
+        setThemedIcon(showInspector, IconGlyph::Inspector, kToolbarIconSize);
         showInspector->setText(QStringLiteral("Inspector"));
         showInspector->setToolTip(
             QStringLiteral("Show or hide the Right Enhancement & Cleanup Inspector (Ctrl+I)"));
@@ -62,13 +63,14 @@ void MainWindow::buildToolbar()
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    new ToolBarCompactor(toolbar);
 
     const auto bindAction = [this](QAction* action, int glyph, int size = kToolbarIconSize) {
-        action->setIcon(makeIcon(glyph, size));
+        setThemedIcon(action, glyph, size);
         iconBindings.append({action, nullptr, glyph, size});
     };
     const auto bindButton = [this](QAbstractButton* button, int glyph, int size) {
-        button->setIcon(makeIcon(glyph, size));
+        setThemedIcon(button, glyph, size);
         iconBindings.append({nullptr, button, glyph, size});
     };
     using Slot = void (MainWindow::*)();
@@ -80,7 +82,7 @@ void MainWindow::buildToolbar()
         if (bound)
             bindAction(action, glyph);
         else
-            action->setIcon(makeIcon(glyph, kToolbarIconSize));
+            setThemedIcon(action, glyph, kToolbarIconSize);
         if (needsPage) pageActions.append(action);
         return action;
     };
@@ -133,8 +135,8 @@ void MainWindow::buildToolbar()
     toolbar->addSeparator();
 
     auto* profileLabel = new QLabel(QStringLiteral(" Profile:"), toolbar);
-    profileLabel->setStyleSheet(
-        QStringLiteral("color: #94a3b8; font-weight: 600; font-size: 11px;"));
+    profileLabel->setObjectName(QStringLiteral("mutedLabel"));
+    profileLabel->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11px;"));
     toolbar->addWidget(profileLabel);
     profileCombo = new QComboBox(toolbar);
     profileCombo->setToolTip(QStringLiteral("Select a built-in or custom Saved Job Profile"));
@@ -228,7 +230,8 @@ void MainWindow::buildToolbar()
                    QStringLiteral("Batch OCR Search & Smart PII Auto-Redaction (Ctrl+F / "
                                   "Ctrl+Shift+R)"),
                    &MainWindow::onOpenSearchDialog, true);
-    addSlotCommand(QStringLiteral("Split"), IconGlyph::SplitDocument,
+    // Not "Split": that is the split-curtain view's name, in every language.
+    addSlotCommand(QStringLiteral("Auto-Split"), IconGlyph::SplitDocument,
                    QStringLiteral("Split batch into multiple documents (Every N pages, Blank "
                                   "sheets, Patch-II / Header Keyword)"),
                    &MainWindow::onOpenSplitBatchDialog, true);
@@ -236,7 +239,7 @@ void MainWindow::buildToolbar()
 
     saveAsButton = textBesideIconButton(QStringLiteral("Save As..."), toolbar);
     saveAsButton->setObjectName(QStringLiteral("primaryToolbarExportBtn"));
-    saveAsButton->setIcon(makeIcon(IconGlyph::Export, kToolbarIconSize));
+    setThemedIcon(saveAsButton, IconGlyph::Export, kToolbarIconSize);
     saveAsButton->setToolTip(
         QStringLiteral("Save processed 1-bit TIFF, PNG, or PDF directly "
                        "(Ctrl+S), or click arrow for Export Studio"));
@@ -244,10 +247,10 @@ void MainWindow::buildToolbar()
     const auto addSaveEntry = [&](const QString& text, auto run) {
         connect(saveMenu->addAction(text), &QAction::triggered, this, run);
     };
-    connect(saveMenu->addAction(makeIcon(IconGlyph::Export, kMenuIconSize),
-                                QStringLiteral("Save Processed Document As (TIFF / PNG / "
-                                               "PDF)... (Ctrl+S)")),
-            &QAction::triggered, this, [this] { onSaveProcessedAs(false); });
+    QAction* saveDocument = saveMenu->addAction(
+        QStringLiteral("Save Processed Document As (TIFF / PNG / PDF)... (Ctrl+S)"));
+    setThemedIcon(saveDocument, IconGlyph::Export, kMenuIconSize);
+    connect(saveDocument, &QAction::triggered, this, [this] { onSaveProcessedAs(false); });
     addSaveEntry(QStringLiteral("Save Current Page As (TIFF / PNG / PDF)..."),
                  [this] { onSaveProcessedAs(true); });
     saveMenu->addSeparator();

@@ -5,6 +5,7 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/swap/page_swap_store.h"
 
@@ -127,7 +128,8 @@ void MainWindow::settleAfterPageRemoval(int current, bool refit)
     } else {
         if (viewer) viewer->clear();
         currentPageIndex = 0;
-        if (engineStatusLabel) engineStatusLabel->setText(QStringLiteral("Batch cleared • Ready"));
+        if (engineStatusLabel)
+            setTranslatedText(engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
     }
     refreshInspector();
     updateBatchControls();
@@ -159,7 +161,8 @@ void MainWindow::onClearPages()
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
-    if (engineStatusLabel) engineStatusLabel->setText(QStringLiteral("Batch cleared • Ready"));
+    if (engineStatusLabel)
+        setTranslatedText(engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
     statusBar()->showMessage(QStringLiteral("All pages cleared from batch queue."), 3000);
 }
 

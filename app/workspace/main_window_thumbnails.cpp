@@ -6,6 +6,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTimer>
 
@@ -16,6 +17,10 @@ namespace Tessivo {
 namespace {
 
 const char* const kStyleTags[] = {"Crisp", "Clean", "Receipt"};
+// Pixels between an item and its grid cell, and between the item's edges and its text (the
+// list's item padding and the style's text margins, with room to spare).
+constexpr int kCellMargin = 6;
+constexpr int kCaptionInset = 20;
 
 QString styleTag(int styleIndex)
 {
@@ -43,6 +48,15 @@ QPixmap withDocumentBanner(const QPixmap& picture, int documentNumber)
 QString shortened(const QString& text, int limit, int kept)
 {
     return text.size() > limit ? text.left(kept) + QStringLiteral("…") : text;
+}
+
+// Every line of `caption` on one line of at most `width` pixels, elided in the middle so that
+// the page number in front and the file type at the end stay.
+QString fittedCaption(const QString& caption, const QFontMetrics& metrics, int width)
+{
+    QStringList lines = caption.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideMiddle, width);
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -85,6 +99,13 @@ void MainWindow::refreshAllThumbnailIcons()
 void MainWindow::refreshThumbnailCaptions()
 {
     if (thumbnailList) {
+        // Note (1): every item takes the whole grid cell and every caption line fits its
+        // width. The list sizes all items like the first one, so a second caption line
+        // below a one-line first caption pushed the top line (number and name) out of
+        // sight, and a name wrapped at its hyphen showed only its second half.
+        thumbnailList->ensurePolished();
+        const QSize cell = thumbnailList->gridSize() - QSize(kCellMargin, kCellMargin);
+        const QFontMetrics metrics(thumbnailList->font());
         const int documents = documentCount();
         int number = 1;
         for (int i = 0; i < pages.size() && i < thumbnailList->count(); ++i) {
@@ -108,7 +129,8 @@ void MainWindow::refreshThumbnailCaptions()
             }
 
             QListWidgetItem* item = thumbnailList->item(i);
-            item->setText(caption);
+            item->setSizeHint(cell);
+            item->setText(fittedCaption(caption, metrics, cell.width() - kCaptionInset));
             item->setBackground(startsDocument ? QBrush(QColor(13, 36, 62)) : QBrush());
 
             // One arg() call: a name holding "%3" must not take the next value.

@@ -6,6 +6,7 @@
 
 #include "app/intake/watch/batch_worker.h"
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/watch_folder/watch_folder_dialog.h"
 
 #include <QProgressBar>
@@ -66,12 +67,12 @@ void MainWindow::onWatchFolderToggled()
     if (on) batchWorker->scanWatchFolder();
 
     if (on) {
-        watchButton->setText(QStringLiteral("Watch: ON"));
+        setTranslatedText(watchButton, QStringLiteral("Watch: ON"));
         watchButton->setStyleSheet(
             QStringLiteral("background-color: #059669; color: white; border-color: #10b981;"));
         statusBar()->showMessage(QStringLiteral("Automated hot-folder monitoring active."), 4000);
     } else {
-        watchButton->setText(QStringLiteral("Watch: OFF"));
+        setTranslatedText(watchButton, QStringLiteral("Watch: OFF"));
         watchButton->setStyleSheet(QString());
         statusBar()->showMessage(QStringLiteral("Watch folder monitoring disabled."), 4000);
     }

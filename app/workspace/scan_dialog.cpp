@@ -95,7 +95,8 @@ ScanDialog::ScanDialog(const ScanDialogChoices& start,
                        "scanner manufacturer's own dialog."),
         this);
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    hint->setObjectName(QStringLiteral("mutedLabel"));
+    hint->setStyleSheet(QStringLiteral("font-size: 11px;"));
     layout->addWidget(hint);
 
     auto* buttons = new QHBoxLayout;

@@ -128,8 +128,10 @@ SearchRedactDialog::SearchRedactDialog(SearchRedactCallbacks callbacks, QWidget*
     statusLabel = new QLabel(QStringLiteral("Enter a search term or select PII detectors above, "
                                             "then click Scan & Find Matches."),
                              this);
-    statusLabel->setStyleSheet(
-        QStringLiteral("color: #94a3b8; font-size: 12px; font-weight: 600;"));
+    // Long outcomes and translations wrap onto a second line instead of being cut.
+    statusLabel->setWordWrap(true);
+    statusLabel->setObjectName(QStringLiteral("mutedLabel"));
+    statusLabel->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
     navigationRow->addWidget(statusLabel, 1);
     auto* checkAllButton = new QPushButton(QStringLiteral("Check All"), this);
     auto* uncheckAllButton = new QPushButton(QStringLiteral("Uncheck All"), this);
@@ -161,7 +163,9 @@ SearchRedactDialog::SearchRedactDialog(SearchRedactCallbacks callbacks, QWidget*
     auto* note = new QLabel(QStringLiteral("Permanent redaction burns 1-bit black ink AND strips "
                                            "underlying searchable OCR words."),
                             this);
-    note->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 11px;"));
+    note->setWordWrap(true);
+    note->setObjectName(QStringLiteral("mutedLabel"));
+    note->setStyleSheet(QStringLiteral("font-size: 11px;"));
     burnRow->addWidget(note, 1);
     burnButton = new QPushButton(QStringLiteral("Burn Permanent Redactions (0)"), this);
     burnButton->setIcon(makeIcon(IconGlyph::Redact, 15));
@@ -193,7 +197,11 @@ void SearchRedactDialog::invalidateResults()
 {
     if (!resultTree) return;
     const int count = callbacks.pageCount ? callbacks.pageCount() : 0;
-    if (count != 0 && matches.isEmpty() && resultTree->topLevelItemCount() == 0) return;
+    // The opening hint stays; an outcome (found, burned, cancelled) is stale once pages change,
+    // even when no row is left.
+    if (count != 0 && matches.isEmpty() && resultTree->topLevelItemCount() == 0 &&
+        !statusShowsOutcome)
+        return;
 
     matches.clear();
     {
@@ -204,6 +212,7 @@ void SearchRedactDialog::invalidateResults()
     showStatus(count != 0
                    ? QStringLiteral("Batch pages changed — click Scan & Find Matches to refresh.")
                    : QStringLiteral("Batch is empty."));
+    statusShowsOutcome = false;
     updateActionButtons();
 }
 
@@ -251,7 +260,12 @@ void SearchRedactDialog::onRunSearch()
             QStringLiteral("Type a search keyword or enable at least one Smart PII detector."));
         return;
     }
-    if (callbacks.prepareOcr && !callbacks.prepareOcr(this)) return;
+    if (callbacks.prepareOcr && !callbacks.prepareOcr(this)) {
+        showOutcome(
+            QStringLiteral("Search cancelled before every page had OCR text; the "
+                           "previous results are kept."));
+        return;
+    }
 
     matches.clear();
     resultTree->blockSignals(true);
@@ -271,14 +285,14 @@ void SearchRedactDialog::onRunSearch()
     resultTree->blockSignals(false);
 
     if (!matches.isEmpty()) {
-        showStatus(QStringLiteral("Found %1 match(es) across %2 of %3 page(s) — click any row to "
-                                  "inspect.")
-                       .arg(matches.size())
-                       .arg(pagesWithHits)
-                       .arg(count));
+        showOutcome(QStringLiteral("Found %1 match(es) across %2 of %3 page(s) — click any row to "
+                                   "inspect.")
+                        .arg(matches.size())
+                        .arg(pagesWithHits)
+                        .arg(count));
         resultTree->setCurrentItem(resultTree->topLevelItem(0));
     } else {
-        showStatus(QStringLiteral("0 matches found across %1 page(s).").arg(count));
+        showOutcome(QStringLiteral("0 matches found across %1 page(s).").arg(count));
         if (callbacks.clearHighlights) callbacks.clearHighlights();
     }
     updateActionButtons();
@@ -424,7 +438,10 @@ void SearchRedactDialog::onRedactCheckedMatches()
                         .arg(rectsByPage.size());
     question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
                         {{}, QMessageBox::NoRole, QMessageBox::No}};
-    if (prompts().ask(question).button != 0) return;
+    if (prompts().ask(question).button != 0) {
+        showOutcome(QStringLiteral("Redaction cancelled; nothing was burned."));
+        return;
+    }
 
     // The question ran an event loop: the batch may have changed and dropped the rows.
     if (resultTree->topLevelItemCount() != rows || matches.size() != matchCount) {
@@ -456,11 +473,11 @@ void SearchRedactDialog::onRedactCheckedMatches()
             matches.removeAt(row);
         }
     }
-    showStatus(QStringLiteral("Burned %1 permanent redaction(s) across %2 page(s). %3 unredacted "
-                              "match(es) remaining.")
-                   .arg(regions)
-                   .arg(pagesChanged)
-                   .arg(matches.size()));
+    showOutcome(QStringLiteral("Burned %1 permanent redaction(s) across %2 page(s). %3 unredacted "
+                               "match(es) remaining.")
+                    .arg(regions)
+                    .arg(pagesChanged)
+                    .arg(matches.size()));
     updateActionButtons();
 }
 
@@ -481,6 +498,12 @@ void SearchRedactDialog::showStatus(const QString& text)
 {
     statusLabel->setText(text);
     retranslateSingleWidget(statusLabel);
+}
+
+void SearchRedactDialog::showOutcome(const QString& text)
+{
+    showStatus(text);
+    statusShowsOutcome = true;
 }
 
 }  // namespace Tessivo

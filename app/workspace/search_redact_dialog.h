@@ -118,6 +118,8 @@ private:
     void updateActionButtons();
     // Shows `text` (English) in the status line, translated.
     void showStatus(const QString& text);
+    // showStatus for the outcome of a search or burn, which invalidateResults replaces.
+    void showOutcome(const QString& text);
 
     SearchRedactCallbacks callbacks;
     QList<SearchMatch> matches;  // row i of resultTree shows matches[i]
@@ -126,6 +128,7 @@ private:
     QPushButton* prevButton = nullptr;
     QPushButton* nextButton = nullptr;
     QPushButton* burnButton = nullptr;
+    bool statusShowsOutcome = false;
 
     friend class SearchRedactDialogTestAccess;
 };

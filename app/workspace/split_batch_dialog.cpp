@@ -78,7 +78,8 @@ SplitBatchDialog::SplitBatchDialog(int pageCount, int documentCount, const QStri
                                  .arg(documentCount == 1 ? QString() : QStringLiteral("s")),
                              this);
     intro->setWordWrap(true);
-    intro->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 12px;"));
+    intro->setObjectName(QStringLiteral("mutedLabel"));
+    intro->setStyleSheet(QStringLiteral("font-size: 12px;"));
     layout->addWidget(intro);
 
     auto* ruleGroup = new QGroupBox(QStringLiteral("1. Separation Rule"), this);
@@ -151,7 +152,8 @@ SplitBatchDialog::SplitBatchDialog(int pageCount, int documentCount, const QStri
     stemEdit = new QLineEdit(startStem.isEmpty() ? kDefaultStem : startStem, namingGroup);
     namingLayout->addWidget(stemEdit, 1);
     auto* example = new QLabel(QStringLiteral("→ Prefix_001, Prefix_002, ..."), namingGroup);
-    example->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 11px;"));
+    example->setObjectName(QStringLiteral("mutedLabel"));
+    example->setStyleSheet(QStringLiteral("font-size: 11px;"));
     namingLayout->addWidget(example);
     layout->addWidget(namingGroup);
 

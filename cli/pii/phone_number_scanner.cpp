@@ -1,5 +1,6 @@
 #include "cli/pii/phone_number_scanner.h"
 
+#include "cli/pii/internal/label_before.h"
 #include "cli/pii/internal/offset_scan.h"
 #include "cli/pii/internal/separator_run.h"
 #include "cli/pii/utf8_text_classes.h"
@@ -69,13 +70,23 @@ std::size_t match_phone(std::string_view text, std::size_t i)
     return subscriber + 4;
 }
 
+// End of ten bare digits (or eleven starting with "1") at `i` that a label names, or 0.
+std::size_t match_labelled(std::string_view text, std::size_t i)
+{
+    const std::size_t count = digits_at(text, i, 11) && text[i] == '1' ? 11 : 10;
+    if (!digits_at(text, i, count) || is_word_char_at(text, i + count)) return 0;
+    return labelled_at(text, i, {"tel", "phone", "ph", "fax", "cell", "mobile", "mob"}) ? i + count
+                                                                                        : 0;
+}
+
 }  // namespace
 
 std::vector<PiiSpan> find_phone_numbers(std::string_view text)
 {
     return scan_each_offset(text, [text](std::size_t i) -> std::size_t {
         if (text[i] != '(' && is_word_char_before(text, i)) return 0;
-        return match_phone(text, i);
+        const std::size_t end = match_phone(text, i);
+        return end != 0 ? end : match_labelled(text, i);
     });
 }
 

@@ -16,8 +16,10 @@ namespace TessivoCore {
 // Shape: an optional "+1" or "1" prefix (with an optional run after it), an area code as
 // "(555)" with an optional run or as three digits with a required run, three exchange
 // digits and a required run, four subscriber digits not followed by a word character. A
-// match starts after a non-word character, or at "(" anywhere. Ten bare digits never
-// match.
+// match starts after a non-word character, or at "(" anywhere. Ten bare digits (or eleven
+// beginning with "1") match only when a label names them: "Tel", "Phone", "Ph", "Fax",
+// "Cell", "Mobile" or "Mob" (any case) starting a word, then at most three of " :.#"
+// ("Tel 5551234567").
 std::vector<PiiSpan> find_phone_numbers(std::string_view text);
 
 }  // namespace TessivoCore

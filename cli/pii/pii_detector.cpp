@@ -44,6 +44,19 @@ std::int64_t horizontal_overlap(const PiiBox& a, const PiiBox& b)
     return std::min(ea.right, eb.right) - std::max(ea.left, eb.left);
 }
 
+// True when the words under [start, end) lie on more than one line.
+bool spans_lines(const std::vector<PiiWordSpan>& wordSpans, std::size_t start, std::size_t end)
+{
+    int first = -1;
+    for (const PiiWordSpan& span : wordSpans) {
+        if (span.end <= static_cast<std::int64_t>(start)) continue;
+        if (span.start >= static_cast<std::int64_t>(end)) break;
+        if (first < 0) first = span.line;
+        if (span.line != first) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<PiiBox> match_span_to_boxes(const std::vector<PiiWordSpan>& wordSpans,
@@ -79,11 +92,12 @@ void append_pii_matches(int category, const std::vector<PiiSpan>& spans, const P
     }
 }
 
-std::vector<PiiMatch> scan_pii(const std::vector<Export::PdfTextWord>& words, int mask, int padding)
+std::vector<PiiMatch> scan_pii(const std::vector<Export::PdfTextWord>& words, int mask, int padding,
+                               const std::vector<int>& lines)
 {
     std::vector<PiiMatch> matches;
     if (words.empty() || mask == 0) return matches;
-    const PiiPageText page = build_pii_page_text(words, padding);
+    const PiiPageText page = build_pii_page_text(words, padding, lines);
     if (page.text.empty()) return matches;
     using Scanner = std::vector<PiiSpan> (*)(std::string_view);
     const std::pair<int, Scanner> scanners[] = {
@@ -95,14 +109,24 @@ std::vector<PiiMatch> scan_pii(const std::vector<Export::PdfTextWord>& words, in
     for (const auto& [category, scan] : scanners) {
         if ((mask & category) != 0) append_pii_matches(category, scan(page.text), page, matches);
     }
+    if (page.text.find('\n') == std::string::npos) return matches;
+    const PiiPageText joined = join_wrapped_lines(page);
+    for (const auto& [category, scan] : scanners) {
+        if ((mask & category) == 0) continue;
+        std::vector<PiiSpan> wrapped = scan(joined.text);
+        std::erase_if(wrapped, [&joined](const PiiSpan& span) {
+            return !spans_lines(joined.wordSpans, span.start, span.end);
+        });
+        append_pii_matches(category, wrapped, joined, matches);
+    }
     return matches;
 }
 
 std::vector<PiiBox> find_pii_boxes(const std::vector<Export::PdfTextWord>& words, int mask,
-                                   int padding)
+                                   int padding, const std::vector<int>& lines)
 {
     std::vector<PiiBox> merged;
-    for (const PiiMatch& match : scan_pii(words, mask, padding)) {
+    for (const PiiMatch& match : scan_pii(words, mask, padding, lines)) {
         for (const PiiBox& box : match.boxes) {
             if (box.width <= 0 || box.height <= 0) continue;
             const auto target = std::find_if(merged.begin(), merged.end(), [&](const PiiBox& m) {

@@ -36,16 +36,19 @@ void append_pii_matches(int category, const std::vector<PiiSpan>& spans, const P
                         std::vector<PiiMatch>& matches);
 
 // Every finding of the categories in `mask` (PiiCategory bits), scanners run in the order
-// 1, 2, 4, 8. Matches of different categories may overlap. Empty for no words, a mask of 0
-// or a page text that comes out empty. `padding` as for build_pii_page_text.
-std::vector<PiiMatch> scan_pii(const std::vector<Export::PdfTextWord>& words, int mask,
-                               int padding);
+// 1, 2, 4, 8 over the page text, then again over its lines run together
+// (join_wrapped_lines), keeping from that pass only the matches that take words of more
+// than one line: a value wrapped at the end of a line. Matches of different categories may
+// overlap. Empty for no words, a mask of 0 or a page text that comes out empty. `padding`
+// and `lines` as for build_pii_page_text.
+std::vector<PiiMatch> scan_pii(const std::vector<Export::PdfTextWord>& words, int mask, int padding,
+                               const std::vector<int>& lines = {});
 
 // The boxes of scan_pii, merged in one pass: each box goes into the first result box it
 // touches horizontally (overlap >= 0) and overlaps vertically by at least a third of the
 // smaller height (at least 1 px); else it is appended. Boxes with no area are skipped. A
 // box grown by a merge is not compared again. Order of creation; width and height >= 1.
 std::vector<PiiBox> find_pii_boxes(const std::vector<Export::PdfTextWord>& words, int mask,
-                                   int padding);
+                                   int padding, const std::vector<int>& lines = {});
 
 }  // namespace TessivoCore

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 namespace TessivoCore {
 namespace {
@@ -69,18 +70,53 @@ std::vector<std::pair<std::size_t, std::size_t>> group_lines(const std::vector<P
     return lines;
 }
 
-PiiWordSpan padded_span(const PiiWordBox& box, int pad, std::int64_t start, std::int64_t end)
+// [begin, end) of each line of `boxes` by the recogniser's line of each word; `boxes` are
+// reordered line by line, lines in the order of their first word.
+std::vector<std::pair<std::size_t, std::size_t>> recognised_lines(std::vector<PiiWordBox>& boxes,
+                                                                  const std::vector<int>& lines)
+{
+    std::unordered_map<int, std::size_t> rank;
+    for (const PiiWordBox& box : boxes)
+        rank.emplace(lines[static_cast<std::size_t>(box.wordIndex)], rank.size());
+    const auto rankOf = [&](const PiiWordBox& box) {
+        return rank[lines[static_cast<std::size_t>(box.wordIndex)]];
+    };
+    std::stable_sort(boxes.begin(), boxes.end(), [&](const PiiWordBox& a, const PiiWordBox& b) {
+        return rankOf(a) < rankOf(b);
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t begin = 0; begin < boxes.size();) {
+        std::size_t end = begin + 1;
+        while (end < boxes.size() && rankOf(boxes[end]) == rankOf(boxes[begin])) ++end;
+        ranges.emplace_back(begin, end);
+        begin = end;
+    }
+    return ranges;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> geometric_lines(std::vector<PiiWordBox>& boxes)
+{
+    std::stable_sort(boxes.begin(), boxes.end(), [](const PiiWordBox& a, const PiiWordBox& b) {
+        const double ca = centre_y(a), cb = centre_y(b);
+        return ca < cb || (ca == cb && a.x < b.x);
+    });
+    return group_lines(boxes);
+}
+
+PiiWordSpan padded_span(const PiiWordBox& box, int pad, std::int64_t start, std::int64_t end,
+                        int line)
 {
     const int left = static_cast<int>(std::floor(box.x)) - pad;
     const int top = static_cast<int>(std::floor(box.y)) - pad;
     const int right = static_cast<int>(std::ceil(double(box.x) + double(box.width))) + pad;
     const int bottom = static_cast<int>(std::ceil(double(box.y) + double(box.height))) + pad;
-    return {start, end, left, top, std::max(1, right - left), std::max(1, bottom - top)};
+    return {start, end, left, top, std::max(1, right - left), std::max(1, bottom - top), line};
 }
 
 }  // namespace
 
-PiiPageText build_pii_page_text(const std::vector<Export::PdfTextWord>& words, int padding)
+PiiPageText build_pii_page_text(const std::vector<Export::PdfTextWord>& words, int padding,
+                                const std::vector<int>& lines)
 {
     std::vector<PiiWordBox> boxes;
     boxes.reserve(words.size());
@@ -88,15 +124,14 @@ PiiPageText build_pii_page_text(const std::vector<Export::PdfTextWord>& words, i
         PiiWordBox box;
         if (usable_word(words[i], static_cast<std::int64_t>(i), box)) boxes.push_back(box);
     }
-    std::stable_sort(boxes.begin(), boxes.end(), [](const PiiWordBox& a, const PiiWordBox& b) {
-        const double ca = centre_y(a), cb = centre_y(b);
-        return ca < cb || (ca == cb && a.x < b.x);
-    });
+    const std::vector<std::pair<std::size_t, std::size_t>> lineRanges =
+        lines.size() == words.size() ? recognised_lines(boxes, lines) : geometric_lines(boxes);
 
     const int pad = std::clamp(padding, 0, kMaxPadding);
     PiiPageText page;
     page.wordSpans.reserve(boxes.size());
-    for (const auto& [begin, end] : group_lines(boxes)) {
+    int line = 0;
+    for (const auto& [begin, end] : lineRanges) {
         std::stable_sort(boxes.begin() + static_cast<std::ptrdiff_t>(begin),
                          boxes.begin() + static_cast<std::ptrdiff_t>(end),
                          [](const PiiWordBox& a, const PiiWordBox& b) { return a.x < b.x; });
@@ -107,10 +142,34 @@ PiiPageText build_pii_page_text(const std::vector<Export::PdfTextWord>& words, i
             const auto start = static_cast<std::int64_t>(page.text.size());
             page.text.append(source, box.start, box.end - box.start);
             page.wordSpans.push_back(
-                padded_span(box, pad, start, static_cast<std::int64_t>(page.text.size())));
+                padded_span(box, pad, start, static_cast<std::int64_t>(page.text.size()), line));
         }
+        ++line;
     }
     return page;
+}
+
+PiiPageText join_wrapped_lines(const PiiPageText& page)
+{
+    // moved[i]: where byte i of the page text lands (size() maps to the joined size).
+    std::vector<std::int64_t> moved(page.text.size() + 1);
+    PiiPageText joined;
+    joined.text.reserve(page.text.size());
+    for (std::size_t i = 0; i < page.text.size(); ++i) {
+        moved[i] = static_cast<std::int64_t>(joined.text.size());
+        const char c = page.text[i];
+        if (c != '\n')
+            joined.text += c;
+        else if (i == 0 || page.text[i - 1] != '-')
+            joined.text += ' ';
+    }
+    moved.back() = static_cast<std::int64_t>(joined.text.size());
+    joined.wordSpans = page.wordSpans;
+    for (PiiWordSpan& span : joined.wordSpans) {
+        span.start = moved[static_cast<std::size_t>(span.start)];
+        span.end = moved[static_cast<std::size_t>(span.end)];
+    }
+    return joined;
 }
 
 }  // namespace TessivoCore

@@ -1,5 +1,6 @@
 #include "cli/pii/ssn_ein_scanner.h"
 
+#include "cli/pii/internal/label_before.h"
 #include "cli/pii/internal/offset_scan.h"
 #include "cli/pii/internal/separator_run.h"
 #include "cli/pii/utf8_text_classes.h"
@@ -49,14 +50,23 @@ std::size_t match_ein(std::string_view text, std::size_t p)
     return rest + 7;
 }
 
+// End of nine bare digits at `p` that a label names, or 0. Bare digits are refused
+// elsewhere as too common; after "SSN" or "EIN" the user's intent is not in doubt.
+std::size_t match_labelled(std::string_view text, std::size_t p)
+{
+    if (!digits_at(text, p, 9) || is_word_char_at(text, p + 9)) return 0;
+    return labelled_at(text, p, {"ssn", "ss", "ein", "tin", "itin"}) ? p + 9 : 0;
+}
+
 }  // namespace
 
 std::vector<PiiSpan> find_ssn_ein(std::string_view text)
 {
     return scan_each_offset(text, [text](std::size_t p) -> std::size_t {
         if (is_word_char_before(text, p) || text.size() - p < 9) return 0;
-        const std::size_t ssnEnd = match_ssn(text, p);
-        return ssnEnd != 0 ? ssnEnd : match_ein(text, p);
+        if (const std::size_t ssnEnd = match_ssn(text, p); ssnEnd != 0) return ssnEnd;
+        if (const std::size_t einEnd = match_ein(text, p); einEnd != 0) return einEnd;
+        return match_labelled(text, p);
     });
 }
 

@@ -18,7 +18,9 @@ namespace TessivoCore {
 // "  "); an area of 000, a group of 00 or a serial of 0000 is refused. Areas 666 and
 // 900..999 match: taxpayer numbers of that shape are personal data too.
 // EIN, tried where no SSN matched: two digits, a run holding exactly one hyphen, seven
-// digits; a first pair of 00 is refused. Nine bare digits are neither.
+// digits; a first pair of 00 is refused. Nine bare digits are neither, unless a label
+// names them: "SSN", "SS", "EIN", "TIN" or "ITIN" (any case) starting a word, then at most
+// three of " :.#" ("SSN 078051120", "SSN#219099999").
 std::vector<PiiSpan> find_ssn_ein(std::string_view text);
 
 }  // namespace TessivoCore

@@ -100,9 +100,12 @@ bool readOptionValues(const CliCommandLine& commandLine, CliRunSettings& setting
 
     settings.piiMask = 0;
     if (commandLine.isSet(CliOption::RedactPii)) {
-        bool ok = false;
-        settings.piiMask =
-            TessivoCore::parsePiiCategories(raw(CliOption::RedactPii).toStdString(), &ok);
+        // An empty value is most often an unset shell variable: taking it as "none" would
+        // turn redaction off without a word, so only "none" or "off" may do that.
+        bool ok = !raw(CliOption::RedactPii).trimmed().isEmpty();
+        if (ok)
+            settings.piiMask =
+                TessivoCore::parsePiiCategories(raw(CliOption::RedactPii).toStdString(), &ok);
         if (!ok)
             return invalid(stop, "redact-pii", raw(CliOption::RedactPii),
                            "all, none, or comma list of ssn,card,email,phone");

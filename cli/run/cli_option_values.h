@@ -21,8 +21,9 @@ namespace Tessivo {
 // Anything else (the empty text too) gives 0 with *ok false. *ok may be null.
 int parseOcrEngine(const QString& value, bool* ok = nullptr);
 
-// Checks format, dpi, despeckle, style, stroke, threshold, redact-pii (when given),
-// ocr-engine, icr-mode and ocr-device in that order and fills `settings` and `ocr`
+// Checks format, dpi, despeckle, style, stroke, threshold, redact-pii (when given; a blank
+// value is refused rather than read as "none"), ocr-engine, icr-mode and ocr-device in that
+// order and fills `settings` and `ocr`
 // (engine, icrMode, device, the trimmed model folder, fallback allowed; the other fields
 // keep their defaults). The first bad value stops the run: "[ERROR] Invalid --<option>
 // '<value>' (expected ...).\n", exit 2. A --models-dir that is not an existing folder adds

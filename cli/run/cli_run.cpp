@@ -8,6 +8,7 @@
 #include "cli/run/documents/document_output.h"
 #include "cli/run/input_collection.h"
 #include "cli/run/input_streaming.h"
+#include "cli/run/non_utf8_names.h"
 #include "cli/run/ocr_engine_choice.h"
 #include "cli/run/output_clashes.h"
 #include "cli/run/pages/page_stream.h"
@@ -93,12 +94,15 @@ int runTessivoCli(int argc, char** argv)
     addStampFonts();
 
     CliStop stop;
+    if (!checkArgumentsAreUtf8(argc, argv, stop)) return stopRun(stop);
     CliCommandLine commandLine;
     if (!commandLine.parse(arguments, stop)) return stopRun(stop);
 
     CliInputFiles inputs;
-    if (!collectInputs(commandLine.inputArguments(), commandLine.outputPath(), inputs, stop))
-        return stopRun(stop);
+    const bool inputsOk =
+        collectInputs(commandLine.inputArguments(), commandLine.outputPath(), inputs, stop);
+    for (const QString& warning : inputs.warnings) writeStandardError(warning);
+    if (!inputsOk) return stopRun(stop);
 
     CliRunSettings settings;
     OcrSettings ocr;

@@ -1,7 +1,10 @@
 #include "cli/run/comparable_path.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace Tessivo {
 
@@ -14,6 +17,13 @@ QString comparablePath(const QString& path)
     if (!folder.isEmpty() && !info.fileName().isEmpty())
         return QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
     return QDir::cleanPath(info.absoluteFilePath());
+}
+
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return {true, quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 bool isInsideFolder(const QString& path, const QString& folder)

@@ -1,6 +1,7 @@
 #include "cli/run/input_collection.h"
 
 #include "cli/run/comparable_path.h"
+#include "cli/run/non_utf8_names.h"
 #include "core/imaging/decoder/document_decoder.h"
 
 #include <QDir>
@@ -82,11 +83,28 @@ bool collectInputs(const QStringList& arguments, const QString& outputPath, CliI
         }
         if (info.isDir()) {
             inputs.files << folderFiles(argument, output);
+            inputs.warnings << nonUtf8NameWarnings(argument);
+        } else if (!info.isFile()) {
+            stop = {
+                2, {}, QStringLiteral("[ERROR] Input is not a regular file: %1\n").arg(argument)};
+            return false;
         } else if (isSupportedDocumentFile(info.absoluteFilePath())) {
             inputs.files << cleanAbsolute(argument);
         } else {
             stop = {
                 2, {}, QStringLiteral("[ERROR] Unsupported input file type: %1\n").arg(argument)};
+            return false;
+        }
+    }
+    for (const QString& file : inputs.files) {
+        const QFileInfo info(file);
+        if (info.suffix().toLower() == QLatin1String("pdf") && info.size() > kMaxPdfFileBytes) {
+            stop = {2,
+                    {},
+                    QStringLiteral("[ERROR] Input file too large: %1 (%2 MB; a PDF input may "
+                                   "have at most %3 MB).\n")
+                        .arg(file, QString::number((info.size() + 1048575) / 1048576),
+                             QString::number(kMaxPdfFileBytes / 1048576))};
             return false;
         }
     }
@@ -97,7 +115,10 @@ bool collectInputs(const QStringList& arguments, const QString& outputPath, CliI
                                ".bmp) found.\n")};
         return false;
     }
-    for (const QString& file : inputs.files) inputs.pathSet.insert(comparablePath(file));
+    for (const QString& file : inputs.files) {
+        inputs.pathSet.insert(comparablePath(file));
+        inputs.identitySet.insert(fileIdentity(file));
+    }
     return true;
 }
 

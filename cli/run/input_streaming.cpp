@@ -21,6 +21,15 @@ QString lostPagesWarning(const QString& path, const FileArrivals& arrivals)
         .arg(missing, QString::number(arrivals.pageCount), path);
 }
 
+QString oversizedPageError(const QString& path, const RefusedPage& page)
+{
+    return QStringLiteral(
+               "[ERROR] Page %1 of '%2' is %3 x %4 pixels, above the limit of %5 megapixels a "
+               "page; scan it at a lower resolution.\n")
+        .arg(QString::number(page.pageIndex + 1), path, QString::number(page.width),
+             QString::number(page.height), QString::number(kMaxPagePixels / 1000000));
+}
+
 void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPageStream& stream,
                       CliRunState& state)
 {
@@ -33,7 +42,17 @@ void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPag
             arrivals.delivered.append(pageIndex);
             return stream.submit(std::move(page), file);
         };
-        const int delivered = loadDocumentPages(file, dpi, callback, &fileStopped, keepColour);
+        QList<RefusedPage> refused;
+        const int delivered =
+            loadDocumentPages(file, dpi, callback, &fileStopped, keepColour,
+                              [&](const RefusedPage& page) { refused.append(page); });
+        if (!refused.isEmpty()) {
+            if (!stream.drain()) break;
+            for (const RefusedPage& page : refused)
+                writeStandardError(oversizedPageError(file, page));
+            state.stopRequested = true;
+            break;
+        }
         if (delivered > 0 && fileStopped) continue;
         const QString lost = delivered > 0 ? lostPagesWarning(file, arrivals) : QString();
         if (delivered > 0 && lost.isEmpty()) continue;

@@ -7,6 +7,7 @@
 
 #include "cli/run/cli_run_state.h"
 #include "cli/run/pages/page_stream.h"
+#include "core/imaging/decoder/loaded_page.h"
 
 #include <QList>
 #include <QString>
@@ -26,10 +27,16 @@ struct FileArrivals {
 // empty when none is missing.
 QString lostPagesWarning(const QString& path, const FileArrivals& arrivals);
 
+// "[ERROR] Page <n> of '<path>' is <w> x <h> pixels, above the limit of 100 megapixels a
+// page; scan it at a lower resolution.\n" for a page the decoder refused (n 1-based).
+QString oversizedPageError(const QString& path, const RefusedPage& page);
+
 // Streams `files` in order at the default `dpi` (colour kept with `keepColour`) and
 // commits every page. Stops before the next file once the run must stop. A file that
 // gives no page ends the run: "[ERROR] Failed to decode document file: <path>". A file
-// that lost pages on the way gets lostPagesWarning and the run goes on. Every page is
+// that lost pages on the way gets lostPagesWarning and the run goes on. A page above the
+// decoder's pixel budget ends the run after its file: oversizedPageError for each such
+// page of the file. Every page is
 // committed before this returns, and before any file-level line is printed, so the
 // console reads as if the pages went one at a time.
 void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPageStream& stream,

@@ -1,6 +1,7 @@
-// Refuses a run whose side files would overwrite an input, the output or each other: the
-// --ocr-dump file is truncated when the run starts, the JSON and CSV sidecars are written
-// after the documents, so a clash destroys data that the run cannot give back.
+// Refuses a run whose side files would overwrite an input, the output or each other, or
+// name something other than a regular file: the --ocr-dump file replaces its target when
+// the run ends, the JSON and CSV sidecars after the documents, so a clash destroys data
+// that the run cannot give back, and a FIFO would block the run for ever.
 //
 // Builds on comparablePath and the collected inputs. Called by the run driver after the
 // option values are checked and before the dump file is opened. Main thread.
@@ -17,11 +18,13 @@ namespace Tessivo {
 // Compares the dump, JSON and CSV paths of `settings` (those not empty, in that order)
 // with the inputs, with `outputPath` (the trimmed --output) and with each other. The
 // first clash stops the run with exit 2 and one of
+//   "[ERROR] --ocr-dump '<path>' is not a regular file; choose a separate file.\n"
 //   "[ERROR] --ocr-dump '<path>' is an input file; choose a separate file.\n"
 //   "[ERROR] --export-json '<path>' is the --output path; choose a separate file.\n"
 //   "[ERROR] --ocr-dump and --export-csv name the same file '<path>'; choose separate files.\n"
-// (paths as typed, trimmed). Documents of a folder output are named only after the pages
-// are read, so only the --output path itself is compared.
+// (paths as typed, trimmed); a hard link of a file counts as that file. Documents of a
+// folder output are named only after the pages are read, so only the --output path itself
+// is compared.
 bool checkOutputClashes(const CliRunSettings& settings, const QString& outputPath,
                         const CliInputFiles& inputs, CliStop& stop);
 

@@ -87,6 +87,7 @@ void collectWords(const TessivoCore::NeuralIcrPageResult& page, const QList<QRec
             word.height = source.height;
             word.confidence = source.confidence;
             word.handwritten = source.handwritten;
+            word.line = static_cast<int>(lineTexts.size());
             if (!exclusions.isEmpty() && excluded(source, exclusions)) continue;
             result.words.append(word);
             lineWords.append(word.text);

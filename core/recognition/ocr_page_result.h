@@ -19,6 +19,9 @@ struct OcrWordBox {
     float height = 0.0f;
     float confidence = -1.0f;  // neural recogniser only; -1 when the engine gives none
     bool handwritten = false;  // taken from the handwriting specialist
+    // The engine's text line of the word: 0-based index of the line of `text` it is on;
+    // -1 when not known. A line follows the text's slant, which word boxes cannot show.
+    int line = -1;
 };
 
 struct OcrPageResult {

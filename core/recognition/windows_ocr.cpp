@@ -45,6 +45,7 @@ void collectWords(const std::vector<TessivoCore::SystemOcrLine>& lines, double s
             word.y = static_cast<float>(serviceWord.y * sy);
             word.width = static_cast<float>(serviceWord.width * sx);
             word.height = static_cast<float>(serviceWord.height * sy);
+            word.line = static_cast<int>(lineTexts.size());
             if (!exclusions.isEmpty()) {
                 const QRect box(static_cast<int>(std::floor(word.x)),
                                 static_cast<int>(std::floor(word.y)),

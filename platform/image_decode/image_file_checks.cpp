@@ -16,6 +16,12 @@ quint32 readBigEndian32(const uchar* p)
 
 }  // namespace
 
+bool startsLikePdf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
+}
+
 bool startsLikeTiff(const QString& path)
 {
     QFile file(path);

@@ -1,5 +1,6 @@
 // What the document decoder checks of a file before a reader gets it: whether its content
-// is TIFF (libtiff's road rather than Qt's), and whether a PNG's chunks fit in the file.
+// is TIFF (libtiff's road rather than Qt's) or PDF, and whether a PNG's chunks fit in the
+// file.
 //
 // Used by the decoder (core/imaging/decoder) and the frame sources of this folder. No
 // state; any thread.
@@ -8,6 +9,10 @@
 #include <QString>
 
 namespace Tessivo {
+
+// True when "%PDF-" occurs in the first 1024 bytes of the file, where PDF readers look
+// for it.
+bool startsLikePdf(const QString& path);
 
 // True when the file begins like a classic TIFF or a BigTIFF, in either byte order.
 bool startsLikeTiff(const QString& path);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <onnxruntime_cxx_api.h>
@@ -42,14 +44,28 @@ bool is_regular_file(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The candidates in search order, each once: the library in `runtimeDir`, in TESSIVO_ORT_DIR,
-// beside this code and beside the executable (often the same folder), then the bare name,
-// which dlopen looks up on the system's search path (LD_LIBRARY_PATH, the loader's cache).
+// The file a candidate names, whatever the spelling ("dir/./lib", "dir//lib", a link to the
+// folder), for telling candidates apart; the spelling itself when it cannot be resolved.
+std::string identity_of(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::path(path).lexically_normal().string() : resolved.string();
+}
+
+// The candidates in search order, each file once however its folder is spelled: the library
+// in `runtimeDir`, in TESSIVO_ORT_DIR, beside this code and beside the executable (often the
+// same folder), then the bare name, which dlopen looks up on the system's search path
+// (LD_LIBRARY_PATH, the loader's cache).
 std::vector<std::string> candidates(const std::string& runtimeDir)
 {
     std::vector<std::string> paths;
-    const auto add = [&paths](const std::string& path) {
-        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    std::vector<std::string> identities;
+    const auto add = [&paths, &identities](const std::string& path) {
+        const std::string identity = path == kOnnxRuntimeLibraryName ? path : identity_of(path);
+        if (std::find(identities.begin(), identities.end(), identity) != identities.end()) return;
+        identities.push_back(identity);
+        paths.push_back(path);
     };
     for (const std::string& folder : {runtimeDir, read_environment_variable("TESSIVO_ORT_DIR"),
                                       module_directory(), executable_directory()})

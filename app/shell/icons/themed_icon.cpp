@@ -3,10 +3,33 @@
 #include "app/shell/icons/glyph_painter.h"
 #include "app/shell/theme/theme_palette.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QPainter>
 #include <QPixmap>
 
 namespace Tessivo {
+
+namespace {
+
+constexpr char kGlyphProperty[] = "_tessivo_icon_glyph";
+constexpr char kSizeProperty[] = "_tessivo_icon_size";
+
+void recordThemedIcon(QObject* owner, int glyph, int size)
+{
+    owner->setProperty(kGlyphProperty, glyph);
+    owner->setProperty(kSizeProperty, size);
+}
+
+// The icon recorded on `owner` in the current theme, or a null icon when none is recorded.
+QIcon remadeIcon(const QObject* owner)
+{
+    const QVariant glyph = owner->property(kGlyphProperty);
+    if (!glyph.isValid()) return QIcon();
+    return makeIcon(glyph.toInt(), owner->property(kSizeProperty).toInt());
+}
+
+}  // namespace
 
 QIcon makeIcon(int glyph, int size)
 {
@@ -42,6 +65,30 @@ QIcon makeIcon(int glyph, int size)
         }
     }
     return icon;
+}
+
+void setThemedIcon(QAction* action, int glyph, int size)
+{
+    action->setIcon(makeIcon(glyph, size));
+    recordThemedIcon(action, glyph, size);
+}
+
+void setThemedIcon(QAbstractButton* button, int glyph, int size)
+{
+    button->setIcon(makeIcon(glyph, size));
+    recordThemedIcon(button, glyph, size);
+}
+
+void redrawThemedIcons(QObject* root)
+{
+    for (QAction* action : root->findChildren<QAction*>()) {
+        const QIcon icon = remadeIcon(action);
+        if (!icon.isNull()) action->setIcon(icon);
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        const QIcon icon = remadeIcon(button);
+        if (!icon.isNull()) button->setIcon(icon);
+    }
 }
 
 }  // namespace Tessivo

@@ -2,10 +2,15 @@
 //
 // Nothing is cached: every call renders fresh pixmaps from the palette in force, so an
 // icon keeps the colours of the theme it was made in. The main window re-makes the icons
-// it has bound after a theme switch (MainWindow::iconBindings). GUI thread only.
+// it has bound (MainWindow::iconBindings) and those given by setThemedIcon after a theme
+// switch. GUI thread only.
 #pragma once
 
 #include <QIcon>
+
+class QAbstractButton;
+class QAction;
+class QObject;
 
 namespace Tessivo {
 
@@ -16,5 +21,13 @@ namespace Tessivo {
 // iconActiveAccent, Active/On all white, Disabled/Off both in iconDisabled. Qt derives the
 // Selected mode and Disabled/On from these.
 QIcon makeIcon(int glyph, int size);
+
+// Gives `action` or `button` makeIcon(glyph, size) and records glyph and size on it, so that
+// redrawThemedIcons can make the icon again in another theme's colours.
+void setThemedIcon(QAction* action, int glyph, int size);
+void setThemedIcon(QAbstractButton* button, int glyph, int size);
+// Re-makes, in the current theme's colours, the icon of every action and button among the
+// Qt descendants of `root` that was given one by setThemedIcon.
+void redrawThemedIcons(QObject* root);
 
 }  // namespace Tessivo

@@ -3,6 +3,9 @@
 namespace Tessivo {
 namespace {
 
+// Every text colour reaches a contrast of 4.5:1 on the backgrounds it is drawn on: white on
+// both primary blues, the accent on hovered menu items, muted labels on cards and dialogs.
+
 ThemePalette darkPalette()
 {
     ThemePalette p;
@@ -18,8 +21,8 @@ ThemePalette darkPalette()
     p.textSecondary = QStringLiteral("#cbd5e1");
     p.textMuted = QStringLiteral("#94a3b8");
     p.accent = QStringLiteral("#38bdf8");
-    p.primaryButton = QStringLiteral("#0284c7");
-    p.primaryButtonHover = QStringLiteral("#0369a1");
+    p.primaryButton = QStringLiteral("#0369a1");
+    p.primaryButtonHover = QStringLiteral("#075985");
     p.canvasBackground = QColor(9, 13, 22);
     p.backdropCenter = QColor(17, 25, 42);
     p.backdropEdge = QColor(9, 13, 22);
@@ -45,9 +48,9 @@ ThemePalette middlePalette()
     p.textPrimary = QStringLiteral("#f1f5f9");
     p.textSecondary = QStringLiteral("#d8dee9");
     p.textMuted = QStringLiteral("#a7b3c4");
-    p.accent = QStringLiteral("#38bdf8");
-    p.primaryButton = QStringLiteral("#0284c7");
-    p.primaryButtonHover = QStringLiteral("#0369a1");
+    p.accent = QStringLiteral("#67d0fb");
+    p.primaryButton = QStringLiteral("#0369a1");
+    p.primaryButtonHover = QStringLiteral("#075985");
     p.canvasBackground = QColor(43, 48, 59);
     p.backdropCenter = QColor(52, 58, 70);
     p.backdropEdge = QColor(40, 44, 54);
@@ -72,10 +75,10 @@ ThemePalette lightPalette()
     p.selectionText = QStringLiteral("#0f172a");
     p.textPrimary = QStringLiteral("#0f172a");
     p.textSecondary = QStringLiteral("#334155");
-    p.textMuted = QStringLiteral("#64748b");
-    p.accent = QStringLiteral("#0284c7");
-    p.primaryButton = QStringLiteral("#0284c7");
-    p.primaryButtonHover = QStringLiteral("#0369a1");
+    p.textMuted = QStringLiteral("#57667c");
+    p.accent = QStringLiteral("#0369a1");
+    p.primaryButton = QStringLiteral("#0369a1");
+    p.primaryButtonHover = QStringLiteral("#075985");
     p.canvasBackground = QColor(226, 232, 240);
     p.backdropCenter = QColor(241, 245, 249);
     p.backdropEdge = QColor(226, 232, 240);

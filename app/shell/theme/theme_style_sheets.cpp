@@ -19,10 +19,13 @@ QMenu::item { padding: 5px 22px 5px 12px; border-radius: 4px; }
 QMenu::item:selected { background-color: %6; color: %7; }
 QMenu::item:disabled { color: %9; }
 QToolBar { background-color: %3; border-bottom: 1px solid %5; spacing: 2px; padding: 3px 6px; }
+QToolBar::separator { background-color: %8; width: 1px; margin: 5px 4px; }
 QToolButton { color: %2; background: transparent; border: 1px solid transparent; border-radius: 6px; padding: 4px 6px; font-weight: 600; font-size: 11px; }
 QToolButton:hover { background-color: %6; border-color: %8; }
 QToolButton:checked { background-color: %10; color: #ffffff; border-color: %7; }
 QToolButton:disabled { color: %9; }
+QToolButton[popupMode="1"] { padding-right: 18px; }
+QToolButton::menu-button { background: transparent; border: none; border-left: 1px solid %8; width: 16px; }
 QToolButton#primaryToolbarExportBtn { background-color: %11; color: #ffffff; border: 1px solid %7; padding: 5px 12px; }
 QToolButton#primaryToolbarExportBtn:hover { background-color: %10; }
 QToolButton#primaryToolbarExportBtn:disabled { background-color: %12; color: %9; border-color: %8; }
@@ -32,11 +35,12 @@ QScrollArea { background-color: %13; border: none; }
 QScrollArea > QWidget > QWidget { background-color: %13; }
 QFrame#inspectorCard { background-color: %14; border: 1px solid %5; border-radius: 8px; }
 QLabel#inspectorCardHeader { color: %7; font-size: 11px; font-weight: 700; letter-spacing: 0.4px; }
+QLabel#mutedLabel { color: %9; }
 QListWidget { background-color: %13; border: 1px solid %5; border-radius: 6px; color: %4; font-size: 11px; outline: none; }
 QListWidget::item { padding: 4px; border-radius: 6px; border: 1px solid transparent; }
 QListWidget::item:hover { background-color: %6; border-color: %8; }
 QListWidget::item:selected { background-color: %15; color: %16; border: 1px solid %7; }
-QSlider::groove:horizontal { height: 6px; background: %12; border-radius: 3px; }
+QSlider::groove:horizontal { height: 6px; background: %12; border: 1px solid %8; border-radius: 3px; }
 QSlider::sub-page:horizontal { background: %7; border-radius: 3px; }
 QSlider::handle:horizontal { background: %7; border: 2px solid %3; width: 15px; margin: -5px 0; border-radius: 8px; }
 QPushButton { background-color: %12; color: %2; border: 1px solid %8; padding: 5px 10px; border-radius: 6px; font-weight: 600; font-size: 11px; }
@@ -51,6 +55,7 @@ QRadioButton, QCheckBox { color: %4; font-size: 11px; spacing: 5px; }
 QRadioButton::indicator { width: 13px; height: 13px; border-radius: 7px; }
 QRadioButton::indicator:unchecked { background-color: %12; border: 1px solid %9; }
 QRadioButton::indicator:checked { background-color: %7; border: 3px solid %3; }
+QCheckBox::indicator:unchecked { width: 12px; height: 12px; background-color: %12; border: 1px solid %9; border-radius: 3px; }
 QStatusBar { background-color: %3; color: %9; border-top: 1px solid %5; }
 )";
 
@@ -63,7 +68,9 @@ QDialog { background-color: %1; color: %2; }
 QGroupBox { border: 1px solid %3; background-color: %4; border-radius: 8px; margin-top: 10px; padding: 12px 10px 10px 10px; color: %5; font-weight: 700; }
 QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 6px; }
 QLabel { color: %6; }
+QLabel#mutedLabel { color: %13; }
 QRadioButton, QCheckBox { color: %2; spacing: 8px; font-weight: 500; }
+QCheckBox::indicator:unchecked { width: 12px; height: 12px; background-color: %7; border: 1px solid %13; border-radius: 3px; }
 QComboBox, QLineEdit, QSpinBox, QPlainTextEdit, QTextEdit { background-color: %7; color: %2; border: 1px solid %8; padding: 6px 10px; border-radius: 6px; }
 QComboBox:focus, QLineEdit:focus, QSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: %5; }
 QComboBox QAbstractItemView { background-color: %4; color: %2; border: 1px solid %8; selection-background-color: %9; selection-color: %10; }

@@ -47,6 +47,12 @@ QString showsAmpersands(const QString&, QString translated)
     return translated.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+// Buttons, group boxes, tabs, menus and labels with a buddy read "&" as a mnemonic.
+QString keepsAmpersands(const QString&, const QString& translated)
+{
+    return mnemonicSafeText(translated);
+}
+
 // One text slot. `adjust` may change the translation before it is shown (window titles).
 void retranslateText(QObject* object, const QByteArray& enProperty, const QByteArray& lastProperty,
                      const QString& current, const std::function<void(const QString&)>& setter,
@@ -72,18 +78,66 @@ QByteArray indexedProperty(const char* prefix, int index)
     return (QLatin1String(prefix) + QString::number(index)).toLatin1();
 }
 
+// Records `english` as the text slot's source and shows it translated, as a pass would.
+void showTranslated(QObject* object, const QString& english,
+                    const std::function<void(const QString&)>& setter, bool mnemonics)
+{
+    if (!object) return;
+    if (isExempt(object)) {
+        setter(english);
+        return;
+    }
+    QString translated = translateUiText(english);
+    if (mnemonics) translated = mnemonicSafeText(translated);
+    object->setProperty("_tq_en_text", english);
+    object->setProperty("_tq_last_text", translated);
+    setter(translated);
+}
+
 }  // namespace
+
+QString mnemonicSafeText(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size() + 4);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        safe.append(c);
+        if (c != QLatin1Char('&')) continue;
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            safe.append(text.at(++i));
+        } else if (i + 1 == text.size() || text.at(i + 1).isSpace()) {
+            safe.append(c);
+        }
+    }
+    return safe;
+}
+
+void setTranslatedText(QLabel* label, const QString& english)
+{
+    showTranslated(
+        label, english, [label](const QString& text) { label->setText(text); },
+        label && label->buddy());
+}
+
+void setTranslatedText(QAbstractButton* button, const QString& english)
+{
+    showTranslated(
+        button, english, [button](const QString& text) { button->setText(text); }, true);
+}
 
 void retranslateAction(QAction* action)
 {
     if (!action || action->isSeparator() || isExempt(action)) return;
-    retranslateText(action, "_tq_en_text", "_tq_last_text", action->text(),
-                    [action](const QString& text) { action->setText(text); });
+    retranslateText(
+        action, "_tq_en_text", "_tq_last_text", action->text(),
+        [action](const QString& text) { action->setText(text); }, keepsAmpersands);
     QMenu* menu = action->menu();
     if (!menu) return;
     if (!isExempt(menu)) {
-        retranslateText(menu, "_tq_en_title", "_tq_last_title", menu->title(),
-                        [menu](const QString& text) { menu->setTitle(text); });
+        retranslateText(
+            menu, "_tq_en_title", "_tq_last_title", menu->title(),
+            [menu](const QString& text) { menu->setTitle(text); }, keepsAmpersands);
     }
     for (QAction* child : menu->actions()) retranslateAction(child);
 }
@@ -103,24 +157,29 @@ void retranslateSingleWidget(QWidget* widget)
             dock, "_tq_en_title", "_tq_last_title", dock->windowTitle(),
             [dock](const QString& text) { dock->setWindowTitle(text); }, showsAmpersands);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        retranslateText(group, "_tq_en_title", "_tq_last_title", group->title(),
-                        [group](const QString& text) { group->setTitle(text); });
+        retranslateText(
+            group, "_tq_en_title", "_tq_last_title", group->title(),
+            [group](const QString& text) { group->setTitle(text); }, keepsAmpersands);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        retranslateText(label, "_tq_en_text", "_tq_last_text", label->text(),
-                        [label](const QString& text) { label->setText(text); });
+        retranslateText(
+            label, "_tq_en_text", "_tq_last_text", label->text(),
+            [label](const QString& text) { label->setText(text); },
+            label->buddy() ? keepsAmpersands : std::function<QString(const QString&, QString)>());
     } else if (auto* toolButton = qobject_cast<QToolButton*>(widget)) {
         if (toolButton->defaultAction()) {
             retranslateAction(toolButton->defaultAction());
         } else {
-            retranslateText(toolButton, "_tq_en_text", "_tq_last_text", toolButton->text(),
-                            [toolButton](const QString& text) { toolButton->setText(text); });
+            retranslateText(
+                toolButton, "_tq_en_text", "_tq_last_text", toolButton->text(),
+                [toolButton](const QString& text) { toolButton->setText(text); }, keepsAmpersands);
         }
         if (QMenu* menu = toolButton->menu()) {
             for (QAction* action : menu->actions()) retranslateAction(action);
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        retranslateText(button, "_tq_en_text", "_tq_last_text", button->text(),
-                        [button](const QString& text) { button->setText(text); });
+        retranslateText(
+            button, "_tq_en_text", "_tq_last_text", button->text(),
+            [button](const QString& text) { button->setText(text); }, keepsAmpersands);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         retranslateText(edit, "_tq_en_ph", "_tq_last_ph", edit->placeholderText(),
                         [edit](const QString& text) { edit->setPlaceholderText(text); });
@@ -132,9 +191,10 @@ void retranslateSingleWidget(QWidget* widget)
         }
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            retranslateText(tabs, indexedProperty("_tq_en_tab_", i),
-                            indexedProperty("_tq_last_tab_", i), tabs->tabText(i),
-                            [tabs, i](const QString& text) { tabs->setTabText(i, text); });
+            retranslateText(
+                tabs, indexedProperty("_tq_en_tab_", i), indexedProperty("_tq_last_tab_", i),
+                tabs->tabText(i), [tabs, i](const QString& text) { tabs->setTabText(i, text); },
+                keepsAmpersands);
         }
     } else if (auto* statusBar = qobject_cast<QStatusBar*>(widget)) {
         retranslateText(statusBar, "_tq_en_sb", "_tq_last_sb", statusBar->currentMessage(),

@@ -11,13 +11,32 @@
 // box suffixes, edited text and rich-text documents are left alone: code that shows them
 // calls translateUiText where it wants a translation.
 //
+// Buttons, group boxes, tabs, menus, actions and labels with a buddy read "&" as a mnemonic:
+// the passes show their texts through mnemonicSafeText, so that a literal "&" stays visible.
+//
 // GUI thread only.
 #pragma once
 
+#include <QString>
+
+class QAbstractButton;
 class QAction;
+class QLabel;
 class QWidget;
 
 namespace Tessivo {
+
+// `text` as a widget that reads "&" as a mnemonic must get it for every literal ampersand to
+// show: an "&" before white space or at the end (which would underline a blank) is doubled;
+// "&&" and a mnemonic "&" before a letter stay as they are.
+QString mnemonicSafeText(const QString& text);
+
+// For texts the program changes after the window is shown: shows `english` translated into
+// the language in force and records it as the slot's English source, so that later passes
+// and language switches keep following it. An exempt object gets `english` unchanged. Null
+// does nothing.
+void setTranslatedText(QLabel* label, const QString& english);
+void setTranslatedText(QAbstractButton* button, const QString& english);
 
 // The action's text, then its submenu's title and, recursively, the submenu's actions.
 // Nothing for null, a separator or an exempt action (its submenu is skipped too); an exempt

@@ -90,6 +90,14 @@ QSize DocumentViewer::displayedSize() const
     return processed.isNull() ? original.size() : processed.size();
 }
 
+void DocumentViewer::setCanvasBackground(const QColor& colour)
+{
+    setBackgroundBrush(QBrush(colour));
+    resetCachedContent();
+    scene->invalidate(QRectF(), QGraphicsScene::AllLayers);
+    viewport()->update();
+}
+
 int DocumentViewer::displayedImageWidth() const
 {
     return processed.isNull() ? original.width() : processed.width();

@@ -71,6 +71,9 @@ public:
     void setDropHighlight(bool on);
     // The job-profile text of the empty state's chip.
     void setProfileCaption(const QString& caption);
+    // A theme switch: `colour` becomes the background brush, the cached background is
+    // dropped and the whole scene, every layer, is repainted.
+    void setCanvasBackground(const QColor& colour);
     // Width in pixels of the processed image, else of the original; 0 with neither.
     int displayedImageWidth() const;
 

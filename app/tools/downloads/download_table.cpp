@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace Tessivo {
 namespace {
 
@@ -132,6 +134,14 @@ QList<ModelPackFile> modelPackFiles(const QString& packId, const QString& recogn
         files.append(file);
     }
     return files;
+}
+
+bool modelPackObtainable(const QString& packId, const QString& recognizerId)
+{
+    const QList<ModelPackFile> files = modelPackFiles(packId, recognizerId);
+    return std::none_of(files.cbegin(), files.cend(), [](const ModelPackFile& file) {
+        return file.expectedSha256 == QLatin1String(kUnfilledDigest);
+    });
 }
 
 int modelDownloadStallTimeoutMs()

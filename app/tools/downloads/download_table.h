@@ -21,6 +21,10 @@ namespace Tessivo {
 // "core", 6 for "full".
 QList<ModelPackFile> modelPackFiles(const QString& packId, const QString& recognizerId);
 
+// Whether every file of that selection carries a pinned address and digest, so that a
+// download can succeed at all; rows whose revision and digest are still unfilled cannot.
+bool modelPackObtainable(const QString& packId, const QString& recognizerId);
+
 // Milliseconds without received data after which a model download is given up.
 int modelDownloadStallTimeoutMs();
 

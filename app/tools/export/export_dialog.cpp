@@ -28,7 +28,12 @@ namespace Tessivo {
 
 namespace {
 
-const QString kHintStyle = QStringLiteral("color: #94a3b8; font-size: 11px;");
+// The dialog style sheet colours "mutedLabel" in the theme's muted grey.
+void styleAsHint(QLabel* label)
+{
+    label->setObjectName(QStringLiteral("mutedLabel"));
+    label->setStyleSheet(QStringLiteral("font-size: 11px;"));
+}
 
 QString documentsOrHome()
 {
@@ -81,7 +86,7 @@ ExportDialog::ExportDialog(int totalPages, int selectedPages, const QString& bas
     formatLayout->addWidget(formatCombo);
     descriptionLabel = new QLabel(formatGroup);
     descriptionLabel->setWordWrap(true);
-    descriptionLabel->setStyleSheet(kHintStyle);
+    styleAsHint(descriptionLabel);
     formatLayout->addWidget(descriptionLabel);
 
     pageFormatRow = new QWidget(formatGroup);
@@ -203,7 +208,7 @@ ExportDialog::ExportDialog(int totalPages, int selectedPages, const QString& bas
     splitPrefixLayout->addWidget(splitPrefixEdit);
     auto* splitHint = new QLabel(
         QStringLiteral("(saves Prefix_001, Prefix_002, or custom split names)"), splitPrefixRow);
-    splitHint->setStyleSheet(kHintStyle);
+    styleAsHint(splitHint);
     splitPrefixLayout->addWidget(splitHint);
     splitPrefixLayout->addStretch(1);
     pagesLayout->addWidget(splitPrefixRow);

@@ -112,7 +112,8 @@ SaveJobProfileDialog::SaveJobProfileDialog(const JobProfile& current, QWidget* p
                                            "Auto-Cleanup on Import toggles."),
                             this);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 12px;"));
+    note->setObjectName(QStringLiteral("mutedLabel"));
+    note->setStyleSheet(QStringLiteral("font-size: 12px;"));
     layout->addWidget(note);
 
     auto* buttons = new QHBoxLayout;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -112,6 +113,7 @@ OcrModelDialog::OcrModelDialog(const QString& configuredDir, QWidget* parent)
         QStringLiteral("ppocrv4"));
     recognizerCombo->addItem(QStringLiteral("en-PP-OCRv5 Mobile (English-Optimized, Apache-2.0)"),
                              QStringLiteral("en-ppocrv5"));
+    preselectObtainablePack();
     form->addRow(QStringLiteral("Model Pack:"), packCombo);
     form->addRow(QStringLiteral("Recognizer:"), recognizerCombo);
     auto* note = new QLabel(
@@ -228,6 +230,28 @@ void OcrModelDialog::onCancelDownloadClicked()
     if (currentReply != nullptr) currentReply->abort();
 }
 
+void OcrModelDialog::preselectObtainablePack()
+{
+    for (int pack = 0; pack < packCombo->count(); ++pack) {
+        for (int recognizer = 0; recognizer < recognizerCombo->count(); ++recognizer) {
+            if (!modelPackObtainable(packCombo->itemData(pack).toString(),
+                                     recognizerCombo->itemData(recognizer).toString()))
+                continue;
+            packCombo->setCurrentIndex(pack);
+            recognizerCombo->setCurrentIndex(recognizer);
+            return;
+        }
+    }
+}
+
+void OcrModelDialog::growToContents()
+{
+    layout()->activate();
+    const int wrapped = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0;
+    const int needed = std::max(wrapped, layout()->totalSizeHint().height());
+    if (height() < needed) resize(width(), needed);
+}
+
 void OcrModelDialog::setRunning(bool running)
 {
     downloadButton->setEnabled(!running);
@@ -238,6 +262,7 @@ void OcrModelDialog::setRunning(bool running)
     if (running) {
         progressBar->setVisible(true);
         progressLabel->setVisible(true);
+        growToContents();
     }
 }
 
@@ -432,6 +457,7 @@ void OcrModelDialog::finishDownload(bool success, const QString& message)
     progressBar->setValue(success ? 100 : 0);
     progressLabel->setText(message);
     refreshStatus();
+    growToContents();
     if (success)
         showMessage(this, QMessageBox::Information, QStringLiteral("Neural ICR Models Ready"),
                     message);

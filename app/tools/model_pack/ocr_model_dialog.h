@@ -63,6 +63,12 @@ private:
     void finishFileDownload(const std::shared_ptr<Transfer>& transfer);
     void writeIcrModelsIni(const QString& folder);
     void setRunning(bool running);
+    // Selects the first pack and recogniser rows whose files can all be fetched (the table
+    // may hold rows not pinned yet); keeps the first rows when none can.
+    void preselectObtainablePack();
+    // Makes the dialog tall enough for its rows at the current width, so that the progress
+    // rows and a long message never squash the combo boxes.
+    void growToContents();
     QString positionText() const;
 
     QString modelDir;

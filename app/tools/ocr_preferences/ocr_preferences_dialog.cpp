@@ -64,8 +64,13 @@ OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget*
 
     auto* folderRow = new QHBoxLayout;
     modelDirEdit = new QLineEdit(settings.modelDir, group);
+    // The folder an empty entry stands for on this machine (TESSIVO_MODELS_DIR included). The
+    // path must stay as written, so the text is translated here and the passes leave it.
     modelDirEdit->setPlaceholderText(
-        QStringLiteral("Default (%LOCALAPPDATA%\\Tessivo\\models or TESSIVO_MODELS_DIR)"));
+        translateUiText(QStringLiteral("Default: %1"))
+            .arg(QDir::toNativeSeparators(
+                QString::fromStdString(TessivoCore::default_models_directory(std::string())))));
+    modelDirEdit->setProperty("_tq_no_translate", true);
     auto* browseButton = new QPushButton(QStringLiteral("Browse..."), group);
     connect(browseButton, &QPushButton::clicked, this, &OcrPreferencesDialog::browseModelDir);
     folderRow->addWidget(modelDirEdit, 1);

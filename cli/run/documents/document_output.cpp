@@ -88,7 +88,12 @@ DocumentOutputResult writeRunDocuments(const std::vector<CliSwappedPage>& pages,
         if (!exportSegmentFiles(context, document.pageIndexes, base, target, document.name, false))
             result.allWritten = false;
     }
-    if (!writeFieldSidecars(documents, pages, settings)) result.allWritten = false;
+    // Sidecars beside documents of an earlier run would describe pages they do not hold:
+    // when a document failed, the earlier sidecars stay as they were.
+    if (!result.allWritten)
+        refuseFieldSidecars(settings);
+    else if (!writeFieldSidecars(documents, pages, settings))
+        result.allWritten = false;
     return result;
 }
 

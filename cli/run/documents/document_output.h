@@ -32,8 +32,9 @@ struct DocumentOutputResult {
 // never replacing an existing file; the folder is the output's own, or its parent when the
 // output names a .pdf, .tif or .tiff file. Otherwise the one document goes to the output
 // file itself, replacing an earlier file of that name (through a temporary file).
-// `outputPath` is the trimmed --output. A failed document or sidecar does not stop the
-// others; it clears allWritten.
+// `outputPath` is the trimmed --output. A failed document does not stop the others; it
+// clears allWritten, and then no sidecar is written (refuseFieldSidecars). A failed
+// sidecar does not stop the other one; it clears allWritten.
 DocumentOutputResult writeRunDocuments(const std::vector<CliSwappedPage>& pages,
                                        const PageSwapStore& store, const CliRunSettings& settings,
                                        const QString& outputPath, const CliInputFiles& inputs);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <utility>
+
 namespace Tessivo {
 namespace {
 
@@ -70,6 +72,17 @@ bool writeFieldSidecars(const std::vector<CliSegment>& documents,
         ok &= writeSidecar(settings.csvPath, TessivoCore::document_fields_to_csv(fields), "CSV",
                            count);
     return ok;
+}
+
+void refuseFieldSidecars(const CliRunSettings& settings)
+{
+    for (const auto& [kind, path] :
+         {std::pair{"JSON", settings.jsonPath}, std::pair{"CSV", settings.csvPath}}) {
+        if (!path.isEmpty())
+            writeStandardError(QStringLiteral("[ERROR] Structured %1 not written: a document of "
+                                              "the run failed; %2 is unchanged.\n")
+                                   .arg(QLatin1String(kind), path));
+    }
 }
 
 }  // namespace Tessivo

@@ -27,4 +27,9 @@ std::string document_fields_list_to_json(const std::vector<TessivoCore::Document
 bool writeFieldSidecars(const std::vector<CliSegment>& documents,
                         const std::vector<CliSwappedPage>& pages, const CliRunSettings& settings);
 
+// For a run whose documents were not all written: each requested sidecar is left as it
+// is, with "[ERROR] Structured JSON not written: a document of the run failed; <path> is
+// unchanged.\n" (CSV alike) on standard error.
+void refuseFieldSidecars(const CliRunSettings& settings);
+
 }  // namespace Tessivo

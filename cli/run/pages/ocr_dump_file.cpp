@@ -17,13 +17,23 @@ QByteArray fixed(double value, int decimals)
 
 }  // namespace
 
+OcrDumpFile::~OcrDumpFile()
+{
+    close();
+}
+
 bool OcrDumpFile::open(const QString& path)
 {
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!file_.open(QIODevice::WriteOnly)) return false;
     file_.write(
         "page\tsource\tengine\tms\tbitonal\ttext\tconfidence\thandwritten\tx\ty\twidth\theight\n");
     return true;
+}
+
+void OcrDumpFile::close()
+{
+    if (file_.isOpen()) file_.commit();
 }
 
 void OcrDumpFile::writeRows(int pageNumber, const QString& sourceFileName,

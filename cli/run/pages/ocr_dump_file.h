@@ -2,12 +2,14 @@
 // ends) with a header line and one row per recognised word.
 //
 // Opened by the run driver before the first page, written by the page pipeline, closed
-// at exit. Main thread.
+// at exit. Main thread. The rows go to a temporary file beside the target, which replaces
+// the target only when the dump is closed: until then an earlier file of that name (or a
+// file the name also reaches) stays as it was.
 #pragma once
 
 #include "core/recognition/ocr_page_result.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <functional>
@@ -16,10 +18,21 @@ namespace Tessivo {
 
 class OcrDumpFile {
 public:
-    // Creates or truncates `path` and writes the header line
+    OcrDumpFile() = default;
+    OcrDumpFile(const OcrDumpFile&) = delete;
+    OcrDumpFile& operator=(const OcrDumpFile&) = delete;
+    // Closes the dump (see close()).
+    ~OcrDumpFile();
+
+    // Starts the dump of `path` with the header line
     // "page\tsource\tengine\tms\tbitonal\ttext\tconfidence\thandwritten\tx\ty\twidth\theight".
-    // False when the file cannot be opened for writing.
+    // False when no temporary file can be made beside `path`.
     bool open(const QString& path);
+
+    // Renames the temporary file over the target, which then holds everything written.
+    // Nothing happens when the dump is not open; a failed rename leaves the target as it
+    // was (the dump is lost, which the run does not report).
+    void close();
     bool isOpen() const { return file_.isOpen(); }
 
     // One row per word of `result` for which `keep` (may be empty: every word) is true:
@@ -31,7 +44,7 @@ public:
                    const std::function<bool(const OcrWordBox&)>& keep);
 
 private:
-    QFile file_;
+    QSaveFile file_;
 };
 
 // The dump row of one word, "\n" included. Numbers use "." and no grouping.

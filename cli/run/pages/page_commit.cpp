@@ -41,7 +41,28 @@ void noteSeparatorSheet(const QString& value, CliRunState& state)
     state.pendingSeparatorValue = value;
 }
 
-void reportRecognition(const PreparedPage& page, PageCommitContext& context)
+// What redaction did about a page whose text did not read as scanned.
+void reportReadingForRedaction(const PreparedPage& page, const QString& inputPath, int number)
+{
+    const QString where = QStringLiteral("[WARN] Page %1 of '%2' ").arg(number).arg(inputPath);
+    if (page.readingTurn != 0)
+        writeStandardError(where + QStringLiteral("reads only turned by %1 degrees; it is "
+                                                  "stored turned so that --redact-pii could "
+                                                  "read it.\n")
+                                       .arg(page.readingTurn));
+    if (page.upsideDown)
+        writeStandardError(where + QStringLiteral("reads better upside down; --redact-pii "
+                                                  "also burnt what it found that way.\n"));
+    if (page.readInverted)
+        writeStandardError(where + QStringLiteral("is mostly dark; --redact-pii also read it "
+                                                  "as light text on dark.\n"));
+    if (page.unreadable)
+        writeStandardError(where + QStringLiteral("has ink but no readable text; --redact-pii "
+                                                  "could not check it for personal data.\n"));
+}
+
+void reportRecognition(const PreparedPage& page, const QString& inputPath,
+                       PageCommitContext& context)
 {
     CliRunState& state = context.state;
     const OcrPageResult& ocr = page.ocr;
@@ -49,6 +70,7 @@ void reportRecognition(const PreparedPage& page, PageCommitContext& context)
         writeStandardError(QStringLiteral("[WARN] %1\n").arg(ocr.warning));
         state.ocrWarningShown = true;
     }
+    reportReadingForRedaction(page, inputPath, state.pagesKept + 1);
     if (context.settings.ocrStats)
         writeStandardOutput(
             QString::asprintf("  [OCR] page %d: %s %.0f ms, %d word(s)", state.pagesKept + 1,
@@ -95,10 +117,12 @@ void applyRecognition(PreparedPage& page, const QString& inputPath, CliSwappedPa
 
     QList<QRect> redacted;
     const std::vector<TessivoCore::Export::PdfTextWord> allWords = toTextLayerWords(ocr.words);
-    if (settings.piiMask != 0 && !allWords.empty()) {
-        redacted =
-            burnPiiBoxes(allWords, settings.piiMask, redactionPadding(ocr.engineUsed, page.dpi),
-                         page.bitonal, page.width, page.height, page.colour);
+    if (settings.piiMask != 0) {
+        if (!allWords.empty())
+            redacted = findPiiRects(ocr.words, settings.piiMask,
+                                    redactionPadding(ocr.engineUsed, page.dpi));
+        redacted += page.alsoRedacted;
+        burnRects(redacted, page.bitonal, page.width, page.height, page.colour);
         context.state.piiBoxesBurned += redacted.size();
     }
     if (page.colourRecognised) burnColourLayerPii(page, settings.piiMask, redacted, context.state);
@@ -158,7 +182,7 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
 
     CliSwappedPage record;
     if (page.recognised) {
-        reportRecognition(page, context);
+        reportRecognition(page, inputPath, context);
         if (settings.piiMask != 0 && !page.ocr.ok)
             return stop(state, QStringLiteral("[ERROR] OCR engine failed on '%1' while "
                                               "--redact-pii is active; refusing to emit "

@@ -5,7 +5,9 @@
 // appends its CliSwappedPage.
 //
 // Builds on the redaction helpers, the stamp renderer and the page swap store. Main
-// thread only: it changes the run's state and writes to the console.
+// thread only: it changes the run's state and writes to the console. A page that did not
+// read as scanned under --redact-pii (page_preparation.h) gets a "[WARN] Page <n> of
+// '<input>' ..." line saying whether it was turned, read as light on dark, or left unread.
 #pragma once
 
 #include "cli/run/cli_run_settings.h"

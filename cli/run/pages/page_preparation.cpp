@@ -1,6 +1,7 @@
 #include "cli/run/pages/page_preparation.h"
 
 #include "cli/run/pages/colour_ink_page.h"
+#include "cli/run/pages/page_redaction.h"
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
@@ -11,10 +12,12 @@
 #include "core/imaging/cleanup/isolated_specks.h"
 #include "core/recognition/ocr_dispatch.h"
 #include "core/recognition/ocr_orientation.h"
+#include "core/recognition/ocr_readability.h"
 
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -129,23 +132,153 @@ bool needsColourReading(const PreparedPage& page, const PagePreparationContext& 
     return context.settings.mrc && context.settings.piiMask != 0 && !page.colour.isNull();
 }
 
+// A reading replaces the one as scanned only when it is clearly better: the bar the OCR
+// orientation test sets for a turn.
+bool clearlyBetter(int score, int scoreAsScanned)
+{
+    return score >= 16 && score > 6 + int(1.2 * scoreAsScanned);
+}
+
+// A page whose words score this much per word reads as text; below it (or below 16 in all)
+// the page may be fed sideways, where the engine gives no words or noise.
+constexpr int kReadableScorePerWord = 8;
+
+bool readsAsText(const OcrPageResult& result)
+{
+    const int score = scoreOcrReadability(result);
+    return score >= 16 && score >= kReadableScorePerWord * int(result.words.size());
+}
+
+// Rows of bytes (below 128 is ink) packed to 1 bpp, ink = index 1, black.
+QImage packedRows(const uchar* rows, qsizetype stride, int width, int height)
+{
+    QImage mono(width, height, QImage::Format_Mono);
+    if (mono.isNull()) return mono;
+    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    mono.fill(0);
+    for (int y = 0; y < height; ++y) {
+        const uchar* in = rows + y * stride;
+        uchar* out = mono.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (in[x] < 128) out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    }
+    return mono;
+}
+
+QImage turnedGray(const QImage& gray, int turn)
+{
+    return turn == 90 ? rotatePageRight(gray)
+                      : (turn == 180 ? rotatePage180(gray) : rotatePageLeft(gray));
+}
+
+QImage turnedBitonal(const QImage& bitonalPage, int turn)
+{
+    const QImage turned = turnedGray(bitonalPage.convertToFormat(QImage::Format_Grayscale8), turn);
+    return packedRows(turned.constBits(), turned.bytesPerLine(), turned.width(), turned.height());
+}
+
+// (1) of recognisePreparedPage: the page turned when it reads clearly better that way.
+void turnForReading(PreparedPage& page, QImage& bitonalPage, int dpiY, const OcrSettings& ocr)
+{
+    const int turn = detectOrientationByOcr(bitonalPage.convertToFormat(QImage::Format_Grayscale8));
+    if (turn != 90 && turn != 180 && turn != 270) return;
+    QImage turned = turnedBitonal(bitonalPage, turn);
+    OcrPageResult reading = recognise(turned, page, dpiY, ocr);
+    if (!reading.ok || !clearlyBetter(scoreOcrReadability(reading), scoreOcrReadability(page.ocr)))
+        return;
+    bitonalPage = std::move(turned);
+    page.width = bitonalPage.width();
+    page.height = bitonalPage.height();
+    if (!page.colour.isNull()) page.colour = turnedClockwise(page.colour, turn);
+    page.ocr = std::move(reading);
+    page.readingTurn = turn;
+}
+
+// Skew from which a page is also read straightened: below it, lines read as they are.
+constexpr double kReadStraightenedDegrees = 1.0;
+
+// (2) to (4) of recognisePreparedPage; returns the best score of their readings.
+int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
+                  const PageRecognitionInput& input, const PagePreparationContext& context)
+{
+    const int mask = context.settings.piiMask;
+    int best = 0;
+    const OcrPageResult upsideDown =
+        recognise(bitonalPage.mirrored(true, true), page, dpiY, context.ocr);
+    if (upsideDown.ok) {
+        const int padding = redactionPadding(upsideDown.engineUsed, page.dpi);
+        for (const QRect& rect : findPiiRects(upsideDown.words, mask, padding))
+            page.alsoRedacted.append(QRect(page.width - rect.x() - rect.width(),
+                                           page.height - rect.y() - rect.height(), rect.width(),
+                                           rect.height()));
+        best = scoreOcrReadability(upsideDown);
+        page.upsideDown = best > scoreOcrReadability(page.ocr);
+    }
+    if (!input.straightened.isNull()) {
+        const OcrPageResult reading = recognise(input.straightened, page, dpiY, context.ocr);
+        if (reading.ok) {
+            const QList<QRect> found =
+                findPiiRects(reading.words, mask, redactionPadding(reading.engineUsed, page.dpi));
+            page.alsoRedacted +=
+                rotateRectsForDeskew(found, page.width, page.height, -input.skewDegrees);
+            best = std::max(best, scoreOcrReadability(reading));
+        }
+    }
+    if (!input.inverted.isNull()) {
+        const QImage inverted = page.readingTurn == 0
+                                    ? input.inverted
+                                    : turnedBitonal(input.inverted, page.readingTurn);
+        const OcrPageResult light = recognise(inverted, page, dpiY, context.ocr);
+        if (light.ok) {
+            page.alsoRedacted +=
+                findPiiRects(light.words, mask, redactionPadding(light.engineUsed, page.dpi));
+            page.readInverted = true;
+            best = std::max(best, scoreOcrReadability(light));
+        }
+    }
+    return best;
+}
+
+// Recognition misreads and splits slanted lines; a straightened copy binarised from the
+// gray page reads them (one rotated from the 1-bit page loses strokes to its jagged edges).
+void straightenForReading(const QImage& gray, const PagePreparationContext& context, int dpi,
+                          PageRecognitionInput& recognition)
+{
+    double angle = 0.0;
+    const QImage straight = deskewPage(gray, &angle);
+    if (!std::isfinite(angle) || std::fabs(angle) < kReadStraightenedDegrees) return;
+    PreparedPage probe;
+    probe.dpi = dpi;
+    binarise(straight, context, probe);
+    recognition.straightened = bitonalPageImage(probe);
+    recognition.skewDegrees = angle;
+}
+
+// Binarisation outlines light strokes on a dark ground, which the engine misreads; the
+// inverted gray page binarises to plain dark text.
+void invertForReading(const QImage& gray, const PagePreparationContext& context, int dpi,
+                      PageRecognitionInput& recognition)
+{
+    qsizetype dark = 0;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        dark += std::count_if(row, row + gray.width(), [](uchar value) { return value < 128; });
+    }
+    if (dark * 2 <= qsizetype(gray.width()) * gray.height()) return;
+    QImage inverted = gray.copy();
+    inverted.invertPixels();
+    PreparedPage probe;
+    probe.dpi = dpi;
+    binarise(inverted, context, probe);
+    recognition.inverted = bitonalPageImage(probe);
+}
+
 }  // namespace
 
 QImage bitonalPageImage(const PreparedPage& page)
 {
     if (page.bitonal.empty() || page.width < 1 || page.height < 1) return QImage();
-    QImage mono(page.width, page.height, QImage::Format_Mono);
-    if (mono.isNull()) return mono;
-    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mono.fill(0);
-    for (int y = 0; y < page.height; ++y) {
-        const std::uint8_t* in = page.bitonal.data() + static_cast<std::size_t>(y) * page.width;
-        uchar* out = mono.scanLine(y);
-        for (int x = 0; x < page.width; ++x) {
-            if (in[x] == 0) out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-        }
-    }
-    return mono;
+    return packedRows(page.bitonal.data(), page.width, page.width, page.height);
 }
 
 std::vector<std::uint8_t> unpackBitonalPage(const QImage& packed)
@@ -183,6 +316,9 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext&
     if (gray.isNull()) return out;
 
     applyGeometry(gray, colour, settings, out.dpi);
+    if (settings.piiMask != 0 && !settings.deskew)
+        straightenForReading(gray, context, out.dpi, recognition);
+    if (settings.piiMask != 0) invertForReading(gray, context, out.dpi, recognition);
     binarise(gray, context, out);
     if (settings.despeckle > 0)
         TessivoCore::despeckle_gray(out.bitonal, out.width, out.height, settings.despeckle);
@@ -209,13 +345,36 @@ bool needsRecognition(const PreparedPage& page, const PagePreparationContext& co
     return page.fate == PreparedPage::Fate::Kept && context.settings.needOcr;
 }
 
-void recognisePreparedPage(PreparedPage& page, const QImage& bitonalPage,
+namespace {
+
+// With --redact-pii, the readings (1) to (4) of recognisePreparedPage.
+void readForRedaction(PreparedPage& page, QImage& bitonalPage, const PageRecognitionInput& input,
+                      const PagePreparationContext& context)
+{
+    if (context.settings.piiMask == 0 || !page.ocr.ok || bitonalPage.isNull()) return;
+    const std::vector<std::uint8_t> bytes = unpackBitonalPage(bitonalPage);
+    if (isBlankPage(bytes.data(), page.width, page.height, kBlankPageMaxInkRatio)) return;
+    try {
+        if (!context.settings.autoOrient && !readsAsText(page.ocr))
+            turnForReading(page, bitonalPage, input.dpiY, context.ocr);
+        const int otherWays = readOtherWays(page, bitonalPage, input.dpiY, input, context);
+        page.unreadable = std::max(otherWays, scoreOcrReadability(page.ocr)) == 0;
+    } catch (const std::exception&) {
+        page.unreadable = true;
+    }
+}
+
+}  // namespace
+
+void recognisePreparedPage(PreparedPage& page, QImage& bitonalPage,
                            PageRecognitionInput&& recognition,
                            const PagePreparationContext& context)
 {
     const PageRecognitionInput input = std::move(recognition);
     page.ocr = recognise(bitonalPage, page, input.dpiY, context.ocr);
     page.recognised = true;
+    readForRedaction(page, bitonalPage, input, context);
+    // After any turn for reading, so that both readings share the page's geometry.
     if (needsColourReading(page, context)) {
         page.colourOcr =
             recogniseImage(colourInkPage(page.colour, QSize(page.width, page.height), page.dpi),
@@ -228,8 +387,11 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 {
     PageRecognitionInput recognition;
     PreparedPage out = prepareBitonalPage(std::move(page), context, recognition);
-    if (needsRecognition(out, context))
-        recognisePreparedPage(out, bitonalPageImage(out), std::move(recognition), context);
+    if (needsRecognition(out, context)) {
+        QImage packed = bitonalPageImage(out);
+        recognisePreparedPage(out, packed, std::move(recognition), context);
+        if (out.readingTurn != 0) out.bitonal = unpackBitonalPage(packed);
+    }
     return out;
 }
 

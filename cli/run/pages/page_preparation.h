@@ -16,6 +16,8 @@
 #include "core/recognition/ocr_settings.h"
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -52,11 +54,24 @@ struct PreparedPage {
     // (colour_ink_page.h), so that text the 1-bit page lost is redacted there too.
     bool colourRecognised = false;
     OcrPageResult colourOcr;
+    // --redact-pii on a page with ink (see recognisePreparedPage):
+    int readingTurn = 0;        // quarter turn clockwise given to the whole page, or 0
+    QList<QRect> alsoRedacted;  // personal data found by the other readings, page pixels
+    bool upsideDown = false;    // the page read upside down scores better than as it is
+    bool readInverted = false;  // mostly dark: also read as light text on dark
+    bool unreadable = false;    // no reading found readable text
 };
 
 // What recognition needs of a page beyond its 1-bit page.
 struct PageRecognitionInput {
     int dpiY = 0;  // the decoded page's vertical DPI, 0 when as the horizontal one
+    // --redact-pii without --deskew on a page skewed by 1 degree or more: the page
+    // straightened by `skewDegrees` and binarised, packed as bitonalPageImage; else null.
+    QImage straightened;
+    double skewDegrees = 0.0;
+    // --redact-pii on a gray page more than half dark: the page inverted and binarised,
+    // packed as bitonalPageImage; else null.
+    QImage inverted;
 };
 
 // Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
@@ -77,10 +92,22 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 // without its isolated specks (isolated_specks.h), as 8-bit grey. With --format mrc and
 // --redact-pii it also fills `colourOcr` and `colourRecognised` from the colour plane's ink
 // page, with the same engine.
+// With --redact-pii, a page with ink is read more ways, so that personal data is found
+// however the sheet was fed: (1) without --auto-orient, when its words do not read as text,
+// the OCR orientation test may turn it by a quarter or half turn, and the turned page,
+// colour plane and reading replace the page's when they read clearly better (readingTurn;
+// `bitonalPage` and the page size change); (2) it is read upside down; (3) when more than
+// half of its gray page is dark, that page inverted and binarised (PageRecognitionInput) is
+// read as light text on dark; (4) without --deskew, when it is skewed by 1 degree or more, its
+// straightened copy (PageRecognitionInput) is read. What (2) to (4) find is added to alsoRedacted
+// in the page's own pixels (a straightened box by the bounding box of its turned corners); they do
+// not change the page's reading. Notes 1: reading upside-down text, the engine gives mirrored words
+// that score about as well as real ones, so the orientation test cannot tell 180 degrees from 0;
+// only reading both ways is safe, at the cost of a second recognition per redacted page.
 PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
                                 PageRecognitionInput& recognition);
 bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context);
-void recognisePreparedPage(PreparedPage& page, const QImage& bitonalPage,
+void recognisePreparedPage(PreparedPage& page, QImage& bitonalPage,
                            PageRecognitionInput&& recognition,
                            const PagePreparationContext& context);
 

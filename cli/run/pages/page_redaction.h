@@ -7,7 +7,6 @@
 #pragma once
 
 #include "core/recognition/ocr_page_result.h"
-#include "core/writers/pdf_text_word.h"
 
 #include <QImage>
 #include <QList>
@@ -23,12 +22,19 @@ namespace Tessivo {
 // larger of 4 and dpi / 50 for the neural recogniser (engineUsed 1).
 int redactionPadding(int engineUsed, int dpi);
 
-// Finds the boxes of the categories in `mask` among `words` (page pixels) and burns each
-// one black into `bitonal` (width x height bytes) and into `colour` (when not null; boxes
-// scaled by the ratio of its size to the page's, so the plane that becomes the visible
-// colour layer hides the same areas). Returns the burnt rectangles, in detection order.
-QList<QRect> burnPiiBoxes(const std::vector<TessivoCore::Export::PdfTextWord>& words, int mask,
-                          int padding, std::vector<std::uint8_t>& bitonal, int width, int height,
+// The boxes of the categories in `mask` among `words` (page pixels; grouped into lines by
+// the engine's own lines when every word carries one), in detection order.
+QList<QRect> findPiiRects(const QList<OcrWordBox>& words, int mask, int padding);
+
+// Burns each rectangle black into `bitonal` (width x height bytes; clipped) and into
+// `colour` (when not null; scaled by the ratio of its size to the page's, so the plane that
+// becomes the visible colour layer hides the same areas).
+void burnRects(const QList<QRect>& rects, std::vector<std::uint8_t>& bitonal, int width, int height,
+               QImage& colour);
+
+// findPiiRects, then burnRects; returns the burnt rectangles.
+QList<QRect> burnPiiBoxes(const QList<OcrWordBox>& words, int mask, int padding,
+                          std::vector<std::uint8_t>& bitonal, int width, int height,
                           QImage& colour);
 
 // True when the word's box (left and top floored, width and height ceiled, at least 1)

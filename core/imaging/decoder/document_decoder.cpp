@@ -68,6 +68,14 @@ void stampResolution(LoadedPage& page)
     }
 }
 
+// True, after telling `refused`, for a single image above the page budget.
+bool refuseOversized(const QSize& size, const RefusedPageCallback& refused)
+{
+    if (!size.isValid() || qint64(size.width()) * size.height() <= kMaxPagePixels) return false;
+    if (refused) refused({0, 1, size.width(), size.height()});
+    return true;
+}
+
 }  // namespace
 
 bool isSupportedDocumentFile(const QString& path)
@@ -76,13 +84,21 @@ bool isSupportedDocumentFile(const QString& path)
     return suffixes.contains(lowerSuffix(path));
 }
 
+bool isDecodableDocumentFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) return false;
+    if (lowerSuffix(path) != QLatin1String("pdf")) return true;
+    return info.size() <= kMaxPdfFileBytes && startsLikePdf(path);
+}
+
 int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& callback,
-                      bool* stopped, bool keepColour)
+                      bool* stopped, bool keepColour, const RefusedPageCallback& refused)
 {
     bool localStop = false;
     bool* stop = stopped != nullptr ? stopped : &localStop;
     *stop = false;
-    if (!callback) return 0;
+    if (!callback || !isDecodableDocumentFile(path)) return 0;
     raiseImageAllocationLimitOnce();
     const PageCallback deliver = [&callback](LoadedPage&& page, int pageIndex, int pageCount) {
         stampResolution(page);
@@ -98,8 +114,13 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
     const bool tiffName = suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
     const bool tiffContent = startsLikeTiff(path);
     if (tiffName) {
-        const int frames = loadWicFrames(path, deliver, stop, keepColour);
-        if (frames > 0 || *stop || !tiffContent) return frames;
+        bool anyRefused = false;
+        const int frames =
+            loadWicFrames(path, deliver, stop, keepColour, [&](const RefusedPage& page) {
+                anyRefused = true;
+                if (refused) refused(page);
+            });
+        if (frames > 0 || *stop || anyRefused || !tiffContent) return frames;
     }
     if (!pngChunksFitFile(path)) return 0;
 
@@ -108,9 +129,14 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         reader.setAutoTransform(true);
+        // The header tells most images' size; one that does not is measured once decoded.
+        if (refuseOversized(reader.size(), refused)) return 0;
         const QImage image = reader.read();
         if (image.isNull())
-            return !tiffName && tiffContent ? loadWicFrames(path, deliver, stop, keepColour) : 0;
+            return !tiffName && tiffContent
+                       ? loadWicFrames(path, deliver, stop, keepColour, refused)
+                       : 0;
+        if (refuseOversized(image.size(), refused)) return 0;
         const PageResolution resolution = imageResolution(path, suffix, image, defaultDpi);
         if (!fillPageImages(image, keepColour, page)) return 0;
         page.dpi = resolution.dpi;

@@ -15,6 +15,15 @@
 
 namespace Tessivo {
 
+// PDF files larger than this are not decoded: the renderer rebuilds a damaged file by
+// reading all of it, which takes minutes for gigabytes.
+inline constexpr qint64 kMaxPdfFileBytes = 1073741824;
+
+// True when `path` may be given to a reader at all: a regular file (links followed), and
+// for a PDF name one of at most kMaxPdfFileBytes whose first 1024 bytes hold "%PDF-". A
+// FIFO or a device would block or never end the reader.
+bool isDecodableDocumentFile(const QString& path);
+
 // True when the suffix of `path`, in lower case, is one of "png", "jpg", "jpeg", "tif",
 // "tiff", "bmp", "pdf".
 bool isSupportedDocumentFile(const QString& path);
@@ -24,9 +33,11 @@ bool isSupportedDocumentFile(const QString& path);
 // and the render resolution of PDF pages; keepColour asks for colour originals.
 // Returns the number of pages handed to the callback, also counting one that returned
 // false. *stopped (may be null) is set to false on entry and to true when the callback
-// returned false. No message: a missing, unreadable, damaged or unsupported file gives
-// 0 (or the pages that decoded before the damage). An empty callback gives 0.
+// returned false. No message: a missing, unreadable, damaged or unsupported file, or one
+// isDecodableDocumentFile refuses, gives 0 (or the pages that decoded before the damage).
+// An empty callback gives 0. A page of more than kMaxPagePixels pixels is not decoded and
+// not handed over; `refused` (may be empty) is told of it.
 int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& callback,
-                      bool* stopped, bool keepColour);
+                      bool* stopped, bool keepColour, const RefusedPageCallback& refused = {});
 
 }  // namespace Tessivo

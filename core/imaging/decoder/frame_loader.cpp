@@ -68,7 +68,8 @@ bool decodeFrame(ImageFrameSource& source, int index, const ImageFrameInfo& info
 
 }  // namespace
 
-int loadWicFrames(const QString& path, const PageCallback& callback, bool* stopped, bool keepColour)
+int loadWicFrames(const QString& path, const PageCallback& callback, bool* stopped, bool keepColour,
+                  const RefusedPageCallback& refused)
 {
     if (!callback) return 0;
     const std::unique_ptr<ImageFrameSource> source =
@@ -80,6 +81,13 @@ int loadWicFrames(const QString& path, const PageCallback& callback, bool* stopp
         ImageFrameInfo info;
         if (!source->frameInfo(index, info) || !isDecodableFrameSize(info.width, info.height))
             continue;
+        if (qint64(info.width) * info.height > kMaxPagePixels) {
+            const bool swap = isQuarterTurned(info.orientation);
+            if (refused)
+                refused({index, count, swap ? info.height : info.width,
+                         swap ? info.width : info.height});
+            continue;
+        }
         LoadedPage page;
         if (!decodeFrame(*source, index, info, keepColour, page)) continue;
         ++delivered;

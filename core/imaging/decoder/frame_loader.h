@@ -18,11 +18,12 @@ namespace Tessivo {
 // is not used here). Grey frames, and every frame without transparency when keepColour is
 // false, are decoded straight to grey; others in colour, flattened on white, with the
 // colour original kept when keepColour is set and the page is not grey. Frames larger
-// than 32768 pixels a side or 268435456 pixels are skipped.
+// than 32768 pixels a side or 268435456 pixels are skipped; frames above kMaxPagePixels
+// (loaded_page.h) are skipped before decoding and told to `refused` (may be empty).
 // Returns the number of pages handed to the callback (also counting one that returned
 // false); a false return sets *stopped (when given) and ends the file. An empty callback
 // or an unreadable file gives 0 and leaves *stopped alone.
-int loadWicFrames(const QString& path, const PageCallback& callback, bool* stopped,
-                  bool keepColour);
+int loadWicFrames(const QString& path, const PageCallback& callback, bool* stopped, bool keepColour,
+                  const RefusedPageCallback& refused = {});
 
 }  // namespace Tessivo

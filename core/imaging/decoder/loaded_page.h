@@ -25,4 +25,19 @@ struct LoadedPage {
 // PDF (with gaps where a frame or page fails). Returns false to stop the file.
 using PageCallback = std::function<bool(LoadedPage&&, int pageIndex, int pageCount)>;
 
+// The pixel budget of one page: a page above it is refused before its pixels are decoded,
+// since every later step holds several planes of the page at once. 10000 x 10000, the
+// largest page PDF import renders.
+inline constexpr qint64 kMaxPagePixels = 100000000;
+
+// A page the decoder would not decode because it has more than kMaxPagePixels pixels: its 0-based
+// index, the page count of the file, and its upright size in pixels.
+struct RefusedPage {
+    int pageIndex = 0;
+    int pageCount = 0;
+    int width = 0;
+    int height = 0;
+};
+using RefusedPageCallback = std::function<void(const RefusedPage&)>;
+
 }  // namespace Tessivo

@@ -151,10 +151,11 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
          "Search keywords/regex across batch or auto-detect & redact SSNs, Cards, Emails, Phones "
          "(Ctrl+F / Ctrl+Shift+R)",
          "onOpenPiiRedactDialog"},
-        {"Inspect & Copy Page OCR Text",
+        // A literal "&" is shown escaped on a button, which reads "&" as a mnemonic.
+        {"Inspect && Copy Page OCR Text",
          "Run selected OCR engine on active page and copy text to clipboard (Ctrl+Shift+C)",
          "onCopyPageOcrText"},
-        {"Summarize Document & Key Facts...",
+        {"Summarize Document && Key Facts...",
          "Extract document type, key facts, dates, totals, and top highlights 100% offline "
          "(Ctrl+Shift+U)",
          "onSummarizeDocument"},

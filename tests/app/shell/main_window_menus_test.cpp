@@ -98,7 +98,8 @@ const ItemRow kItems[] = {
     {"&File|Print Cleaned Document...", "=Print", true, true, "onPrintDocument"},
     {"&File|Print Preview...", "Ctrl+Shift+P", false, true, "onPrintPreview"},
     {"&File|Copy Current Page OCR Text...", "Ctrl+Shift+C", true, true, "onCopyPageOcrText"},
-    {"&File|Summarize Document & Key Facts...", "Ctrl+Shift+U", true, true, "onSummarizeDocument"},
+    // Menus read "&" as a mnemonic: a literal ampersand is shown escaped.
+    {"&File|Summarize Document && Key Facts...", "Ctrl+Shift+U", true, true, "onSummarizeDocument"},
     {"&File|Export Batch OCR Plain Text (.txt)...", "", false, true, "onExportBatchOcrText"},
     {"&File|Exit", "=Quit", false, false, ""},
     // The toolbar renames the shared undo action.
@@ -159,12 +160,12 @@ const ItemRow kItems[] = {
      false, false, ""},
     {"&Page Cleanup|Auto-Cleanup on Import / Scan|Auto-Skip Blank Pages on Import / Scan", "",
      false, false, ""},
-    {"&Scanner (TWAIN / WIA)|Scan Settings & Acquire...", "F5", true, false, ""},
+    {"&Scanner (TWAIN / WIA)|Scan Settings && Acquire...", "F5", true, false, ""},
     {"&Scanner (TWAIN / WIA)|Quick Scan: ADF Single-Sided (Simplex)", "", false, false, ""},
     {"&Scanner (TWAIN / WIA)|Quick Scan: ADF Double-Sided (Duplex)", "", false, false, ""},
     {"&Scanner (TWAIN / WIA)|Quick Scan: Flatbed (Single Page)", "", false, false, ""},
     {"&Scanner (TWAIN / WIA)|Show Native Scanner Driver UI", "", false, false, ""},
-    {"&Scanner (TWAIN / WIA)|Select Scanner & Settings...", "", false, false, ""},
+    {"&Scanner (TWAIN / WIA)|Select Scanner && Settings...", "", false, false, ""},
     {"&View|Zoom In", "=ZoomIn", true, true, ""},
     {"&View|Zoom Out", "=ZoomOut", true, true, ""},
     {"&View|Fit to Window", "Ctrl+0", true, true, ""},
@@ -477,8 +478,8 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
             scanDialogs.append(dialog.windowTitle());
             return int(QDialog::Rejected);
         });
-    trigger("&Scanner (TWAIN / WIA)|Scan Settings & Acquire...");
-    trigger("&Scanner (TWAIN / WIA)|Select Scanner & Settings...");
+    trigger("&Scanner (TWAIN / WIA)|Scan Settings && Acquire...");
+    trigger("&Scanner (TWAIN / WIA)|Select Scanner && Settings...");
     EXPECT_EQ(scanDialogs, QStringList(2, QStringLiteral("Scan Document (TWAIN / WIA)")));
 
     Access::unsavedChanges(w) = false;

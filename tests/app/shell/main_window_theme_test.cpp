@@ -2,22 +2,38 @@
 
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/viewer/document_viewer.h"
+#include "tests/app/shell/each_theme.h"
 #include "tests/app/shell/icon_pixels.h"
+#include "tests/app/shell/screen_colours.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
 using Tessivo::AppThemeId;
 using Tessivo::MainWindow;
 using Tessivo::MainWindowTestAccess;
+using TessivoTest::contrast;
+using TessivoTest::dominantColour;
 using TessivoTest::iconShows;
 
 class MainWindowTheme : public TessivoTest::DesktopTest {};
@@ -52,7 +68,7 @@ TEST_F(MainWindowTheme, SwitchRestylesTheWindowLabelsActionsAndBoundIcons)
     EXPECT_FALSE(themeActions[1]->isChecked());
     EXPECT_TRUE(themeActions[2]->isChecked());
     EXPECT_EQ(pageCount->styleSheet(),
-              QStringLiteral("color: #64748b; font-size: 11px; font-weight: 700;"));
+              QStringLiteral("color: #57667c; font-size: 11px; font-weight: 700;"));
     EXPECT_TRUE(header->styleSheet().startsWith(
         QStringLiteral("background-color: #ffffff; border: 1px solid #cbd5e1;")));
     EXPECT_TRUE(iconShows(boundAction->icon(), 18, light.iconPrimary));
@@ -88,5 +104,135 @@ TEST_F(MainWindowTheme, SelectingAThemeNamesItInTheStatusBarEachTime)
     }
     EXPECT_EQ(Tessivo::OlderProgramSettings().allKeys(), QStringList());
 }
+
+TEST_F(MainWindowTheme, SwitchRedrawsEveryIconOfTheWindowAndRepaintsTheCanvas)
+{
+    MainWindow window;
+    window.applyTheme(AppThemeId::Dark);
+    window.applyTheme(AppThemeId::Light);
+    const Tessivo::ThemePalette dark = Tessivo::themePalette(AppThemeId::Dark);
+    const Tessivo::ThemePalette light = Tessivo::themePalette(AppThemeId::Light);
+
+    // Menus, toolbar, inspector and batch panel: no icon keeps a Dark line or accent colour.
+    int icons = 0;
+    const auto check = [&](const QIcon& icon, const QString& name) {
+        if (icon.isNull()) return;
+        ++icons;
+        const int size = icon.availableSizes().value(0, QSize(16, 16)).width();
+        EXPECT_FALSE(iconShows(icon, size, dark.iconPrimary)) << name.toStdString();
+        EXPECT_FALSE(iconShows(icon, size, dark.iconAccent)) << name.toStdString();
+    };
+    for (const QAction* action : window.findChildren<QAction*>())
+        check(action->icon(), action->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        check(button->icon(), button->text());
+    EXPECT_GT(icons, 40);
+
+    QPushButton* rotate = nullptr;
+    for (QPushButton* button :
+         MainWindowTestAccess::inspectorBody(window)->findChildren<QPushButton*>())
+        if (button->text().startsWith(QStringLiteral("Rotate"))) rotate = button;
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_TRUE(iconShows(rotate->icon(), 15, light.iconPrimary));
+
+    const QGraphicsView* canvas = MainWindowTestAccess::viewer(window);
+    EXPECT_EQ(canvas->backgroundBrush().color(), light.canvasBackground);
+    EXPECT_EQ(canvas->backgroundBrush().style(), Qt::SolidPattern);
+}
+
+class MainWindowThemeLook : public TessivoTest::DesktopTest,
+                            public testing::WithParamInterface<AppThemeId> {
+protected:
+    // The window at 1280 x 720 in the theme, and its picture.
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        window->applyTheme(GetParam());
+        window->resize(1280, 720);
+        window->show();
+        shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shot.setDevicePixelRatio(1);
+        scale = window->grab().devicePixelRatio();
+    }
+    QRect areaOf(const QWidget* widget) const
+    {
+        const QRect r(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        return QRect((r.topLeft() * scale), r.size() * scale);
+    }
+
+    std::unique_ptr<MainWindow> window;
+    QImage shot;
+    qreal scale = 1;
+    const Tessivo::ThemePalette palette = Tessivo::themePalette(GetParam());
+};
+
+TEST_P(MainWindowThemeLook, EveryShownTextReachesFourAndAHalfToOne)
+{
+    int checked = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool texted = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget);
+        // A checked button takes its ink from the sheet's :checked rule, not its palette.
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!texted || !widget->isVisible() || !widget->isEnabled() ||
+            (button && button->isChecked()))
+            continue;
+        const QString text = qobject_cast<QLabel*>(widget)
+                                 ? qobject_cast<QLabel*>(widget)->text()
+                                 : qobject_cast<QAbstractButton*>(widget)->text();
+        const QRect area = areaOf(widget) & shot.rect();
+        if (text.trimmed().isEmpty() || area.isEmpty()) continue;
+        ++checked;
+        const QColor ink = widget->palette().color(widget->foregroundRole());
+        const QColor ground = dominantColour(shot, area);
+        EXPECT_GE(contrast(ink, ground), 4.5)
+            << text.toStdString() << ": " << ink.name().toStdString() << " on "
+            << ground.name().toStdString();
+    }
+    EXPECT_GT(checked, 30);
+}
+
+TEST_P(MainWindowThemeLook, GrooveSeparatorsAndScanArrowStayInTheTheme)
+{
+    const QColor chrome(palette.chromeBackground);
+
+    // The groove right of the handle stands off its card.
+    QSlider* slider = MainWindowTestAccess::thresholdSlider(*window);
+    const QRect sliderArea = areaOf(slider);
+    const QColor card = dominantColour(shot, sliderArea.adjusted(0, -8, 0, 8));
+    double groove = 1;
+    const int x = sliderArea.left() + sliderArea.width() * 9 / 10;
+    for (int y = sliderArea.top(); y <= sliderArea.bottom(); ++y)
+        groove = std::max(groove, contrast(shot.pixelColor(x, y), card));
+    EXPECT_GE(groove, 1.35);
+
+    // Separators are thin lines of the border colour, never black bars.
+    const double border = contrast(QColor(palette.controlBorder), chrome);
+    int separators = 0;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (qstrcmp(child->metaObject()->className(), "QToolBarSeparator") != 0 ||
+            !child->isVisible())
+            continue;
+        ++separators;
+        const QRect area = areaOf(child) & shot.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x2 = area.left(); x2 <= area.right(); ++x2)
+                ASSERT_LE(contrast(shot.pixelColor(x2, y), chrome), border + 0.2);
+    }
+    EXPECT_GT(separators, 0);
+
+    // The Scan button's menu arrow sits on the toolbar's own colour.
+    QToolButton* scan = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("Scan")) scan = button;
+    ASSERT_NE(scan, nullptr);
+    const QRect arrow = areaOf(scan);
+    const QRect strip(arrow.right() - int(14 * scale), arrow.top(), int(12 * scale),
+                      arrow.height());
+    EXPECT_LT(contrast(dominantColour(shot, strip), chrome), 1.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTheme, MainWindowThemeLook, TessivoTest::eachTheme(),
+                         TessivoTest::themeName);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -94,7 +95,7 @@ TEST_F(WorkflowToolbar, ItemsStandInTheirOrder)
         "Peek",
         "[spacer]",
         "Find / PII",
-        "Split",
+        "Auto-Split",
         "-",
         "Save As...",
         "Print",
@@ -142,6 +143,7 @@ TEST_F(WorkflowToolbar, PageControlsWaitForPages)
         "Zoom In (Ctrl++)",
         "Fit",
         "Find / PII",
+        "Auto-Split",
         "Print"};
     const char* const alwaysItems[] = {"Open", "Folder",
                                        "Save current enhancement & intake settings as a "
@@ -158,11 +160,6 @@ TEST_F(WorkflowToolbar, PageControlsWaitForPages)
             ASSERT_NE(action, nullptr) << text;
             EXPECT_EQ(action->isEnabled(), hasPages) << text;
         }
-        // The batch-split action shares its text with the Split view; it is the second.
-        QAction* split = nullptr;
-        for (QAction* action : toolbar()->actions())
-            if (action->text() == QStringLiteral("Split")) split = action;
-        EXPECT_EQ(split->isEnabled(), hasPages);
         for (const char* text : alwaysItems)
             EXPECT_TRUE(item(QString::fromUtf8(text))->isEnabled());
         for (QWidget* button : pageButtons) EXPECT_EQ(button->isEnabled(), hasPages);
@@ -192,9 +189,9 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
     EXPECT_EQ(scan->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(texts(scan->menu()),
               (QStringList{
-                  "Scan Settings & Acquire... (F5)", "-", "Quick Scan: ADF Single-Sided (Simplex)",
+                  "Scan Settings && Acquire... (F5)", "-", "Quick Scan: ADF Single-Sided (Simplex)",
                   "Quick Scan: ADF Double-Sided (Duplex)", "Quick Scan: Flatbed (Single Page)", "-",
-                  "Show Native Scanner Driver UI", "Select Scanner & Settings..."}));
+                  "Show Native Scanner Driver UI", "Select Scanner && Settings..."}));
     EXPECT_TRUE(
         QObject::disconnect(scan, &QToolButton::clicked, &w, Access::slotNamed("onTwainScan")));
 
@@ -262,6 +259,43 @@ TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
     EXPECT_EQ(button->defaultAction(), showHide);
     button->click();
     EXPECT_TRUE(dock->isVisible());
+}
+
+// At 1280 pixels every command of the bar shows a button, or sits behind the bar's overflow
+// button, in every language; no two of its buttons share a name.
+TEST_F(WorkflowToolbar, EveryCommandStaysReachableAt1280PixelsInEveryLanguage)
+{
+    MainWindow& w = *window;
+    w.resize(1280, 720);
+    w.show();
+    addPages(2);
+    QToolBar* bar = toolbar();
+    for (int language = 1; language <= 7; ++language) {
+        Access::switchUiLanguage(w, language);
+        const auto* overflow =
+            bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        const bool overflowShown = overflow && overflow->isVisible() && overflow->isEnabled() &&
+                                   bar->rect().contains(overflow->geometry());
+        QStringList unreachable;
+        QStringList names;
+        for (QAction* action : bar->actions()) {
+            QWidget* widget = bar->widgetForAction(action);
+            if (action->isSeparator() || !widget ||
+                widget->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding)
+                continue;
+            const QString name = action->text().isEmpty() ? action->toolTip() : action->text();
+            const bool shown = widget->isVisible() && bar->rect().contains(widget->geometry());
+            if (!shown && !overflowShown) unreachable << name;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                button && !button->text().isEmpty())
+                names << button->text();
+        }
+        EXPECT_TRUE(unreachable.isEmpty()) << "language " << language << ": "
+                                           << unreachable.join(QStringLiteral(", ")).toStdString();
+        const QSet<QString> distinct(names.cbegin(), names.cend());
+        EXPECT_EQ(distinct.size(), names.size())
+            << "language " << language << ": " << names.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -52,6 +54,29 @@ TEST(UserGuideText, AGuideBesideTheProgramReplacesTheBuiltInOne)
             EXPECT_TRUE(text.startsWith(row.expectedStart))
                 << row.name << ": " << text.left(80).toStdString();
     }
+}
+
+class UserGuideViewNames : public TessivoTest::DesktopTest {};
+
+// The guide names the view modes as the View menu shows them (the toolbar shares and renames
+// those actions).
+TEST_F(UserGuideViewNames, TheGuideNamesTheViewModesAsTheViewMenuShowsThem)
+{
+    Tessivo::MainWindow window;
+    QMenu* view = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == QStringLiteral("&View")) view = action->menu();
+    ASSERT_NE(view, nullptr);
+    const QString guide = Tessivo::userGuideText(
+        QString::fromStdString(TessivoTest::make_temp_dir("guide").string()));
+    int modes = 0;
+    for (QAction* action : view->actions()) {
+        if (!action->actionGroup()) continue;
+        ++modes;
+        const QString name = QStringLiteral("**View ▸ %1**").arg(action->iconText());
+        EXPECT_TRUE(guide.contains(name)) << name.toStdString();
+    }
+    EXPECT_EQ(modes, 3);
 }
 
 // Opens the guide dialog and keeps what it showed.

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -96,8 +97,10 @@ protected:
 
     QPushButton* button(const QString& text)
     {
+        // A shown dialog escapes a literal "&" on its buttons as "&&".
         for (QPushButton* candidate : dialog().findChildren<QPushButton*>())
-            if (candidate->text() == text) return candidate;
+            if (candidate->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == text)
+                return candidate;
         ADD_FAILURE() << "no button " << text.toStdString();
         return nullptr;
     }
@@ -519,6 +522,58 @@ TEST_F(Burning, RefusalsKeepEveryRow)
             EXPECT_EQ(prompts.asked().size(), asked + 1);
         }
     }
+}
+
+TEST_F(Burning, PagesChangedAfterEveryRowWasBurnedReplaceTheBurnReport)
+{
+    tree().topLevelItem(1)->setCheckState(0, Qt::Checked);
+    prompts.answer(QStringLiteral("Yes"));
+    burn().click();
+    ASSERT_EQ(tree().topLevelItemCount(), 0);
+    ASSERT_TRUE(status().startsWith(QStringLiteral("Burned 3 permanent redaction(s)")));
+
+    dialog().invalidateResults();  // as an undo on a burned page does
+
+    EXPECT_EQ(status(),
+              QStringLiteral("Batch pages changed — click Scan & Find Matches to refresh."));
+}
+
+TEST_F(Burning, CancellingTheBurnOrTheOcrSaysSoAndKeepsTheRows)
+{
+    prompts.answer(QStringLiteral("No"));
+    burn().click();
+    EXPECT_EQ(status(), QStringLiteral("Redaction cancelled; nothing was burned."));
+
+    batch.ocrReady = false;
+    search(QStringLiteral("smith"));
+    EXPECT_EQ(status(), QStringLiteral("Search cancelled before every page had OCR text; the "
+                                       "previous results are kept."));
+    EXPECT_EQ(tree().topLevelItemCount(), 3);
+}
+
+// Whether `label` shows all of its text: wrapped into its height, or on one line.
+bool showsWholeText(const QLabel& label)
+{
+    if (label.wordWrap()) return label.height() >= label.heightForWidth(label.width());
+    return label.width() >= label.sizeHint().width();
+}
+
+TEST_F(Burning, StatusAndNoteShowTheirWholeTextAtTheSmallestSize)
+{
+    dialog().resize(dialog().minimumSize());
+    dialog().show();
+    QLabel* note = nullptr;
+    for (QLabel* label : dialog().findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Permanent redaction burns"))) note = label;
+    ASSERT_NE(note, nullptr);
+    // The longest status the dialog writes, with numbers of realistic width.
+    Access::statusLabel(dialog())->setText(
+        QStringLiteral("Found 1284 match(es) across 212 of 480 page(s) — click any row to "
+                       "inspect."));
+    dialog().layout()->activate();
+
+    EXPECT_TRUE(showsWholeText(*Access::statusLabel(dialog())));
+    EXPECT_TRUE(showsWholeText(*note));
 }
 
 // Answers the confirmation after the batch changed under it, as a page arriving from the

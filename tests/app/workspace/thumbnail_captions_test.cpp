@@ -1,6 +1,7 @@
 #include "tests/app/workspace/batch_fixture.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QIcon>
 
 namespace {
@@ -73,6 +74,38 @@ TEST_F(ThumbnailCaptions, TooltipNamesSizeStyleDocumentAndSwap)
     Access::refreshThumbnailCaptions(*window);  // one page: no document line
     EXPECT_EQ(list()->item(0)->toolTip(),
               QStringLiteral("Page 1 • A\n40×50 px @ 300 DPI • Style: Crisp"));
+}
+
+TEST_F(ThumbnailCaptions, EveryLineFitsItsItemKeepingNumberAndName)
+{
+    addPages(4);
+    auto& p = pages();
+    const QString names[] = {QStringLiteral("01-letter.png"), QStringLiteral("02-blank.png"),
+                             QStringLiteral("03-separator.png"), QStringLiteral("04-report.jpg")};
+    for (int i = 0; i < 4; ++i) p[i].sourceName = names[i];
+    p[2].redactionRects = {QRect(1, 1, 5, 5)};
+    window->resize(1280, 720);
+    window->show();
+    Access::refreshThumbnailCaptions(*window);
+    list()->doItemsLayout();
+
+    const QFontMetrics metrics(list()->font());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QListWidgetItem* item = list()->item(i);
+        const QStringList lines = item->text().split(QLatin1Char('\n'));
+        const QRect cell = list()->visualItemRect(item);
+        // The item's padding and the style's text margins on both sides.
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), cell.width() - 14);
+        EXPECT_LE(list()->iconSize().height() + lines.size() * metrics.lineSpacing(),
+                  cell.height() - 8);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("%1 • 0%1").arg(i + 1)))
+            << lines[0].toStdString();
+        EXPECT_EQ(lines[0].right(4), names[i].right(4));
+    }
+    EXPECT_EQ(list()->item(2)->text().section(QLatin1Char('\n'), 1), QStringLiteral("[Redacted]"));
 }
 
 // The colour at the top centre of an item's icon.

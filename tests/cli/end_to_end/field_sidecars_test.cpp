@@ -1,5 +1,6 @@
 // The structured-field sidecars of a run: exact bytes, one object or an array, the CSV
-// table, redacted data kept out, and a failed sidecar that leaves the earlier file.
+// table, redacted data kept out, and a failed sidecar or document that leaves the earlier
+// files.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/zint_symbol.h"
@@ -156,6 +157,29 @@ TEST_F(FieldSidecars, AFailedSidecarKeepsTheEarlierFileAndTheOtherIsWritten)
     EXPECT_EQ(run.errors, "[ERROR] Cannot write JSON export: " + json + "\n");
     EXPECT_EQ(read_file_bytes(json), "earlier");
     EXPECT_THAT(read_file_bytes(path("fields.csv")), testing::HasSubstr("INV-1001"));
+    EXPECT_THAT(run.output, testing::HasSubstr("Completed: 1 page(s) -> 1 document(s)"));
+}
+
+// Sidecars written beside the earlier documents would describe pages those do not hold.
+TEST_F(FieldSidecars, AFailedDocumentLeavesTheEarlierSidecarsAsTheyWere)
+{
+    ASSERT_TRUE(write_file_bytes(path("fields.json"), "earlier json"));
+    ASSERT_TRUE(write_file_bytes(path("fields.csv"), "earlier csv"));
+    // No temporary name fits beside a name this long, so the PDF cannot be written.
+    const std::string pdf = text(std::string(246, 'p') + ".pdf");
+    const CommandResult run = run_cli({text("in/1.png"), "-o", pdf, "--export-json",
+                                       text("fields.json"), "--export-csv", text("fields.csv")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors,
+              "[ERROR] Failed to write PDF: " + pdf +
+                  "\n"
+                  "[ERROR] Structured JSON not written: a document of the run failed; " +
+                  text("fields.json") +
+                  " is unchanged.\n"
+                  "[ERROR] Structured CSV not written: a document of the run failed; " +
+                  text("fields.csv") + " is unchanged.\n");
+    EXPECT_EQ(read_file_bytes(path("fields.json")), "earlier json");
+    EXPECT_EQ(read_file_bytes(path("fields.csv")), "earlier csv");
     EXPECT_THAT(run.output, testing::HasSubstr("Completed: 1 page(s) -> 1 document(s)"));
 }
 

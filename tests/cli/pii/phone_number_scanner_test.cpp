@@ -38,6 +38,12 @@ const ScanCase kCases[] = {
     {"line feed inside", "555-123\n4567", {}},
     {"plus without one", "+2 555 123 4567", {"555 123 4567"}},
     {"two numbers", "555-123-4567 / 555.987.6543", {"555-123-4567", "555.987.6543"}},
+    {"labelled ten digits", "Tel 5551234567", {"5551234567"}},
+    {"labelled with a colon", "Phone: 5551234567.", {"5551234567"}},
+    {"labelled with a leading one", "fax 15551234567", {"15551234567"}},
+    {"labelled nine digits", "Tel 555123456", {}},
+    {"labelled twelve digits", "Tel 555123456789", {}},
+    {"label inside a longer word", "Hotel 5551234567", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PhoneNumberScanner, testing::ValuesIn(kCases),

@@ -47,6 +47,71 @@ TEST(ScanPii, RunsTheMaskedCategoriesInFixedOrder)
     EXPECT_TRUE(scan_pii({{" ", 0, 0, 10, 10}}, kAllPiiCategories, 0).empty());
 }
 
+// Values wrapped at the end of a line are found across the line break, one box per line;
+// findings of one line are not repeated and unrelated lines stay apart.
+TEST(ScanPii, FindsValuesWrappedOverTwoLines)
+{
+    struct Case {
+        const char* name;
+        std::vector<PdfTextWord> words;
+        std::vector<std::string> texts;
+        std::size_t boxes;  // of the first match
+    };
+    const Case cases[] = {
+        {"card",
+         {{"Card", 0, 0, 40, 10},
+          {"4539", 50, 0, 40, 10},
+          {"1488", 100, 0, 40, 10},
+          {"0343", 0, 20, 40, 10},
+          {"6467", 50, 20, 40, 10}},
+         {"4539 1488 0343 6467"},
+         2},
+        {"phone after a hyphen",
+         {{"(555)", 0, 0, 50, 10}, {"123-", 60, 0, 40, 10}, {"4567", 0, 20, 40, 10}},
+         {"(555) 123-4567"},
+         2},
+        {"e-mail hyphenated",
+         {{"john.doe@exam-", 0, 0, 140, 10}, {"ple.com", 0, 20, 70, 10}},
+         {"john.doe@exam-ple.com"},
+         2},
+        {"one line only",
+         {{"555-123-4567", 0, 0, 120, 10}, {"next", 0, 20, 40, 10}},
+         {"555-123-4567"},
+         1},
+        {"digits on two lines that make nothing",
+         {{"4539", 0, 0, 40, 10}, {"12", 0, 20, 20, 10}},
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PiiMatch> matches = scan_pii(c.words, kAllPiiCategories, 0);
+        std::vector<std::string> texts;
+        for (const PiiMatch& m : matches) texts.push_back(m.text);
+        EXPECT_EQ(texts, c.texts) << c.name;
+        if (!matches.empty()) {
+            EXPECT_EQ(matches[0].boxes.size(), c.boxes) << c.name;
+        }
+    }
+}
+
+// A line slanted by 6 degrees: word centres drift by more than half a word's height, so
+// grouping by centres breaks the number; the recogniser's own lines keep it whole.
+TEST(ScanPii, GroupsWordsByTheRecognisersLines)
+{
+    const std::vector<PdfTextWord> words = {{"Card:", 0, 0, 60, 20},   {"4539", 80, 8, 60, 20},
+                                            {"1488", 160, 17, 60, 20}, {"0343", 240, 25, 60, 20},
+                                            {"6467", 320, 34, 60, 20}, {"Next", 0, 60, 60, 20}};
+    const std::vector<int> lines = {0, 0, 0, 0, 0, 1};
+    const std::vector<PiiMatch> matches = scan_pii(words, PiiCard, 0, lines);
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].text, "4539 1488 0343 6467");
+    ASSERT_EQ(matches[0].boxes.size(), 1u);
+    EXPECT_EQ(matches[0].boxes[0], (PiiBox{80, 8, 300, 46}));
+    // Lines that do not fit the words are ignored: grouping by centres then.
+    EXPECT_EQ(build_pii_page_text(words, 0, {0, 0}).text, build_pii_page_text(words, 0).text);
+    EXPECT_EQ(build_pii_page_text(words, 0, lines).text, "Card: 4539 1488 0343 6467\nNext");
+}
+
 TEST(MatchSpanToBoxes, MergesVerticallyOverlappingWordsOnly)
 {
     // Words at 0..5, 6..8, 9..12 and 13..15 of the text.

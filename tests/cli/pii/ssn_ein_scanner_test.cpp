@@ -59,6 +59,14 @@ const ScanCase kCases[] = {
     {"EIN first pair 00", "00-3456789", {}},
     {"EIN further digit", "12-34567890", {}},
     {"too short", "12-345678", {}},
+    // Bare digits count only where a label names them.
+    {"labelled SSN", "SSN 078051120", {"078051120"}},
+    {"labelled SSN with a number sign", "SSN#219099999", {"219099999"}},
+    {"labelled EIN with a colon", "ein: 123456789", {"123456789"}},
+    {"labelled TIN", "TIN 123456789", {"123456789"}},
+    {"label inside a longer word", "LESSN 078051120", {}},
+    {"label too far away", "SSN no 078051120", {}},
+    {"labelled ten digits", "SSN 0780511201", {}},
     {"empty", "", {}},
 };
 

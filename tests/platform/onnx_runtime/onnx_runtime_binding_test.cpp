@@ -147,6 +147,9 @@ TEST(LoadOnnxRuntime, NamesEachCandidateOnce)
     } cases[] = {
         {"the given folder is also TESSIVO_ORT_DIR", folder.string(),
          kHeader + "\n  - " + candidate(folder) + " (absent)" + own_folder_lines()},
+        {"the given folder is TESSIVO_ORT_DIR spelled otherwise", folder.string() + "/./",
+         kHeader + "\n  - " + candidate(folder.string() + "/./") + " (absent)" +
+             own_folder_lines()},
         {"the given folder is the program's", ownFolder,
          kHeader + "\n  - " + candidate(ownFolder) + " (absent)\n  - " + candidate(folder) +
              " (absent)" + kSearchPathLine},

@@ -184,7 +184,11 @@ bool hasTranslation(const QString& text, UiLanguage language)
     const Tessivo::PhraseTable& table = language == UiLanguage::Vietnamese
                                             ? Tessivo::vietnamesePhraseTable()
                                             : Tessivo::phraseTable(language);
-    return table.contains(text) || Tessivo::translatePattern(text, language) != text;
+    if (table.contains(text) || Tessivo::translatePattern(text, language) != text) return true;
+    // A widget that reads "&" as a mnemonic shows a phrase's literal "& " escaped as "&& ".
+    QString phrase = text;
+    phrase.replace(QStringLiteral("&& "), QStringLiteral("& "));
+    return phrase != text && hasTranslation(phrase, language);
 }
 
 class InterfaceCoverage : public TessivoTest::BatchWindowTest {

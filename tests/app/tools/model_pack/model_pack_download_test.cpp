@@ -8,8 +8,11 @@
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/test_environment.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -225,6 +228,26 @@ TEST_F(ModelPackDownloadTest, ServerQuirksStillInstall)
         EXPECT_EQ(readAll(file("ppocr_det.onnx")), detector);
         EXPECT_TRUE(leftovers().isEmpty());
     }
+}
+
+TEST_F(ModelPackDownloadTest, AFailedRunLeavesEveryRowItsFullHeight)
+{
+    serve("core", "ppocrv4");
+    server->answer(pathOf(Tessivo::modelPackFiles("core", "ppocrv4").at(0)),
+                   {404, "gone", true, false, {}});
+    OcrModelDialog dialog(folder);
+    dialog.show();
+    run(dialog, "core");
+    ASSERT_TRUE(Access::progressText(dialog).startsWith("Download failed for ppocr_det.onnx"));
+    QCoreApplication::processEvents();  // the window system's resize, as the event loop would
+
+    for (QComboBox* combo : {Access::packCombo(dialog), Access::recognizerCombo(dialog)})
+        EXPECT_GE(combo->height(), combo->sizeHint().height())
+            << combo->currentText().toStdString();
+    QLabel* progress = dialog.findChild<QLabel*>();
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == Access::progressText(dialog)) progress = label;
+    EXPECT_GE(progress->height(), progress->heightForWidth(progress->width()));
 }
 
 TEST_F(ModelPackDownloadTest, FailedFileKeepsTheInstalledOneAndLeavesNoPartialFile)

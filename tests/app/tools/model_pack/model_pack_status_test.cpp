@@ -61,6 +61,14 @@ TEST_F(ModelPackStatusTest, StagesFollowTheFilesPresent)
     }
 }
 
+TEST_F(ModelPackStatusTest, OpensOnThePackThatCanBeDownloaded)
+{
+    // The compiled-in table pins the core PP-OCRv4 files only.
+    OcrModelDialog dialog(QString::fromStdString(make_temp_dir("models").string()));
+    EXPECT_EQ(Access::packCombo(dialog)->currentData().toString(), "core");
+    EXPECT_EQ(Access::recognizerCombo(dialog)->currentData().toString(), "ppocrv4");
+}
+
 TEST_F(ModelPackStatusTest, EmptyFolderMeansTheRecognisersDefault)
 {
     unsetenv("TESSIVO_MODELS_DIR");

@@ -17,6 +17,8 @@ public:
         d.packCombo->setCurrentIndex(d.packCombo->findData(pack));
         d.recognizerCombo->setCurrentIndex(d.recognizerCombo->findData(recognizer));
     }
+    static QComboBox* packCombo(OcrModelDialog& d) { return d.packCombo; }
+    static QComboBox* recognizerCombo(OcrModelDialog& d) { return d.recognizerCombo; }
     static void download(OcrModelDialog& d) { d.onDownloadClicked(); }
     static void cancel(OcrModelDialog& d) { d.onCancelDownloadClicked(); }
     static void openFolder(OcrModelDialog& d) { d.onOpenFolderClicked(); }

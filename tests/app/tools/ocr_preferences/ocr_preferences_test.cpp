@@ -9,6 +9,7 @@
 #include "tests/support/test_environment.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using Access = Tessivo::MainWindowTestAccess;
@@ -184,6 +186,14 @@ TEST_F(OcrPreferencesDialogTest, ShowsStoredValuesByItemData)
         EXPECT_EQ(dialog.modelDirEdit->text(), " kept as stored ");
         EXPECT_FALSE(dialog.modelStatusLabel->text().startsWith("Ready"));
     }
+}
+
+TEST_F(OcrPreferencesDialogTest, EmptyFolderNamesTheFolderItStandsForOnThisMachine)
+{
+    unsetenv("TESSIVO_MODELS_DIR");
+    const QString expected = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath("Tessivo/models");
+    Tessivo::OcrPreferencesDialog dialog(Tessivo::OcrSettings{});
+    EXPECT_EQ(dialog.modelDirEdit->placeholderText(), "Default: " + expected);
 }
 
 TEST_F(OcrPreferencesTest, EngineComboAsksOnlyForNeuralWithoutModels)

@@ -1,7 +1,6 @@
 #include "cli/run/pages/page_redaction.h"
 
 #include "cli/pii/pii_category.h"
-#include "core/recognition/text_layer_words.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +60,8 @@ TEST(PageRedaction, BoxesBurnIntoThePageAndTheColourPlaneAtItsScale)
     QImage colour(width * 2, height * 2, QImage::Format_RGB888);
     colour.fill(Qt::white);
     QList<OcrWordBox> words{word("Call", 10), word("555-123-4567", 100, 10, 120, 12)};
-    const QList<QRect> burnt = burnPiiBoxes(toTextLayerWords(words), TessivoCore::PiiPhone, 2, page,
-                                            width, height, colour);
+    const QList<QRect> burnt =
+        burnPiiBoxes(words, TessivoCore::PiiPhone, 2, page, width, height, colour);
     ASSERT_EQ(burnt.size(), 1);
     EXPECT_EQ(burnt[0], QRect(98, 8, 124, 16));
     for (int y = 0; y < height; ++y) {

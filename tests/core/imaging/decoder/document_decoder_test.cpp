@@ -11,7 +11,10 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace Tessivo {
@@ -438,6 +441,89 @@ TEST(LoadDocumentPages, PngChunksLongerThanTheFileAreRefused)
             EXPECT_EQ(load(path).result, c.pages) << c.name << " as " << name;
             EXPECT_LT(meter.peak_bytes(), 8u << 20) << c.name << " as " << name;
         }
+    }
+}
+
+// Every later step holds several planes of a page at once, so a page above the budget is
+// refused from its declared size, before its pixels are decoded, and the caller is told.
+TEST(LoadDocumentPages, PagesAboveThePixelBudgetAreRefusedBeforeDecoding)
+{
+    TestTiffFrame oversized = tiffFrame(10001, 10000, 0xFF);
+    oversized.bits = 1;
+    oversized.deflate = true;
+    oversized.orientation = 6;
+    oversized.pixels.assign(std::size_t(10001 + 7) / 8 * 10000, 0xFF);
+    const std::string tiff = tempPath("big.tif");
+    ASSERT_TRUE(
+        TessivoTest::write_test_tiff(tiff, {tiffFrame(8, 8, 0), oversized, tiffFrame(8, 8, 0)}));
+    const std::string png = tempPath("big.png");
+    // The header and an empty image data chunk: the reader learns the size, then fails.
+    const auto declaring = [](std::uint32_t width, std::uint32_t height) {
+        return pngHeader(width, height) + pngChunk("IDAT", "") + pngChunk("IEND", "");
+    };
+    ASSERT_TRUE(TessivoTest::write_file_bytes(png, declaring(10001, 10000)));
+    const std::string fits = tempPath("fits.png");
+    ASSERT_TRUE(TessivoTest::write_file_bytes(fits, declaring(10000, 10000)));
+
+    const struct {
+        const char* name;
+        std::string path;
+        std::vector<int> delivered;
+        std::vector<RefusedPage> refused;
+    } cases[] = {
+        {"TIFF frame, told upright", tiff, {0, 2}, {{1, 3, 10000, 10001}}},
+        {"PNG from its header", png, {}, {{0, 1, 10001, 10000}}},
+        {"PNG at the budget (no image data)", fits, {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> delivered;
+        std::vector<RefusedPage> refused;
+        const int result = loadDocumentPages(
+            QString::fromStdString(c.path), 300,
+            [&](LoadedPage&&, int index, int) {
+                delivered.push_back(index);
+                return true;
+            },
+            nullptr, false, [&](const RefusedPage& page) { refused.push_back(page); });
+        EXPECT_EQ(result, int(c.delivered.size())) << c.name;
+        EXPECT_EQ(delivered, c.delivered) << c.name;
+        ASSERT_EQ(refused.size(), c.refused.size()) << c.name;
+        for (std::size_t i = 0; i < refused.size(); ++i) {
+            EXPECT_EQ(refused[i].pageIndex, c.refused[i].pageIndex) << c.name;
+            EXPECT_EQ(refused[i].pageCount, c.refused[i].pageCount) << c.name;
+            EXPECT_EQ(refused[i].width, c.refused[i].width) << c.name;
+            EXPECT_EQ(refused[i].height, c.refused[i].height) << c.name;
+        }
+    }
+}
+
+// An input must not cost without bound: a FIFO would block the reader for ever, and the
+// PDF renderer rebuilds a damaged file by reading all of it (minutes for gigabytes).
+TEST(LoadDocumentPages, OnlyRegularFilesAndBoundedPdfsReachAReader)
+{
+    const std::string pdf = TessivoTest::make_test_pdf({{}, {}});
+    const std::string folder = TessivoTest::make_temp_dir("bounds").string();
+    const struct {
+        const char* name;
+        std::string file;
+        int pages;
+    } cases[] = {
+        {"PDF", "fits.pdf", 2},
+        {"PDF grown past the limit", "grown.pdf", 0},
+        {"zeros named PDF", "zeros.pdf", 0},
+        {"FIFO", "pipe.png", 0},
+        {"folder", "folder.tif", 0},
+    };
+    ASSERT_TRUE(TessivoTest::write_file_bytes(folder + "/fits.pdf", pdf));
+    ASSERT_TRUE(TessivoTest::write_file_bytes(folder + "/grown.pdf", pdf));
+    std::filesystem::resize_file(folder + "/grown.pdf", std::uintmax_t(kMaxPdfFileBytes) + 1);
+    ASSERT_TRUE(TessivoTest::write_file_bytes(folder + "/zeros.pdf", std::string(65536, '\0')));
+    ASSERT_EQ(::mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder + "/folder.tif");
+    for (const auto& c : cases) {
+        const Load loaded = load(folder + "/" + c.file);
+        EXPECT_EQ(loaded.result, c.pages) << c.name;
+        EXPECT_FALSE(loaded.stopped) << c.name;
     }
 }
 
