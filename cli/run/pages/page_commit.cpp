@@ -96,9 +96,9 @@ void countRecognition(const OcrPageResult& ocr, CliRunState& state)
 void burnColourLayerPii(PreparedPage& page, int piiMask, QList<QRect>& redacted, CliRunState& state)
 {
     const OcrPageResult& ocr = page.colourOcr;
-    const QList<QRect> burnt = burnPiiBoxes(toTextLayerWords(ocr.words), piiMask,
-                                            redactionPadding(ocr.engineUsed, page.dpi),
-                                            page.bitonal, page.width, page.height, page.colour);
+    const QList<QRect> burnt =
+        burnPiiBoxes(ocr.words, piiMask, redactionPadding(ocr.engineUsed, page.dpi), page.bitonal,
+                     page.width, page.height, page.colour);
     for (const QRect& box : burnt)
         if (std::none_of(redacted.begin(), redacted.end(),
                          [&box](const QRect& earlier) { return earlier.intersects(box); }))
