@@ -19,16 +19,6 @@ QImage textPage(double angle)
     return Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(600, 500, angle, {100}));
 }
 
-// The bounding box of the black pixels of a Grayscale8 image; null when there are none.
-QRect blackBox(const QImage& image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.constScanLine(y)[x] < 128) box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 class PageEdits : public TessivoTest::PageEditTest {
 protected:
     // The page's redactions are black in its grey original and in its 1-bit page.
@@ -54,20 +44,27 @@ TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
                                        "zone (Ctrl+Z undo)."));
 
     run("onAutoDeskewCurrent");
-    ASSERT_EQ(page(0).redactionRects.size(), 1);
-    EXPECT_GE(page(0).redactionRects[0].width(), redaction.width());
-    EXPECT_GE(page(0).redactionRects[0].height(), redaction.height());
+    // The turned box is carried as bands that together reach at least its size.
+    ASSERT_FALSE(page(0).redactionRects.isEmpty());
+    QRect reach;
+    for (const QRect& band : page(0).redactionRects) reach |= band;
+    EXPECT_GE(reach.width(), redaction.width());
+    EXPECT_GE(reach.height(), redaction.height());
     expectRedactionsBurnt(0, "deskew");
     EXPECT_TRUE(status().startsWith(QStringLiteral("Straightened page (detected skew: ")))
         << status().toStdString();
 
     // From here Qt turns and crops a mask of the box alongside, an oracle of where the box
     // belongs.
-    QImage mask(page(0).original.size(), QImage::Format_Grayscale8);
-    mask.fill(Qt::white);
-    for (const QRect& rect : page(0).redactionRects)
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            std::fill_n(mask.scanLine(y) + rect.left(), rect.width(), uchar{0});
+    const auto maskOf = [](QSize size, const QList<QRect>& rects) {
+        QImage mask(size, QImage::Format_Grayscale8);
+        mask.fill(Qt::white);
+        for (const QRect& rect : rects)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                std::fill_n(mask.scanLine(y) + rect.left(), rect.width(), uchar{0});
+        return mask;
+    };
+    QImage mask = maskOf(page(0).original.size(), page(0).redactionRects);
 
     struct Step {
         const char* name;
@@ -91,7 +88,7 @@ TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
             mask = mask.copy(step.crop);
         }
         EXPECT_EQ(page(0).original.size(), mask.size()) << step.name;
-        EXPECT_EQ(page(0).redactionRects, QList<QRect>{blackBox(mask)}) << step.name;
+        EXPECT_EQ(maskOf(mask.size(), page(0).redactionRects), mask) << step.name;
         expectRedactionsBurnt(0, step.name);
         EXPECT_EQ(undoSteps(0), undoBefore + 1) << step.name;
     }
