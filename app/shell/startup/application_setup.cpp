@@ -28,7 +28,9 @@ constexpr const char* kFontFiles[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
 };
 
-void useOffscreenFonts()
+// On every platform, not only offscreen: the layouts are measured with these fonts, and a
+// desktop's own interface font (DejaVu Sans on Debian) is wide enough to cut translated texts.
+void useInterfaceFonts()
 {
     for (const char* file : kFontFiles) QFontDatabase::addApplicationFont(QString::fromUtf8(file));
     QFont font;
@@ -64,8 +66,7 @@ QPalette programPalette()
 
 void prepareApplication(QApplication& app)
 {
-    if (QGuiApplication::platformName().contains(QLatin1String("offscreen"), Qt::CaseInsensitive))
-        useOffscreenFonts();
+    useInterfaceFonts();
 
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationName));
     QCoreApplication::setOrganizationName(QString::fromUtf8(kOrganisationName));
