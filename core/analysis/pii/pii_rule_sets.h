@@ -30,7 +30,8 @@ enum class PiiRuleSet {
     Desktop,      // the desktop program's search and redaction studio
 };
 
-// UTF-8 page text -> spans, ascending and never overlapping.
+// UTF-8 page text -> spans in ascending order; only the command line's e-mail spans may
+// overlap (email_scanner.h).
 using PiiScanner = std::vector<PiiSpan> (*)(std::string_view text);
 
 struct PiiRule {
