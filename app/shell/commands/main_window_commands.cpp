@@ -8,7 +8,21 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <vector>
+
 namespace Tessivo {
+
+std::span<const Command> MainWindowCommands::table()
+{
+    static const std::vector<Command> rows = [] {
+        std::vector<Command> all;
+        for (const std::span<const Command> part :
+             {documentMenuRows(), programMenuRows(), toolbarRows(), contextMenuRows()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
+    return rows;
+}
 
 QAction* MainWindowCommands::addItem(MainWindow& window, const Command& row, QWidget* container,
                                      int iconSize, int selectionCount)

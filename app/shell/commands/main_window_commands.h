@@ -22,7 +22,8 @@ namespace Tessivo {
 class MainWindow;
 
 struct MainWindowCommands {
-    // Every row, grouped by place, each place in the order its items stand. Static storage.
+    // Every row, grouped by place, each place in the order its items stand. Static storage,
+    // made on the first call.
     static std::span<const Command> table();
 
     // Appends the item of `row` (no separator, no fill) to `container`, a QMenu or QToolBar
@@ -39,6 +40,14 @@ struct MainWindowCommands {
                          const QList<int>& selected);
 
 private:
+    // The parts of the table, by place (document_menu_rows.cpp: File, Edit and Page Cleanup;
+    // program_menu_rows.cpp: Scanner, View, Workflow and Help; toolbar_rows.cpp;
+    // context_menu_rows.cpp).
+    static std::span<const Command> documentMenuRows();
+    static std::span<const Command> programMenuRows();
+    static std::span<const Command> toolbarRows();
+    static std::span<const Command> contextMenuRows();
+
     // Handlers the rows share.
     static void zoomIn(MainWindow& window);
     static void zoomOut(MainWindow& window);
