@@ -612,6 +612,9 @@ private:
     QLabel* pixelInfoLabel = nullptr;
     QLabel* engineStatusLabel = nullptr;
     QProgressBar* watchProgressBar = nullptr;
+    // "<file>: <reason>" for each file of the running watch-folder job that was not
+    // written, for the job's report.
+    QStringList watchFolderFailures;
     // The presets, then the custom profiles: the order of the toolbar's combo.
     QList<JobProfile> jobProfiles;
     int scanDpi = 300;             // "scanner/dpi", 100..1200

@@ -22,6 +22,11 @@ void MainWindow::connectBatchWorker()
         // The slider belongs to the batch's pages while there are any.
         if (pages.isEmpty() && !busy) showLiveThreshold(threshold);
     });
+    connect(batchWorker, &BatchWorker::jobStarted, this, [this] { watchFolderFailures.clear(); });
+    connect(batchWorker, &BatchWorker::jobFileNotWritten, this,
+            [this](const QString& fileName, const QString& reason) {
+                watchFolderFailures.append(QStringLiteral("%1: %2").arg(fileName, reason));
+            });
     connect(batchWorker, &BatchWorker::jobProgress, this,
             [this](int completedCount, int totalCount, const QString& currentFileName) {
                 if (watchProgressBar) {
@@ -86,11 +91,18 @@ void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, dou
         updateBatchControls();
         refreshInspector();
     }
-    statusBar()->showMessage(
+    const QString report =
         QStringLiteral("Watch Folder processed %1 page(s) in %2 s (%3 pages/sec).")
             .arg(QString::number(totalCompleted), QString::number(totalSeconds, 'f', 1),
-                 QString::number(avgPagesPerSec, 'f', 1)),
-        6000);
+                 QString::number(avgPagesPerSec, 'f', 1));
+    // A file that was not written says why, and stays on the status bar until replaced.
+    if (watchFolderFailures.isEmpty()) {
+        statusBar()->showMessage(report, 6000);
+    } else {
+        statusBar()->showMessage(report + QStringLiteral(" Not written: ") +
+                                 watchFolderFailures.join(QStringLiteral("; ")));
+        watchFolderFailures.clear();
+    }
 }
 
 }  // namespace Tessivo

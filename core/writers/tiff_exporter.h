@@ -20,12 +20,15 @@ public:
     // `provider` for pages 0..pageCount-1 in order on the caller's thread. Pages are
     // thresholded at 128. False for an empty path, a page count out of range, an empty
     // provider, a provider returning false, a page without size or pixels, or any write
-    // error; then an earlier file at `path` is left as it was and no partial file remains.
+    // error; then `error` names the cause (the file and the system's reason, such as "No
+    // space left on device", for a write error), an earlier file at `path` is left as it
+    // was and no partial file remains. `error` is cleared on success.
     static bool writeStreamingMultiPage1BitTiff(const QString& path, int pageCount,
-                                                const Provider& provider);
+                                                const Provider& provider, QString& error);
 
-    // One page per list entry; false for an empty list.
-    static bool writeMultiPage1BitTiff(const QString& path, const QList<TiffPageInput>& pages);
+    // One page per list entry; false for an empty list, with `error` as above.
+    static bool writeMultiPage1BitTiff(const QString& path, const QList<TiffPageInput>& pages,
+                                       QString& error);
 
 private:
     static bool adaptStreamedPage(const Provider& provider, int pageIndex,

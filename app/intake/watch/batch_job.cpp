@@ -136,8 +136,8 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     } else if (pages_.empty()) {
         result.outcome = BatchFileOutcome::noPageKept;
     } else {
-        result.outcome =
-            writeDocuments(item) ? BatchFileOutcome::written : BatchFileOutcome::notWritten;
+        result.outcome = writeDocuments(item, result.error) ? BatchFileOutcome::written
+                                                            : BatchFileOutcome::notWritten;
     }
     result.pageCount = int(pages_.size());
     result.thumbnail = std::exchange(thumbnail_, QImage());
@@ -230,7 +230,7 @@ bool BatchJob::processLoadedPage(LoadedPage&& page, BatchQueueItem& item)
     return true;
 }
 
-bool BatchJob::writeDocuments(BatchQueueItem& item)
+bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
 {
     if (cancelled()) return false;
     const int pageCount = int(pages_.size());
@@ -238,7 +238,6 @@ bool BatchJob::writeDocuments(BatchQueueItem& item)
                                       StampSettings(), pageCount, QDateTime()};
     if (settings_.applyStamp) {
         // A file that asks for Bates numbers is never written without them.
-        QString error;
         if (!reserveBatesRange(pageCount, stampContext_.stamp, error)) return false;
     }
     stampContext_.when = QDateTime::currentDateTime();
@@ -258,11 +257,13 @@ bool BatchJob::writeDocuments(BatchQueueItem& item)
         const PdfWriter::PageProvider provider = [this](int index, PdfStreamedPage& page) {
             return providePdfPage(index, page);
         };
+        std::string pdfError;
         if (PdfWriter::write_streaming_1bit_pdf(path.toUtf8().toStdString(), pageCount, provider,
-                                                options)) {
+                                                options, pdfError)) {
             pdfPath = path;
             item.outputPath = path;
         } else {
+            error = QString::fromStdString(pdfError);
             ok = false;
         }
     }
@@ -281,9 +282,11 @@ bool BatchJob::writeDocuments(BatchQueueItem& item)
         const TiffExporter::Provider provider = [this](int index, TiffStreamedPage& page) {
             return provideTiffPage(index, page);
         };
-        if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider)) {
+        QString tiffError;
+        if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider, tiffError)) {
             if (item.outputPath.isEmpty()) item.outputPath = path;
         } else {
+            if (ok) error = tiffError;
             ok = false;
             dropPdf();
         }

@@ -68,6 +68,9 @@ struct BatchFileResult {
     int pageCount = 0;     // pages kept
     double elapsedMs = 0;  // time spent on the file
     QImage thumbnail;      // the first kept page, cleaned, in grey, within 110 x 145; or null
+    // notWritten: why, when an output failed (the writer's text, naming the file and the
+    // system's reason) or the Bates numbers could not be reserved; else empty.
+    QString error;
 };
 
 class BatchJob {
@@ -95,7 +98,7 @@ public:
 
 private:
     bool processLoadedPage(LoadedPage&& page, BatchQueueItem& item);
-    bool writeDocuments(BatchQueueItem& item);
+    bool writeDocuments(BatchQueueItem& item, QString& error);
     bool providePdfPage(int index, TessivoCore::Export::PdfStreamedPage& page);
     bool provideTiffPage(int index, TiffStreamedPage& page);
     bool loadStampedPage(int index, std::vector<std::uint8_t>& bytes) const;

@@ -91,6 +91,10 @@ signals:
     // job: after each file handled (written, failed, or without any kept page);
     // completedCount is the file's 1-based position in the job.
     void jobProgress(int completedCount, int totalCount, const QString& currentFileName);
+    // job: for a file whose pages were kept but whose outputs were not written, before its
+    // jobProgress; `reason` is the writer's text, naming the file and the system's reason
+    // ("No space left on device", "Permission denied"). Not for a cancelled job.
+    void jobFileNotWritten(const QString& fileName, const QString& reason);
     // job: after each file written, with its first kept page in grey within 110 x 145;
     // pageIndex is always 0.
     void jobPageProcessed(const QString& fileName, int pageIndex, const QImage& previewImage,

@@ -87,6 +87,8 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
                 item.failed = !written;
                 item.elapsedMs = result.elapsedMs;
                 remember = written;
+                if (!written && !cancelRequested_ && !result.error.isEmpty())
+                    emit jobFileNotWritten(item.fileName, result.error);
                 break;
         }
         finishFile(item, remember);

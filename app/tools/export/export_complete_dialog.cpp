@@ -74,13 +74,15 @@ void showExportCompleteDialog(QWidget* parent, const QString& headline, const QS
     prompts().runDialog(dialog);
 }
 
-void showFailureBox(QWidget* parent, const QString& title, const QString& text)
+void showFailureBox(QWidget* parent, const QString& title, const QString& text,
+                    const QString& cause)
 {
     MessagePrompt box;
     box.parent = parent;
     box.icon = QMessageBox::Critical;
     box.title = title;
     box.text = text;
+    box.informativeText = cause;
     prompts().ask(box);
 }
 

@@ -15,7 +15,9 @@ namespace Tessivo {
 void showExportCompleteDialog(QWidget* parent, const QString& headline, const QString& details,
                               const QString& path, bool isFolder);
 
-// A critical message box on `parent` with an OK button.
-void showFailureBox(QWidget* parent, const QString& title, const QString& text);
+// A critical message box on `parent` with an OK button; `cause` (the writer's error, naming
+// the file and the system's reason) stands under the text as its informative text.
+void showFailureBox(QWidget* parent, const QString& title, const QString& text,
+                    const QString& cause = QString());
 
 }  // namespace Tessivo

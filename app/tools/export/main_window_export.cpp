@@ -76,9 +76,10 @@ std::vector<TessivoCore::Export::PdfTextWord> layerWords(const BatchPage& page, 
     return toTextLayerWords(page.ocrWords);
 }
 
-void reportExportFailure(QWidget* parent, const QString& text)
+// `cause`: the writer's error for the first file that failed; empty when none was given.
+void reportExportFailure(QWidget* parent, const QString& text, const QString& cause)
 {
-    showFailureBox(parent, QStringLiteral("Export Failed"), text);
+    showFailureBox(parent, QStringLiteral("Export Failed"), text, cause);
 }
 
 qint64 sizeOnDisk(const QString& path)
@@ -170,14 +171,18 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
 
     // The writers put a file in place only when it is complete, so a cancelled or failed
     // run leaves whatever stood at the path before.
-    const auto writeFile = [&](const QString& path, const QList<int>& rows, bool inDocument) {
+    // On false `error` holds the writer's cause.
+    const auto writeFile = [&](const QString& path, const QList<int>& rows, bool inDocument,
+                               QString& error) {
         const int count = static_cast<int>(rows.size());
         if (!pdf) {
             return TiffExporter::writeStreamingMultiPage1BitTiff(
-                path, count, [&](int i, TiffStreamedPage& page) {
+                path, count,
+                [&](int i, TiffStreamedPage& page) {
                     return inDocument ? provideSplitTiffPage(run, i, page)
                                       : provideTiffPage(run, i, page);
-                });
+                },
+                error);
         }
         PdfExportOptions fileOptions = run.pdfOptions;
         if (inDocument && fileOptions.title.empty())
@@ -188,19 +193,25 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
                 return i >= 0 && i < rows.size() && provideOriginalAttachment(rows[i], i + 1, out);
             };
         }
-        return PdfWriter::write_streaming_1bit_pdf(
+        std::string pdfError;
+        const bool written = PdfWriter::write_streaming_1bit_pdf(
             path.toStdString(), count,
             [&](int i, PdfStreamedPage& page) {
                 return inDocument ? provideSplitPdfPage(run, i, page)
                                   : providePdfPage(run, i, page);
             },
-            fileOptions);
+            fileOptions, pdfError);
+        error = QString::fromStdString(pdfError);
+        return written;
     };
 
-    const auto fail = [this](const QString& text) { reportExportFailure(this, text); };
+    QString cause;
+    const auto fail = [this, &cause](const QString& text) {
+        reportExportFailure(this, text, cause);
+    };
 
     if (!split) {
-        const bool written = writeFile(options.outputPath, run.rows, false);
+        const bool written = writeFile(options.outputPath, run.rows, false, cause);
         run.progress->close();
         if (run.cancelled) {
             statusBar()->showMessage(pdf ? QStringLiteral("PDF export canceled.")
@@ -246,9 +257,12 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
         run.documentNumber = d + 1;
         const QString path = folder.filePath(
             documents[d].name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
-        if (writeFile(path, documents[d].pages, true) && !run.cancelled) {
+        QString error;
+        if (writeFile(path, documents[d].pages, true, error) && !run.cancelled) {
             ++filesWritten;
             totalSize += sizeOnDisk(path);
+        } else if (cause.isEmpty()) {
+            cause = error;
         }
     }
     run.progress->close();
@@ -370,6 +384,7 @@ void MainWindow::exportPageFiles(ExportRun& run)
                                  QStringLiteral("Saving individual 1-bit page files..."), n, this));
 
     int saved = 0;
+    QString cause;  // the writer's error for the first page file that failed
     for (int p = 0; p < n; ++p) {
         if (!stepProgress(run, QStringLiteral("Saving Page %1 of %2...").arg(p + 1).arg(n), p))
             break;
@@ -381,10 +396,12 @@ void MainWindow::exportPageFiles(ExportRun& run)
         const QString stem =
             QStringLiteral("%1_%2").arg(prefix).arg(p + 1, 3, 10, QLatin1Char('0'));
         bool written = false;
+        QString error;
         if (options.pageFormat == 0 && holdsWholePlane(page)) {
             written = TiffExporter::writeMultiPage1BitTiff(
                 folder.filePath(stem + QStringLiteral(".tif")),
-                {TiffPageInput{page.bitonal.data(), page.pageWidth, page.pageHeight, page.dpi}});
+                {TiffPageInput{page.bitonal.data(), page.pageWidth, page.pageHeight, page.dpi}},
+                error);
         } else if (options.pageFormat == 1) {
             written = writeBitonalPng(page.bitonalImage, page.dpi,
                                       folder.filePath(stem + QStringLiteral(".png")));
@@ -403,10 +420,14 @@ void MainWindow::exportPageFiles(ExportRun& run)
             input.dpi = page.dpi;
             input.words = layerWords(page, options.runOcr);
             input.rgb = buildMrcColorPlane(options, page);
+            std::string pdfError;
             written = PdfWriter::write_multipage_1bit_pdf(
-                folder.filePath(stem + QStringLiteral(".pdf")).toStdString(), {input}, fileOptions);
+                folder.filePath(stem + QStringLiteral(".pdf")).toStdString(), {input}, fileOptions,
+                pdfError);
+            error = QString::fromStdString(pdfError);
         }
         if (written) ++saved;
+        if (!written && cause.isEmpty()) cause = error;
         evictResidentPages(currentPageIndex);
     }
     run.progress->close();
@@ -414,7 +435,8 @@ void MainWindow::exportPageFiles(ExportRun& run)
     if (saved == 0) {
         reportExportFailure(
             this,
-            QStringLiteral("Failed to write individual page files to the destination folder."));
+            QStringLiteral("Failed to write individual page files to the destination folder."),
+            cause);
         return;
     }
     unsavedChanges = false;
@@ -456,7 +478,10 @@ void MainWindow::exportOcrTranscript(ExportRun& run)
         written = file.commit();
     }
     if (!written) {
-        reportExportFailure(this, QStringLiteral("Could not write OCR text file to disk."));
+        reportExportFailure(
+            this, QStringLiteral("Could not write OCR text file to disk."),
+            QStringLiteral("cannot write '%1': %2")
+                .arg(QDir::toNativeSeparators(run.options.outputPath), file.errorString()));
         return;
     }
     showExportCompleteDialog(

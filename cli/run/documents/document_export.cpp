@@ -139,14 +139,16 @@ bool exportSegmentFiles(DocumentExportContext& context, const QList<int>& pageIn
         const auto provider = [&](int i, TessivoCore::Export::PdfStreamedPage& page) {
             return provideSegmentPdfPage(context, pageIndexes, mrc, i, page);
         };
+        std::string error;
         if (TessivoCore::Export::PdfWriter::write_streaming_1bit_pdf(
-                QFile::encodeName(path).toStdString(), pageCount, provider, options)) {
+                QFile::encodeName(path).toStdString(), pageCount, provider, options, error)) {
             writeStandardOutput(writtenLine(
                 QStringLiteral("%1PDF%2").arg(mrc ? QStringLiteral("Hybrid Color MRC ") : QString(),
                                               pdfA ? QStringLiteral("/A-2b") : QString()),
                 path, pageCount));
         } else {
-            writeStandardError(QStringLiteral("[ERROR] Failed to write PDF: %1\n").arg(path));
+            writeStandardError(QStringLiteral("[ERROR] Failed to write PDF: %1 (%2)\n")
+                                   .arg(path, QFile::decodeName(QByteArray::fromStdString(error))));
             ok = false;
         }
     }
@@ -158,10 +160,12 @@ bool exportSegmentFiles(DocumentExportContext& context, const QList<int>& pageIn
         const auto provider = [&](int i, TiffStreamedPage& page) {
             return provideSegmentTiffPage(context, pageIndexes, i, page);
         };
-        if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider)) {
+        QString error;
+        if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider, error)) {
             writeStandardOutput(writtenLine(QStringLiteral("CCITT G4 TIFF"), path, pageCount));
         } else {
-            writeStandardError(QStringLiteral("[ERROR] Failed to write G4 TIFF: %1\n").arg(path));
+            writeStandardError(
+                QStringLiteral("[ERROR] Failed to write G4 TIFF: %1 (%2)\n").arg(path, error));
             ok = false;
         }
     }

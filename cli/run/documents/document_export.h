@@ -34,8 +34,9 @@ struct DocumentExportContext {
 // and a G4 TIFF for tiff, tif or both. Each file goes to `explicitPath` when that is not
 // empty and only one format is written, else to `basePath` + ".pdf" / ".tif", through
 // uniqueExportPath. Prints "  [OK] ..." per file written and "[ERROR] Failed to write
-// PDF: <path>" or "[ERROR] Failed to write G4 TIFF: <path>" per failure (the other format
-// is still tried). `title` becomes the PDF's title. True when every file was written.
+// PDF: <path> (<cause>)" or "[ERROR] Failed to write G4 TIFF: <path> (<cause>)" per failure,
+// the cause being the writer's (the other format is still tried). `title` becomes the PDF's title.
+// True when every file was written.
 bool exportSegmentFiles(DocumentExportContext& context, const QList<int>& pageIndexes,
                         const QString& basePath, const QString& explicitPath, const QString& title,
                         bool avoidExisting);

@@ -101,13 +101,14 @@ bool AtomicFileWriter::open(const std::string& targetPath)
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return fail(system_error("cannot create a file beside", targetPath));
+            return fail(system_error("cannot create", targetPath));
         }
         file_ = ::fdopen(fd, "wb");
         if (file_ == nullptr) {
+            const std::string message = system_error("cannot create", targetPath);
             ::close(fd);
             ::unlink(candidate.c_str());
-            return fail(system_error("cannot open", candidate));
+            return fail(message);
         }
         tempPath_ = candidate;
         return true;
@@ -120,7 +121,7 @@ bool AtomicFileWriter::write(const void* data, std::size_t size)
     if (file_ == nullptr) return fail(error_.empty() ? "file not open" : error_);
     if (size == 0) return true;
     if (std::fwrite(data, 1, size, file_) != size)
-        return fail(system_error("cannot write", tempPath_));
+        return fail(system_error("cannot write", targetPath_));
     size_ += size;
     return true;
 }
@@ -131,18 +132,18 @@ bool AtomicFileWriter::patch(std::uint64_t offset, const void* data, std::size_t
     if (offset > size_ || size > size_ - offset) return fail("patch beyond the written bytes");
     if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
         std::fwrite(data, 1, size, file_) != size || ::fseeko(file_, 0, SEEK_END) != 0)
-        return fail(system_error("cannot write", tempPath_));
+        return fail(system_error("cannot write", targetPath_));
     return true;
 }
 
 bool AtomicFileWriter::commit()
 {
     if (file_ == nullptr) return fail(error_.empty() ? "file not open" : error_);
-    if (std::fflush(file_) != 0) return fail(system_error("cannot write", tempPath_));
-    if (::fsync(::fileno(file_)) != 0) return fail(system_error("cannot sync", tempPath_));
+    if (std::fflush(file_) != 0) return fail(system_error("cannot write", targetPath_));
+    if (::fsync(::fileno(file_)) != 0) return fail(system_error("cannot write", targetPath_));
     std::FILE* file = file_;
     file_ = nullptr;
-    if (std::fclose(file) != 0) return fail(system_error("cannot close", tempPath_));
+    if (std::fclose(file) != 0) return fail(system_error("cannot write", targetPath_));
     if (std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
         return fail(system_error("cannot replace", targetPath_));
     tempPath_.clear();

@@ -12,7 +12,9 @@
 namespace TessivoCore::Export {
 
 // One output file. Not copyable; use from one thread at a time.
-// Every call after a failure returns false at once; error() tells the first failure.
+// Every call after a failure returns false at once; error() tells the first failure, naming
+// the target path (never the temporary one) and the system's reason ("cannot write
+// '/out/a.pdf': No space left on device").
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;

@@ -1,5 +1,8 @@
 #include "core/writers/internal/tiff_writer.h"
 
+#include <exception>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/writers/internal/atomic_file_writer.h"
@@ -90,52 +93,70 @@ std::uint32_t build_page_tail(Bytes& tail, std::uint64_t position, const TiffStr
     return directoryOffset;
 }
 
-// Encodes one page; an empty result when the page has no usable size or pixels.
-Bytes encode_page(TiffStreamedPage& page)
+bool fail(std::string& error, std::string message)
 {
-    if (page.width < 1 || page.height < 1) return {};
+    error = std::move(message);
+    return false;
+}
+
+std::string page_label(int pageIndex)
+{
+    return "page " + std::to_string(pageIndex + 1);
+}
+
+// Encodes one page into `strip`; false with `error` set when the page has no usable size
+// or pixels.
+bool encode_page(TiffStreamedPage& page, int pageIndex, Bytes& strip, std::string& error)
+{
+    if (page.width < 1 || page.height < 1)
+        return fail(error, page_label(pageIndex) + ": width and height must be at least 1");
     const std::int64_t pixelCount = std::int64_t{page.width} * page.height;
-    if (pixelCount > kMaxPagePixels) return {};
+    if (pixelCount > kMaxPagePixels)
+        return fail(error, page_label(pageIndex) + ": more than 268435456 pixels");
     const std::uint8_t* pixels = page.pixels;
     if (pixels == nullptr) {
-        if (page.storage.size() < static_cast<std::uint64_t>(pixelCount)) return {};
+        if (page.storage.size() < static_cast<std::uint64_t>(pixelCount))
+            return fail(error, page_label(pageIndex) + ": no pixels");
         pixels = page.storage.data();
     }
-    Bytes strip = encode_ccitt_g4(pixels, page.width, page.height, page.threshold);
+    strip = encode_ccitt_g4(pixels, page.width, page.height, page.threshold);
     page.storage = {};
     page.pixels = nullptr;
-    return strip;
+    if (strip.empty()) return fail(error, page_label(pageIndex) + ": the G4 coder refused it");
+    return true;
 }
 
 bool write_pages(AtomicFileWriter& file, int pageCount, const TiffPageProvider& provider,
-                 std::uint64_t maxOffset)
+                 std::uint64_t maxOffset, std::string& error)
 {
+    const auto fileFailed = [&] { return fail(error, file.error()); };
     static const std::uint8_t kHeader[8] = {'I', 'I', 42, 0, 0, 0, 0, 0};
-    if (!file.write(kHeader, sizeof kHeader)) return false;
+    if (!file.write(kHeader, sizeof kHeader)) return fileFailed();
     std::uint64_t pendingLink = 4;
     Bytes tail;
     tail.reserve(224);
     for (int i = 0; i < pageCount; ++i) {
         TiffStreamedPage page;
-        if (!provider(i, page)) return false;
-        Bytes strip = encode_page(page);
-        if (strip.empty()) return false;
+        if (!provider(i, page)) return fail(error, "the page source stopped at " + page_label(i));
+        Bytes strip;
+        if (!encode_page(page, i, strip, error)) return false;
 
-        if (file.size() % 2 != 0 && !file.write("", 1)) return false;
+        if (file.size() % 2 != 0 && !file.write("", 1)) return fileFailed();
         const std::uint64_t stripOffset = file.size();
-        if (stripOffset + strip.size() + kDirectoryHeadroom > maxOffset) return false;
+        if (stripOffset + strip.size() + kDirectoryHeadroom > maxOffset)
+            return fail(error, "the file is too large for the 32-bit offsets of a TIFF");
         const PlacedStrip placed{static_cast<std::uint32_t>(stripOffset),
                                  static_cast<std::uint32_t>(strip.size())};
-        if (!file.write(strip.data(), strip.size())) return false;
+        if (!file.write(strip.data(), strip.size())) return fileFailed();
         strip = {};
 
         tail.clear();
         const std::uint32_t directory =
             build_page_tail(tail, file.size(), page, placed, i, pageCount);
-        if (!file.write(tail.data(), tail.size())) return false;
+        if (!file.write(tail.data(), tail.size())) return fileFailed();
         Bytes link;
         append_le32(link, directory);
-        if (!file.patch(pendingLink, link.data(), link.size())) return false;
+        if (!file.patch(pendingLink, link.data(), link.size())) return fileFailed();
         pendingLink = directory + 2 + 12u * kEntryCount;
     }
     return true;
@@ -144,24 +165,34 @@ bool write_pages(AtomicFileWriter& file, int pageCount, const TiffPageProvider& 
 }  // namespace
 
 bool write_streaming_1bit_tiff(const std::string& path, int pageCount,
-                               const TiffPageProvider& provider, std::uint64_t maxOffset)
+                               const TiffPageProvider& provider, std::uint64_t maxOffset,
+                               std::string& error)
 {
-    if (path.empty() || pageCount < 1 || pageCount > kMaxTiffPages || !provider) return false;
+    error.clear();
+    if (path.empty()) return fail(error, "no output path given");
+    if (pageCount < 1 || pageCount > kMaxTiffPages)
+        return fail(error, "page count must be 1 to 200000");
+    if (!provider) return fail(error, "no page provider given");
     if (maxOffset > kMaxTiffOffset) maxOffset = kMaxTiffOffset;
     try {
         AtomicFileWriter file;  // removes its temporary file on every early return
-        if (!file.open(path)) return false;
-        if (!write_pages(file, pageCount, provider, maxOffset)) return false;
-        return file.commit();
+        if (!file.open(path)) return fail(error, file.error());
+        if (!write_pages(file, pageCount, provider, maxOffset, error)) return false;
+        if (!file.commit()) return fail(error, file.error());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return fail(error, "out of memory while writing " + path);
+    } catch (const std::exception& e) {
+        return fail(error, "could not write " + path + ": " + e.what());
     } catch (...) {
-        return false;
+        return fail(error, "could not write " + path);
     }
 }
 
 bool write_streaming_1bit_tiff(const std::string& path, int pageCount,
-                               const TiffPageProvider& provider)
+                               const TiffPageProvider& provider, std::string& error)
 {
-    return write_streaming_1bit_tiff(path, pageCount, provider, kMaxTiffOffset);
+    return write_streaming_1bit_tiff(path, pageCount, provider, kMaxTiffOffset, error);
 }
 
 }  // namespace TessivoCore::Export

@@ -22,16 +22,19 @@ using TiffPageProvider = std::function<bool(int pageIndex, TiffStreamedPage& pag
 // stops the file. Each page is thresholded at its own threshold and tagged with its dpi and
 // PageNumber (index, count; 65535 when above).
 // Returns true only when every page was written and the file was flushed, closed and put
-// in place. On false the file at `path`, if any, is left as it was and no partial file
-// remains: refused arguments (empty path or provider, page count out of range), a page
-// without size or pixels, a page above 268435456 pixels, a file that would pass the 32-bit
-// offset range, a write error, or an exception from the provider. No exception leaves.
+// in place. On false `error` names the cause (the file and the system's reason for a file
+// error) and the file at `path`, if any, is left as it was with no partial file beside it:
+// refused arguments (empty path or provider, page count out of range), a provider returning
+// false, a page without size or pixels, a page above 268435456 pixels, a file that would
+// pass the 32-bit offset range, a write error, or an exception from the provider. No
+// exception leaves.
 bool write_streaming_1bit_tiff(const std::string& path, int pageCount,
-                               const TiffPageProvider& provider);
+                               const TiffPageProvider& provider, std::string& error);
 
 // The same with a lower offset ceiling than kMaxTiffOffset, so that tests can reach the
 // guard without writing 4 GiB.
 bool write_streaming_1bit_tiff(const std::string& path, int pageCount,
-                               const TiffPageProvider& provider, std::uint64_t maxOffset);
+                               const TiffPageProvider& provider, std::uint64_t maxOffset,
+                               std::string& error);
 
 }  // namespace TessivoCore::Export

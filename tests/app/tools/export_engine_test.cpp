@@ -9,6 +9,8 @@
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/core/writers/pdfa_preflight.h"
 #include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -364,6 +366,66 @@ TEST_F(ExportEngineTest, FailuresAreReportedInABox)
         EXPECT_EQ(prompts.asked().last().title, "Export Failed") << r.name;
         EXPECT_EQ(prompts.asked().last().text, r.text) << r.name;
         EXPECT_EQ(prompts.asked().last().icon, QMessageBox::Critical) << r.name;
+        const QString cause = prompts.asked().last().informativeText;
+        EXPECT_TRUE(cause.contains(QString::fromStdString(blocker.string() + "/")) &&
+                    cause.endsWith(QStringLiteral("': Not a directory")))
+            << r.name << ": " << cause.toStdString();
+    }
+}
+
+TEST_F(ExportEngineTest, WriteFailuresNameTheFileAndTheSystemsReason)
+{
+    // Six pages: every output passes the file-size limit below.
+    addPages(6);
+    struct Row {
+        const char* name;
+        int kind;
+        int pageFormat;
+        const char* file;  // the output, or for page files the first of them
+        bool fullDisk;     // else a read-only folder
+        QString text;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"PDF on a full disk", 0, 0, "out.pdf", true, "Could not write PDF document to disk.",
+         "cannot write '%1': File too large"},
+        {"TIFF on a full disk", 1, 0, "out.tif", true,
+         "Could not write multi-page CCITT Group 4 TIFF to disk.",
+         "cannot write '%1': File too large"},
+        {"PDF into a read-only folder", 0, 0, "out.pdf", false,
+         "Could not write PDF document to disk.", "cannot create '%1': Permission denied"},
+        {"TIFF into a read-only folder", 1, 0, "out.tif", false,
+         "Could not write multi-page CCITT Group 4 TIFF to disk.",
+         "cannot create '%1': Permission denied"},
+        {"TIFF page files into a read-only folder", 2, 0, "Page_001.tif", false,
+         "Failed to write individual page files to the destination folder.",
+         "cannot create '%1': Permission denied"},
+        {"transcript into a read-only folder", 3, 0, "out.txt", false,
+         "Could not write OCR text file to disk.", "cannot write '%1': Permission denied"},
+    };
+    for (const Row& r : rows) {
+        const fs::path out = folder(r.name);
+        const fs::path file = out / r.file;
+        UnifiedExportOptions options;
+        options.kind = r.kind;
+        options.pageFormat = r.pageFormat;
+        options.outputPath = QString::fromStdString((r.kind == 2 ? out : file).string());
+        prompts.answer(QStringLiteral("Ok"));
+        if (r.fullDisk) {
+            FileSizeLimit limit(2048);
+            run(options);
+        } else {
+            ReadOnlyFolder readOnly(out);
+            ASSERT_TRUE(readOnly.active()) << r.name;
+            run(options);
+        }
+        ASSERT_FALSE(prompts.asked().isEmpty()) << r.name;
+        EXPECT_EQ(prompts.asked().last().title, "Export Failed") << r.name;
+        EXPECT_EQ(prompts.asked().last().text, r.text) << r.name;
+        EXPECT_EQ(prompts.asked().last().informativeText,
+                  QString::fromUtf8(r.cause).arg(QString::fromStdString(file.string())))
+            << r.name;
+        EXPECT_TRUE(folder_listing(out).empty()) << r.name << ": no partial file";
     }
 }
 

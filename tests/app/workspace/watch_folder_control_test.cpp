@@ -5,6 +5,7 @@
 #include "app/intake/watch/batch_worker.h"
 #include "app/tools/watch_folder/watch_folder_dialog.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -112,6 +114,34 @@ TEST_F(WatchFolderControl, FirstClickConfiguresThenWatchesAndReportsTheJob)
     EXPECT_TRUE(button().styleSheet().isEmpty());
     EXPECT_FALSE(worker().watching());
     EXPECT_EQ(status(), QStringLiteral("Watch folder monitoring disabled."));
+}
+
+TEST_F(WatchFolderControl, AFileThatCannotBeWrittenIsNamedWithItsCauseInTheReport)
+{
+    dropPage(QStringLiteral("scan.png"));
+    answerDialog(intake, output);
+    Access::onConfigureWatchFolder(*window);
+    // The claims and the ledger stay writable inside the read-only output folder, and the
+    // job's thread starts after the rights were dropped.
+    std::filesystem::create_directories(root / "output" / ".tessivo-watch");
+    QThreadPool::globalInstance()->waitForDone();
+    ReadOnlyFolder readOnly(root / "output");
+    ASSERT_TRUE(readOnly.active());
+    button().click();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status().startsWith(QStringLiteral("Watch Folder processed")); }, 120000));
+    const QString cause =
+        QStringLiteral("cannot create '%1/scan_1bit.pdf': Permission denied").arg(output);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Watch Folder processed 0 page\\(s\\) in "
+                                                  "\\d+\\.\\d s \\(\\d+\\.\\d pages/sec\\)\\. "
+                                                  "Not written: scan\\.png: ") +
+                                   QRegularExpression::escape(cause) + QLatin1Char('$'))
+                    .match(status())
+                    .hasMatch())
+        << status().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(root / "output" / "scan_1bit.pdf"));
+    button().click();
 }
 
 TEST_F(WatchFolderControl, CancellingTheFirstConfigurationLeavesMonitoringOff)

@@ -171,8 +171,8 @@ TEST_F(FieldSidecars, AFailedDocumentLeavesTheEarlierSidecarsAsTheyWere)
                                        text("fields.json"), "--export-csv", text("fields.csv")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.errors,
-              "[ERROR] Failed to write PDF: " + pdf +
-                  "\n"
+              "[ERROR] Failed to write PDF: " + pdf + " (cannot create '" + pdf +
+                  "': File name too long)\n"
                   "[ERROR] Structured JSON not written: a document of the run failed; " +
                   text("fields.json") +
                   " is unchanged.\n"

@@ -2,6 +2,8 @@
 // disk: nothing new, and no earlier file lost.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 #include "tests/support/documents/test_tiff.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_environment.h"
 
 #include <gmock/gmock.h>
@@ -82,9 +84,68 @@ TEST_F(Refusals, FailedWritesEndWithExitCode1AndKeepTheEarlierFile)
     ASSERT_TRUE(write_file_bytes(longName, "earlier"));
     const CommandResult write = run_cli({text("in"), "-o", longName});
     EXPECT_EQ(write.exit_code, 1);
-    EXPECT_EQ(write.errors, "[ERROR] Failed to write PDF: " + longName + "\n");
+    EXPECT_EQ(write.errors, "[ERROR] Failed to write PDF: " + longName + " (cannot create '" +
+                                longName + "': File name too long)\n");
     EXPECT_THAT(write.output, HasSubstr("Completed: 1 page(s) -> 1 document(s)"));
     EXPECT_EQ(read_file_bytes(longName), "earlier");
+}
+
+TEST_F(Refusals, WriteFailuresNameTheFileAndTheSystemsReason)
+{
+    // Twelve small pages: each swap file stays under the file-size limit below, while every
+    // output passes it.
+    std::vector<TestTiffFrame> frames(12);
+    for (TestTiffFrame& frame : frames) {
+        frame.width = 64;
+        frame.height = 64;
+        frame.deflate = true;
+        frame.pixels.assign(64 * 64, 255);
+        for (int y = 16; y < 48; ++y) std::fill_n(frame.pixels.begin() + y * 64 + 16, 32, 0);
+    }
+    ASSERT_TRUE(write_test_tiff(text("in/stack.tif"), frames));
+    std::filesystem::create_directory(path("out"));
+    struct Case {
+        const char* name;
+        const char* format;
+        const char* kind;  // as the error line names it
+        const char* file;
+        bool fullDisk;  // else a read-only folder
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"PDF on a full disk", "pdf", "PDF", "doc.pdf", true, "cannot write '%1': File too large"},
+        {"TIFF on a full disk", "tiff", "G4 TIFF", "doc.tif", true,
+         "cannot write '%1': File too large"},
+        {"PDF into a read-only folder", "pdf", "PDF", "doc.pdf", false,
+         "cannot create '%1': Permission denied"},
+        {"TIFF into a read-only folder", "tiff", "G4 TIFF", "doc.tif", false,
+         "cannot create '%1': Permission denied"},
+    };
+    for (const Case& c : cases) {
+        const std::string target = text(std::string("out/") + c.file);
+        ASSERT_TRUE(write_file_bytes(target, "earlier")) << c.name;
+        CommandResult run;
+        if (c.fullDisk) {
+            FileSizeLimit limit(2048);
+            run = run_cli({text("in/stack.tif"), "-o", target, "-f", c.format});
+        } else {
+            ReadOnlyFolder readOnly(path("out"));
+            ASSERT_TRUE(readOnly.active()) << c.name;
+            run = run_cli({text("in/stack.tif"), "-o", target, "-f", c.format});
+        }
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        const std::string cause =
+            QString::fromUtf8(c.cause).arg(QString::fromStdString(target)).toStdString();
+        EXPECT_EQ(run.errors, std::string("[ERROR] Failed to write ") + c.kind + ": " + target +
+                                  " (" + cause + ")\n")
+            << c.name;
+        EXPECT_EQ(read_file_bytes(target), "earlier") << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("out")),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << c.name << ": no partial file beside it";
+        std::filesystem::remove(target);
+    }
 }
 
 TEST_F(Refusals, AnInputThatDoesNotDecodeStopsTheRunBeforeAnyOutput)

@@ -2,22 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_environment.h"
 
 namespace TessivoCore::Export {
 namespace {
 
 namespace fs = std::filesystem;
+using TessivoTest::FileSizeLimit;
 
 std::vector<std::string> folder_entries(const fs::path& folder)
 {
@@ -26,28 +26,6 @@ std::vector<std::string> folder_entries(const fs::path& folder)
         names.push_back(entry.path().filename().string());
     return names;
 }
-
-// Lowers the file-size limit so that writes past `bytes` fail with EFBIG, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(AtomicFileWriter, CommitReplacesTheTargetWithWhatWasWritten)
 {

@@ -32,6 +32,7 @@ TEST(TiffExporter, StreamedPagesAreThresholdedAt128WithTheirDpiChecked)
     const Case dpis[] = {{30, 300}, {5000, 300}, {60, 72}, {600, 600}};
     const fs::path folder = TessivoTest::make_temp_dir("exporter");
     const fs::path file = folder / "export.tif";
+    QString error = QStringLiteral("stale");
     const bool ok = TiffExporter::writeStreamingMultiPage1BitTiff(
         QString::fromStdString("  " + file.string() + " \n"), 4,
         [&](int i, TiffStreamedPage& page) {
@@ -43,8 +44,10 @@ TEST(TiffExporter, StreamedPagesAreThresholdedAt128WithTheirDpiChecked)
             page.height = grey.height;
             page.dpi = dpis[i].dpi;
             return true;
-        });
-    ASSERT_TRUE(ok) << "the path is trimmed";
+        },
+        error);
+    ASSERT_TRUE(ok) << "the path is trimmed: " << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
     const auto decoded = TessivoTest::libtiff_decode_pages(file);
     ASSERT_EQ(decoded.size(), 4u);
     const std::string bytes = TessivoTest::read_file_bytes(file);
@@ -73,23 +76,31 @@ TEST(TiffExporter, RefusesWhatItCannotWrite)
         QString path;
         int pageCount;
         TiffExporter::Provider provider;
+        const char* error;  // the cause the exporter reports
     };
     const Case cases[] = {
-        {"blank path", "  \t", 1, page(8, true, 0)},
-        {"page count 0", path, 0, page(8, true, 0)},
-        {"no provider", path, 1, TiffExporter::Provider{}},
-        {"provider says no", path, 1, [](int, TiffStreamedPage&) { return false; }},
-        {"width 0", path, 1, page(0, true, 0)},
-        {"no pixels at all", path, 1, page(8, false, 0)},
-        {"storage shorter than the page", path, 1, page(8, false, 63)},
+        {"blank path", "  \t", 1, page(8, true, 0), "no output path given"},
+        {"page count 0", path, 0, page(8, true, 0), "page count must be 1 to 200000"},
+        {"no provider", path, 1, TiffExporter::Provider{}, "no page provider given"},
+        {"provider says no", path, 1, [](int, TiffStreamedPage&) { return false; },
+         "the page source stopped at page 1"},
+        {"width 0", path, 1, page(0, true, 0), "page 1: width and height must be at least 1"},
+        {"no pixels at all", path, 1, page(8, false, 0), "page 1: no pixels"},
+        {"storage shorter than the page", path, 1, page(8, false, 63), "page 1: no pixels"},
     };
-    for (const auto& c : cases)
-        EXPECT_FALSE(TiffExporter::writeStreamingMultiPage1BitTiff(c.path, c.pageCount, c.provider))
+    QString error;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(
+            TiffExporter::writeStreamingMultiPage1BitTiff(c.path, c.pageCount, c.provider, error))
             << c.name;
-    EXPECT_FALSE(TiffExporter::writeMultiPage1BitTiff(path, {})) << "empty list";
+        EXPECT_EQ(error.toStdString(), c.error) << c.name;
+    }
+    EXPECT_FALSE(TiffExporter::writeMultiPage1BitTiff(path, {}, error)) << "empty list";
+    EXPECT_EQ(error.toStdString(), "no pages given");
     EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_TRUE(TiffExporter::writeStreamingMultiPage1BitTiff(path, 1, page(8, false, 64)))
+    EXPECT_TRUE(TiffExporter::writeStreamingMultiPage1BitTiff(path, 1, page(8, false, 64), error))
         << "storage that covers the page";
+    EXPECT_TRUE(error.isEmpty());
 }
 
 TEST(TiffExporter, WholeListWritesOnePagePerEntry)
@@ -99,7 +110,10 @@ TEST(TiffExporter, WholeListWritesOnePagePerEntry)
     const fs::path file = TessivoTest::make_temp_dir("exporter") / "list.tif";
     const QList<TiffPageInput> pages{{text.pixels.data(), text.width, text.height, 200},
                                      {black.pixels.data(), black.width, black.height, 300}};
-    ASSERT_TRUE(TiffExporter::writeMultiPage1BitTiff(QString::fromStdString(file.string()), pages));
+    QString error;
+    ASSERT_TRUE(
+        TiffExporter::writeMultiPage1BitTiff(QString::fromStdString(file.string()), pages, error))
+        << error.toStdString();
     const auto decoded = TessivoTest::libtiff_decode_pages(file);
     ASSERT_EQ(decoded.size(), 2u);
     EXPECT_EQ(decoded[0].packed, TessivoTest::pack_black_is_one(text, 128));

@@ -62,7 +62,8 @@ TEST(TiffWriter, OneWhiteRowIsTheSmallestFile)
 {
     const fs::path file = TessivoTest::make_temp_dir("tiff") / "one.tif";
     const std::vector<SourcePage> pages{{TessivoTest::make_blank_page(5, 1, 255), 300, 128, 300}};
-    ASSERT_TRUE(write_streaming_1bit_tiff(file.string(), 1, provider_of(pages)));
+    std::string error;
+    ASSERT_TRUE(write_streaming_1bit_tiff(file.string(), 1, provider_of(pages), error)) << error;
 
     const std::string bytes = TessivoTest::read_file_bytes(file);
     ASSERT_EQ(bytes.size(), 214u);
@@ -106,7 +107,9 @@ TEST(TiffWriter, PagesRoundTripAndReadWithLibtiffTools)
         {TessivoTest::make_run_ladder_page(2501, 90, 2600, 37), 200, 1, 200},
     };
     const int count = int(pages.size());
-    ASSERT_TRUE(write_streaming_1bit_tiff(file.string(), count, provider_of(pages)));
+    std::string error;
+    ASSERT_TRUE(write_streaming_1bit_tiff(file.string(), count, provider_of(pages), error))
+        << error;
 
     const auto decoded = TessivoTest::libtiff_decode_pages(file);
     ASSERT_EQ(decoded.size(), pages.size());
@@ -163,12 +166,17 @@ TEST(TiffWriter, PageNumbersAbove65535AreWrittenAs65535)
     const fs::path file = TessivoTest::make_temp_dir("tiff") / "long.tif";
     const Bytes row(3, 255);
     const int count = 70000;
-    ASSERT_TRUE(write_streaming_1bit_tiff(file.string(), count, [&](int, TiffStreamedPage& page) {
-        page.pixels = row.data();
-        page.width = 3;
-        page.height = 1;
-        return true;
-    }));
+    std::string error;
+    ASSERT_TRUE(write_streaming_1bit_tiff(
+        file.string(), count,
+        [&](int, TiffStreamedPage& page) {
+            page.pixels = row.data();
+            page.width = 3;
+            page.height = 1;
+            return true;
+        },
+        error))
+        << error;
     const auto directories = read_tiff_directories(TessivoTest::read_file_bytes(file));
     ASSERT_EQ(directories.size(), std::size_t(count));
     for (int i : {0, 65534, 65535, 69999})
@@ -203,18 +211,23 @@ TEST(TiffWriter, FailuresLeaveTheEarlierFileAndNoPartialFile)
         int pageCount;
         TiffPageProvider provider;
         std::uint64_t maxOffset;
+        const char* error;  // the cause reported
     };
     const Case cases[] = {
         {"provider stops at the third page", 5,
-         [&](int i, TiffStreamedPage& r) { return i < 2 && fine(i, r); }, kMaxTiffOffset},
-        {"page count 0", 0, fine, kMaxTiffOffset},
-        {"page count 200001", kMaxTiffPages + 1, fine, kMaxTiffOffset},
-        {"empty provider", 1, TiffPageProvider{}, kMaxTiffOffset},
+         [&](int i, TiffStreamedPage& r) { return i < 2 && fine(i, r); }, kMaxTiffOffset,
+         "the page source stopped at page 3"},
+        {"page count 0", 0, fine, kMaxTiffOffset, "page count must be 1 to 200000"},
+        {"page count 200001", kMaxTiffPages + 1, fine, kMaxTiffOffset,
+         "page count must be 1 to 200000"},
+        {"empty provider", 1, TiffPageProvider{}, kMaxTiffOffset, "no page provider given"},
         {"width left at 0", 2,
          [&](int i, TiffStreamedPage& r) { return fine(i, r) && (i == 0 || (r.width = 0, true)); },
-         kMaxTiffOffset},
-        {"16384 x 16385 pixels", 1, claiming(16384, 16385), kMaxTiffOffset},
-        {"65536 x 65537 pixels wraps 32 bits", 1, claiming(65536, 65537), kMaxTiffOffset},
+         kMaxTiffOffset, "page 2: width and height must be at least 1"},
+        {"16384 x 16385 pixels", 1, claiming(16384, 16385), kMaxTiffOffset,
+         "page 1: more than 268435456 pixels"},
+        {"65536 x 65537 pixels wraps 32 bits", 1, claiming(65536, 65537), kMaxTiffOffset,
+         "page 1: more than 268435456 pixels"},
         {"storage smaller than the page", 1,
          [&](int, TiffStreamedPage& r) {
              r.storage.assign(page.pixels.begin(), page.pixels.end() - 1);
@@ -222,29 +235,37 @@ TEST(TiffWriter, FailuresLeaveTheEarlierFileAndNoPartialFile)
              r.height = page.height;
              return true;
          },
-         kMaxTiffOffset},
+         kMaxTiffOffset, "page 1: no pixels"},
         {"provider throws", 3,
          [&](int i, TiffStreamedPage& r) {
              if (i == 1) throw std::runtime_error("scanner gone");
              return fine(i, r);
          },
-         kMaxTiffOffset},
-        {"second strip would pass the offset ceiling", 2, fine, oneStripCeiling},
+         kMaxTiffOffset, ": scanner gone"},
+        {"second strip would pass the offset ceiling", 2, fine, oneStripCeiling,
+         "the file is too large for the 32-bit offsets of a TIFF"},
     };
     const fs::path folder = TessivoTest::make_temp_dir("tiff");
     const fs::path file = folder / "kept.tif";
+    std::string error;
     for (const auto& c : cases) {
         ASSERT_TRUE(TessivoTest::write_file_bytes(file, "earlier document"));
-        EXPECT_FALSE(write_streaming_1bit_tiff(file.string(), c.pageCount, c.provider, c.maxOffset))
+        EXPECT_FALSE(
+            write_streaming_1bit_tiff(file.string(), c.pageCount, c.provider, c.maxOffset, error))
             << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(TessivoTest::read_file_bytes(file), "earlier document") << c.name;
         EXPECT_EQ(folder_entries(folder), std::vector<fs::path>{file}) << c.name;
     }
-    EXPECT_FALSE(write_streaming_1bit_tiff("", 1, fine)) << "empty path";
-    EXPECT_FALSE(write_streaming_1bit_tiff((folder / "missing" / "x.tif").string(), 1, fine));
+    EXPECT_FALSE(write_streaming_1bit_tiff("", 1, fine, error)) << "empty path";
+    EXPECT_EQ(error, "no output path given");
+    const std::string missing = (folder / "missing" / "x.tif").string();
+    EXPECT_FALSE(write_streaming_1bit_tiff(missing, 1, fine, error));
+    EXPECT_EQ(error, "cannot create '" + missing + "': No such file or directory");
     EXPECT_EQ(folder_entries(folder), std::vector<fs::path>{file});
-    EXPECT_TRUE(write_streaming_1bit_tiff(file.string(), 1, fine, oneStripCeiling))
-        << "a page that ends right at the ceiling";
+    EXPECT_TRUE(write_streaming_1bit_tiff(file.string(), 1, fine, oneStripCeiling, error))
+        << "a page that ends right at the ceiling: " << error;
+    EXPECT_TRUE(error.empty());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "tests/app/intake/watch/watch_folder_fixture.h"
 #include "tests/app/intake/watch/worker_signals.h"
 #include "tests/support/documents/test_pdf.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/forked_child.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/text_page.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QThread>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -243,6 +246,59 @@ TEST_F(BatchJob, BlankAndUndecodableFilesAreReportedOnceAndWaitForAChange)
     worker.scanWatchFolder();
     ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
     EXPECT_EQ(outputs(), QStringList({"broken_1bit.pdf"}));
+}
+
+TEST_F(BatchJob, AFileThatCannotBeWrittenIsReportedWithTheWritersCause)
+{
+    // Twelve small pages: each swap file stays under the file-size limit below, while every
+    // output passes it.
+    const std::string pages =
+        TessivoTest::grayTiff(std::vector<QImage>(12, TessivoTest::inkedPage(64, 64, 100)), 100);
+    // The claims and the ledger stay writable inside a read-only output folder.
+    std::filesystem::create_directories(output_ / ".tessivo-watch");
+    struct Row {
+        const char* name;
+        int outputFormat;
+        const char* intake;
+        const char* output;
+        bool fullDisk;  // else a read-only output folder
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"PDF on a full disk", 0, "a.tif", "a_1bit.pdf", true, "cannot write '%1': File too large"},
+        {"TIFF on a full disk", 1, "b.tif", "b_1bit.tif", true,
+         "cannot write '%1': File too large"},
+        {"PDF into a read-only folder", 0, "c.tif", "c_1bit.pdf", false,
+         "cannot create '%1': Permission denied"},
+        {"TIFF into a read-only folder", 1, "d.tif", "d_1bit.tif", false,
+         "cannot create '%1': Permission denied"},
+    };
+    for (const Row& r : rows) {
+        drop(QString::fromUtf8(r.intake), pages);
+        WatchFolderSettings settings = quickSettings();
+        settings.outputFormat = r.outputFormat;
+        BatchWorker worker;
+        WorkerSignals seen(worker);
+        if (r.fullDisk) {
+            TessivoTest::FileSizeLimit limit(2048);
+            process(worker, seen, settings, 1);
+        } else {
+            // The job's thread must be started after the rights were dropped.
+            QThreadPool::globalInstance()->waitForDone();
+            TessivoTest::ReadOnlyFolder readOnly(output_);
+            ASSERT_TRUE(readOnly.active()) << r.name;
+            process(worker, seen, settings, 1);
+        }
+        EXPECT_EQ(outputs(), QStringList()) << r.name << ": no partial file either";
+        ASSERT_EQ(seen.notWritten.count(), 1) << r.name;
+        EXPECT_EQ(seen.notWritten.at(0).at(0).toString(), QString::fromUtf8(r.intake)) << r.name;
+        EXPECT_EQ(seen.notWritten.at(0).at(1).toString(),
+                  QString::fromUtf8(r.cause).arg(outputFile(QString::fromUtf8(r.output))))
+            << r.name;
+        EXPECT_EQ(seen.pageProcessed.count(), 0) << r.name;
+        EXPECT_EQ(seen.finished.at(0).at(0).toInt(), 0) << r.name << ": no page written";
+        ASSERT_TRUE(QFile::remove(intakeFile(QString::fromUtf8(r.intake))));
+    }
 }
 
 TEST_F(BatchJob, CancellingWhileReadingKeepsFinishedFilesAndHandsTheRestBack)

@@ -12,6 +12,7 @@ WorkerSignals::WorkerSignals(Tessivo::BatchWorker& worker)
     using Tessivo::BatchWorker;
     connect(&worker, &BatchWorker::jobStarted, this, &WorkerSignals::jobStarted);
     connect(&worker, &BatchWorker::jobProgress, this, &WorkerSignals::jobProgress);
+    connect(&worker, &BatchWorker::jobFileNotWritten, this, &WorkerSignals::jobFileNotWritten);
     connect(&worker, &BatchWorker::jobPageProcessed, this, &WorkerSignals::jobPageProcessed);
     connect(&worker, &BatchWorker::jobFinished, this, &WorkerSignals::jobFinished);
     connect(&worker, &BatchWorker::liveThresholdComputed, this,

@@ -1,4 +1,4 @@
-// The seven signals of a BatchWorker, each re-emitted on the test's thread (queued from the
+// The eight signals of a BatchWorker, each re-emitted on the test's thread (queued from the
 // job threads) and recorded by a QSignalSpy, so that a test reads what the jobs sent
 // without racing them.
 #pragma once
@@ -27,6 +27,7 @@ public:
 signals:
     void jobStarted(int totalFiles);
     void jobProgress(int completedCount, int totalCount, const QString& currentFileName);
+    void jobFileNotWritten(const QString& fileName, const QString& reason);
     void jobPageProcessed(const QString& fileName, int pageIndex, const QImage& previewImage,
                           double elapsedMs);
     void jobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
@@ -37,6 +38,7 @@ signals:
 public:
     QSignalSpy started{this, &WorkerSignals::jobStarted};
     QSignalSpy progress{this, &WorkerSignals::jobProgress};
+    QSignalSpy notWritten{this, &WorkerSignals::jobFileNotWritten};
     QSignalSpy pageProcessed{this, &WorkerSignals::jobPageProcessed};
     QSignalSpy finished{this, &WorkerSignals::jobFinished};
     QSignalSpy thresholds{this, &WorkerSignals::liveThresholdComputed};
