@@ -73,6 +73,7 @@ function(tessivo_app_layer name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  tessivo_refuse_upper_includes(${name})
 endfunction()
 
 # tessivo_refuse_upper_includes(TARGET)
