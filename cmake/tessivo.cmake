@@ -61,3 +61,54 @@ function(tessivo_add_bench name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
 endfunction()
+
+# tessivo_app_layer(NAME [EXCLUDE files...] [DEPS targets...])
+# One layer of the desktop program (app/CMakeLists.txt): an object library from the sources
+# and headers under the calling folder (moc must see the QObject classes that have no source
+# file) but the EXCLUDE ones, its includes rooted at the source tree, an include of an upper
+# layer refused.
+function(tessivo_app_layer name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  tessivo_refuse_upper_includes(${name})
+endfunction()
+
+# tessivo_refuse_upper_includes(TARGET)
+# Makes an #include of a header of a desktop layer above the calling folder's
+# (TESSIVO_APP_LAYERS, lowest first) stop TARGET's compile: a stand-in header of the same
+# path, searched before the source tree, holds an #error that names both layers.
+function(tessivo_refuse_upper_includes target)
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME layer)
+  list(FIND TESSIVO_APP_LAYERS ${layer} index)
+  if(index EQUAL -1)
+    message(FATAL_ERROR "app/${layer} is not listed in TESSIVO_APP_LAYERS")
+  endif()
+  math(EXPR above "${index} + 1")
+  list(LENGTH TESSIVO_APP_LAYERS count)
+  if(above EQUAL count)
+    return()
+  endif()
+  list(SUBLIST TESSIVO_APP_LAYERS ${above} -1 upper_layers)
+  # Rewritten at every configure; no compile ever reads these files, so none is redone.
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/upper_layer_headers)
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(upper IN LISTS upper_layers)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/app/${upper}/*.h)
+    foreach(header IN LISTS headers)
+      file(WRITE ${root}/${header}
+           "#error \"app/${layer} lies below app/${upper}: it may not include ${header}\"\n")
+    endforeach()
+  endforeach()
+  target_include_directories(${target} BEFORE PRIVATE ${root})
+endfunction()

@@ -1,6 +1,6 @@
 #include "app/shell/dialog_prompts.h"
 
-#include "app/tools/export/reveal_in_explorer.h"
+#include "app/shell/reveal_in_explorer.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

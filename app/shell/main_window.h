@@ -19,10 +19,10 @@
 #pragma once
 
 #include "app/shell/batch_page.h"
+#include "app/shell/job_profile.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
-#include "app/tools/job_profiles/job_profile.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/recognition/ocr_settings.h"
 

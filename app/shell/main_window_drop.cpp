@@ -3,8 +3,8 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/document_folder_files.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "app/workspace/document_folder_files.h"
 #include "core/imaging/decoder/document_decoder.h"
 
 #include <QDragEnterEvent>

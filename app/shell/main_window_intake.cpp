@@ -5,8 +5,8 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/new_page_threshold.h"
+#include "app/shell/redaction_rects.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "app/workspace/redaction_rects.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
 #include "core/imaging/adapters/page_image_conversion.h"

@@ -5,7 +5,7 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
-#include "app/workspace/redaction_rects.h"
+#include "app/shell/redaction_rects.h"
 #include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/despeckle.h"

@@ -4,9 +4,9 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/redaction_rects.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "app/workspace/redaction_rects.h"
 #include "core/imaging/swap/page_swap_store.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/document_folder_files.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "app/workspace/document_folder_files.h"
 #include "core/imaging/decoder/document_decoder.h"
 #include "core/imaging/decoder/missing_page_runs.h"
 

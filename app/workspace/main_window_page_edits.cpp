@@ -3,9 +3,9 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/redaction_rects.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
-#include "app/workspace/redaction_rects.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 

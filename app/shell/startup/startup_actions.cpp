@@ -1,9 +1,9 @@
 #include "app/shell/startup/startup_actions.h"
 
+#include "app/shell/document_folder_files.h"
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "app/workspace/document_folder_files.h"
 
 #include <QAction>
 #include <QCoreApplication>

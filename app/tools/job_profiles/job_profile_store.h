@@ -8,7 +8,7 @@
 // commands. GUI thread (one settings store at a time).
 #pragma once
 
-#include "app/tools/job_profiles/job_profile.h"
+#include "app/shell/job_profile.h"
 
 #include <QList>
 #include <QString>

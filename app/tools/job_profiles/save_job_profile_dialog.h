@@ -7,7 +7,7 @@
 // case), after trimming; otherwise it warns and the dialog stays open. GUI thread only.
 #pragma once
 
-#include "app/tools/job_profiles/job_profile.h"
+#include "app/shell/job_profile.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "app/workspace/redaction_rects.h"
+#include "app/shell/redaction_rects.h"
 
 #include "app/workspace/page_geometry_steps.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"

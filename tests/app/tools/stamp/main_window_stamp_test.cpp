@@ -1,5 +1,5 @@
+#include "app/shell/redaction_rects.h"
 #include "app/tools/stamp/stamp_dialog.h"
-#include "app/workspace/redaction_rects.h"
 #include "core/imaging/stamp/stamp_renderer.h"
 #include "core/imaging/stamp/stamp_settings.h"
 #include "core/imaging/stamp/stamp_text.h"

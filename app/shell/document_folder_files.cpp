@@ -1,4 +1,4 @@
-#include "app/workspace/document_folder_files.h"
+#include "app/shell/document_folder_files.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/workspace/redaction_rects.h"
+#include "app/shell/redaction_rects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/tools/job_profiles/job_profile.h"
+#include "app/shell/job_profile.h"
 
 #include <QJsonValue>
 

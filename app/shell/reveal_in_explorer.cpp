@@ -1,4 +1,4 @@
-#include "app/tools/export/reveal_in_explorer.h"
+#include "app/shell/reveal_in_explorer.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

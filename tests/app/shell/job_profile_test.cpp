@@ -1,7 +1,7 @@
 // The job profile record: the presets, the JSON form and the limits a stored profile is
 // read back within.
 
-#include "app/tools/job_profiles/job_profile.h"
+#include "app/shell/job_profile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
