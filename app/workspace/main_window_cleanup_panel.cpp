@@ -34,14 +34,19 @@ PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choi
     result.despeckleIndex = choices.despeckleIndex;
     QImage& image = result.image;
     if (choices.cleanBorders) image = cleanPageBorders(image, false);
-    if (choices.cropBorders && cropDarkBorders(image, result.redactions)) result.refit = true;
+    if (choices.cropBorders && cropDarkBorders(image, result.redactions))
+        result.refit = result.reshaped = true;
     if (choices.punchHoles) image = removePunchHoles(image, page.dpi);
     if (choices.bleedThrough) image = suppressBleedThrough(image);
     if (choices.autoOrient) {
         const int turn = detectOrientationByOcr(image);
-        if (turnPage(image, result.redactions, turn) && turn != 180) result.refit = true;
+        if (turnPage(image, result.redactions, turn)) {
+            result.refit = result.refit || turn != 180;
+            result.turnDegrees = turn;
+        }
     }
-    if (choices.autoDeskew) straightenPage(image, result.redactions, nullptr);
+    if (choices.autoDeskew && straightenPage(image, result.redactions, nullptr))
+        result.reshaped = true;
     return result;
 }
 
