@@ -32,6 +32,18 @@ inline constexpr int kMaxUndoEntries = 15;
 inline constexpr int kThumbnailWidth = 104;
 inline constexpr int kThumbnailHeight = 136;
 
+// BatchPage::scanTurns of a page that is no longer its pristine scan turned (straightened or
+// cropped since it came in).
+inline constexpr int kScanGeometryLost = -1;
+
+// The scan turns of a page of `scanTurns` after an edit that turned it clockwise by
+// `turnDegrees` (0, 90, 180 or 270) and, when `reshaped`, straightened or cropped it.
+inline int scanTurnsAfter(int scanTurns, int turnDegrees, bool reshaped)
+{
+    if (reshaped || scanTurns < 0) return kScanGeometryLost;
+    return (scanTurns + turnDegrees / 90) % 4;
+}
+
 // The image of the step is not here: it is the undo file "undo_<swapId>_<version>.tqraw"
 // of the swap store.
 struct PageUndoEntry {
@@ -42,6 +54,8 @@ struct PageUndoEntry {
     int strokeIndex = 0;
     int despeckleIndex = 0;
     int threshold = 128;
+    int scanTurns = 0;
+    bool hasBeenRedacted = false;
 };
 
 struct BatchPage {
@@ -64,9 +78,17 @@ struct BatchPage {
     QString customDocName;
     QImage original;  // Grayscale8, after intake cleanups and edits
     TessivoCore::Pipeline::ScanOutput scanOutput;
-    std::vector<uint8_t> bitonal;    // 0 black, 255 white, rows packed
-    QImage bitonalImage;             // Grayscale8 holding only 0 and 255, for display
-    QList<QRect> redactionRects;     // permanent redactions, page pixels
+    std::vector<uint8_t> bitonal;  // 0 black, 255 white, rows packed
+    QImage bitonalImage;           // Grayscale8 holding only 0 and 255, for display
+    QList<QRect> redactionRects;   // permanent redactions, page pixels
+    // Set by the page's first redaction and kept when a crop or a cleanup takes its
+    // rectangles away: the stored scan of such a page still shows what was redacted, so it
+    // is never exported or restored in the page's place.
+    bool hasBeenRedacted = false;
+    // Clockwise quarter turns (0..3) that bring the pristine scan to the orientation of
+    // `original`, or kScanGeometryLost: only a page that is its scan turned can be rebuilt
+    // from that scan with its redactions where they belong.
+    int scanTurns = 0;
     QList<PageUndoEntry> undoStack;  // at most 15, oldest first
     QList<OcrWordBox> ocrWords;
     QString ocrText;

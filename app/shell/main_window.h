@@ -419,13 +419,15 @@ private:
     bool fillPdfRecord(ExportRun& run, int row, TessivoCore::Export::PdfStreamedPage& out);
     bool fillTiffRecord(int row, TiffStreamedPage& out);
     // The colour plane of a mixed-raster page: pageHeight rows of pageWidth RGB triples,
-    // from the stored colour original when its shape fits the page, else from the grey
-    // original, with the page's redactions burned in. Empty unless `options.mrc` is set.
+    // from the stored colour original when its shape fits the page and the page was never
+    // redacted, else from the grey original, with the page's redactions burned in. Empty
+    // unless `options.mrc` is set.
     std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options,
                                                  const BatchPage& page) const;
     // The original scan of page `row` as the JPEG file "page_<nnn>_original.jpg"
-    // (pageNumber, 1-based) with the page's redactions burned in. False when the page has
-    // no original that can be produced.
+    // (pageNumber, 1-based); for a page that was ever redacted its grey original with the
+    // redactions burned in instead. False when the page has no original that can be
+    // produced.
     bool provideOriginalAttachment(int row, int pageNumber,
                                    TessivoCore::Export::PdfEmbeddedAttachment& out);
     // The export dialog for the selected pages, started on PDF.
@@ -521,9 +523,12 @@ private:
     // write failed stays dirty for the next run.
     void checkpointToSwap();
     // Rebuilds the batch from a crashed session after adopting its folder: each page from
-    // its state file, else from its pristine scan (later edits lost), else left out. False,
-    // changing nothing, when the session lists no pages or cannot be adopted; false too when
-    // no page could be rebuilt. Reports the pages whose redactions could not be placed.
+    // its state file, else from its pristine scan turned as the page was (later edits
+    // lost), else left out. A redacted page is rebuilt from its scan only when the page is
+    // that scan turned (BatchPage::scanTurns and the recorded size agree), so that its
+    // redactions cover what they covered; otherwise it is left out and named in the status
+    // bar. False, changing nothing, when the session lists no pages or cannot be adopted;
+    // false too when no page could be rebuilt.
     bool restoreRecoveredSession(const RecoverableSession& session);
     // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,
     // peek button, pixel information and the canvas menu.

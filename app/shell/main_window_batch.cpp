@@ -180,7 +180,7 @@ void MainWindow::pushUndoSnapshot(int index)
         if (writeRawGray(swapStore->undoPath(page.swapId, version), page.original)) {
             page.undoStack.append({version, page.original.size(), page.redactionRects,
                                    page.styleIndex, page.strokeIndex, page.despeckleIndex,
-                                   page.currentThreshold});
+                                   page.currentThreshold, page.scanTurns, page.hasBeenRedacted});
         }
     }
     while (page.undoStack.size() > kMaxUndoEntries)

@@ -14,6 +14,7 @@
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
 #include "core/imaging/cleanup/despeckle.h"
+#include "core/imaging/geometry/deskew_kernels.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 #include "core/recognition/ocr_orientation.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -105,22 +107,26 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
         working = keepUnlessNull(cleanPageBorders(working, false), working);
     if (isChecked(autoPunchHolesAction))
         working = keepUnlessNull(removePunchHoles(working, dpi), working);
+    int scanTurns = 0;
     if (isChecked(autoOrientAction)) {
-        switch (detectOrientationByOcr(working)) {
-            case 90:
-                working = keepUnlessNull(rotatePageRight(working), working);
-                break;
-            case 180:
-                working = keepUnlessNull(rotatePage180(working), working);
-                break;
-            case 270:
-                working = keepUnlessNull(rotatePageLeft(working), working);
-                break;
-            default:
-                break;
+        const int turn = detectOrientationByOcr(working);
+        const QImage turned = turn == 90    ? rotatePageRight(working)
+                              : turn == 180 ? rotatePage180(working)
+                              : turn == 270 ? rotatePageLeft(working)
+                                            : QImage();
+        if (!turned.isNull()) {
+            working = turned;
+            scanTurns = turn / 90;
         }
     }
-    if (isChecked(autoDeskewAction)) working = keepUnlessNull(deskewPage(working), working);
+    if (isChecked(autoDeskewAction)) {
+        double skew = 0.0;
+        const QImage straightened = deskewPage(working, &skew);
+        if (!straightened.isNull() && std::abs(skew) >= TessivoCore::kMinDeskewDegrees) {
+            working = straightened;
+            scanTurns = kScanGeometryLost;
+        }
+    }
 
     const int style = styleIndex;
     const int stroke = strokeIndex;
@@ -166,6 +172,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     page.despeckleIndex = despeckle;
     page.currentThreshold = threshold;
     page.dpi = dpi;
+    page.scanTurns = scanTurns;
     refreshPageDerived(page, true);
 
     pages.append(std::move(page));

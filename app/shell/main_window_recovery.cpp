@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/page_geometry_steps.h"
 #include "app/shell/prompts.h"
 #include "app/shell/redaction_rects.h"
 #include "core/imaging/adapters/page_image_conversion.h"
@@ -45,6 +46,8 @@ RecoverablePage recoverablePageOf(const BatchPage& page)
     entry.currentThreshold = page.currentThreshold;
     entry.dpi = page.dpi;
     entry.redactionRects = page.redactionRects;
+    entry.hasBeenRedacted = page.hasBeenRedacted || !page.redactionRects.isEmpty();
+    entry.scanTurns = page.scanTurns;
     return entry;
 }
 
@@ -72,7 +75,20 @@ BatchPage batchPageOf(const RecoverablePage& entry)
     page.currentThreshold = entry.currentThreshold;
     page.dpi = entry.dpi;
     page.redactionRects = entry.redactionRects;
+    page.hasBeenRedacted = entry.hasBeenRedacted || !entry.redactionRects.isEmpty();
+    page.scanTurns = entry.scanTurns;
     return page;
+}
+
+// The pristine scan turned as the page of `entry` was, when the page is that turned scan:
+// its redactions then fall where they were drawn. Null otherwise.
+QImage scanAsPage(const QImage& pristine, const RecoverablePage& entry)
+{
+    if (pristine.isNull() || entry.scanTurns < 0 || entry.scanTurns > 3) return {};
+    QImage turned = pristine;
+    QList<QRect> none;
+    if (entry.scanTurns != 0) turnPage(turned, none, 90 * entry.scanTurns);
+    return turned.size() == QSize(entry.pageWidth, entry.pageHeight) ? turned : QImage();
 }
 
 // The page as it came in, with its redactions burnt in and binarised with its own settings.
@@ -180,10 +196,11 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
     splitDocPrefix =
         session.splitDocPrefix.isEmpty() ? QStringLiteral("Doc") : session.splitDocPrefix;
 
-    // Pages rebuilt from their scan whose redactions no longer fit it: the personal data
-    // they covered is visible again, so the user must be told which pages to redact anew.
-    QStringList unredactedPages;
-    for (const RecoverablePage& entry : session.pages) {
+    // Redacted pages whose state is lost and whose scan is not the page turned: the scan
+    // shows what was redacted, so they stay out and the user is told which.
+    QStringList leftOut;
+    for (qsizetype position = 0; position < session.pages.size(); ++position) {
+        const RecoverablePage& entry = session.pages[position];
         pages.append(batchPageOf(entry));
         const int row = static_cast<int>(pages.size()) - 1;
         BatchPage& page = pages[row];
@@ -191,20 +208,24 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
             refreshPageDerived(page, true);
         } else {
             const QImage pristine = readRawGray(swapStore->pristinePath(entry.swapId));
-            const bool redactionsMisplaced =
-                !page.redactionRects.isEmpty() && entry.pageWidth > 0 && entry.pageHeight > 0 &&
-                pristine.size() != QSize(entry.pageWidth, entry.pageHeight);
-            if (redactionsMisplaced) page.redactionRects.clear();
-            if (pristine.isNull() ||
-                !rebuildFromPristine(*scanner,
-                                     makeScanParameters(page.styleIndex, page.strokeIndex), page,
-                                     pristine)) {
+            QImage scan = scanAsPage(pristine, entry);
+            if (scan.isNull() && page.hasBeenRedacted) {
+                if (!pristine.isNull())
+                    leftOut.append(QStringLiteral("page %1 (%2)")
+                                       .arg(QString::number(position + 1), page.sourceName));
                 pages.removeLast();
                 continue;
             }
-            if (redactionsMisplaced) {
-                unredactedPages.append(
-                    QStringLiteral("page %1 (%2)").arg(QString::number(row + 1), page.sourceName));
+            if (scan.isNull()) {
+                // Never redacted: it comes back as scanned, its later edits lost.
+                scan = pristine;
+                page.scanTurns = 0;
+            }
+            if (scan.isNull() ||
+                !rebuildFromPristine(
+                    *scanner, makeScanParameters(page.styleIndex, page.strokeIndex), page, scan)) {
+                pages.removeLast();
+                continue;
             }
             refreshPageDerived(page, true);
         }
@@ -233,16 +254,17 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
 
     const QString recovered = QStringLiteral("Recovered %1-page batch from interrupted session.")
                                   .arg(QString::number(pages.size()));
-    if (unredactedPages.isEmpty()) {
+    if (leftOut.isEmpty()) {
         statusBar()->showMessage(recovered, 5500);
     } else {
-        // Kept until the next message: the user has to act on it before exporting.
+        // Kept until the next message: the user has to scan those pages again.
         statusBar()->showMessage(
             recovered +
-            QStringLiteral(" Redactions could not be placed on %1; redact %2 again "
-                           "before export.")
-                .arg(unredactedPages.join(QStringLiteral(", ")),
-                     unredactedPages.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+            QStringLiteral(" Left out redacted %1: %2 saved state is lost and %3 scan would "
+                           "show what was redacted.")
+                .arg(leftOut.join(QStringLiteral(", ")),
+                     leftOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+                     leftOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
     }
     return true;
 }

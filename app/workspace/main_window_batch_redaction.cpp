@@ -139,6 +139,7 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
             QImage blackened = page.original.copy();
             burnRectsIntoImage(blackened, burned);
             page.redactionRects += burned;
+            page.hasBeenRedacted = true;
             const QList<OcrWordBox> keptWords = wordsOutside(page.ocrWords, burned);
             markPage(index, blackened, {}, true);
 

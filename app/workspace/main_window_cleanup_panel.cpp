@@ -4,10 +4,10 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/control_state.h"
+#include "app/shell/page_geometry_steps.h"
 #include "app/shell/prompts.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "app/workspace/page_edit.h"
-#include "app/workspace/page_geometry_steps.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
 #include "core/recognition/ocr_orientation.h"
 
@@ -34,14 +34,19 @@ PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choi
     result.despeckleIndex = choices.despeckleIndex;
     QImage& image = result.image;
     if (choices.cleanBorders) image = cleanPageBorders(image, false);
-    if (choices.cropBorders && cropDarkBorders(image, result.redactions)) result.refit = true;
+    if (choices.cropBorders && cropDarkBorders(image, result.redactions))
+        result.refit = result.reshaped = true;
     if (choices.punchHoles) image = removePunchHoles(image, page.dpi);
     if (choices.bleedThrough) image = suppressBleedThrough(image);
     if (choices.autoOrient) {
         const int turn = detectOrientationByOcr(image);
-        if (turnPage(image, result.redactions, turn) && turn != 180) result.refit = true;
+        if (turnPage(image, result.redactions, turn)) {
+            result.refit = result.refit || turn != 180;
+            result.turnDegrees = turn;
+        }
     }
-    if (choices.autoDeskew) straightenPage(image, result.redactions, nullptr);
+    if (choices.autoDeskew && straightenPage(image, result.redactions, nullptr))
+        result.reshaped = true;
     return result;
 }
 

@@ -3,8 +3,8 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/page_geometry_steps.h"
 #include "app/workspace/page_edit.h"
-#include "app/workspace/page_geometry_steps.h"
 #include "core/recognition/ocr_orientation.h"
 
 #include <QCoreApplication>
@@ -20,6 +20,7 @@ PageEditRun turnRun(int degrees)
                 PageEditResult result{page.original, page.redactionRects};
                 if (!turnPage(result.image, result.redactions, degrees)) return PageEditResult{};
                 result.refit = degrees != 180;
+                result.turnDegrees = degrees;
                 return result;
             }};
 }
@@ -29,9 +30,9 @@ PageEditRun orientRun(PageEditShape shape)
 {
     return {shape, true, [](const BatchPage& page) {
                 PageEditResult result{page.original, page.redactionRects, true};
-                if (!turnPage(result.image, result.redactions,
-                              detectOrientationByOcr(page.bitonalImage)))
-                    return PageEditResult{};
+                const int turn = detectOrientationByOcr(page.bitonalImage);
+                if (!turnPage(result.image, result.redactions, turn)) return PageEditResult{};
+                result.turnDegrees = turn;
                 return result;
             }};
 }
@@ -44,6 +45,7 @@ PageEditRun deskewRun(PageEditShape shape, double* lastAngle)
                 if (!straightenPage(result.image, result.redactions, &angle))
                     return PageEditResult{};
                 *lastAngle = angle;
+                result.reshaped = true;
                 return result;
             }};
 }
@@ -53,6 +55,7 @@ PageEditRun cropBordersRun()
     return {PageEditShape::Selection, true, [](const BatchPage& page) {
                 PageEditResult result{page.original, page.redactionRects, true};
                 if (!cropDarkBorders(result.image, result.redactions)) return PageEditResult{};
+                result.reshaped = true;
                 return result;
             }};
 }

@@ -67,6 +67,8 @@ int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
                 pushUndoSnapshot(row);
                 BatchPage& page = pages[row];
                 page.redactionRects = result.redactions;
+                page.scanTurns =
+                    scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
                 if (result.restyle) {
                     page.styleIndex = result.styleIndex;
                     page.strokeIndex = result.strokeIndex;
@@ -119,6 +121,8 @@ void MainWindow::onUndoPageEdit()
     }
     const bool resized = entry.originalSize != QSize(page.pageWidth, page.pageHeight);
     page.redactionRects = entry.redactions;
+    page.hasBeenRedacted = entry.hasBeenRedacted;
+    page.scanTurns = entry.scanTurns;
     page.styleIndex = entry.styleIndex;
     page.strokeIndex = entry.strokeIndex;
     page.despeckleIndex = entry.despeckleIndex;
@@ -141,6 +145,7 @@ void MainWindow::onResetPageToOriginal()
         pushUndoSnapshot(row);
         BatchPage& page = pages[row];
         page.redactionRects.clear();
+        page.scanTurns = 0;
         page.styleIndex = styleIndex;
         page.strokeIndex = strokeIndex;
         page.despeckleIndex = despeckleIndex;
@@ -174,6 +179,7 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             pushUndoSnapshot(index);
             BatchPage& page = pages[index];
             page.redactionRects = cropRects(page.redactionRects, zone);
+            page.scanTurns = kScanGeometryLost;
             reprocessPage(index, page.original.copy(zone), true, true, false);
             if (viewer) viewer->setActiveTool(ViewerTool::Pan);
             statusBar()->showMessage(QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
@@ -195,6 +201,7 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             pushUndoSnapshot(index);
             const QImage redacted = filledCopy(pages[index].original, zone, 0);
             pages[index].redactionRects.append(zone);
+            pages[index].hasBeenRedacted = true;
             // The box is the page's only change: its planes take it as burnt redactions.
             markPage(index, redacted, {}, false);
             checkpointToSwap();

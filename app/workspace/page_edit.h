@@ -24,6 +24,10 @@ struct PageEditResult {
     // and 1-bit page take the same marks (MainWindow::markPage) instead of being computed
     // again, so that nothing outside them changes.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
+    // How the edit moved the page against its scan (BatchPage::scanTurns): a clockwise turn
+    // of 0, 90, 180 or 270 degrees, and whether it straightened or cropped the page.
+    int turnDegrees = 0;
+    bool reshaped = false;
     // When set, the page takes these settings with the new original (undoable with it).
     bool restyle = false;
     int styleIndex = 0;

@@ -30,6 +30,15 @@ bool sameShape(QSize candidate, QSize page)
     return std::abs(b - a) / std::max(a, 0.01) <= kAspectTolerance;
 }
 
+// A stored scan stays as it came in while the page is turned, straightened and cropped:
+// the page's rectangles need not cover on it what they cover on the page, and a redaction
+// the page lost to a crop is on it still. A page redacted once exports its own grey
+// original, which carries every redaction.
+bool mayUseStoredScan(const BatchPage& page)
+{
+    return page.redactionRects.isEmpty() && !page.hasBeenRedacted && page.swapId != 0;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOptions& options,
@@ -39,11 +48,7 @@ std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOpti
     const QSize pageSize(page.pageWidth, page.pageHeight);
 
     QImage candidate;
-    // A stored scan stays as it came in while the page is turned, straightened and cropped,
-    // and its shape cannot tell a half turn or a small skew: the page's rectangles could
-    // miss what they cover. A redacted page's own grey original carries every redaction.
-    if (page.redactionRects.isEmpty() && swapStore && !swapStore->sessionFolder().isEmpty() &&
-        page.swapId != 0) {
+    if (mayUseStoredScan(page) && swapStore && !swapStore->sessionFolder().isEmpty()) {
         const QString path = swapStore->originalJpegPath(page.swapId);
         if (QFileInfo::exists(path)) candidate.load(path);
         if (!candidate.isNull() && candidate.size() != pageSize) {
@@ -80,10 +85,7 @@ bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
     QByteArray bytes;
     const QList<QRect> redactions = pages[row].redactionRects;
     const QSize pageSize(pages[row].pageWidth, pages[row].pageHeight);
-    // The stored scan (or pristine page) is the page before its turns, straightenings and
-    // crops; the page's rectangles need not cover on it what they cover on the page. A
-    // redacted page embeds its current grey original, which carries every redaction.
-    if (redactions.isEmpty() && swapStore && pages[row].swapId != 0)
+    if (mayUseStoredScan(pages[row]) && swapStore)
         bytes = swapStore->originalJpegBytes(pages[row].swapId);
     if (bytes.isEmpty()) {
         if (!ensurePageResident(row)) return false;

@@ -51,8 +51,11 @@ void reportReadingForRedaction(const PreparedPage& page, const QString& inputPat
                                                   "read it.\n")
                                        .arg(page.readingTurn));
     if (page.upsideDown)
-        writeStandardError(where + QStringLiteral("reads better upside down; --redact-pii "
-                                                  "also burnt what it found that way.\n"));
+        writeStandardError(where + (page.foundUpsideDown > 0
+                                        ? QStringLiteral("reads better upside down; --redact-pii "
+                                                         "also burnt what it found that way.\n")
+                                        : QStringLiteral("reads better upside down; --redact-pii "
+                                                         "found no personal data that way.\n")));
     if (page.readInverted)
         writeStandardError(where + QStringLiteral("is mostly dark; --redact-pii also read it "
                                                   "as light text on dark.\n"));

@@ -194,6 +194,22 @@ void turnForReading(PreparedPage& page, QImage& bitonalPage, int dpiY, const Ocr
     page.readingTurn = turn;
 }
 
+// Words of two letters or digits or more a page must give upside down before it counts as
+// reading better that way: a separator sheet or a stamp gives a few fragments that score
+// better one way or the other by chance.
+constexpr int kMinWordsUpsideDown = 4;
+
+bool readsBetterUpsideDown(const OcrPageResult& upsideDown, const OcrPageResult& asScanned)
+{
+    const auto words = std::count_if(
+        upsideDown.words.cbegin(), upsideDown.words.cend(), [](const OcrWordBox& word) {
+            return std::count_if(word.text.cbegin(), word.text.cend(),
+                                 [](QChar c) { return c.isLetterOrNumber(); }) >= 2;
+        });
+    return words >= kMinWordsUpsideDown &&
+           clearlyBetter(scoreOcrReadability(upsideDown), scoreOcrReadability(asScanned));
+}
+
 // Skew from which a page is also read straightened: below it, lines read as they are.
 constexpr double kReadStraightenedDegrees = 1.0;
 
@@ -207,12 +223,14 @@ int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
         recognise(bitonalPage.mirrored(true, true), page, dpiY, context.ocr);
     if (upsideDown.ok) {
         const int padding = redactionPadding(upsideDown.engineUsed, page.dpi);
-        for (const QRect& rect : findPiiRects(upsideDown.words, mask, padding))
+        const QList<QRect> found = findPiiRects(upsideDown.words, mask, padding);
+        for (const QRect& rect : found)
             page.alsoRedacted.append(QRect(page.width - rect.x() - rect.width(),
                                            page.height - rect.y() - rect.height(), rect.width(),
                                            rect.height()));
         best = scoreOcrReadability(upsideDown);
-        page.upsideDown = best > scoreOcrReadability(page.ocr);
+        page.upsideDown = readsBetterUpsideDown(upsideDown, page.ocr);
+        page.foundUpsideDown = int(found.size());
     }
     if (!input.straightened.isNull()) {
         const OcrPageResult reading = recognise(input.straightened, page, dpiY, context.ocr);

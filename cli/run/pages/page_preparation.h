@@ -57,7 +57,9 @@ struct PreparedPage {
     // --redact-pii on a page with ink (see recognisePreparedPage):
     int readingTurn = 0;        // quarter turn clockwise given to the whole page, or 0
     QList<QRect> alsoRedacted;  // personal data found by the other readings, page pixels
-    bool upsideDown = false;    // the page read upside down scores better than as it is
+    // The page read upside down gives enough words and scores clearly better than as it is.
+    bool upsideDown = false;
+    int foundUpsideDown = 0;    // areas of personal data the upside-down reading found
     bool readInverted = false;  // mostly dark: also read as light text on dark
     bool unreadable = false;    // no reading found readable text
 };

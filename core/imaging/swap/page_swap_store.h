@@ -114,7 +114,8 @@ public:
     // left out. Values read from disk are made safe: sizes 0..32768, thresholds 0..255, dpi
     // 50..2400, indices 0 or more (the active index within the pages), redactions cut to
     // the page, names with path separators or control characters or over 255 characters
-    // replaced by defaults.
+    // replaced by defaults, scan turns missing or outside 0..3 read as -1 (unknown), and a
+    // page with redactions marked as redacted.
     static bool readRecoveryManifest(const QString& folder, RecoverableSession& out);
 
     // ---- Session life ---------------------------------------------------------------------

@@ -18,7 +18,7 @@ namespace {
 
 // A manifest of a few thousand pages is well below this; anything larger is not ours.
 constexpr qint64 kMaxManifestBytes = 64 * 1024 * 1024;
-// A page's entry counts 17 in json_value_bound, and 5 more for each redaction: this leaves
+// A page's entry counts 19 in json_value_bound, and 5 more for each redaction: this leaves
 // room for hundreds of redactions on every page.
 constexpr qint64 kMaxValuesPerPage = 4096;
 constexpr int kMaxSide = 32768;
@@ -46,6 +46,8 @@ QJsonObject page_to_json(const RecoverablePage& page)
         {QStringLiteral("despeckleIndex"), page.despeckleIndex},
         {QStringLiteral("currentThreshold"), page.currentThreshold},
         {QStringLiteral("dpi"), page.dpi},
+        {QStringLiteral("hasBeenRedacted"), page.hasBeenRedacted},
+        {QStringLiteral("scanTurns"), page.scanTurns},
     };
     if (!page.redactionRects.isEmpty()) {
         QJsonArray rects;
@@ -152,6 +154,12 @@ RecoverablePage page_from_json(const QJsonObject& object, qint64 id)
         const QRect rect = QRect(r.value(u"x").toInt(0), r.value(u"y").toInt(0), w, h) & bounds;
         if (!rect.isEmpty()) page.redactionRects.append(rect);
     }
+    // A manifest written before these were kept: any redaction marks the page, and its
+    // turns are unknown.
+    page.hasBeenRedacted = object.value(u"hasBeenRedacted").toBool(false) ||
+                           !object.value(u"redactionRects").toArray().isEmpty();
+    const int turns = object.value(u"scanTurns").toInt(-1);
+    page.scanTurns = turns >= 0 && turns <= 3 ? turns : -1;
     return page;
 }
 

@@ -28,7 +28,11 @@ struct RecoverablePage {
     int despeckleIndex = 0;
     int currentThreshold = 128;  // 1-bit threshold, 0..255
     int dpi = 300;
-    QList<QRect> redactionRects;  // burnt-in redactions, page pixels
+    QList<QRect> redactionRects;   // burnt-in redactions, page pixels
+    bool hasBeenRedacted = false;  // redacted once, even when no rectangle is left
+    // Clockwise quarter turns from the pristine scan to the page, 0..3; -1 once the page
+    // was straightened or cropped.
+    int scanTurns = 0;
 };
 
 struct RecoverableSession {

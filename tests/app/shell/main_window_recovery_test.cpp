@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,7 +189,7 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
     EXPECT_FALSE(QFile::exists(store().manifestPath())) << "an empty batch keeps its manifest";
 }
 
-TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesPagesThatLostTheirRedactions)
+TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
 {
     LeftPage saved{entryOf(3, QStringLiteral("saved.png"), 64, 48), toned(64, 48, 60),
                    toned(64, 48, 200)};
@@ -203,7 +204,7 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesPagesThatLostTheirReda
                      toned(64, 48, 200)};
     unsaved.entry.redactionRects = {QRect(10, 8, 6, 5)};
     unsaved.entry.despeckleIndex = 2;
-    // Rotated after its last autosave: the recorded size no longer fits the scan.
+    // Its recorded size does not fit the scan: the redaction would miss what it covers.
     LeftPage rotated{entryOf(7, QStringLiteral("rotated.png"), 48, 64), std::nullopt,
                      toned(64, 48, 200)};
     rotated.entry.redactionRects = {QRect(1, 1, 9, 9)};
@@ -218,14 +219,14 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesPagesThatLostTheirReda
     session.activePageIndex = 40;
     ASSERT_TRUE(Access::restoreRecoveredSession(*window, session));
 
-    ASSERT_EQ(pages().size(), 3);
+    ASSERT_EQ(pages().size(), 2);
     EXPECT_EQ(store().sessionFolder(), folder);
     EXPECT_GT(store().lastSwapId, 7);
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("undo_3_1.tqraw"))));
     EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Case"));
-    EXPECT_EQ(Access::currentPageIndex(*window), 2);
-    EXPECT_EQ(Access::thumbnailList(*window)->count(), 3);
-    EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 2);
+    EXPECT_EQ(Access::currentPageIndex(*window), 1);
+    EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
+    EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
 
     const BatchPage& fromState = pages()[0];
     EXPECT_EQ(fromState.swapId, 3);
@@ -238,10 +239,9 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesPagesThatLostTheirReda
     ASSERT_TRUE(Access::ensurePageResident(*window, 0));
     EXPECT_EQ(qGray(pages()[0].original.pixel(30, 30)), 60) << "the scan replaced the state";
 
-    for (const int row : {1, 2}) {
-        SCOPED_TRACE(row);
-        ASSERT_TRUE(Access::ensurePageResident(*window, row));
-        const BatchPage& page = pages()[row];
+    {
+        ASSERT_TRUE(Access::ensurePageResident(*window, 1));
+        const BatchPage& page = pages()[1];
         EXPECT_EQ(page.original.size(), QSize(64, 48));
         EXPECT_EQ(page.bitonal.size(), size_t{64 * 48});
         EXPECT_EQ(page.bitonalImage.size(), QSize(64, 48));
@@ -255,17 +255,90 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesPagesThatLostTheirReda
     EXPECT_EQ(qGray(rebuilt.original.pixel(12, 10)), 0);
     EXPECT_EQ(rebuilt.bitonal[10 * 64 + 12], 0);
     EXPECT_EQ(qGray(rebuilt.original.pixel(40, 30)), 200);
-    EXPECT_TRUE(pages()[2].redactionRects.isEmpty());
-    EXPECT_EQ(qGray(pages()[2].original.pixel(2, 2)), 200);
+    EXPECT_TRUE(rebuilt.hasBeenRedacted);
 
     EXPECT_EQ(message(),
-              QStringLiteral("Recovered 3-page batch from interrupted session. Redactions could "
-                             "not be placed on page 3 (rotated.png); redact it again before "
-                             "export."));
+              QStringLiteral("Recovered 2-page batch from interrupted session. Left out "
+                             "redacted page 4 (rotated.png): its saved state is lost and its "
+                             "scan would show what was redacted."));
     RecoverableSession written;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, written));
-    EXPECT_EQ(written.pages.size(), 3) << "the adopted folder holds the rebuilt batch";
-    EXPECT_EQ(written.activePageIndex, 2);
+    EXPECT_EQ(written.pages.size(), 2) << "the adopted folder holds the rebuilt batch";
+    EXPECT_EQ(written.activePageIndex, 1);
+    EXPECT_TRUE(written.pages[1].hasBeenRedacted);
+}
+
+// Pages without a usable state file come back from their scan. The scan lies as it came
+// in (tone 200, a value of tone 30 at kValue); each page was turned or reshaped before its
+// redaction was drawn where the value then lay. A page that is its scan turned is rebuilt
+// turned, the value covered; a redacted page that is not comes back nowhere.
+TEST_F(CrashRecovery, RedactedPagesComeBackFromTheirScanTurnedAsTheyWereOrNotAtAll)
+{
+    const QRect kValue(4, 6, 12, 8);
+    QImage scan = toned(64, 48, 200);
+    for (int y = kValue.top(); y <= kValue.bottom(); ++y)
+        std::fill_n(scan.scanLine(y) + kValue.left(), kValue.width(), uchar{30});
+    struct Row {
+        const char* name;
+        int scanTurns;
+        QSize page;
+        QList<QRect> redactions;  // where the value lies on the page
+        bool redacted;
+        bool restored;
+    };
+    const Row rows[] = {
+        {"quarter turn", 1, {48, 64}, {QRect(34, 4, 8, 12)}, true, true},
+        {"half turn", 2, {64, 48}, {QRect(48, 34, 12, 8)}, true, true},
+        {"turned left", 3, {48, 64}, {QRect(6, 48, 8, 12)}, true, true},
+        {"straightened", -1, {64, 48}, {QRect(5, 8, 12, 8)}, true, false},
+        {"redaction cropped away", -1, {40, 30}, {}, true, false},
+        {"never redacted, straightened", -1, {64, 48}, {}, false, true},
+    };
+    QList<LeftPage> left;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        LeftPage page{entryOf(i + 1, QString::fromLatin1(rows[i].name), rows[i].page.width(),
+                              rows[i].page.height()),
+                      std::nullopt, scan};
+        page.entry.scanTurns = rows[i].scanTurns;
+        page.entry.redactionRects = rows[i].redactions;
+        page.entry.hasBeenRedacted = rows[i].redacted;
+        left.append(page);
+    }
+    const QString folder = writeCrashedSession("turned", left, QDateTime::currentDateTimeUtc());
+    RecoverableSession session;
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
+    ASSERT_TRUE(Access::restoreRecoveredSession(*window, session));
+
+    QStringList restored;
+    for (int row = 0; row < pages().size(); ++row) {
+        ASSERT_TRUE(Access::ensurePageResident(*window, row));
+        const BatchPage& page = pages()[row];
+        restored.append(page.sourceName);
+        int valuePixels = 0;
+        for (int y = 0; y < page.original.height(); ++y)
+            valuePixels +=
+                int(std::count(page.original.constScanLine(y),
+                               page.original.constScanLine(y) + page.original.width(), uchar{30}));
+        if (page.sourceName.startsWith(u"never")) {
+            EXPECT_EQ(page.original.size(), QSize(64, 48));
+            EXPECT_EQ(page.scanTurns, 0);
+            EXPECT_EQ(valuePixels, kValue.width() * kValue.height());
+            continue;
+        }
+        SCOPED_TRACE(page.sourceName.toStdString());
+        EXPECT_EQ(page.original.size(), QSize(page.pageWidth, page.pageHeight));
+        EXPECT_EQ(valuePixels, 0) << "the value shows";
+        for (const QRect& rect : page.redactionRects)
+            EXPECT_EQ(qGray(page.original.pixel(rect.center())), 0);
+    }
+    QStringList expected;
+    for (const Row& row : rows)
+        if (row.restored) expected.append(QString::fromLatin1(row.name));
+    EXPECT_EQ(restored, expected);
+    EXPECT_EQ(message(),
+              QStringLiteral("Recovered 4-page batch from interrupted session. Left out redacted "
+                             "page 4 (straightened), page 5 (redaction cropped away): their saved "
+                             "state is lost and their scan would show what was redacted."));
 }
 
 TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAdopted)

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMetaObject>
 #include <QPainter>
@@ -281,6 +282,17 @@ QStringList cardGroupsIn(const fs::path& pdf, int number, int turn, const fs::pa
     return found;
 }
 
+// A mixed-raster PDF/A-3b export to `pdf` embedding the original scans, without OCR.
+UnifiedExportOptions archiveWithOriginals(const fs::path& pdf)
+{
+    UnifiedExportOptions options;
+    options.runOcr = false;
+    options.mrc = true;
+    options.pdfA3Originals = true;
+    options.outputPath = QString::fromStdString(pdf.string());
+    return options;
+}
+
 class ExportOfEditedScansTest : public ExportTest {
 protected:
     void invoke(const char* slot) { ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot)); }
@@ -352,11 +364,7 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
 
     const fs::path scratch = folder("edited_scans");
     const fs::path pdf = scratch / "statements.pdf";
-    UnifiedExportOptions options;
-    options.runOcr = false;
-    options.mrc = true;
-    options.pdfA3Originals = true;
-    options.outputPath = QString::fromStdString(pdf.string());
+    const UnifiedExportOptions options = archiveWithOriginals(pdf);
     // The oracle: before the redaction Tesseract reads the number on every page.
     expectCompletion();
     run(options);
@@ -374,6 +382,55 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
     ASSERT_TRUE(fs::exists(pdf));
     for (int i = 0; i < int(std::size(rows)); ++i)
         EXPECT_EQ(cardGroupsIn(pdf, i + 1, rows[i].turn, scratch), QStringList()) << rows[i].name;
+}
+
+// A card number redacted and then cropped off the page leaves the page no redaction, but
+// its stored scan still shows the number: no export may embed that scan, neither after the
+// crop, after undoing and cropping again, nor once the batch came back from a crash.
+TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverExported)
+{
+    ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), statementScan(), 150,
+                                                   QStringLiteral("statement.jpg"),
+                                                   QStringLiteral("statement"), true));
+    MainWindowTestAccess::currentPageIndex(window()) = 0;
+    zone(Tessivo::ViewerTool::Redact, kCardBox);
+    const QRect below(0, 300, 1000, 400);  // the statement line, without the number
+    zone(Tessivo::ViewerTool::Crop, below);
+    ASSERT_EQ(pages()[0].original.size(), below.size());
+    ASSERT_TRUE(pages()[0].redactionRects.isEmpty());
+
+    const fs::path scratch = folder("cropped_away");
+    const fs::path pdf = scratch / "statement.pdf";
+    const UnifiedExportOptions options = archiveWithOriginals(pdf);
+    const auto exportedCardGroups = [&] {
+        fs::remove(pdf);
+        expectCompletion();
+        run(options);
+        EXPECT_TRUE(fs::exists(pdf));
+        return cardGroupsIn(pdf, 1, 0, scratch);
+    };
+    EXPECT_EQ(exportedCardGroups(), QStringList()) << "cropped";
+    invoke("onUndoPageEdit");
+    ASSERT_EQ(pages()[0].redactionRects, QList<QRect>{kCardBox});
+    EXPECT_EQ(exportedCardGroups(), QStringList()) << "crop undone";
+    zone(Tessivo::ViewerTool::Crop, below);
+    EXPECT_EQ(exportedCardGroups(), QStringList()) << "cropped again";
+
+    // The session folder as a crash leaves it, resumed by a new window.
+    MainWindowTestAccess::checkpointToSwap(window());
+    const QDir session(MainWindowTestAccess::swapStore(window()).sessionFolder());
+    const QDir crashed(QString::fromStdString(folder("TessivoSwap_crashed").string()));
+    for (const QString& name : session.entryList(QDir::Files)) {
+        if (name == QLatin1String("session.lock")) continue;
+        ASSERT_TRUE(QFile::copy(session.filePath(name), crashed.filePath(name)))
+            << name.toStdString();
+    }
+    owned = std::make_unique<Tessivo::MainWindow>();
+    Tessivo::RecoverableSession left;
+    ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(crashed.path(), left));
+    ASSERT_TRUE(MainWindowTestAccess::restoreRecoveredSession(window(), left));
+    ASSERT_EQ(pages().size(), 1);
+    EXPECT_EQ(exportedCardGroups(), QStringList()) << "recovered";
 }
 
 }  // namespace

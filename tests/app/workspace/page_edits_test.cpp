@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTransform>
 
+#include <functional>
+
 namespace {
 
 using Tessivo::ViewerTool;
@@ -105,6 +107,41 @@ TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
     EXPECT_EQ(page(0).original, editedBeforeReset);
     expectRedactionsBurnt(0, "undo of the reset");
     EXPECT_EQ(status(), QStringLiteral("Reverted last page edit."));
+}
+
+// How a page lies on its scan (its quarter turns, lost to a crop) and whether it was ever
+// redacted follow every edit and its undo.
+TEST_F(PageEdits, PageKeepsHowItLiesOnItsScanAndThatItWasRedacted)
+{
+    addPage(pageWithMark({200, 120}, {20, 20}));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int scanTurns;
+        bool redacted;
+        qsizetype redactions;
+    };
+    const auto undo = [&] { run("onUndoPageEdit"); };
+    const Step steps[] = {
+        {"rotate right", [&] { run("onRotateRight"); }, 1, false, 0},
+        {"redact", [&] { zone(ViewerTool::Redact, QRect(10, 10, 20, 20)); }, 1, true, 1},
+        {"rotate 180", [&] { run("onRotate180"); }, 3, true, 1},
+        {"rotate left", [&] { run("onRotateLeft"); }, 2, true, 1},
+        // The box now lies at (170, 10) of the 200 x 120 page.
+        {"crop the redaction away", [&] { zone(ViewerTool::Crop, QRect(10, 40, 120, 70)); },
+         Tessivo::kScanGeometryLost, true, 0},
+        {"undo the crop", undo, 2, true, 1},
+        {"undo the left turn", undo, 3, true, 1},
+        {"undo the half turn", undo, 1, true, 1},
+        {"undo the redaction", undo, 1, false, 0},
+        {"reset to the scan", [&] { run("onResetPageToOriginal"); }, 0, false, 0},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(page(0).scanTurns, step.scanTurns) << step.name;
+        EXPECT_EQ(page(0).hasBeenRedacted, step.redacted) << step.name;
+        EXPECT_EQ(page(0).redactionRects.size(), step.redactions) << step.name;
+    }
 }
 
 TEST_F(PageEdits, CropBoxesUnder32PixelsAreRefusedAndTinyBoxesIgnored)

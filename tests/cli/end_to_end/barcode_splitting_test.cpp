@@ -116,6 +116,29 @@ TEST_F(BarcodeSplitting, SeparatorValuesWithPersonalDataAreNotUsedUnderRedaction
                   "following content pages.\n");
 }
 
+// Kept separator sheets give the recogniser a few fragments that may score better upside
+// down by chance: that alone must not name a sheet upside down, and a page that does read
+// upside down is not said to have had anything burnt when nothing was found.
+TEST_F(BarcodeSplitting, KeptSeparatorSheetsAreNotCalledUpsideDownUnderRedaction)
+{
+    writeContent("in/01.png", 1);
+    writeSeparator("in/02.png", "CODE128", "INV-7");
+    writeSeparator("in/03.png", "QRCODE", "INV-8");
+    writeSeparator("in/04.png", "PDF417", "INV-9");
+    ScanSheet turned = smallSheet(sampleTextLines(5, 2), 5);
+    turned.quarterTurns = 2;
+    writeSheet("in/05.png", turned);
+
+    const CommandResult run = run_cli(
+        {text("in"), "-o", text("out/"), "-f", "tiff", "--split-barcode", "--redact-pii", "all"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    const std::string upsideDown = "' reads better upside down";
+    for (const char* sheet : {"in/02.png", "in/03.png", "in/04.png"})
+        EXPECT_THAT(run.errors, Not(HasSubstr(text(sheet) + upsideDown))) << sheet;
+    EXPECT_THAT(run.errors, HasSubstr("[WARN] Page 5 of '" + text("in/05.png") + upsideDown +
+                                      "; --redact-pii found no personal data that way.\n"));
+}
+
 TEST_F(BarcodeSplitting, WithoutSeparatorsTheOneDocumentIsNumbered)
 {
     writeContent("a.png", 1);

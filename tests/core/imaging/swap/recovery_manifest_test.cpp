@@ -63,11 +63,16 @@ TEST(RecoveryManifest, WritesEveryKeyAndReadsItBack)
     first.despeckleIndex = 3;
     first.currentThreshold = 140;
     first.dpi = 600;
+    // Its redaction was cropped away; it was turned left before.
+    first.hasBeenRedacted = true;
+    first.scanTurns = 3;
     RecoverablePage second;
     second.swapId = 2;
     second.pageWidth = 500;
     second.pageHeight = 400;
     second.redactionRects = {QRect(QPoint(10, 20), QPoint(109, 69))};
+    second.hasBeenRedacted = true;
+    second.scanTurns = -1;
     for (qint64 id : {1, 2}) ASSERT_TRUE(store.saveBitonalState(id, {255}, 1, 1));
 
     ASSERT_TRUE(store.writeRecoveryManifest({first, second}, QStringLiteral("Batch"), 1));
@@ -77,7 +82,7 @@ TEST(RecoveryManifest, WritesEveryKeyAndReadsItBack)
     EXPECT_TRUE(root.value("savedAtUtc").toString().endsWith('Z'));
     const QJsonArray pages = root.value("pages").toArray();
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(pages[0].toObject().size(), 17);
+    EXPECT_EQ(pages[0].toObject().size(), 19);
     EXPECT_FALSE(pages[0].toObject().contains("redactionRects"));
     EXPECT_EQ(pages[1].toObject().value("redactionRects").toArray().first().toObject(),
               (QJsonObject{{"x", 10}, {"y", 20}, {"w", 100}, {"h", 50}}));
@@ -109,7 +114,11 @@ TEST(RecoveryManifest, WritesEveryKeyAndReadsItBack)
     EXPECT_EQ(a.despeckleIndex, 3);
     EXPECT_EQ(a.currentThreshold, 140);
     EXPECT_EQ(a.dpi, 600);
+    EXPECT_TRUE(a.hasBeenRedacted);
+    EXPECT_EQ(a.scanTurns, 3);
     EXPECT_EQ(session.pages[1].redactionRects, QList<QRect>{second.redactionRects});
+    EXPECT_TRUE(session.pages[1].hasBeenRedacted);
+    EXPECT_EQ(session.pages[1].scanTurns, -1);
 }
 
 TEST(RecoveryManifest, EmptyBatchRemovesTheFile)
@@ -145,6 +154,8 @@ TEST(RecoveryManifest, ReaderDefaults)
     EXPECT_EQ(page.dpi, 300);
     EXPECT_TRUE(page.sourceName.isEmpty());
     EXPECT_TRUE(page.redactionRects.isEmpty());
+    EXPECT_FALSE(page.hasBeenRedacted);
+    EXPECT_EQ(page.scanTurns, -1) << "how the page lies against its scan is unknown";
 }
 
 TEST(RecoveryManifest, NotResumable)
@@ -181,8 +192,9 @@ TEST(RecoveryManifest, ValuesFromDiskAreMadeSafe)
         "{\"swapId\":1,\"pageWidth\":99999,\"pageHeight\":-4,\"tLight\":-1,\"tMedium\":900,"
         "\"tDark\":256,\"currentThreshold\":-300,\"dpi\":100000,\"styleIndex\":-2,"
         "\"strokeIndex\":-1,\"despeckleIndex\":-9,\"sourceName\":\"a/b\",\"sourceStem\":\"x\\\\y\","
-        "\"customDocName\":\"bad\\u0007name\"},"
-        "{\"swapId\":2,\"pageWidth\":100,\"pageHeight\":50,\"dpi\":10,\"sourceName\":\"" +
+        "\"customDocName\":\"bad\\u0007name\",\"scanTurns\":4},"
+        "{\"swapId\":2,\"pageWidth\":100,\"pageHeight\":50,\"dpi\":10,\"scanTurns\":2,"
+        "\"hasBeenRedacted\":false,\"sourceName\":\"" +
         std::string(300, 'n') +
         "\",\"redactionRects\":[{\"x\":90,\"y\":-10,\"w\":20,\"h\":20},"
         "{\"x\":5,\"y\":5,\"w\":-3,\"h\":4},{\"x\":500,\"y\":0,\"w\":5,\"h\":5},"
@@ -207,10 +219,13 @@ TEST(RecoveryManifest, ValuesFromDiskAreMadeSafe)
     EXPECT_TRUE(a.sourceName.isEmpty());
     EXPECT_TRUE(a.sourceStem.isEmpty());
     EXPECT_TRUE(a.customDocName.isEmpty());
+    EXPECT_EQ(a.scanTurns, -1);
     const RecoverablePage& b = session.pages[1];
     EXPECT_EQ(b.dpi, 50);
     EXPECT_TRUE(b.sourceName.isEmpty());
     EXPECT_EQ(b.redactionRects, QList<QRect>{QRect(90, 0, 10, 10)});
+    EXPECT_EQ(b.scanTurns, 2);
+    EXPECT_TRUE(b.hasBeenRedacted) << "a page with redactions is a redacted page";
 }
 
 TEST(RecoveryManifest, OversizedFileIsRefused)

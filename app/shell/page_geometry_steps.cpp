@@ -1,4 +1,4 @@
-#include "app/workspace/page_geometry_steps.h"
+#include "app/shell/page_geometry_steps.h"
 
 #include "app/shell/redaction_rects.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
