@@ -33,6 +33,11 @@ void MainWindow::connectBatchWorker()
                                              .arg(currentFileName, QString::number(completedCount),
                                                   QString::number(totalCount)));
             });
+    connect(batchWorker, &BatchWorker::jobFileFailed, this,
+            [this](const QString&, const QString& reason) {
+                watchFailures.append(reason);
+                statusBar()->showMessage(QStringLiteral("Watch Folder: %1").arg(reason));
+            });
     connect(batchWorker, &BatchWorker::watchFolderStatus, this,
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
 }
@@ -86,11 +91,15 @@ void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, dou
         updateBatchControls();
         refreshInspector();
     }
-    statusBar()->showMessage(
+    QString report =
         QStringLiteral("Watch Folder processed %1 page(s) in %2 s (%3 pages/sec).")
             .arg(QString::number(totalCompleted), QString::number(totalSeconds, 'f', 1),
-                 QString::number(avgPagesPerSec, 'f', 1)),
-        6000);
+                 QString::number(avgPagesPerSec, 'f', 1));
+    // A failure stays on show until the next message: it asks the user to act.
+    const int shownMs = watchFailures.isEmpty() ? 6000 : 0;
+    if (!watchFailures.isEmpty()) report += QLatin1Char(' ') + watchFailures.join(QLatin1Char(' '));
+    watchFailures.clear();
+    statusBar()->showMessage(report, shownMs);
 }
 
 }  // namespace Tessivo

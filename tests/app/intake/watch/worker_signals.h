@@ -1,4 +1,4 @@
-// The seven signals of a BatchWorker, each re-emitted on the test's thread (queued from the
+// The eight signals of a BatchWorker, each re-emitted on the test's thread (queued from the
 // job threads) and recorded by a QSignalSpy, so that a test reads what the jobs sent
 // without racing them.
 #pragma once
@@ -30,6 +30,7 @@ signals:
     void jobPageProcessed(const QString& fileName, int pageIndex, const QImage& previewImage,
                           double elapsedMs);
     void jobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
+    void jobFileFailed(const QString& fileName, const QString& reason);
     void liveThresholdComputed(int threshold);
     void watchFolderFileDetected(const QString& filePath);
     void watchFolderStatus(const QString& message);
@@ -39,6 +40,7 @@ public:
     QSignalSpy progress{this, &WorkerSignals::jobProgress};
     QSignalSpy pageProcessed{this, &WorkerSignals::jobPageProcessed};
     QSignalSpy finished{this, &WorkerSignals::jobFinished};
+    QSignalSpy fileFailed{this, &WorkerSignals::jobFileFailed};
     QSignalSpy thresholds{this, &WorkerSignals::liveThresholdComputed};
     QSignalSpy detected{this, &WorkerSignals::watchFolderFileDetected};
     QSignalSpy status{this, &WorkerSignals::watchFolderStatus};
