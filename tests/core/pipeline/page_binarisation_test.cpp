@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ using namespace TessivoCore::Pipeline;
 std::vector<std::uint8_t> barPage(int width, int height)
 {
     std::vector<std::uint8_t> page(std::size_t(width) * std::size_t(height), 255);
-    for (int y = height / 2 - 4; y < height / 2 + 4; ++y)
+    for (int y = std::max(0, height / 2 - 4); y < std::min(height, height / 2 + 4); ++y)
         for (int x = width / 8; x < width - width / 8; ++x) page[std::size_t(y) * width + x] = 0;
     return page;
 }
@@ -39,7 +40,7 @@ TEST(BinarisePage, FailsWithTheReasonAndNeverGivesAPartialPage)
          "the binarisation engine refused the page (200 x 0 pixels)"},
     };
     Scanner engine(2);
-    const ScanParameters parameters =
+    const TessivoCore::ScanParameters parameters =
         scan_parameters_for(DocumentStyle::CrispText, StrokeWeight::Thin);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
