@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAbstractButton;
@@ -276,12 +277,14 @@ private:
     // the checked import cleanups, enhanced and binarised with the window's style, stroke,
     // despeckle and threshold rule, and appended with its swap files and thumbnail item.
     // A scanned page (`fromImport` false) becomes current and is shown; an imported one is
-    // left for the import to show. False, adding nothing, for a null image, a page the
-    // engine refuses (over 268435456 pixels) or a blank page while "Auto-Skip Blank Pages"
-    // is checked (a scanned one says so in the status bar). `dpi` is the page's horizontal
-    // resolution.
+    // left for the import to show. False, adding nothing, for a null image, a page that
+    // could not be prepared (the engine failed on it or refused it) or a blank page while
+    // "Auto-Skip Blank Pages" is checked (a scanned one says so in the status bar). A page
+    // that could not be prepared sets `failure` (may be null) to the reason, and a scanned
+    // one also says "<displayName> could not be prepared: <reason>." in the status bar; the
+    // import names it in its load warning. `dpi` is the page's horizontal resolution.
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
-                      const QString& baseName, bool fromImport);
+                      const QString& baseName, bool fromImport, std::string* failure = nullptr);
     // After an edit replaced page `index`'s grey original (any format, made Grayscale8):
     // enhances it again with the page's style and stroke and binarises it at its current
     // threshold (`keepThreshold`) or at the new medium level. `refit` fits the canvas again;
@@ -617,8 +620,9 @@ private:
     QLabel* pixelInfoLabel = nullptr;
     QLabel* engineStatusLabel = nullptr;
     QProgressBar* watchProgressBar = nullptr;
-    // "<file>: <reason>" for each file of the running watch-folder job that was not
-    // written, for the job's report.
+    // Why each failed file of the running watch-folder job failed ("Not written: <file>:
+    // <reason>", or the sentence naming a page that could not be prepared or was refused),
+    // for the job's report.
     QStringList watchFolderFailures;
     // The presets, then the custom profiles: the order of the toolbar's combo.
     QList<JobProfile> jobProfiles;

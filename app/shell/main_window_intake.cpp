@@ -7,17 +7,13 @@
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/redaction_rects.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
 #include "core/imaging/adapters/page_image_conversion.h"
-#include "core/imaging/binarisation/gabor_filter.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/cleanup/blank_page_detection.h"
-#include "core/imaging/cleanup/despeckle.h"
-#include "core/imaging/geometry/deskew_kernels.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
-#include "core/recognition/ocr_orientation.h"
+#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/scan_parameter_builder.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -28,8 +24,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
-#include <exception>
 #include <utility>
 
 namespace Tessivo {
@@ -39,24 +33,15 @@ namespace {
 using TessivoCore::Pipeline::ScanOutput;
 
 // The engine's result for a Grayscale8 page, or an empty output when the engine refuses
-// the page or fails on it: a page must never be given planes of another size than its own.
+// the page or fails on it (binarise_page): a page must never be given planes of another size
+// than its own.
 ScanOutput enhance(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, int dpi,
                    const TessivoCore::ScanParameters& parameters)
 {
     ScanOutput out;
-    try {
-        out = engine.scan(grayViewOf(gray), dpi, parameters);
-    } catch (const std::exception&) {
-        return {};
-    }
-    if (out.width != gray.width() || out.height != gray.height()) return {};
+    std::string reason;
+    TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi, parameters, out, reason);
     return out;
-}
-
-// Each cleanup returns a new page; one that refuses the page (null) leaves it as it was.
-QImage keepUnlessNull(QImage cleaned, QImage page)
-{
-    return cleaned.isNull() ? page : cleaned;
 }
 
 // The plane travels through the buffer and back, so only the image's rows are copied.
@@ -82,18 +67,13 @@ QString milliseconds(const QElapsedTimer& clock, int decimals)
 
 TessivoCore::ScanParameters MainWindow::makeScanParameters(int styleIndex, int strokeIndex)
 {
-    TessivoCore::ScanParameters parameters;
-    parameters.sigma = 0.0f;
-    parameters.gaborKernel = TessivoCore::make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
-    parameters.contourRebuild = styleIndex != 1;
-    parameters.edgeMode = styleIndex == 2 ? 0 : 1;
-    parameters.thinStroke = strokeIndex != 1 && strokeIndex != 2;
-    parameters.boldStroke = strokeIndex == 2;
-    return parameters;
+    return TessivoCore::Pipeline::scan_parameters_for(
+        TessivoCore::Pipeline::document_style_from_index(styleIndex),
+        TessivoCore::Pipeline::stroke_weight_from_index(strokeIndex));
 }
 
 bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displayName,
-                              const QString& baseName, bool fromImport)
+                              const QString& baseName, bool fromImport, std::string* failure)
 {
     if (image.isNull()) return false;
     QElapsedTimer clock;
@@ -102,46 +82,37 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     const QImage gray = image.format() == QImage::Format_Grayscale8
                             ? image.copy()
                             : image.convertToFormat(QImage::Format_Grayscale8);
-    QImage working = gray;
+    TessivoCore::Pipeline::PageCleanParameters clean;
     if (isChecked(autoCleanBordersAction))
-        working = keepUnlessNull(cleanPageBorders(working, false), working);
-    if (isChecked(autoPunchHolesAction))
-        working = keepUnlessNull(removePunchHoles(working, dpi), working);
+        clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
+    clean.punchHoles = isChecked(autoPunchHolesAction);
+    clean.orient = isChecked(autoOrientAction);
+    clean.deskew = isChecked(autoDeskewAction);
     int scanTurns = 0;
-    if (isChecked(autoOrientAction)) {
-        const int turn = detectOrientationByOcr(working);
-        const QImage turned = turn == 90    ? rotatePageRight(working)
-                              : turn == 180 ? rotatePage180(working)
-                              : turn == 270 ? rotatePageLeft(working)
-                                            : QImage();
-        if (!turned.isNull()) {
-            working = turned;
-            scanTurns = turn / 90;
-        }
-    }
-    if (isChecked(autoDeskewAction)) {
-        double skew = 0.0;
-        const QImage straightened = deskewPage(working, &skew);
-        if (!straightened.isNull() && std::abs(skew) >= TessivoCore::kMinDeskewDegrees) {
-            working = straightened;
-            scanTurns = kScanGeometryLost;
-        }
-    }
+    const QImage working = cleanPage(gray, clean, dpi, nullptr, &scanTurns);
 
     const int style = styleIndex;
     const int stroke = strokeIndex;
     const int despeckle = despeckleIndex;
-    ScanOutput out = enhance(*scanner, working, dpi, makeScanParameters(style, stroke));
-    if (out.map.empty()) return false;
+    ScanOutput out;
+    std::string reason;
+    if (!TessivoCore::Pipeline::binarise_page(*scanner, grayViewOf(working), dpi,
+                                              makeScanParameters(style, stroke), out, reason)) {
+        if (!fromImport)
+            statusBar()->showMessage(QStringLiteral("%1 could not be prepared: %2.")
+                                         .arg(displayName, QString::fromStdString(reason)));
+        if (failure) *failure = std::move(reason);
+        return false;
+    }
     const int width = out.width;
     const int height = out.height;
 
     const int threshold = newPageThreshold(out, thresholdMode, fixedThreshold);
-    std::vector<std::uint8_t> bitonal = out.to_binary(threshold & 0xFF);
-    if (despeckle > 0) TessivoCore::despeckle_gray(bitonal, width, height, despeckle);
+    std::vector<std::uint8_t> bitonal =
+        TessivoCore::Pipeline::bitonal_page(out, threshold & 0xFF, despeckle);
 
     if (isChecked(autoSkipBlankAction) &&
-        isBlankPage(bitonal.data(), width, height, kBlankPageMaxInkRatio)) {
+        TessivoCore::Pipeline::is_blank_bitonal_page(bitonal, width, height)) {
         if (!fromImport)
             statusBar()->showMessage(QStringLiteral("Skipped blank document page during intake."),
                                      3000);
@@ -317,9 +288,8 @@ void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool 
 
     const int width = page.scanOutput.width;
     const int height = page.scanOutput.height;
-    std::vector<std::uint8_t> bitonal = page.scanOutput.to_binary(threshold & 0xFF);
-    if (page.despeckleIndex > 0)
-        TessivoCore::despeckle_gray(bitonal, width, height, page.despeckleIndex);
+    std::vector<std::uint8_t> bitonal =
+        TessivoCore::Pipeline::bitonal_page(page.scanOutput, threshold & 0xFF, page.despeckleIndex);
     burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
     installBitonal(index, std::move(bitonal), updateView, refit, clock);
 }

@@ -10,6 +10,8 @@
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/decoder/document_decoder.h"
 #include "core/imaging/decoder/missing_page_runs.h"
+#include "core/imaging/decoder/refused_page_text.h"
+#include "core/pipeline/adapters/page_failure_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,8 +99,11 @@ void MainWindow::importFilePaths(const QStringList& paths)
                 : QStringLiteral("%1 [%2/%3]")
                       .arg(fileName, QString::number(pageIndex + 1), QString::number(pageCount));
         const QImage& image = page.colorOriginal.isNull() ? page.image : page.colorOriginal;
-        if (addPageImage(image, page.dpi, displayName, file.completeBaseName(), true))
+        std::string failure;
+        if (addPageImage(image, page.dpi, displayName, file.completeBaseName(), true, &failure))
             ++importedPages;
+        else if (!failure.empty())
+            failedFiles.append(unpreparedPageText(pageIndex + 1, file.filePath(), failure));
         ++deliveredPages;
         deliveredIndexes.append(pageIndex);
         reportedPageCount = std::max(reportedPageCount, pageCount);
@@ -121,15 +126,23 @@ void MainWindow::importFilePaths(const QStringList& paths)
         deliveredIndexes.clear();
         reportedPageCount = 0;
         bool stopped = false;
-        const int decoded =
-            loadDocumentPages(paths[fileIndex], scanDpi, intakeImportedPage, &stopped, true);
+        // A page above the decoder's budget is named with its reason, not as undecodable.
+        QList<int> refusedIndexes;
+        const auto refused = [&](const RefusedPage& page) {
+            refusedIndexes.append(page.pageIndex);
+            reportedPageCount = std::max(reportedPageCount, page.pageCount);
+            failedFiles.append(refusedPageText(file.filePath(), page));
+        };
+        const int decoded = loadDocumentPages(paths[fileIndex], scanDpi, intakeImportedPage,
+                                              &stopped, true, refused);
         if (stopped || cancelled) {
             cancelled = true;
             break;
         }
-        if (decoded < 1 && deliveredPages == 0) {
+        if (decoded < 1 && deliveredPages == 0 && refusedIndexes.isEmpty()) {
             failedFiles.append(file.fileName());
-        } else if (const QString lost = missingPageRuns(reportedPageCount, deliveredIndexes);
+        } else if (const QString lost =
+                       missingPageRuns(reportedPageCount, deliveredIndexes + refusedIndexes);
                    !lost.isEmpty()) {
             // The decoder skips pages it cannot read without a word; say which were lost.
             failedFiles.append(QStringLiteral("%1 (could not decode page(s) %2 of %3)")

@@ -3,6 +3,7 @@
 #include "cli/run/console_output.h"
 #include "core/imaging/decoder/document_decoder.h"
 #include "core/imaging/decoder/missing_page_runs.h"
+#include "core/imaging/decoder/refused_page_text.h"
 
 #include <QStringList>
 
@@ -27,11 +28,7 @@ QString lostPagesWarning(const QString& path, const FileArrivals& arrivals)
 
 QString oversizedPageError(const QString& path, const RefusedPage& page)
 {
-    return QStringLiteral(
-               "[ERROR] Page %1 of '%2' is %3 x %4 pixels, above the limit of %5 megapixels a "
-               "page; scan it at a lower resolution.\n")
-        .arg(QString::number(page.pageIndex + 1), path, QString::number(page.width),
-             QString::number(page.height), QString::number(kMaxPagePixels / 1000000));
+    return QStringLiteral("[ERROR] ") + refusedPageText(path, page) + QLatin1Char('\n');
 }
 
 namespace {

@@ -7,7 +7,7 @@
 
 namespace Tessivo {
 
-// sigma 0 (automatic) and the engine's Gabor table (5.7, 3.0, 0, 4.5, pi/8). Style,
+// Through scan_parameters_for (scan_parameter_builder.h). Style,
 // trimmed and lower-cased: "clean" turns the contour rebuild off and edgeMode 1; "faded"
 // and "receipt" keep the rebuild with edgeMode 0; anything else (crisp) keeps the rebuild
 // with edgeMode 1. Stroke: "normal" clears both stroke flags, "bold" sets boldStroke only,

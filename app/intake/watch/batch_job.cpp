@@ -3,16 +3,16 @@
 #include "app/intake/watch/batch_output_path.h"
 #include "app/intake/watch/batch_sidecars.h"
 #include "app/intake/watch/watch_folder_timers.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
-#include "core/imaging/binarisation/gabor_filter.h"
-#include "core/imaging/cleanup/blank_page_detection.h"
-#include "core/imaging/cleanup/despeckle.h"
+#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/decoder/document_decoder.h"
+#include "core/imaging/decoder/refused_page_text.h"
 #include "core/imaging/stamp/stamp_renderer.h"
 #include "core/imaging/stamp/stamp_text.h"
+#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/pipeline/adapters/page_failure_text.h"
+#include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/scan_parameter_builder.h"
 #include "core/recognition/ocr_dispatch.h"
-#include "core/recognition/ocr_orientation.h"
 #include "core/recognition/ocr_settings.h"
 #include "core/recognition/text_layer_words.h"
 #include "core/writers/pdf_export_options.h"
@@ -36,15 +36,15 @@ using TessivoCore::Export::PdfExportOptions;
 using TessivoCore::Export::PdfStreamedPage;
 using TessivoCore::Export::PdfWriter;
 
-TessivoCore::ScanParameters scanParametersForStyle(int style)
+TessivoCore::Pipeline::PageCleanParameters cleanParameters(const WatchFolderSettings& settings)
 {
-    TessivoCore::ScanParameters parameters;
-    parameters.sigma = 0.0f;
-    parameters.gaborKernel = TessivoCore::make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
-    parameters.thinStroke = true;
-    parameters.boldStroke = false;
-    parameters.contourRebuild = style != 1;
-    parameters.edgeMode = style == 2 ? 0 : 1;
+    TessivoCore::Pipeline::PageCleanParameters parameters;
+    parameters.borders = settings.cleanBorders ? TessivoCore::Pipeline::BorderCleanup::Whiten
+                                               : TessivoCore::Pipeline::BorderCleanup::Keep;
+    parameters.punchHoles = settings.removePunchHoles;
+    parameters.bleedThrough = settings.suppressBleedThrough;
+    parameters.orient = settings.autoOrient;
+    parameters.deskew = settings.autoDeskew;
     return parameters;
 }
 
@@ -77,7 +77,10 @@ BatchJob::BatchJob(const WatchFolderSettings& settings, int defaultDpi,
       decodeRetryMs_(watchFolderTimers().decodeRetryMs),
       cancelRequested_(cancelRequested),
       onThreshold_(std::move(onThreshold)),
-      parameters_(scanParametersForStyle(settings.style))
+      parameters_(TessivoCore::Pipeline::scan_parameters_for(
+          TessivoCore::Pipeline::document_style_from_index(settings.style),
+          TessivoCore::Pipeline::StrokeWeight::Thin)),
+      cleanParameters_(cleanParameters(settings))
 {
 }
 
@@ -89,6 +92,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     fileTimer.start();
     pages_.clear();
     thumbnail_ = QImage();
+    failure_.clear();
     bool stopped = false;
     // Whether every page the file declares arrived, in order: a file still being written
     // (or damaged) may decode only in part.
@@ -99,13 +103,18 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
         gap = gap || index != nextPage;
         nextPage = index + 1;
         declared = std::max(declared, count);
-        return processLoadedPage(std::move(page), item);
+        return processLoadedPage(std::move(page), index, item);
+    };
+    QString refused;
+    const RefusedPageCallback onRefused = [&](const RefusedPage& page) {
+        if (refused.isEmpty()) refused = refusedPageText(item.path, page);
     };
     const auto decode = [&] {
         nextPage = 0;
         declared = 0;
         gap = false;
-        return loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false);
+        refused.clear();
+        return loadDocumentPages(item.path, defaultDpi_, callback, &stopped, false, onRefused);
     };
 
     // The decoder goes by the path, which must name the regular file taken before and after.
@@ -115,7 +124,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     int decoded = 0;
     if (pinned) {
         decoded = decode();
-        if (decoded == 0 && !stopped && !item.failed && !cancelled()) {
+        if (decoded == 0 && !stopped && !item.failed && refused.isEmpty() && !cancelled()) {
             // A file can still be settling after its writer closed it (a copier that
             // reopens it, a network share catching up).
             QThread::msleep(static_cast<unsigned long>(decodeRetryMs_));
@@ -127,6 +136,12 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     BatchFileResult result;
     if (!pinned || !pin.still_named_by(nativePath)) {
         result.outcome = BatchFileOutcome::replaced;
+    } else if (!failure_.isEmpty()) {
+        result.outcome = BatchFileOutcome::pageNotPrepared;
+        result.failure = failure_;
+    } else if (!refused.isEmpty()) {
+        result.outcome = BatchFileOutcome::pageRefused;
+        result.failure = refused;
     } else if (item.failed) {
         result.outcome = BatchFileOutcome::pageNotStored;
     } else if (decoded <= 0) {
@@ -147,61 +162,37 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     return result;
 }
 
-bool BatchJob::processLoadedPage(LoadedPage&& page, BatchQueueItem& item)
+bool BatchJob::processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueItem& item)
 {
     if (cancelled()) return false;
     const int dpi = page.dpi > 0 ? page.dpi : defaultDpi_;
     const int dpiY = page.dpiY;
-    QImage image = std::move(page.image);
+    QImage image = cleanPage(std::move(page.image), cleanParameters_, dpi);
     page = LoadedPage();
-
-    if (settings_.cleanBorders) image = cleanPageBorders(image, false);
-    if (settings_.removePunchHoles) image = removePunchHoles(image, dpi);
-    if (settings_.suppressBleedThrough) image = suppressBleedThrough(image);
-    if (settings_.autoOrient) {
-        switch (detectOrientationByOcr(image)) {
-            case 90:
-                image = rotatePageRight(image);
-                break;
-            case 180:
-                image = rotatePage180(image);
-                break;
-            case 270:
-                image = rotatePageLeft(image);
-                break;
-            default:
-                break;
-        }
-    }
-    if (settings_.autoDeskew) image = deskewPage(image);
     const QImage gray = image.format() == QImage::Format_Grayscale8
                             ? std::move(image)
                             : image.convertToFormat(QImage::Format_Grayscale8);
     image = QImage();
 
-    TessivoCore::GrayView view;
-    view.data = gray.constBits();
-    view.width = gray.width();
-    view.height = gray.height();
-    view.stride = std::max<int>(int(gray.bytesPerLine()), gray.width());
     std::vector<std::uint8_t> bits;
     int width = 0;
     int height = 0;
-    try {
-        TessivoCore::Pipeline::ScanOutput output = engine_.scan(view, dpi, parameters_);
+    {
+        TessivoCore::Pipeline::ScanOutput output;
+        std::string reason;
+        if (!TessivoCore::Pipeline::binarise_page(engine_, grayViewOf(gray), dpi, parameters_,
+                                                  output, reason)) {
+            failure_ = unpreparedPageText(pageIndex + 1, item.path, reason);
+            return false;
+        }
         onThreshold_(output.tMedium);
-        bits = output.to_binary(output.tMedium);
+        bits = TessivoCore::Pipeline::bitonal_page(output, output.tMedium, settings_.despeckle);
         width = output.width;
         height = output.height;
-    } catch (const std::exception&) {
-        // The engine's pool failed (threads gone, memory): the page cannot be made.
-        item.failed = true;
-        return false;
     }
 
-    if (settings_.despeckle > 0)
-        TessivoCore::despeckle_gray(bits, width, height, settings_.despeckle);
-    if (settings_.skipBlankPages && isBlankPage(bits.data(), width, height, kBlankPageMaxInkRatio))
+    if (settings_.skipBlankPages &&
+        TessivoCore::Pipeline::is_blank_bitonal_page(bits, width, height))
         return true;
     if (thumbnail_.isNull())
         thumbnail_ = gray.scaled(110, 145, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -4,8 +4,8 @@
 // the writers pull the kept pages back one at a time, stamped when asked, into a PDF/A-2b
 // and/or a CCITT G4 TIFF, followed by the optional sidecars.
 //
-// Builds on the document decoder, the binarisation engine, the cleanup and geometry
-// adapters, the swap store and the stamp services (core/imaging), the writers
+// Builds on the document decoder, the page pipeline's clean, binarise, 1-bit and blank steps
+// (core/pipeline), the swap store and the stamp services (core/imaging), the writers
 // (core/writers), recognition (core/recognition) and the sidecars (batch_sidecars.h).
 // Made by BatchWorker for each job and used on that job's pool thread only; it lives as
 // long as the job, so the engine's thread pool is built once per job.
@@ -18,6 +18,7 @@
 #include "core/imaging/decoder/loaded_page.h"
 #include "core/imaging/stamp/stamp_settings.h"
 #include "core/imaging/swap/page_swap_store.h"
+#include "core/pipeline/page_clean_parameters.h"
 #include "core/writers/pdf_page_records.h"
 #include "core/writers/pdf_text_word.h"
 #include "core/writers/tiff_exporter_records.h"
@@ -54,13 +55,15 @@ struct BatchStampContext {
 };
 
 enum class BatchFileOutcome {
-    replaced,       // the path no longer named the regular file taken (a link, another file)
-    undecodable,    // nothing decoded, also on the second try
-    incomplete,     // some pages the file declares did not decode: it waits for a change
-    pageNotStored,  // a page could not be written to the swap store
-    noPageKept,     // every page was dropped as blank (or the job was cancelled first)
-    written,        // every output was written
-    notWritten,     // pages were kept, but an output failed or the job was cancelled
+    replaced,         // the path no longer named the regular file taken (a link, another file)
+    undecodable,      // nothing decoded, also on the second try
+    incomplete,       // some pages the file declares did not decode: it waits for a change
+    pageNotPrepared,  // a page could not be prepared (the engine failed): `failure` says why
+    pageRefused,      // the decoder refused a page above its pixel budget: `failure` says why
+    pageNotStored,    // a page could not be written to the swap store
+    noPageKept,       // every page was dropped as blank (or the job was cancelled first)
+    written,          // every output was written
+    notWritten,       // pages were kept, but an output failed or the job was cancelled
 };
 
 struct BatchFileResult {
@@ -71,6 +74,8 @@ struct BatchFileResult {
     // notWritten: why, when an output failed (the writer's text, naming the file and the
     // system's reason) or the Bates numbers could not be reserved; else empty.
     QString error;
+    // pageNotPrepared and pageRefused: one sentence naming the page, the file and the reason.
+    QString failure;
 };
 
 class BatchJob {
@@ -88,8 +93,10 @@ public:
 
     // Decodes `item` (a second time after a short wait when nothing decoded), keeps its
     // pages and writes its outputs into the output folder, which is created when missing.
-    // Writes nothing for a file that did not decode whole, or whose path stopped naming
-    // the regular file that was there when decoding began.
+    // Writes nothing for a file that did not decode whole, had a page above the decoder's
+    // pixel budget or a page the engine could not binarise (the result's `failure` then says
+    // which and why), or whose path stopped naming the regular file that was there when
+    // decoding began.
     // Sets item.failed when a page could not be stored and item.outputPath to the PDF, else
     // the TIFF, when written; a TIFF that fails after its PDF takes the PDF with it. The
     // store is emptied afterwards, whatever happened. Bates numbers, once reserved, are
@@ -97,7 +104,7 @@ public:
     BatchFileResult processFile(BatchQueueItem& item);
 
 private:
-    bool processLoadedPage(LoadedPage&& page, BatchQueueItem& item);
+    bool processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueItem& item);
     bool writeDocuments(BatchQueueItem& item, QString& error);
     bool providePdfPage(int index, TessivoCore::Export::PdfStreamedPage& page);
     bool provideTiffPage(int index, TiffStreamedPage& page);
@@ -112,11 +119,13 @@ private:
     // Declared before the store, so that the store goes first.
     TessivoCore::Pipeline::Scanner engine_;
     const TessivoCore::ScanParameters parameters_;
+    const TessivoCore::Pipeline::PageCleanParameters cleanParameters_;
     PageSwapStore store_;
 
     // The file in progress.
     std::vector<BatchSwappedPage> pages_;
     QImage thumbnail_;
+    QString failure_;  // the first page that could not be prepared, as BatchFileResult::failure
     BatchStampContext stampContext_;
 };
 

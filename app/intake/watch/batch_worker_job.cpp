@@ -68,9 +68,11 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
                 break;
             case BatchFileOutcome::incomplete:
             case BatchFileOutcome::undecodable:
+            case BatchFileOutcome::pageRefused:
                 item.failed = true;
                 remember = !cancelRequested_;
                 break;
+            case BatchFileOutcome::pageNotPrepared:
             case BatchFileOutcome::pageNotStored:
                 item.failed = true;
                 break;
@@ -91,6 +93,7 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
                     emit jobFileNotWritten(item.fileName, result.error);
                 break;
         }
+        if (!result.failure.isEmpty()) emit jobFileFailed(item.fileName, result.failure);
         finishFile(item, remember);
         // Out of flight now, so a change from here on starts a pass of its own.
         if (intakeFileSignature(QFileInfo(item.path)) != item.signature) changedMeanwhile = true;

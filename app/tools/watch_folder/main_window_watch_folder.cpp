@@ -23,10 +23,11 @@ void MainWindow::connectBatchWorker()
         if (pages.isEmpty() && !busy) showLiveThreshold(threshold);
     });
     connect(batchWorker, &BatchWorker::jobStarted, this, [this] { watchFolderFailures.clear(); });
-    connect(batchWorker, &BatchWorker::jobFileNotWritten, this,
-            [this](const QString& fileName, const QString& reason) {
-                watchFolderFailures.append(QStringLiteral("%1: %2").arg(fileName, reason));
-            });
+    connect(
+        batchWorker, &BatchWorker::jobFileNotWritten, this,
+        [this](const QString& fileName, const QString& reason) {
+            watchFolderFailures.append(QStringLiteral("Not written: %1: %2").arg(fileName, reason));
+        });
     connect(batchWorker, &BatchWorker::jobProgress, this,
             [this](int completedCount, int totalCount, const QString& currentFileName) {
                 if (watchProgressBar) {
@@ -37,6 +38,11 @@ void MainWindow::connectBatchWorker()
                 statusBar()->showMessage(QStringLiteral("Watch Folder: %1 (%2/%3)")
                                              .arg(currentFileName, QString::number(completedCount),
                                                   QString::number(totalCount)));
+            });
+    connect(batchWorker, &BatchWorker::jobFileFailed, this,
+            [this](const QString&, const QString& reason) {
+                watchFolderFailures.append(reason);
+                statusBar()->showMessage(QStringLiteral("Watch Folder: %1").arg(reason));
             });
     connect(batchWorker, &BatchWorker::watchFolderStatus, this,
             [this](const QString& message) { statusBar()->showMessage(message, 5000); });
@@ -95,12 +101,13 @@ void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, dou
         QStringLiteral("Watch Folder processed %1 page(s) in %2 s (%3 pages/sec).")
             .arg(QString::number(totalCompleted), QString::number(totalSeconds, 'f', 1),
                  QString::number(avgPagesPerSec, 'f', 1));
-    // A file that was not written says why, and stays on the status bar until replaced.
+    // A failed file says why, and stays on the status bar until replaced: it asks the user
+    // to act.
     if (watchFolderFailures.isEmpty()) {
         statusBar()->showMessage(report, 6000);
     } else {
-        statusBar()->showMessage(report + QStringLiteral(" Not written: ") +
-                                 watchFolderFailures.join(QStringLiteral("; ")));
+        statusBar()->showMessage(report + QLatin1Char(' ') +
+                                 watchFolderFailures.join(QLatin1Char(' ')));
         watchFolderFailures.clear();
     }
 }

@@ -3,6 +3,7 @@
 #include "cli/run/console_output.h"
 #include "cli/run/pages/page_redaction.h"
 #include "core/imaging/stamp/stamp_renderer.h"
+#include "core/pipeline/adapters/page_failure_text.h"
 #include "core/recognition/text_layer_words.h"
 
 #include <QFileInfo>
@@ -179,6 +180,11 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
         case PreparedPage::Fate::Separator:
             noteSeparatorSheet(page.separator.value, state);
             return true;
+        case PreparedPage::Fate::Failed:
+            return stop(state,
+                        QStringLiteral("[ERROR] ") +
+                            unpreparedPageText(state.pagesKept + 1, inputPath, page.failure) +
+                            QLatin1Char('\n'));
         case PreparedPage::Fate::Kept:
             break;
     }

@@ -39,7 +39,9 @@ struct PageCommitContext {
 QString batesLabel(const QString& prefix, qint64 number);
 
 // Applies `page`, decoded from `inputPath` (as listed), to the run. Returns false only after
-// setting state.stopRequested: when recognition failed under --redact-pii ("[ERROR] OCR engine
+// setting state.stopRequested: when the page could not be prepared ("[ERROR] Page <n> of
+// '<input>' could not be prepared: <reason>.", n the page's place in the output), when
+// recognition failed under --redact-pii ("[ERROR] OCR engine
 // failed on '<input>' while
 // --redact-pii is active; refusing to emit unredacted output.") or the swap write failed
 // ("[ERROR] Swap write failed on page <n>"); the page is then neither counted nor kept.

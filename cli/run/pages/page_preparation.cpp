@@ -4,12 +4,11 @@
 #include "cli/run/pages/page_redaction.h"
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
 #include "core/imaging/adapters/page_image_conversion.h"
-#include "core/imaging/cleanup/blank_page_detection.h"
-#include "core/imaging/cleanup/despeckle.h"
 #include "core/imaging/cleanup/isolated_specks.h"
+#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/pipeline/page_binarisation.h"
 #include "core/recognition/ocr_dispatch.h"
 #include "core/recognition/ocr_orientation.h"
 #include "core/recognition/ocr_readability.h"
@@ -30,55 +29,41 @@ QImage turnedClockwise(const QImage& image, int degrees)
     return image.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
 }
 
-void applyGeometry(QImage& gray, QImage& colour, const CliRunSettings& settings, int dpi)
+TessivoCore::Pipeline::PageCleanParameters cleanParameters(const CliRunSettings& settings)
 {
-    if (settings.cropBorders) {
-        gray = cleanPageBorders(gray, true);
-        colour = QImage();
-    } else if (settings.cleanBorders) {
-        gray = cleanPageBorders(gray, false);
-    }
-    if (settings.removePunchHoles) gray = removePunchHoles(gray, dpi);
-    if (settings.suppressBleed) gray = suppressBleedThrough(gray);
-    if (settings.autoOrient) {
-        const int turn = detectOrientationByOcr(gray);
-        if (turn == 90 || turn == 180 || turn == 270) {
-            gray = turn == 90 ? rotatePageRight(gray)
-                              : (turn == 180 ? rotatePage180(gray) : rotatePageLeft(gray));
-            if (!colour.isNull()) colour = turnedClockwise(colour, turn);
-        }
-    }
-    if (settings.deskew) {
-        gray = deskewPage(gray);
-        colour = QImage();
-    }
-    if (settings.mrc && colour.isNull()) colour = gray.copy();
+    using TessivoCore::Pipeline::BorderCleanup;
+    TessivoCore::Pipeline::PageCleanParameters parameters;
+    parameters.borders = settings.cropBorders ? BorderCleanup::Crop
+                                              : (settings.cleanBorders ? BorderCleanup::Whiten
+                                                                       : BorderCleanup::Keep);
+    parameters.punchHoles = settings.removePunchHoles;
+    parameters.bleedThrough = settings.suppressBleed;
+    parameters.orient = settings.autoOrient;
+    parameters.deskew = settings.deskew;
+    return parameters;
 }
 
-// The tone map is freed on return; only the 1-bit page stays.
-void binarise(const QImage& gray, const PagePreparationContext& context, PreparedPage& out)
+// The tone map is freed on return; only the 1-bit page, despeckled at `despeckle`, stays.
+// False with out.failure set when the engine cannot binarise the page.
+bool binarise(const QImage& gray, const PagePreparationContext& context, int despeckle,
+              PreparedPage& out)
 {
-    const TessivoCore::GrayView view = grayViewOf(gray);
-    try {
-        const TessivoCore::Pipeline::ScanOutput scan =
-            context.scanner.scan(view, out.dpi, context.parameters);
-        const int threshold = chooseBinaryThreshold(context.settings.threshold, scan);
-        out.bitonal = scan.to_binary(static_cast<std::uint8_t>(threshold));
-        out.width = scan.width;
-        out.height = scan.height;
-    } catch (const std::exception&) {
-        out.bitonal.clear();
-    }
-    if (out.bitonal.empty()) {
+    TessivoCore::Pipeline::ScanOutput scan;
+    std::string reason;
+    if (!TessivoCore::Pipeline::binarise_page(context.scanner, grayViewOf(gray), out.dpi,
+                                              context.parameters, scan, reason)) {
+        out.fate = PreparedPage::Fate::Failed;
+        out.failure = std::move(reason);
         out.width = gray.width();
         out.height = gray.height();
+        return false;
     }
-}
-
-bool isBlank(const PreparedPage& page)
-{
-    return isBlankPage(page.bitonal.empty() ? nullptr : page.bitonal.data(), page.width,
-                       page.height, kBlankPageMaxInkRatio);
+    const int threshold = chooseBinaryThreshold(context.settings.threshold, scan);
+    out.bitonal =
+        TessivoCore::Pipeline::bitonal_page(scan, static_cast<std::uint8_t>(threshold), despeckle);
+    out.width = scan.width;
+    out.height = scan.height;
+    return true;
 }
 
 // The 1-bit page as 8-bit grey for the neural recogniser, without the isolated specks a
@@ -257,24 +242,36 @@ int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
     return best;
 }
 
+// The page fails with the reason a copy of it read for redaction could not be binarised:
+// without that reading the page cannot be redacted as asked.
+bool fail(PreparedPage& out, const std::string& reason)
+{
+    out.fate = PreparedPage::Fate::Failed;
+    out.failure = reason;
+    return false;
+}
+
 // Recognition misreads and splits slanted lines; a straightened copy binarised from the
 // gray page reads them (one rotated from the 1-bit page loses strokes to its jagged edges).
-void straightenForReading(const QImage& gray, const PagePreparationContext& context, int dpi,
-                          PageRecognitionInput& recognition)
+// False with out.failure set when the straightened copy cannot be binarised.
+bool straightenForReading(const QImage& gray, const PagePreparationContext& context,
+                          PreparedPage& out, PageRecognitionInput& recognition)
 {
     double angle = 0.0;
     const QImage straight = deskewPage(gray, &angle);
-    if (!std::isfinite(angle) || std::fabs(angle) < kReadStraightenedDegrees) return;
+    if (!std::isfinite(angle) || std::fabs(angle) < kReadStraightenedDegrees) return true;
     PreparedPage probe;
-    probe.dpi = dpi;
-    binarise(straight, context, probe);
+    probe.dpi = out.dpi;
+    if (!binarise(straight, context, 0, probe)) return fail(out, probe.failure);
     recognition.straightened = bitonalPageImage(probe);
     recognition.skewDegrees = angle;
+    return true;
 }
 
 // Binarisation outlines light strokes on a dark ground, which the engine misreads; the
 // inverted gray page binarises to plain dark text.
-void invertForReading(const QImage& gray, const PagePreparationContext& context, int dpi,
+// False with out.failure set when the inverted copy cannot be binarised.
+bool invertForReading(const QImage& gray, const PagePreparationContext& context, PreparedPage& out,
                       PageRecognitionInput& recognition)
 {
     qsizetype dark = 0;
@@ -282,13 +279,14 @@ void invertForReading(const QImage& gray, const PagePreparationContext& context,
         const uchar* row = gray.constScanLine(y);
         dark += std::count_if(row, row + gray.width(), [](uchar value) { return value < 128; });
     }
-    if (dark * 2 <= qsizetype(gray.width()) * gray.height()) return;
+    if (dark * 2 <= qsizetype(gray.width()) * gray.height()) return true;
     QImage inverted = gray.copy();
     inverted.invertPixels();
     PreparedPage probe;
-    probe.dpi = dpi;
-    binarise(inverted, context, probe);
+    probe.dpi = out.dpi;
+    if (!binarise(inverted, context, 0, probe)) return fail(out, probe.failure);
     recognition.inverted = bitonalPageImage(probe);
+    return true;
 }
 
 }  // namespace
@@ -333,15 +331,16 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext&
     page = LoadedPage();
     if (gray.isNull()) return out;
 
-    applyGeometry(gray, colour, settings, out.dpi);
-    if (settings.piiMask != 0 && !settings.deskew)
-        straightenForReading(gray, context, out.dpi, recognition);
-    if (settings.piiMask != 0) invertForReading(gray, context, out.dpi, recognition);
-    binarise(gray, context, out);
-    if (settings.despeckle > 0)
-        TessivoCore::despeckle_gray(out.bitonal, out.width, out.height, settings.despeckle);
+    gray = cleanPage(std::move(gray), cleanParameters(settings), out.dpi, &colour);
+    if (settings.mrc && colour.isNull()) colour = gray.copy();
+    if (settings.piiMask != 0 && !settings.deskew &&
+        !straightenForReading(gray, context, out, recognition))
+        return out;
+    if (settings.piiMask != 0 && !invertForReading(gray, context, out, recognition)) return out;
+    if (!binarise(gray, context, settings.despeckle, out)) return out;
 
-    if (settings.skipBlank && isBlank(out)) {
+    if (settings.skipBlank &&
+        TessivoCore::Pipeline::is_blank_bitonal_page(out.bitonal, out.width, out.height)) {
         out.fate = PreparedPage::Fate::Blank;
         return out;
     }
@@ -371,7 +370,7 @@ void readForRedaction(PreparedPage& page, QImage& bitonalPage, const PageRecogni
 {
     if (context.settings.piiMask == 0 || !page.ocr.ok || bitonalPage.isNull()) return;
     const std::vector<std::uint8_t> bytes = unpackBitonalPage(bitonalPage);
-    if (isBlankPage(bytes.data(), page.width, page.height, kBlankPageMaxInkRatio)) return;
+    if (TessivoCore::Pipeline::is_blank_bitonal_page(bytes, page.width, page.height)) return;
     try {
         if (!context.settings.autoOrient && !readsAsText(page.ocr))
             turnForReading(page, bitonalPage, input.dpiY, context.ocr);

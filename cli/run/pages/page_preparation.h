@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tessivo {
@@ -39,13 +40,15 @@ struct PreparedPage {
         Blank,      // --skip-blank found too little ink
         Separator,  // a separator sheet that --remove-separator drops
         Kept,
+        Failed,  // the page could not be prepared: `failure` says why
     };
     Fate fate = Fate::Dropped;
     int dpi = 0;  // the decoded page's horizontal DPI, else --dpi
     int width = 0;
     int height = 0;
-    // width x height bytes, 0 black, 255 white; empty when binarisation refused the page.
+    // width x height bytes, 0 black, 255 white; empty when the page failed.
     std::vector<std::uint8_t> bitonal;
+    std::string failure;         // Fate::Failed: why, UTF-8, as binarise_page gives it
     QImage colour;               // --format mrc only: the colour plane in the page's geometry
     SeparatorBarcode separator;  // the page's separator barcode, when it is a separator
     bool recognised = false;     // recognition ran (a failed run included)
@@ -81,8 +84,9 @@ struct PageRecognitionInput {
 // despeckle, blank test, separator test, then recognition when the run needs text and the
 // page stays. The gray page and the decoded images are released before recognition, which
 // reads the 1-bit page.
-// A binarisation that throws leaves `bitonal` empty (the page then fails its swap write);
-// a recognition that throws counts as a failed one, with the exception's text as warning.
+// A page the engine cannot binarise (the page itself, or under --redact-pii a copy read for
+// redaction) is Fate::Failed with its reason; a recognition that throws counts as a failed
+// one, with the exception's text as warning.
 // Thread-safe for distinct pages: the scanner serves one page at a time.
 PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context);
 

@@ -49,6 +49,11 @@ std::vector<std::int16_t> make_gabor_kernel(float bandwidth, float aspect, float
     return table;
 }
 
+std::vector<std::int16_t> default_gabor_kernel()
+{
+    return make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
+}
+
 namespace {
 
 TESSIVO_VECTOR_CLONES

@@ -19,6 +19,10 @@ inline constexpr int kGaborTableSize = 49;  // 7 x 7, row-major
 std::vector<std::int16_t> make_gabor_kernel(float bandwidth, float aspect, float phase,
                                             float wavelength, float orientation);
 
+// The table every program binarises with: bandwidth 5.7, aspect 3.0, phase 0, wavelength
+// 4.5 px, orientation pi/8.
+std::vector<std::int16_t> default_gabor_kernel();
+
 // Applies the table's 6x6 block (rows and columns 1..6) to input, writing output (int32,
 // same size or larger): out[y][x] = sum K[j][i] x I[y - 2 + j][x - 2 + i]. When the input is
 // at most 7 pixels wide or tall every pixel is computed with repeatedly mirrored borders;

@@ -3,6 +3,7 @@
 #include "core/imaging/binarisation/auto_sigma.h"
 #include "core/imaging/binarisation/edge_planes.h"
 #include "core/imaging/binarisation/engine_dpi.h"
+#include "core/imaging/binarisation/engine_test_fault.h"
 #include "core/imaging/binarisation/gabor_filter.h"
 #include "core/imaging/binarisation/stroke_mask.h"
 
@@ -76,6 +77,7 @@ ScanOutput Scanner::scan(GrayView page, int dpi, const ScanParameters& parameter
 {
     ScanOutput output;
     if (!page.acceptable()) return output;
+    raise_engine_test_fault(page.width, page.height);
     std::lock_guard serial(scanMutex);
     output.width = page.width;
     output.height = page.height;
@@ -107,7 +109,7 @@ ScanOutput Scanner::scan(GrayView page, int dpi, const ScanParameters& parameter
     state.dpi = clampedDpi;
     state.sigma = sigma;
     if (parameters.gaborKernel.empty()) {
-        state.gaborTable = make_gabor_kernel(5.7f, 3.0f, 0.0f, 4.5f, 0.3926991f);
+        state.gaborTable = default_gabor_kernel();
     } else {
         state.gaborTable.assign(kGaborTableSize, 0);
         std::copy_n(parameters.gaborKernel.begin(),

@@ -40,7 +40,8 @@ public:
     // it is clamped to 72..4800. Returns an empty ScanOutput (sizes 0) for a page failing
     // the input rule. Calls from several threads are served one after the other.
     // Throws the first exception a strip threw (the output is then discarded), or
-    // std::runtime_error("ThreadPool is stopped"); the caller catches it.
+    // std::runtime_error("ThreadPool is stopped"), or the test fault of engine_test_fault.h;
+    // the caller catches it.
     ScanOutput scan(GrayView page, int dpi, const ScanParameters& parameters);
 
     int thread_count() const { return threadCount; }

@@ -134,6 +134,45 @@ TEST_F(FileImport, PagesLostInsideAFileAreNamedInTheWarning)
                                             "• tail.tif (could not decode page(s) 1, 3-4 of 4)"));
 }
 
+// A page the engine fails on, and one above the decoder's pixel budget, are named in the load
+// warning with the reason the command line gives; the other pages are imported.
+TEST_F(FileImport, PagesThatCannotBePreparedAreNamedWithTheirReason)
+{
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "521x400", 1);
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
+    QImage odd(kWidth + 1, kHeight, QImage::Format_Grayscale8);
+    odd.fill(255);
+    ASSERT_TRUE(odd.save(path(QStringLiteral("jammed.png"))));
+    QImage poster(10001, 10000, QImage::Format_Mono);
+    poster.fill(1);
+    ASSERT_TRUE(poster.save(path(QStringLiteral("poster.png"))));
+    prompts.answer(QStringLiteral("OK"));
+
+    window->importFilePaths({path(QStringLiteral("single.png")), path(QStringLiteral("jammed.png")),
+                             path(QStringLiteral("poster.png"))});
+
+    EXPECT_EQ(names(), QStringList{"single.png"});
+    EXPECT_EQ(warningText(),
+              QStringLiteral("Could not load the following file(s):\n"
+                             "• Page 1 of '%1' could not be prepared: the binarisation engine "
+                             "failed (injected binarisation engine fault).\n"
+                             "• Page 1 of '%2' is 10001 x 10000 pixels, above the limit of 100 "
+                             "megapixels a page; scan it at a lower resolution.")
+                  .arg(path(QStringLiteral("jammed.png")), path(QStringLiteral("poster.png"))));
+}
+
+// A scanned page the engine fails on is not added, and the status bar says why.
+TEST_F(FileImport, AScannedPageThatCannotBePreparedIsNamedInTheStatusBar)
+{
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "520x400", 1);
+    EXPECT_FALSE(Access::addPageImage(*window, textPage(), 300, QStringLiteral("Scan #1"),
+                                      QStringLiteral("Tessivo_Scan"), false));
+    EXPECT_TRUE(Access::pages(*window).isEmpty());
+    EXPECT_EQ(statusMessage(), QStringLiteral("Scan #1 could not be prepared: the binarisation "
+                                              "engine failed (injected binarisation engine "
+                                              "fault)."));
+}
+
 TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
 {
     writeGarbage(path(QStringLiteral("broken.pdf")));

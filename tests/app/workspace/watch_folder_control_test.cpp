@@ -144,6 +144,26 @@ TEST_F(WatchFolderControl, AFileThatCannotBeWrittenIsNamedWithItsCauseInTheRepor
     button().click();
 }
 
+// A file that failed is named with its reason in the job's report, which stays on show.
+TEST_F(WatchFolderControl, TheJobReportNamesAPageThatCouldNotBePrepared)
+{
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "300x400", 1);
+    dropPage(QStringLiteral("jammed.png"));
+    answerDialog(intake, output);
+    button().click();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status().startsWith(QStringLiteral("Watch Folder processed")); }, 120000));
+    const QString reason = QStringLiteral(
+                               "Page 1 of '%1/jammed.png' could not be prepared: the "
+                               "binarisation engine failed (injected binarisation "
+                               "engine fault).")
+                               .arg(intake);
+    EXPECT_TRUE(status().endsWith(QStringLiteral("pages/sec). ") + reason))
+        << status().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(root / "output" / "jammed_1bit.pdf"));
+}
+
 TEST_F(WatchFolderControl, CancellingTheFirstConfigurationLeavesMonitoringOff)
 {
     window->statusBar()->clearMessage();  // the active job profile's, from the start

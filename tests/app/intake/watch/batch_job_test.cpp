@@ -301,6 +301,37 @@ TEST_F(BatchJob, AFileThatCannotBeWrittenIsReportedWithTheWritersCause)
     }
 }
 
+// A page the binarisation engine fails on, or one above the decoder's pixel budget, fails its
+// file with the sentence the command line gives: which page of which file, and why. The file
+// is neither written in part nor taken for one still being copied.
+TEST_F(BatchJob, APageThatCannotBePreparedFailsItsFileNamingPageAndReason)
+{
+    using TessivoTest::encodeImage;
+    using TessivoTest::inkedPage;
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "301x400", 1);
+    drop("jammed.tif",
+         TessivoTest::grayTiff({inkedPage(300, 400, 100), inkedPage(301, 400, 100)}, 100), 30);
+    QImage poster(10001, 10000, QImage::Format_Mono);
+    poster.fill(1);
+    drop("poster.png", encodeImage(poster, "PNG"), 20);
+    drop("fine.png", encodeImage(inkedPage(300, 400, 100), "PNG"), 10);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    process(worker, seen, quickSettings(), 3);
+
+    EXPECT_EQ(outputs(), QStringList({"fine_1bit.pdf"}));
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed), QStringList({"jammed.tif", "poster.png"}));
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed, 1),
+              QStringList({"Page 2 of '" + intakeFile("jammed.tif") +
+                               "' could not be prepared: the binarisation engine failed "
+                               "(injected binarisation engine fault).",
+                           "Page 1 of '" + intakeFile("poster.png") +
+                               "' is 10001 x 10000 pixels, above the limit of 100 megapixels "
+                               "a page; scan it at a lower resolution."}));
+    ASSERT_EQ(seen.finished.count(), 1);
+    EXPECT_EQ(seen.finished.at(0).at(0).toInt(), 1) << "pages written";
+}
+
 TEST_F(BatchJob, CancellingWhileReadingKeepsFinishedFilesAndHandsTheRestBack)
 {
     using TessivoTest::inkedPage;

@@ -15,6 +15,7 @@ WorkerSignals::WorkerSignals(Tessivo::BatchWorker& worker)
     connect(&worker, &BatchWorker::jobFileNotWritten, this, &WorkerSignals::jobFileNotWritten);
     connect(&worker, &BatchWorker::jobPageProcessed, this, &WorkerSignals::jobPageProcessed);
     connect(&worker, &BatchWorker::jobFinished, this, &WorkerSignals::jobFinished);
+    connect(&worker, &BatchWorker::jobFileFailed, this, &WorkerSignals::jobFileFailed);
     connect(&worker, &BatchWorker::liveThresholdComputed, this,
             &WorkerSignals::liveThresholdComputed);
     connect(&worker, &BatchWorker::watchFolderFileDetected, this,

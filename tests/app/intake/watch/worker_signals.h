@@ -31,6 +31,7 @@ signals:
     void jobPageProcessed(const QString& fileName, int pageIndex, const QImage& previewImage,
                           double elapsedMs);
     void jobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
+    void jobFileFailed(const QString& fileName, const QString& reason);
     void liveThresholdComputed(int threshold);
     void watchFolderFileDetected(const QString& filePath);
     void watchFolderStatus(const QString& message);
@@ -41,6 +42,7 @@ public:
     QSignalSpy notWritten{this, &WorkerSignals::jobFileNotWritten};
     QSignalSpy pageProcessed{this, &WorkerSignals::jobPageProcessed};
     QSignalSpy finished{this, &WorkerSignals::jobFinished};
+    QSignalSpy fileFailed{this, &WorkerSignals::jobFileFailed};
     QSignalSpy thresholds{this, &WorkerSignals::liveThresholdComputed};
     QSignalSpy detected{this, &WorkerSignals::watchFolderFileDetected};
     QSignalSpy status{this, &WorkerSignals::watchFolderStatus};

@@ -1,0 +1,14 @@
+// A fault the binarisation engine raises on demand, so that tests can show what each program
+// does with a page that cannot be binarised, in its own process as in a child one.
+//
+// Used by Pipeline::Scanner::scan only.
+#pragma once
+
+namespace TessivoCore::Pipeline {
+
+// Throws std::runtime_error("injected binarisation engine fault") when the environment
+// variable TESSIVO_TEST_ENGINE_FAULT names this page's size as "<width>x<height>" (pixels);
+// does nothing otherwise. Reads the environment on every call: any thread may call it.
+void raise_engine_test_fault(int width, int height);
+
+}  // namespace TessivoCore::Pipeline
