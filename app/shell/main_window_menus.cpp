@@ -14,6 +14,7 @@
 #include "app/shell/stay_open_cleanup_menu_filter.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/translation/ui_language.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
@@ -171,7 +172,7 @@ void MainWindow::buildMenus()
         *item.member = action;
         connect(action, &QAction::triggered, this, [this, item] {
             if (viewer && viewer->currentTool() != item.tool) viewer->setActiveTool(item.tool);
-            if (item.message) statusBar()->showMessage(QString::fromUtf8(item.message), 4500);
+            if (item.message) showStatusMessage(statusBar(), QString::fromUtf8(item.message), 4500);
         });
     }
 

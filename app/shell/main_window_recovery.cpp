@@ -5,6 +5,7 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/redaction_rects.h"
 #include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
@@ -231,18 +232,25 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
     updateUndoAction();
     checkpointToSwap();
 
-    const QString recovered = QStringLiteral("Recovered %1-page batch from interrupted session.")
-                                  .arg(QString::number(pages.size()));
+    const QString pageCount = QString::number(pages.size());
     if (unredactedPages.isEmpty()) {
-        statusBar()->showMessage(recovered, 5500);
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral("Recovered %1-page batch from interrupted session.").arg(pageCount),
+            5500);
     } else {
-        // Kept until the next message: the user has to act on it before exporting.
-        statusBar()->showMessage(
-            recovered +
-            QStringLiteral(" Redactions could not be placed on %1; redact %2 again "
-                           "before export.")
-                .arg(unredactedPages.join(QStringLiteral(", ")),
-                     unredactedPages.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+        // Kept until the next message: the user has to act on it before exporting. Whole
+        // sentences, so that the phrase tables translate them.
+        const QString message =
+            unredactedPages.size() == 1
+                ? QStringLiteral(
+                      "Recovered %1-page batch from interrupted session. Redactions "
+                      "could not be placed on %2; redact it again before export.")
+                : QStringLiteral(
+                      "Recovered %1-page batch from interrupted session. Redactions "
+                      "could not be placed on %2; redact them again before export.");
+        showStatusMessage(statusBar(),
+                          message.arg(pageCount, unredactedPages.join(QStringLiteral(", "))));
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/document_folder_files.h"
 #include "core/imaging/decoder/document_decoder.h"
@@ -171,15 +172,17 @@ void MainWindow::importFilePaths(const QStringList& paths)
     }
 
     if (cancelled) {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Import canceled — kept %1 imported page(s).").arg(importedPages), 4500);
     } else {
-        statusBar()->showMessage(QStringLiteral("Imported %1 page(s) from %2 file(s) (LRU Disk "
-                                                "Swap active beyond %3 hot pages).")
-                                     .arg(importedPages)
-                                     .arg(fileCount)
-                                     .arg(kMaxResidentPages),
-                                 4500);
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Imported %1 page(s) from %2 file(s) (LRU Disk "
+                                         "Swap active beyond %3 hot pages).")
+                              .arg(importedPages)
+                              .arg(fileCount)
+                              .arg(kMaxResidentPages),
+                          4500);
     }
 
     if (!cancelled && !failedFiles.isEmpty()) {

@@ -3,6 +3,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
 #include "app/workspace/redaction_rects.h"
@@ -125,7 +126,7 @@ void MainWindow::onUndoPageEdit()
     page.currentThreshold = entry.threshold;
     reprocessPage(currentPageIndex, image, true, resized, false);
     updateUndoAction();
-    statusBar()->showMessage(QStringLiteral("Reverted last page edit."), 3000);
+    showStatusMessage(statusBar(), QStringLiteral("Reverted last page edit."), 3000);
 }
 
 void MainWindow::onResetPageToOriginal()
@@ -151,7 +152,8 @@ void MainWindow::onResetPageToOriginal()
     refreshAllThumbnailIcons();
     refreshThumbnailCaptions();
     updateUndoAction();
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         reset == 1 ? QStringLiteral("Reset page back to original unedited scan.")
                    : QStringLiteral("Reset %1 selected pages back to original scans.").arg(reset),
         3500);
@@ -167,7 +169,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
     switch (tool) {
         case ViewerTool::Crop: {
             if (zone.width() < kMinCropSide || zone.height() < kMinCropSide) {
-                statusBar()->showMessage(
+                showStatusMessage(
+                    statusBar(),
                     QStringLiteral("Selected crop area is too small (minimum 32×32 px)."), 3000);
                 return;
             }
@@ -176,10 +179,11 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             page.redactionRects = cropRects(page.redactionRects, zone);
             reprocessPage(index, page.original.copy(zone), true, true, false);
             if (viewer) viewer->setActiveTool(ViewerTool::Pan);
-            statusBar()->showMessage(QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
-                                         .arg(zone.width())
-                                         .arg(zone.height()),
-                                     4000);
+            showStatusMessage(statusBar(),
+                              QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
+                                  .arg(zone.width())
+                                  .arg(zone.height()),
+                              4000);
             break;
         }
         case ViewerTool::Erase: {
@@ -187,7 +191,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             QImage erased = filledCopy(pages[index].original, zone, 255);
             burnRectsIntoImage(erased, pages[index].redactionRects);
             reprocessPage(index, erased, true, false, false);
-            statusBar()->showMessage(
+            showStatusMessage(
+                statusBar(),
                 QStringLiteral("Whitened noise zone (Ctrl+Z undo, Esc when finished)."), 3500);
             break;
         }
@@ -198,7 +203,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             // The box is the page's only change: its planes take it as burnt redactions.
             markPage(index, redacted, {}, false);
             checkpointToSwap();
-            statusBar()->showMessage(
+            showStatusMessage(
+                statusBar(),
                 QStringLiteral(
                     "Applied permanent black-box redaction & stripped OCR in zone (Ctrl+Z undo)."),
                 4000);

@@ -29,12 +29,13 @@ void MainWindow::connectBatchWorker()
                     watchProgressBar->setValue(completedCount);
                     watchProgressBar->show();
                 }
-                statusBar()->showMessage(QStringLiteral("Watch Folder: %1 (%2/%3)")
-                                             .arg(currentFileName, QString::number(completedCount),
-                                                  QString::number(totalCount)));
+                showStatusMessage(statusBar(),
+                                  QStringLiteral("Watch Folder: %1 (%2/%3)")
+                                      .arg(currentFileName, QString::number(completedCount),
+                                           QString::number(totalCount)));
             });
     connect(batchWorker, &BatchWorker::watchFolderStatus, this,
-            [this](const QString& message) { statusBar()->showMessage(message, 5000); });
+            [this](const QString& message) { showStatusMessage(statusBar(), message, 5000); });
 }
 
 void MainWindow::onConfigureWatchFolder()
@@ -45,9 +46,10 @@ void MainWindow::onConfigureWatchFolder()
     // The worker refuses a blank folder or a missing intake folder; its previous settings
     // then stay, and so does the status bar.
     if (!batchWorker->configureWatchFolder(chosen)) return;
-    statusBar()->showMessage(QStringLiteral("Watch folder configured: %1 -> %2")
-                                 .arg(chosen.inputFolder, chosen.outputFolder),
-                             5000);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Watch folder configured: %1 -> %2")
+                          .arg(chosen.inputFolder, chosen.outputFolder),
+                      5000);
 }
 
 void MainWindow::onWatchFolderToggled()
@@ -70,11 +72,12 @@ void MainWindow::onWatchFolderToggled()
         setTranslatedText(watchButton, QStringLiteral("Watch: ON"));
         watchButton->setStyleSheet(
             QStringLiteral("background-color: #059669; color: white; border-color: #10b981;"));
-        statusBar()->showMessage(QStringLiteral("Automated hot-folder monitoring active."), 4000);
+        showStatusMessage(statusBar(), QStringLiteral("Automated hot-folder monitoring active."),
+                          4000);
     } else {
         setTranslatedText(watchButton, QStringLiteral("Watch: OFF"));
         watchButton->setStyleSheet(QString());
-        statusBar()->showMessage(QStringLiteral("Watch folder monitoring disabled."), 4000);
+        showStatusMessage(statusBar(), QStringLiteral("Watch folder monitoring disabled."), 4000);
     }
 }
 
@@ -86,7 +89,8 @@ void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, dou
         updateBatchControls();
         refreshInspector();
     }
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral("Watch Folder processed %1 page(s) in %2 s (%3 pages/sec).")
             .arg(QString::number(totalCompleted), QString::number(totalSeconds, 'f', 1),
                  QString::number(avgPagesPerSec, 'f', 1)),

@@ -2,6 +2,7 @@
 
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/startup/window_fit.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/document_folder_files.h"
 
@@ -9,15 +10,31 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
 
 namespace Tessivo {
 
+namespace {
+
+// The window's own size would overhang a small screen, and un-maximizing would give it back.
+void fitToScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    window.resize(fittedWindowSize(window.size(), available));
+    window.move(centredWindowRect(window.size(), available).topLeft());
+}
+
+}  // namespace
+
 void showStartupWindow(QWidget& window, const StartupOptions& options)
 {
     if (!options.snapshotPath.isEmpty()) {
+        fitToScreen(window);
         window.show();
         return;
     }
@@ -25,7 +42,7 @@ void showStartupWindow(QWidget& window, const StartupOptions& options)
     // decides.
     const ProgramSettings settings;
     const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
-    if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+    if (geometry.isEmpty() || !window.restoreGeometry(geometry)) fitToScreen(window);
     if (settings.value(QStringLiteral("window/maximized"), true).toBool())
         window.showMaximized();
     else
