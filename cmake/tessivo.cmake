@@ -14,12 +14,18 @@ function(tessivo_add_subdirectories dir)
 endfunction()
 
 # tessivo_add_library(NAME [DEPS targets...])
-# A static library from every .cpp under the calling folder (recursively).
+# A static library from every .cpp under the calling folder (recursively), except the
+# subfolders that have a CMakeLists.txt of their own: those are other libraries.
 # Includes are rooted at the source tree: #include "core/imaging/image_view.h".
 function(tessivo_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(folder ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)

@@ -2,9 +2,9 @@
 // NUL bytes is the argument list after the program name. Input collection is left out:
 // it walks whatever folders the arguments name.
 // Built and run by scripts/fuzz (clang, -fsanitize=fuzzer,address,undefined, Qt Core).
-#include "cli/pii/pii_category.h"
 #include "cli/run/cli_command_line.h"
 #include "cli/run/cli_option_values.h"
+#include "core/analysis/pii/pii_category.h"
 
 #include <QCoreApplication>
 

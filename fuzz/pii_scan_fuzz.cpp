@@ -1,13 +1,10 @@
-// libFuzzer target for the personal-data scanners, the detector and the redaction fill:
-// the whole input is scanned as one page text, then split into OCR words whose boxes the
-// input controls, and every box found is burnt into a small guarded plane.
+// libFuzzer target for the personal-data scanners of both rule sets, the detector and the
+// redaction fill: the whole input is scanned as one page text, then split into OCR words
+// whose boxes the input controls, and every box found is burnt into a small guarded plane.
 // Built and run by scripts/fuzz (clang, -fsanitize=fuzzer,address,undefined).
-#include "cli/pii/card_number_scanner.h"
-#include "cli/pii/email_scanner.h"
-#include "cli/pii/phone_number_scanner.h"
-#include "cli/pii/pii_detector.h"
-#include "cli/pii/redaction_fill.h"
-#include "cli/pii/ssn_ein_scanner.h"
+#include "core/analysis/pii/pii_detector.h"
+#include "core/analysis/pii/pii_rule_sets.h"
+#include "core/analysis/pii/redaction_fill.h"
 
 #include <cmath>
 #include <cstddef>
@@ -83,10 +80,11 @@ std::vector<Export::PdfTextWord> words_of(std::string_view input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    check_spans(text, find_ssn_ein(text));
-    check_spans(text, find_card_numbers(text));
-    check_spans(text, find_emails(text), true);
-    check_spans(text, find_phone_numbers(text));
+    for (const PiiRule& rule : pii_rules()) {
+        if (rule.commandLine != nullptr)
+            check_spans(text, rule.commandLine(text), rule.category == PiiEmail);
+        check_spans(text, rule.desktop(text));
+    }
 
     const int mask = size > 0 ? data[0] & kAllPiiCategories : kAllPiiCategories;
     const int padding = size > 1 ? static_cast<int>(data[1]) * 3 - 100 : 2;

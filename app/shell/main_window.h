@@ -648,6 +648,8 @@ private:
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
                                       bool splitPreview);
+    // The command table names the window's slots and members.
+    friend struct MainWindowCommands;
     // Tests reach the window's state through this.
     friend class MainWindowTestAccess;
 };

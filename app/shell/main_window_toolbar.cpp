@@ -1,10 +1,12 @@
-// MainWindow's "Studio Workflow Bar": scan, open, job profile and watch folder; undo, zoom
-// and the comparison views; search, split, save and print; the inspector's show/hide
-// button. It shares the menu bar's undo, view-mode and scanner actions and is the one
-// place that registers icons in iconBindings.
+// MainWindow's "Studio Workflow Bar", built from the Toolbar rows of the command table
+// (commands/main_window_commands.h), and the bar's widgets made in code: the scan, watch,
+// zoom, peek, "Save As..." and inspector buttons, the profile selector and the spacer. It
+// shows the menu bar's undo, view-mode and scanner actions and is the one place that
+// registers icons in iconBindings.
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/commands/main_window_commands.h"
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/toolbar_compactor.h"
@@ -27,7 +29,7 @@ namespace {
 constexpr int kToolbarIconSize = 18;
 constexpr int kMenuIconSize = 16;
 
-QToolButton* textBesideIconButton(const QString& text, QToolBar* toolbar)
+QToolButton* textBesideIconButton(const QString& text, QWidget* toolbar)
 {
     auto* button = new QToolButton(toolbar);
     button->setText(text);
@@ -36,249 +38,174 @@ QToolButton* textBesideIconButton(const QString& text, QToolBar* toolbar)
     return button;
 }
 
+void addWidget(QWidget* toolbar, QWidget* widget)
+{
+    static_cast<QToolBar*>(toolbar)->addWidget(widget);
+}
+
 }  // namespace
 
 void MainWindow::buildToolbar()
 {
-    if (inspectorDock) {
-        QAction* showInspector = inspectorDock->toggleViewAction();
-        setThemedIcon(showInspector, IconGlyph::Inspector, kToolbarIconSize);
-        showInspector->setText(QStringLiteral("Inspector"));
-        showInspector->setToolTip(
-            QStringLiteral("Show or hide the Right Enhancement & Cleanup Inspector (Ctrl+I)"));
-        showInspector->setShortcut(
-            QKeySequence(QStringLiteral("Ctrl+I"), QKeySequence::PortableText));
-        // The window holds the action too: a narrow window hides the toolbar's last button in
-        // the overflow, and the key must still bring a closed inspector back.
-        addAction(showInspector);
-        // Qt gives the dock's action the dock's title whenever that changes, as a language
-        // switch does; the action keeps its own short text, in the language last shown.
-        connect(inspectorDock, &QWidget::windowTitleChanged, showInspector, [showInspector] {
-            const QString shown = showInspector->property("_tq_last_text").toString();
-            showInspector->setText(shown.isEmpty() ? QStringLiteral("Inspector") : shown);
-        });
-    }
-
     QToolBar* toolbar = addToolBar(QStringLiteral("Studio Workflow Bar"));
     toolbar->setMovable(false);
     toolbar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     new ToolBarCompactor(toolbar);
 
-    const auto bindAction = [this](QAction* action, int glyph, int size = kToolbarIconSize) {
-        setThemedIcon(action, glyph, size);
-        iconBindings.append({action, nullptr, glyph, size});
-    };
-    const auto bindButton = [this](QAbstractButton* button, int glyph, int size) {
-        setThemedIcon(button, glyph, size);
-        iconBindings.append({nullptr, button, glyph, size});
-    };
-    using Slot = void (MainWindow::*)();
-    // A new action of the bar; `needsPage` puts it in pageActions.
-    const auto addCommand = [&](const QString& text, int glyph, const QString& toolTip,
-                                bool needsPage, bool bound) {
-        QAction* action = toolbar->addAction(text);
-        action->setToolTip(toolTip);
-        if (bound)
-            bindAction(action, glyph);
-        else
-            setThemedIcon(action, glyph, kToolbarIconSize);
-        if (needsPage) pageActions.append(action);
-        return action;
-    };
-    const auto addSlotCommand = [&](const QString& text, int glyph, const QString& toolTip,
-                                    Slot slot, bool needsPage, bool bound = true) {
-        QAction* action = addCommand(text, glyph, toolTip, needsPage, bound);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    const auto addViewerCommand = [this, &addCommand](const QString& text, int glyph,
-                                                      const QString& toolTip, auto zoom) {
-        QAction* action = addCommand(text, glyph, toolTip, true, true);
-        connect(action, &QAction::triggered, this, [this, zoom] {
-            if (viewer) zoom(*viewer);
-        });
-    };
+    for (const Command& row : MainWindowCommands::table()) {
+        if (row.place != Place::Toolbar) continue;
+        if (row.fill) {
+            row.fill(*this, toolbar);
+            continue;
+        }
+        QAction* action = nullptr;
+        if (row.action && !row.slot && !row.run) {
+            action = this->*row.action;
+            if (!action) continue;
+            action->setText(QString::fromUtf8(row.text));
+            if (row.toolTip) action->setToolTip(QString::fromUtf8(row.toolTip));
+            setThemedIcon(action, row.glyph, kToolbarIconSize);
+            toolbar->addAction(action);
+        } else if (!row.text) {
+            toolbar->addSeparator();
+            continue;
+        } else {
+            action = MainWindowCommands::addItem(*this, row, toolbar, kToolbarIconSize);
+            if (row.need == Need::Pages) pageActions.append(action);
+        }
+        if (!(row.flags & UnboundIcon))
+            iconBindings.append({action, nullptr, row.glyph, kToolbarIconSize});
+    }
+}
 
+void MainWindowCommands::addScanButton(MainWindow& window, QWidget* toolbar)
+{
     QToolButton* scan = textBesideIconButton(QStringLiteral("Scan"), toolbar);
     scan->setToolTip(
         QStringLiteral("Open Scan Settings (DPI, Simplex/Duplex, Flatbed) & Acquire (F5)"));
-    bindButton(scan, IconGlyph::Scanner, kToolbarIconSize);
-    auto* scanMenu = new QMenu(scan);
-    connect(scanMenu->addAction(QStringLiteral("Scan Settings & Acquire... (F5)")),
-            &QAction::triggered, this, [this] { openScanDialog(true); });
-    scanMenu->addSeparator();
-    const std::pair<const char*, int> quickScans[] = {
-        {"Quick Scan: ADF Single-Sided (Simplex)", 1},
-        {"Quick Scan: ADF Double-Sided (Duplex)", 2},
-        {"Quick Scan: Flatbed (Single Page)", 0},
-    };
-    for (const auto& [text, sourceMode] : quickScans)
-        connect(scanMenu->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
-                [this, mode = sourceMode] { startTwainScan(mode); });
-    scanMenu->addSeparator();
-    if (nativeScannerUiAction) scanMenu->addAction(nativeScannerUiAction);
-    connect(scanMenu->addAction(QStringLiteral("Select Scanner & Settings...")),
-            &QAction::triggered, this, [this] { openScanDialog(true); });
-    scan->setMenu(scanMenu);
+    setThemedIcon(scan, IconGlyph::Scanner, kToolbarIconSize);
+    window.iconBindings.append({nullptr, scan, IconGlyph::Scanner, kToolbarIconSize});
+    auto* menu = new QMenu(scan);
+    fillMenu(window, *menu, Place::ScanMenu, kMenuIconSize, 0, {});
+    scan->setMenu(menu);
     scan->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(scan, &QToolButton::clicked, this, &MainWindow::onTwainScan);
-    toolbar->addWidget(scan);
-    addSlotCommand(
-        QStringLiteral("Open"), IconGlyph::OpenFile,
-        QStringLiteral("Open PNG, JPEG, BMP, Multi-Page TIFF, or PDF documents (Ctrl+O)"),
-        &MainWindow::onOpenFiles, false);
-    addSlotCommand(QStringLiteral("Folder"), IconGlyph::Folder,
-                   QStringLiteral("Import all supported images, multi-page TIFFs, and PDFs from "
-                                  "a folder"),
-                   &MainWindow::onOpenFolder, false);
-    toolbar->addSeparator();
+    QObject::connect(scan, &QToolButton::clicked, &window, &MainWindow::onTwainScan);
+    addWidget(toolbar, scan);
+}
 
-    auto* profileLabel = new QLabel(QStringLiteral(" Profile:"), toolbar);
-    profileLabel->setObjectName(QStringLiteral("mutedLabel"));
-    profileLabel->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11px;"));
-    toolbar->addWidget(profileLabel);
-    profileCombo = new QComboBox(toolbar);
-    profileCombo->setToolTip(QStringLiteral("Select a built-in or custom Saved Job Profile"));
-    connect(profileCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onJobProfileSelected);
-    toolbar->addWidget(profileCombo);
-    addSlotCommand(QString(), IconGlyph::SaveProfile,
-                   QStringLiteral("Save current enhancement & intake settings as a reusable Job "
-                                  "Profile"),
-                   &MainWindow::onSaveJobProfile, false);
-    watchButton = new QPushButton(QStringLiteral("Watch: OFF"), toolbar);
-    watchButton->setCheckable(true);
-    watchButton->setToolTip(QStringLiteral("Toggle automated hot-folder intake monitoring"));
-    bindButton(watchButton, IconGlyph::WatchFolder, 14);
-    connect(watchButton, &QPushButton::clicked, this, &MainWindow::onWatchFolderToggled);
-    toolbar->addWidget(watchButton);
-    toolbar->addSeparator();
+void MainWindowCommands::addProfileSelector(MainWindow& window, QWidget* toolbar)
+{
+    auto* label = new QLabel(QStringLiteral(" Profile:"), toolbar);
+    label->setObjectName(QStringLiteral("mutedLabel"));
+    label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11px;"));
+    addWidget(toolbar, label);
+    window.profileCombo = new QComboBox(toolbar);
+    window.profileCombo->setToolTip(
+        QStringLiteral("Select a built-in or custom Saved Job Profile"));
+    QObject::connect(window.profileCombo, &QComboBox::currentIndexChanged, &window,
+                     &MainWindow::onJobProfileSelected);
+    addWidget(toolbar, window.profileCombo);
+}
 
-    if (undoAction) {
-        undoAction->setText(QStringLiteral("Undo"));
-        bindAction(undoAction, IconGlyph::Undo);
-        toolbar->addAction(undoAction);
-    }
-    addSlotCommand(QString(), IconGlyph::Reset,
-                   QStringLiteral("Reset selected page(s) back to original unedited scan "
-                                  "(Ctrl+Shift+Z)"),
-                   &MainWindow::onResetPageToOriginal, true);
-    toolbar->addSeparator();
+void MainWindowCommands::addWatchButton(MainWindow& window, QWidget* toolbar)
+{
+    constexpr int kIconSize = 14;
+    auto* watch = new QPushButton(QStringLiteral("Watch: OFF"), toolbar);
+    watch->setCheckable(true);
+    watch->setToolTip(QStringLiteral("Toggle automated hot-folder intake monitoring"));
+    setThemedIcon(watch, IconGlyph::WatchFolder, kIconSize);
+    window.iconBindings.append({nullptr, watch, IconGlyph::WatchFolder, kIconSize});
+    QObject::connect(watch, &QPushButton::clicked, &window, &MainWindow::onWatchFolderToggled);
+    addWidget(toolbar, watch);
+    window.watchButton = watch;
+}
 
-    addViewerCommand(QString(), IconGlyph::ZoomOut, QStringLiteral("Zoom Out (Ctrl+-)"),
-                     [](DocumentViewer& canvas) { canvas.zoomOut(); });
-    zoomButton = new QToolButton(toolbar);
-    zoomButton->setText(QStringLiteral("100%"));
-    zoomButton->setToolTip(QStringLiteral("Click to choose zoom level or Fit to Window (Ctrl+0)"));
-    zoomButton->setPopupMode(QToolButton::InstantPopup);
-    auto* zoomMenu = new QMenu(zoomButton);
-    connect(zoomMenu->addAction(QStringLiteral("Fit to Window (Ctrl+0)")), &QAction::triggered,
-            this, [this] {
-                if (viewer) viewer->zoomToFit();
-            });
-    zoomMenu->addSeparator();
+void MainWindowCommands::addZoomButton(MainWindow& window, QWidget* toolbar)
+{
+    auto* zoom = new QToolButton(toolbar);
+    zoom->setText(QStringLiteral("100%"));
+    zoom->setToolTip(QStringLiteral("Click to choose zoom level or Fit to Window (Ctrl+0)"));
+    zoom->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(zoom);
+    QObject::connect(menu->addAction(QStringLiteral("Fit to Window (Ctrl+0)")), &QAction::triggered,
+                     &window, [&window] { zoomToFit(window); });
+    menu->addSeparator();
     for (const int percent : {25, 50, 75, 100, 150, 200, 300, 400})
-        connect(zoomMenu->addAction(QStringLiteral("%1%").arg(percent)), &QAction::triggered, this,
-                [this, percent] {
-                    if (viewer) viewer->setZoom(percent / 100.0);
-                });
-    zoomButton->setMenu(zoomMenu);
-    toolbar->addWidget(zoomButton);
-    addViewerCommand(QString(), IconGlyph::ZoomIn, QStringLiteral("Zoom In (Ctrl++)"),
-                     [](DocumentViewer& canvas) { canvas.zoomIn(); });
-    addViewerCommand(QStringLiteral("Fit"), IconGlyph::FitToWindow,
-                     QStringLiteral("Fit document page to viewport (Ctrl+0)"),
-                     [](DocumentViewer& canvas) { canvas.zoomToFit(); });
-    toolbar->addSeparator();
+        QObject::connect(menu->addAction(QStringLiteral("%1%").arg(percent)), &QAction::triggered,
+                         &window, [&window, percent] {
+                             if (window.viewer) window.viewer->setZoom(percent / 100.0);
+                         });
+    zoom->setMenu(menu);
+    addWidget(toolbar, zoom);
+    window.zoomButton = zoom;
+}
 
-    struct SharedView {
-        QAction* action;
-        const char* text;
-        const char* toolTip;
-        int glyph;
-    };
-    const SharedView views[] = {
-        {cleanedViewAction, "1-Bit", "View cleaned 1-bit output", IconGlyph::CleanedView},
-        {splitViewAction, "Split",
-         "Interactive draggable Split-Curtain Before/After comparison (Ctrl+2)",
-         IconGlyph::SplitCurtain},
-        {sideBySideViewAction, "Dual", "Side-by-side Original vs. 1-Bit comparison (Ctrl+3)",
-         IconGlyph::SideBySide},
-    };
-    for (const SharedView& view : views) {
-        if (!view.action) continue;
-        view.action->setText(QString::fromUtf8(view.text));
-        view.action->setToolTip(QString::fromUtf8(view.toolTip));
-        bindAction(view.action, view.glyph);
-        toolbar->addAction(view.action);
-    }
-    peekButton = textBesideIconButton(QStringLiteral("Peek"), toolbar);
-    peekButton->setCheckable(true);
-    peekButton->setToolTip(QStringLiteral(
+void MainWindowCommands::addPeekButton(MainWindow& window, QWidget* toolbar)
+{
+    QToolButton* peek = textBesideIconButton(QStringLiteral("Peek"), toolbar);
+    peek->setCheckable(true);
+    peek->setToolTip(QStringLiteral(
         "Toggle or hold Spacebar on canvas to peek unedited Original Grayscale scan"));
-    bindButton(peekButton, IconGlyph::Peek, kToolbarIconSize);
-    connect(peekButton, &QToolButton::toggled, this, [this](bool on) {
-        if (viewer) viewer->setPeekOriginal(on);
+    setThemedIcon(peek, IconGlyph::Peek, kToolbarIconSize);
+    window.iconBindings.append({nullptr, peek, IconGlyph::Peek, kToolbarIconSize});
+    QObject::connect(peek, &QToolButton::toggled, &window, [&window](bool on) {
+        if (window.viewer) window.viewer->setPeekOriginal(on);
     });
-    toolbar->addWidget(peekButton);
+    addWidget(toolbar, peek);
+    window.peekButton = peek;
+}
 
+void MainWindowCommands::addSpacer(MainWindow&, QWidget* toolbar)
+{
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(spacer);
+    addWidget(toolbar, spacer);
+}
 
-    addSlotCommand(QStringLiteral("Find / PII"), IconGlyph::Search,
-                   QStringLiteral("Batch OCR Search & Smart PII Auto-Redaction (Ctrl+F / "
-                                  "Ctrl+Shift+R)"),
-                   &MainWindow::onOpenSearchDialog, true);
-    // Not "Split": that is the split-curtain view's name, in every language.
-    addSlotCommand(QStringLiteral("Auto-Split"), IconGlyph::SplitDocument,
-                   QStringLiteral("Split batch into multiple documents (Every N pages, Blank "
-                                  "sheets, Patch-II / Header Keyword)"),
-                   &MainWindow::onOpenSplitBatchDialog, true);
-    toolbar->addSeparator();
-
-    saveAsButton = textBesideIconButton(QStringLiteral("Save As..."), toolbar);
-    saveAsButton->setObjectName(QStringLiteral("primaryToolbarExportBtn"));
-    setThemedIcon(saveAsButton, IconGlyph::Export, kToolbarIconSize);
-    saveAsButton->setToolTip(
+void MainWindowCommands::addSaveAsButton(MainWindow& window, QWidget* toolbar)
+{
+    QToolButton* save = textBesideIconButton(QStringLiteral("Save As..."), toolbar);
+    save->setObjectName(QStringLiteral("primaryToolbarExportBtn"));
+    setThemedIcon(save, IconGlyph::Export, kToolbarIconSize);
+    save->setToolTip(
         QStringLiteral("Save processed 1-bit TIFF, PNG, or PDF directly "
                        "(Ctrl+S), or click arrow for Export Studio"));
-    auto* saveMenu = new QMenu(saveAsButton);
-    const auto addSaveEntry = [&](const QString& text, auto run) {
-        connect(saveMenu->addAction(text), &QAction::triggered, this, run);
-    };
-    QAction* saveDocument = saveMenu->addAction(
-        QStringLiteral("Save Processed Document As (TIFF / PNG / PDF)... (Ctrl+S)"));
-    setThemedIcon(saveDocument, IconGlyph::Export, kMenuIconSize);
-    connect(saveDocument, &QAction::triggered, this, [this] { onSaveProcessedAs(false); });
-    addSaveEntry(QStringLiteral("Save Current Page As (TIFF / PNG / PDF)..."),
-                 [this] { onSaveProcessedAs(true); });
-    saveMenu->addSeparator();
-    addSaveEntry(QStringLiteral("Quick Save 1-Bit CCITT G4 TIFF..."), [this] { onExportTiff(); });
-    addSaveEntry(QStringLiteral("Quick Save Searchable 1-Bit PDF..."), [this] { onExportPdf(); });
-    saveMenu->addSeparator();
-    addSaveEntry(QStringLiteral("Export Studio (PDF/A, Hybrid MRC, Batch Split, OCR)..."),
-                 [this] { onOpenExportStudio(); });
-    addSaveEntry(QStringLiteral("Export Individual Page Files..."),
-                 [this] { onExportIndividualPages(); });
-    addSaveEntry(QStringLiteral("Export Batch OCR Plain Text (.txt)..."),
-                 [this] { onExportBatchOcrText(); });
-    saveAsButton->setMenu(saveMenu);
-    saveAsButton->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(saveAsButton, &QToolButton::clicked, this, [this] { onSaveProcessedAs(false); });
-    toolbar->addWidget(saveAsButton);
-    addSlotCommand(QStringLiteral("Print"), IconGlyph::Print,
-                   QStringLiteral("Print cleaned 1-bit document batch or current page (Ctrl+P)"),
-                   &MainWindow::onPrintDocument, true, false);
+    auto* menu = new QMenu(save);
+    fillMenu(window, *menu, Place::SaveMenu, kMenuIconSize, 0, {});
+    save->setMenu(menu);
+    save->setPopupMode(QToolButton::MenuButtonPopup);
+    QObject::connect(save, &QToolButton::clicked, &window,
+                     [&window] { window.onSaveProcessedAs(false); });
+    addWidget(toolbar, save);
+    window.saveAsButton = save;
+}
 
-    if (inspectorDock) {
-        toolbar->addSeparator();
-        auto* inspectorButton = new QToolButton(toolbar);
-        inspectorButton->setDefaultAction(inspectorDock->toggleViewAction());
-        inspectorButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        inspectorButton->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
-        toolbar->addWidget(inspectorButton);
-    }
+void MainWindowCommands::addInspectorButton(MainWindow& window, QWidget* toolbar)
+{
+    if (!window.inspectorDock) return;
+    QAction* showInspector = window.inspectorDock->toggleViewAction();
+    setThemedIcon(showInspector, IconGlyph::Inspector, kToolbarIconSize);
+    showInspector->setText(QStringLiteral("Inspector"));
+    showInspector->setToolTip(
+        QStringLiteral("Show or hide the Right Enhancement & Cleanup Inspector (Ctrl+I)"));
+    showInspector->setShortcut(QKeySequence(QStringLiteral("Ctrl+I"), QKeySequence::PortableText));
+    // The window holds the action too: a narrow window hides the toolbar's last button in
+    // the overflow, and the key must still bring a closed inspector back.
+    window.addAction(showInspector);
+    // Qt gives the dock's action the dock's title whenever that changes, as a language
+    // switch does; the action keeps its own short text, in the language last shown.
+    QObject::connect(
+        window.inspectorDock, &QWidget::windowTitleChanged, showInspector, [showInspector] {
+            const QString shown = showInspector->property("_tq_last_text").toString();
+            showInspector->setText(shown.isEmpty() ? QStringLiteral("Inspector") : shown);
+        });
+
+    auto* button = new QToolButton(toolbar);
+    button->setDefaultAction(showInspector);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+    addWidget(toolbar, button);
 }
 
 }  // namespace Tessivo

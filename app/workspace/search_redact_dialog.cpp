@@ -8,8 +8,9 @@
 #include "app/shell/theme/theme_style_sheets.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "app/shell/translation/widget_retranslation.h"
-#include "app/workspace/search/personal_data_detectors.h"
+#include "app/workspace/search/pii_text_adapter.h"
 #include "app/workspace/search/search_page_text.h"
+#include "core/analysis/pii/pii_category.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,10 +30,7 @@ namespace Tessivo {
 
 namespace {
 
-// Rule labels the search loop tells apart; the others are only shown.
 constexpr char kQueryRule[] = "Search Query";
-constexpr char kTaxIdRule[] = "SSN / Tax ID";
-constexpr char kCardRule[] = "Card / Acct #";
 
 QString ownStyleSheet(const ThemePalette& p)
 {
@@ -58,8 +56,9 @@ QString ownStyleSheet(const ThemePalette& p)
 }  // namespace
 
 struct SearchRedactDialog::SearchRule {
-    QString label;               // shown in the rows; also tells the card and tax-id rules
-    QRegularExpression pattern;  // empty for the card rule, which has its own scanner
+    QString label;               // shown in the rows
+    QRegularExpression pattern;  // the query's; empty for a detector
+    int category = 0;            // a detector's PiiCategory bit; 0 for the query
 };
 
 SearchRedactDialog::SearchRedactDialog(SearchRedactCallbacks callbacks, QWidget* parent)
@@ -251,7 +250,7 @@ void SearchRedactDialog::onRunSearch()
                         QStringLiteral("Regex error: %1").arg(expression.errorString()));
             return;
         }
-        rules.append({QString::fromLatin1(kQueryRule), expression});
+        rules.append({QString::fromLatin1(kQueryRule), expression, 0});
     }
     appendDetectorRules(rules);
     if (rules.isEmpty()) {
@@ -300,44 +299,39 @@ void SearchRedactDialog::onRunSearch()
 
 void SearchRedactDialog::appendDetectorRules(QList<SearchRule>& rules) const
 {
-    // The query options never reach the detectors: each has its own fixed options.
-    const auto add = [&rules](const QCheckBox* box, const char* label, const char* pattern,
-                              QRegularExpression::PatternOptions options) {
-        if (!box->isChecked()) return;
-        rules.append({QString::fromLatin1(label),
-                      pattern ? QRegularExpression(QString::fromLatin1(pattern), options)
-                              : QRegularExpression()});
+    // The query options never reach the detectors: the desktop rule set has its own.
+    const struct {
+        const QCheckBox* box;
+        const char* label;
+        int category;
+    } detectors[] = {
+        {ssnCheck, "SSN / Tax ID", TessivoCore::PiiSsnEin},
+        {cardCheck, "Card / Acct #", TessivoCore::PiiCard},
+        {emailCheck, "Email", TessivoCore::PiiEmail},
+        {phoneCheck, "Phone", TessivoCore::PiiPhone},
+        {dateCheck, "Date", TessivoCore::PiiDate},
+        {currencyCheck, "Currency", TessivoCore::PiiCurrency},
     };
-    const auto none = QRegularExpression::NoPatternOption;
-    const auto anyCase = QRegularExpression::CaseInsensitiveOption;
-    add(ssnCheck, kTaxIdRule, R"(\b(?:\d{3}\s*[-\s]\s*\d{2}\s*[-\s]\s*\d{4}|\d{2}\s*-\s*\d{7})\b)",
-        none);
-    add(cardCheck, kCardRule, nullptr, none);
-    add(emailCheck, "Email", R"(\b[A-Z0-9._%+\-]+@[A-Z0-9.\-]+\.[A-Z]{2,}\b)", anyCase);
-    add(phoneCheck, "Phone",
-        R"((?:\+?1[-.\s]*)?(?:\(\d{3}\)|\b\d{3})\s*[-.\s]\s*\d{3}\s*[-.\s]\s*\d{4}\b)", none);
-    add(dateCheck, "Date",
-        R"(\b(?:\d{1,2}[/-]\d{1,2}[/-]\d{2,4}|\d{4}-\d{2}-\d{2}|(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Sept|Oct|Nov|Dec)[a-z]*\.?\s+\d{1,2},?\s+\d{4})\b)",
-        anyCase);
-    add(currencyCheck, "Currency", R"(\$\s?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d{2})?\b)", none);
+    for (const auto& detector : detectors) {
+        if (detector.box->isChecked())
+            rules.append({QString::fromLatin1(detector.label), {}, detector.category});
+    }
 }
 
 int SearchRedactDialog::searchPage(const SearchRule& rule, int page, const SearchPageText& pageText)
 {
     int rows = 0;
-    if (rule.label == QLatin1String(kCardRule)) {
-        for (const auto& [start, length] : findCardNumbers(pageText.text))
+    if (rule.category != 0) {
+        for (const auto& [start, length] : findPersonalData(rule.category, pageText.text))
             rows += addMatchRows(rule.label, page, pageText, start, length);
         return rows;
     }
-    const bool taxId = rule.label == QLatin1String(kTaxIdRule);
     QRegularExpressionMatchIterator it = rule.pattern.globalMatch(pageText.text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         const int start = int(match.capturedStart());
         const int length = int(match.capturedLength());
         if (start < 0 || length == 0) continue;
-        if (taxId && !isPlausibleTaxId(match.captured())) continue;
         rows += addMatchRows(rule.label, page, pageText, start, length);
     }
     return rows;

@@ -6,8 +6,8 @@
 //
 // The dialog never touches the batch: everything goes through the SearchRedactCallbacks the
 // main window hands it (MainWindow::openSearchRedactStudio). The page text, the hit
-// rectangles, the context and the card and tax-identifier checks come from
-// search_page_text.h. GUI thread only.
+// rectangles and the context come from search_page_text.h, the personal-data rules from
+// the core's desktop rule set through pii_text_adapter.h. GUI thread only.
 #pragma once
 
 #include "core/recognition/ocr_page_result.h"

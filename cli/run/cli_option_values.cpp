@@ -1,6 +1,6 @@
 #include "cli/run/cli_option_values.h"
 
-#include "cli/pii/pii_category.h"
+#include "core/analysis/pii/pii_category.h"
 
 #include <QFileInfo>
 

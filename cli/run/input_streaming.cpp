@@ -7,7 +7,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <future>
+#include <map>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace Tessivo {
 
@@ -30,11 +34,94 @@ QString oversizedPageError(const QString& path, const RefusedPage& page)
              QString::number(page.height), QString::number(kMaxPagePixels / 1000000));
 }
 
+namespace {
+
+// What loadDocumentPages gave for one file, decoded ahead of its turn.
+struct DecodedFile {
+    struct Page {
+        LoadedPage page;
+        int index = 0;
+        int count = 0;
+    };
+    std::vector<Page> pages;
+    QList<RefusedPage> refused;
+    int delivered = 0;
+};
+
+DecodedFile decodeFile(const QString& file, int dpi, bool keepColour)
+{
+    DecodedFile decoded;
+    decoded.delivered = loadDocumentPages(
+        file, dpi,
+        [&decoded](LoadedPage&& page, int pageIndex, int pageCount) {
+            decoded.pages.push_back({std::move(page), pageIndex, pageCount});
+            return true;
+        },
+        nullptr, keepColour, [&decoded](const RefusedPage& page) { decoded.refused.append(page); });
+    return decoded;
+}
+
+// Notes 1: decoding an image file (JPEG, then Qt's colour transform to grey) costs about
+// as much as preparing its page; on the main thread alone it held every worker back to
+// about one page in flight. Files that give one page each are decoded up to this many
+// ahead, each on its own thread, and handed over in input order, so the pages, the
+// console lines and the stop rule are those of one file at a time. PDF and TIFF files
+// stream their pages as before (their pages are rendered on threads of their own).
+constexpr int kFilesDecodedAhead = 2;
+
+class DecodeAhead {
+public:
+    DecodeAhead(const QStringList& files, int dpi, bool keepColour)
+        : files_(files),
+          dpi_(dpi),
+          keepColour_(keepColour),
+          depth_(availableCpuCount() > 1 ? kFilesDecodedAhead : 0)
+    {
+    }
+
+    // Starts the decoding of the one-page files after `current` within the window.
+    void startAfter(int current)
+    {
+        next_ = std::max(next_, current + 1);
+        for (; next_ <= current + depth_ && next_ < files_.size(); ++next_) {
+            if (!decodesToOnePage(files_[next_])) continue;
+            try {
+                started_.emplace(next_, std::async(std::launch::async, decodeFile, files_[next_],
+                                                   dpi_, keepColour_));
+            } catch (const std::system_error&) {
+                return;  // no thread to spare: the file is decoded at its turn
+            }
+        }
+    }
+
+    // The decoding of file `index` started ahead, or false when there is none.
+    bool take(int index, DecodedFile& decoded)
+    {
+        const auto found = started_.find(index);
+        if (found == started_.end()) return false;
+        decoded = found->second.get();
+        started_.erase(found);
+        return true;
+    }
+
+private:
+    const QStringList& files_;
+    const int dpi_;
+    const bool keepColour_;
+    const int depth_;
+    int next_ = 0;
+    std::map<int, std::future<DecodedFile>> started_;  // joined when dropped
+};
+
+}  // namespace
+
 void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPageStream& stream,
                       CliRunState& state)
 {
-    for (const QString& file : files) {
+    DecodeAhead ahead(files, dpi, keepColour);
+    for (int fileIndex = 0; fileIndex < files.size(); ++fileIndex) {
         if (state.stopRequested) break;
+        const QString& file = files[fileIndex];
         FileArrivals arrivals;
         bool fileStopped = false;
         const auto callback = [&](LoadedPage&& page, int pageIndex, int pageCount) {
@@ -43,9 +130,23 @@ void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPag
             return stream.submit(std::move(page), file);
         };
         QList<RefusedPage> refused;
-        const int delivered =
-            loadDocumentPages(file, dpi, callback, &fileStopped, keepColour,
-                              [&](const RefusedPage& page) { refused.append(page); });
+        int delivered = 0;
+        DecodedFile decoded;
+        if (ahead.take(fileIndex, decoded)) {
+            ahead.startAfter(fileIndex);
+            refused = std::move(decoded.refused);
+            delivered = decoded.delivered;
+            for (DecodedFile::Page& page : decoded.pages) {
+                if (callback(std::move(page.page), page.index, page.count)) continue;
+                fileStopped = true;
+                break;
+            }
+            decoded.pages.clear();
+        } else {
+            ahead.startAfter(fileIndex);
+            delivered = loadDocumentPages(file, dpi, callback, &fileStopped, keepColour,
+                                          [&](const RefusedPage& page) { refused.append(page); });
+        }
         if (!refused.isEmpty()) {
             if (!stream.drain()) break;
             for (const RefusedPage& page : refused)

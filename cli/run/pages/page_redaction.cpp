@@ -1,7 +1,7 @@
 #include "cli/run/pages/page_redaction.h"
 
-#include "cli/pii/pii_detector.h"
-#include "cli/pii/redaction_fill.h"
+#include "core/analysis/pii/pii_detector.h"
+#include "core/analysis/pii/redaction_fill.h"
 #include "core/recognition/text_layer_words.h"
 
 #include <QPainter>

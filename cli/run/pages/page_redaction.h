@@ -2,7 +2,7 @@
 // 1-bit page and into the colour plane, and the words under them kept out of everything
 // the run writes as text (text layer, --ocr-dump rows, sidecar text).
 //
-// Builds on the detector (cli/pii) and the page's OCR result. Used by the page commit on
+// Builds on the detector (core/analysis/pii) and the page's OCR result. Used by the page commit on
 // the main thread; pure apart from the planes it is given.
 #pragma once
 

@@ -1,8 +1,8 @@
 #include "cli/run/pages/separator_barcode.h"
 
-#include "cli/pii/pii_detector.h"
 #include "core/analysis/barcode/barcode_detector.h"
 #include "core/analysis/barcode/document_name.h"
+#include "core/analysis/pii/pii_detector.h"
 
 #include <QByteArray>
 

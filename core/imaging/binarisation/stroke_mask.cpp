@@ -309,17 +309,24 @@ void stroke_morphology(GrayView strip, ImageView<const std::uint8_t> map,
             segments[g][1][i + r] =
                 row_segment(r, i, [g](int ii, int kk) { return strict_b(g, ii, kk); });
         }
+    // Only the 2r + 1 rows around the current one are read: their row sums rotate through
+    // that many rows of storage instead of a plane of the whole strip.
     const std::size_t stride = static_cast<std::size_t>(w) + 1;
     thread_local std::vector<std::uint32_t> prefix;
-    prefix.resize(stride * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
+    prefix.resize(stride * static_cast<std::size_t>(rows));
+    const auto prefixRow = [&](int y) { return prefix.data() + stride * std::size_t(y % rows); };
+    const auto sumRow = [&](int y) {
         const std::uint8_t* in = strip.row(y);
-        std::uint32_t* p = prefix.data() + stride * y;
+        std::uint32_t* p = prefixRow(y);
         p[0] = 0;
         for (int x = 0; x < w; ++x) p[x + 1] = p[x] + in[x];
-    }
+    };
+    for (int y = 0; y < rows - 1; ++y) sumRow(y);
     const int area = rows * rows;
+    const std::uint32_t* window[kMaxDiameter];
     for (int y = r; y < h - r; ++y) {
+        sumRow(y + r);
+        for (int i = -r; i <= r; ++i) window[i + r] = prefixRow(y + i);
         const std::uint8_t* codes = map.row(y);
         const std::uint8_t* in = strip.row(y);
         std::uint8_t* out = output.row(y);
@@ -335,7 +342,7 @@ void stroke_morphology(GrayView strip, ImageView<const std::uint8_t> map,
             std::uint32_t sA = 0;
             std::uint32_t sB = 0;
             for (int i = -r; i <= r; ++i) {
-                const std::uint32_t* p = prefix.data() + stride * (y + i);
+                const std::uint32_t* p = window[i + r];
                 box += p[x + r + 1] - p[x - r];
                 sA += segment_sum(p, x, segments[g][0][i + r]);
                 sB += segment_sum(p, x, segments[g][1][i + r]);

@@ -28,6 +28,10 @@ bool isDecodableDocumentFile(const QString& path);
 // "tiff", "bmp", "pdf".
 bool isSupportedDocumentFile(const QString& path);
 
+// True when loadDocumentPages hands over at most one page of `path`: its name is not that
+// of a PDF or TIFF file and its content does not begin like TIFF. Any thread.
+bool decodesToOnePage(const QString& path);
+
 // Decodes `path` and calls `callback` once per page (see PageCallback for the indices).
 // defaultDpi (used when 50..2400, else 300) is the resolution of images that state none
 // and the render resolution of PDF pages; keepColour asks for colour originals.

@@ -14,11 +14,11 @@
 //     zone), and
 //     "sessions <n>", the crashed sessions still on disk; exit code 0.
 #include "app/shell/main_window.h"
-#include "app/shell/prompts.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/silent_prompts.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -45,7 +45,7 @@ QImage withZone(const QImage& page, const QRect& zone, uchar tone)
 }
 
 // Answers the one question of a restart; nothing else may ask.
-class AnsweringPrompts : public Tessivo::Prompts {
+class AnsweringPrompts : public TessivoTest::SilentPrompts {
 public:
     explicit AnsweringPrompts(QString answer) : answer(std::move(answer)) {}
 
@@ -61,23 +61,6 @@ public:
         }
         return reply;
     }
-    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
-                         QString*) override
-    {
-        return {};
-    }
-    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QAction* popUpMenu(QMenu&, const QPoint&) override { return nullptr; }
-    int runDialog(QDialog&) override { return 0; }
-    void showPath(const QString&, bool) override {}
 
 private:
     QString answer;

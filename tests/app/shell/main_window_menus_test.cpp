@@ -1,5 +1,6 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/commands/main_window_commands.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -274,6 +275,37 @@ TEST_F(MainWindowMenus, NoKeySequenceIsBoundTwice)
     const auto shared = sharedSequences(*window);
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared.begin()->first, QStringLiteral("Ctrl+L"));
+}
+
+// The command table against the standard keys of the platform the test runs on: the first
+// sequence of every row reaches one action alone, and that action carries all the row's
+// sequences but the alternatives a standard key brought that another row claims too.
+TEST_F(MainWindowMenus, EveryKeyOfTheTableReachesOneActionWithThePlatformsBindings)
+{
+    std::map<QString, QList<QAction*>> holders;
+    for (QAction* action : window->findChildren<QAction*>())
+        for (const QKeySequence& keys : action->shortcuts())
+            holders[keys.toString(QKeySequence::PortableText)].append(action);
+    std::map<QString, int> claims;
+    for (const Tessivo::Command& row : Tessivo::MainWindowCommands::table())
+        for (const QKeySequence& keys : row.keys.sequences())
+            ++claims[keys.toString(QKeySequence::PortableText)];
+
+    int rowsWithKeys = 0;
+    for (const Tessivo::Command& row : Tessivo::MainWindowCommands::table()) {
+        const QList<QKeySequence> platform = row.keys.sequences();
+        if (platform.isEmpty()) continue;
+        ++rowsWithKeys;
+        const QList<QAction*>& reached = holders[platform[0].toString(QKeySequence::PortableText)];
+        ASSERT_EQ(reached.size(), 1) << row.text;
+        QList<QKeySequence> expected{platform[0]};
+        for (qsizetype i = 1; i < platform.size(); ++i)
+            if (claims[platform[i].toString(QKeySequence::PortableText)] < 2)
+                expected.append(platform[i]);
+        EXPECT_EQ(reached[0]->shortcuts(), expected) << row.text;
+    }
+    // Every row with keys but Exit: Quit has no binding on the test's platform.
+    EXPECT_EQ(rowsWithKeys, 31);
 }
 
 // On Linux the standard keys take the X11 bindings, and Delete's include Ctrl+D, the key of

@@ -1,5 +1,6 @@
-#include "app/workspace/search/personal_data_detectors.h"
+#include "app/workspace/search/pii_text_adapter.h"
 #include "app/workspace/search/search_page_text.h"
+#include "core/analysis/pii/pii_category.h"
 #include "core/imaging/swap/swap_page_state.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/redaction_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
     ASSERT_TRUE(wordTexts(page(0)).contains(QStringLiteral("jane.doe@example.com")));
 
     const Tessivo::SearchPageText text = Tessivo::buildPageText(page(0).ocrWords);
-    const QList<QPair<int, int>> cards = Tessivo::findCardNumbers(text.text);
+    const QList<QPair<int, int>> cards = Tessivo::findPersonalData(TessivoCore::PiiCard, text.text);
     ASSERT_EQ(cards.size(), 1);
     Rects hits = Tessivo::spanToRects(text.spans, cards[0].first, cards[0].first + cards[0].second);
     hits += rectsOf(0, QStringLiteral("jane.doe@example.com"));

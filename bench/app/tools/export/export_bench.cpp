@@ -5,9 +5,9 @@
 // to one at a time, so that it shows what the export itself holds.
 
 #include "app/shell/main_window.h"
-#include "app/shell/prompts.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/silent_prompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,25 +34,10 @@ using Tessivo::MainWindowTestAccess;
 constexpr int kPages = 100;
 
 // Every question answered at once: dialogs accepted, nothing opened.
-class SilentPrompts : public Tessivo::Prompts {
+class AcceptingPrompts : public TessivoTest::SilentPrompts {
 public:
     Tessivo::PromptReply ask(const Tessivo::MessagePrompt&) override { return {0, false}; }
-    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
-                         QString*) override
-    {
-        return {};
-    }
-    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    int runDialog(QDialog&) override { return 1; }
-    void showPath(const QString&, bool) override {}
+    int runDialog(QDialog&) override { return QDialog::Accepted; }
 };
 
 double peakResidentMiB()
@@ -98,7 +83,7 @@ BatchPage makePage(qint64 id)
 }
 
 struct Batch {
-    SilentPrompts prompts;
+    AcceptingPrompts prompts;
     std::unique_ptr<MainWindow> window;
     QTemporaryDir output;
 

@@ -4,11 +4,11 @@
 // language). Sizes come from the widgets' own font metrics and size hints, so the tests
 // need no screenshots and stay fast.
 #include "app/shell/main_window.h"
-#include "app/shell/prompts.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/silent_prompts.h"
 
 #include <QAbstractPrintDialog>
 #include <QAbstractScrollArea>
@@ -199,7 +199,7 @@ void inspect(QWidget* root, const QString& language, Faults& faults)
 
 // Shows every dialog the program runs in each language, the way it would open there, and
 // rejects it.
-class DialogInspector : public Tessivo::Prompts {
+class DialogInspector : public TessivoTest::SilentPrompts {
 public:
     explicit DialogInspector(Faults& faults)
         : faults(faults), previous(Tessivo::installPrompts(this))
@@ -207,22 +207,6 @@ public:
     }
     ~DialogInspector() override { Tessivo::installPrompts(previous); }
 
-    Tessivo::PromptReply ask(const Tessivo::MessagePrompt&) override { return {}; }
-    QStringList openFileNames(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&,
-                         QString*) override
-    {
-        return {};
-    }
-    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QAction* popUpMenu(QMenu&, const QPoint&) override { return nullptr; }
     int runDialog(QDialog& dialog) override
     {
         if (qobject_cast<QAbstractPrintDialog*>(&dialog) ||
@@ -249,8 +233,6 @@ public:
         Tessivo::setConfiguredLanguage(before);
         return QDialog::Rejected;
     }
-    void showPath(const QString&, bool) override {}
-
     int dialogs = 0;
 
 private:

@@ -1,6 +1,6 @@
 #include "cli/run/pages/page_redaction.h"
 
-#include "cli/pii/pii_category.h"
+#include "core/analysis/pii/pii_category.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,118 @@
+// The rows of the thumbnail strip's and the page canvas's context menus
+// (MainWindowCommands::table). "Ctrl+Alt+S" in a text names the menu bar's key for it.
+
+#include "app/shell/commands/command_rows.h"
+
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
+
+namespace Tessivo {
+
+using namespace CommandRows;
+
+namespace {
+
+constexpr Place kThumbs = Place::ThumbnailMenu;
+constexpr Place kCanvas = Place::CanvasMenu;
+
+}  // namespace
+
+std::span<const Command> MainWindowCommands::contextMenuRows()
+{
+    static const Command rows[] = {
+        {.place = kThumbs,
+         .text = "Rotate Left 90°",
+         .glyph = G::RotateLeft,
+         .slot = &W::onRotateLeft,
+         .flags = SelectionCount},
+        {.place = kThumbs,
+         .text = "Rotate Right 90°",
+         .glyph = G::RotateRight,
+         .slot = &W::onRotateRight,
+         .flags = SelectionCount},
+        {.place = kThumbs,
+         .text = "Auto-Deskew",
+         .glyph = G::Deskew,
+         .slot = &W::onAutoDeskewCurrent,
+         .flags = SelectionCount},
+        {.place = kThumbs,
+         .text = "Clean Dark Borders",
+         .glyph = G::CleanBorders,
+         .slot = &W::onCleanBordersCurrent,
+         .flags = SelectionCount},
+        {.place = kThumbs},
+        {.place = kThumbs,
+         .text = "Toggle Document Split Before Page (Ctrl+Alt+S)",
+         .glyph = G::SplitDocument,
+         .need = Need::SelectionAfterFirst,
+         .slot = &W::onToggleSplitBeforeSelected},
+        {.place = kThumbs, .text = "Rename Split Document...", .slot = &W::onRenameSplitDocument},
+        {.place = kThumbs,
+         .text = "Auto-Split Batch Rules...",
+         .need = Need::SeveralPages,
+         .slot = &W::onOpenSplitBatchDialog},
+        {.place = kThumbs},
+        {.place = kThumbs,
+         .text = "Move Earlier in Batch",
+         .glyph = G::MoveUp,
+         .need = Need::SelectionCanMoveUp,
+         .slot = &W::onMoveSelectedPagesUp},
+        {.place = kThumbs,
+         .text = "Move Later in Batch",
+         .glyph = G::MoveDown,
+         .need = Need::SelectionCanMoveDown,
+         .slot = &W::onMoveSelectedPagesDown},
+        {.place = kThumbs,
+         .text = "Select All Pages",
+         .run = [](MainWindow& window) { window.thumbnailList->selectAll(); }},
+        {.place = kThumbs},
+        {.place = kThumbs,
+         .text = "Save Processed Page As (TIFF / PNG / PDF)...",
+         .glyph = G::Export,
+         .run = saveCurrentPage},
+        {.place = kThumbs,
+         .text = "Export Selected Page(s)...",
+         .glyph = G::Export,
+         .run = [](MainWindow& window) { window.exportSelectedPages(); }},
+        {.place = kThumbs,
+         .text = "Reset to Original Scan",
+         .glyph = G::Reset,
+         .slot = &W::onResetPageToOriginal,
+         .flags = SelectionCount},
+        {.place = kThumbs},
+        {.place = kThumbs,
+         .text = "Delete Page(s)",
+         .glyph = G::Delete,
+         .slot = &W::onDeleteSelectedPages,
+         .flags = SelectionCount},
+
+        {.place = kCanvas, .action = &W::panAction},
+        {.place = kCanvas, .action = &W::cropAction},
+        {.place = kCanvas, .action = &W::eraseAction},
+        {.place = kCanvas, .action = &W::redactAction},
+        {.place = kCanvas},
+        {.place = kCanvas, .action = &W::cleanedViewAction},
+        {.place = kCanvas, .action = &W::splitViewAction},
+        {.place = kCanvas, .action = &W::sideBySideViewAction},
+        {.place = kCanvas, .fill = addPeekToggle},
+        {.place = kCanvas},
+        {.place = kCanvas, .text = "Fit to Window", .glyph = G::FitToWindow, .run = zoomToFit},
+        {.place = kCanvas,
+         .text = "Actual Pixels (100%)",
+         .glyph = G::ActualPixels,
+         .run = zoomActualSize},
+        {.place = kCanvas},
+        {.place = kCanvas,
+         .text = "Auto-Deskew Page",
+         .glyph = G::Deskew,
+         .slot = &W::onAutoDeskewCurrent},
+        {.place = kCanvas, .action = &W::undoAction},
+        {.place = kCanvas},
+        {.place = kCanvas,
+         .text = "Save Processed Page As (TIFF / PNG / PDF)...",
+         .glyph = G::Export,
+         .run = saveCurrentPage},
+    };
+    return rows;
+}
+
+}  // namespace Tessivo
