@@ -284,10 +284,10 @@ private:
                       const QString& baseName, bool fromImport);
     // After an edit replaced page `index`'s grey original (any format, made Grayscale8):
     // enhances it again with the page's style and stroke and binarises it at its kept
-    // threshold (`keepThreshold`, keptThreshold) or at the new medium level. `refit` fits the canvas again;
-    // `batchMode` leaves thumbnails, captions and the inspector to the caller. Nothing for
-    // an invalid index, a null image, a page that cannot be made resident or one the engine
-    // refuses (the page then stays as it was).
+    // threshold (`keepThreshold`, keptThreshold) or at the new medium level. `refit` fits the
+    // canvas again; `batchMode` leaves thumbnails, captions and the inspector to the caller.
+    // Nothing for an invalid index, a null image, a page that cannot be made resident or one
+    // the engine refuses (the page then stays as it was).
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
     // Cuts page `index`'s 1-bit page again from its stored enhancement at `threshold` (its
