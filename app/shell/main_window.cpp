@@ -121,7 +121,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (busy || twainController->busy()) {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral(
                 "Please wait for the active scan or batch operation to finish before closing."),
             3000);
@@ -287,8 +288,8 @@ void MainWindow::applyTheme(AppThemeId theme)
 void MainWindow::onThemeSelected(AppThemeId theme)
 {
     applyTheme(theme);
-    statusBar()->showMessage(QStringLiteral("Theme switched to %1").arg(themeDisplayName(theme)),
-                             3000);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Theme switched to %1").arg(themeDisplayName(theme)), 3000);
 }
 
 }  // namespace Tessivo

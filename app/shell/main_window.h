@@ -286,11 +286,11 @@ private:
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
                       const QString& baseName, bool fromImport, std::string* failure = nullptr);
     // After an edit replaced page `index`'s grey original (any format, made Grayscale8):
-    // enhances it again with the page's style and stroke and binarises it at its current
-    // threshold (`keepThreshold`) or at the new medium level. `refit` fits the canvas again;
-    // `batchMode` leaves thumbnails, captions and the inspector to the caller. Nothing for
-    // an invalid index, a null image, a page that cannot be made resident or one the engine
-    // refuses (the page then stays as it was).
+    // enhances it again with the page's style and stroke and binarises it at its kept
+    // threshold (`keepThreshold`, keptThreshold) or at the new medium level. `refit` fits the
+    // canvas again; `batchMode` leaves thumbnails, captions and the inspector to the caller.
+    // Nothing for an invalid index, a null image, a page that cannot be made resident or one
+    // the engine refuses (the page then stays as it was).
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
     // Cuts page `index`'s 1-bit page again from its stored enhancement at `threshold` (its
@@ -318,7 +318,8 @@ private:
     // residency limit keeping `index`, the threshold (`batchMode`) or the inspector shown.
     void finishPageChange(int index, int threshold, bool batchMode);
     // Enhances page `index`'s original again after a style or stroke change, then
-    // rebinarizePage at its current threshold (`keepThreshold`) or the new medium level.
+    // rebinarizePage at its kept threshold (`keepThreshold`, keptThreshold) or the new medium
+    // level.
     // Nothing for a page that cannot be made resident or that the engine refuses.
     void reenhancePage(int index, bool keepThreshold);
 

@@ -6,6 +6,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/redaction_rects.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
@@ -99,8 +100,8 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     if (!TessivoCore::Pipeline::binarise_page(*scanner, grayViewOf(working), dpi,
                                               makeScanParameters(style, stroke), out, reason)) {
         if (!fromImport)
-            statusBar()->showMessage(QStringLiteral("%1 could not be prepared: %2.")
-                                         .arg(displayName, QString::fromStdString(reason)));
+            showStatusMessage(statusBar(), QStringLiteral("%1 could not be prepared: %2.")
+                                               .arg(displayName, QString::fromStdString(reason)));
         if (failure) *failure = std::move(reason);
         return false;
     }
@@ -114,8 +115,8 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     if (isChecked(autoSkipBlankAction) &&
         TessivoCore::Pipeline::is_blank_bitonal_page(bitonal, width, height)) {
         if (!fromImport)
-            statusBar()->showMessage(QStringLiteral("Skipped blank document page during intake."),
-                                     3000);
+            showStatusMessage(statusBar(),
+                              QStringLiteral("Skipped blank document page during intake."), 3000);
         return false;
     }
 
@@ -207,14 +208,16 @@ void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepTh
     page.resident = true;
     page.dirty = true;
     page.lruTick = ++lruCounter;
-    const int previousThreshold = page.currentThreshold;
+    const int threshold =
+        keepThreshold
+            ? keptThreshold(page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
+            : out.tMedium;
     page.original = std::move(gray);
     page.ocrValid = false;
     page.scanOutput = std::move(out);
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;
     page.tDark = page.scanOutput.tDark;
-    const int threshold = keepThreshold ? previousThreshold : page.tMedium;
     // Null, so that the re-binarisation draws it again from the new original.
     page.originalThumbnail = QPixmap();
 
@@ -329,12 +332,15 @@ void MainWindow::reenhancePage(int index, bool keepThreshold)
     ScanOutput out = enhance(*scanner, page.original, page.dpi,
                              makeScanParameters(page.styleIndex, page.strokeIndex));
     if (out.map.empty()) return;
+    const int threshold =
+        keepThreshold
+            ? keptThreshold(page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
+            : out.tMedium;
     page.scanOutput = std::move(out);
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;
     page.tDark = page.scanOutput.tDark;
-    rebinarizePage(index, keepThreshold ? page.currentThreshold : page.tMedium,
-                   index == currentPageIndex, false);
+    rebinarizePage(index, threshold, index == currentPageIndex, false);
     if (index == currentPageIndex) refreshInspector();
 }
 

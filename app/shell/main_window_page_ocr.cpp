@@ -3,6 +3,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/page_recognizer.h"
+#include "app/shell/translation/widget_retranslation.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -57,7 +58,7 @@ void MainWindow::ensurePageOcr(int index)
     target->ocrWords = result.words;
     target->ocrText = result.text;
     target->ocrValid = result.ok;
-    if (!result.warning.isEmpty()) statusBar()->showMessage(result.warning, 5000);
+    if (!result.warning.isEmpty()) showStatusMessage(statusBar(), result.warning, 5000);
 }
 
 }  // namespace Tessivo

@@ -7,6 +7,7 @@
 #include "app/shell/page_geometry_steps.h"
 #include "app/shell/prompts.h"
 #include "app/shell/redaction_rects.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/despeckle.h"
@@ -252,19 +253,26 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
     updateUndoAction();
     checkpointToSwap();
 
-    const QString recovered = QStringLiteral("Recovered %1-page batch from interrupted session.")
-                                  .arg(QString::number(pages.size()));
+    const QString pageCount = QString::number(pages.size());
     if (leftOut.isEmpty()) {
-        statusBar()->showMessage(recovered, 5500);
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral("Recovered %1-page batch from interrupted session.").arg(pageCount),
+            5500);
     } else {
-        // Kept until the next message: the user has to scan those pages again.
-        statusBar()->showMessage(
-            recovered +
-            QStringLiteral(" Left out redacted %1: %2 saved state is lost and %3 scan would "
-                           "show what was redacted.")
-                .arg(leftOut.join(QStringLiteral(", ")),
-                     leftOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
-                     leftOut.size() == 1 ? QStringLiteral("its") : QStringLiteral("their")));
+        // Kept until the next message: the user has to scan those pages again. Whole
+        // sentences, so that the phrase tables translate them.
+        const QString message =
+            leftOut.size() == 1
+                ? QStringLiteral(
+                      "Recovered %1-page batch from interrupted session. Left out "
+                      "redacted %2: its saved state is lost and its scan would show "
+                      "what was redacted.")
+                : QStringLiteral(
+                      "Recovered %1-page batch from interrupted session. Left out "
+                      "redacted %2: their saved state is lost and their scan would "
+                      "show what was redacted.");
+        showStatusMessage(statusBar(), message.arg(pageCount, leftOut.join(QStringLiteral(", "))));
     }
     return true;
 }

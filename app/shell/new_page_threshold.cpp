@@ -18,4 +18,13 @@ int newPageThreshold(const TessivoCore::Pipeline::ScanOutput& out, int mode, int
     }
 }
 
+int keptThreshold(int threshold, const ThresholdLevels& old,
+                  const TessivoCore::Pipeline::ScanOutput& out)
+{
+    if (threshold == old.medium) return out.tMedium;
+    if (threshold == old.light) return out.tLight;
+    if (threshold == old.dark) return out.tDark;
+    return threshold;
+}
+
 }  // namespace Tessivo

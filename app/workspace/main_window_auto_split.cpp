@@ -7,6 +7,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/split_batch_dialog.h"
 #include "app/workspace/split_document.h"
 #include "core/analysis/barcode/barcode_detector.h"
@@ -105,7 +106,8 @@ void MainWindow::onOpenSplitBatchDialog()
         refreshThumbnailCaptions();
         updateBatchControls();
         invalidateSearchResults();
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Cleared all batch document split markers (1 combined document)."),
             3500);
         return;
@@ -150,10 +152,11 @@ void MainWindow::onOpenSplitBatchDialog()
     settleAfterPageRemoval(currentPageIndex, false);
     // The open results were found in the old documents, whether or not pages went.
     invalidateSearchResults();
-    statusBar()->showMessage(QStringLiteral("Auto-Split complete: batch divided into %1 separate "
-                                            "document(s). Open Export Studio to save all files.")
-                                 .arg(documentCount()),
-                             5500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Auto-Split complete: batch divided into %1 separate "
+                                     "document(s). Open Export Studio to save all files.")
+                          .arg(documentCount()),
+                      5500);
 }
 
 bool MainWindow::markHeaderSeparators(const SplitRule& rule, QList<int>& removal)
@@ -249,8 +252,9 @@ void MainWindow::restoreSplitMarkers(const SplitMarkSnapshot& saved)
         pages[row].customDocName = saved.stems[row];
     }
     evictResidentPages(currentPageIndex);
-    statusBar()->showMessage(
-        QStringLiteral("Auto-Split canceled — kept previous document boundaries."), 3500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Auto-Split canceled — kept previous document boundaries."),
+                      3500);
 }
 
 }  // namespace Tessivo

@@ -6,6 +6,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/redaction_rects.h"
 #include "app/shell/theme/themed_progress_dialog.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/swap/page_swap_store.h"
 
@@ -164,11 +165,12 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
     updateUndoAction();
     if (regions > 0) {
         checkpointToSwap();
-        statusBar()->showMessage(QStringLiteral("Permanently redacted %1 region(s) across %2 "
-                                                "page(s) and stripped underlying OCR text.")
-                                     .arg(regions)
-                                     .arg(pagesChanged),
-                                 5000);
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Permanently redacted %1 region(s) across %2 "
+                                         "page(s) and stripped underlying OCR text.")
+                              .arg(regions)
+                              .arg(pagesChanged),
+                          5000);
     }
     return pagesChanged;
 }

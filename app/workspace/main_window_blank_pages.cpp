@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/translation/widget_retranslation.h"
 
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -23,7 +24,8 @@ void MainWindow::onRemoveBlankPages()
         }
     }
     settleAfterPageRemoval(currentPageIndex, false);
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         removed == 0
             ? QStringLiteral("No blank pages were detected in the current batch.")
             : QStringLiteral("Detected and removed %1 blank page(s) from the batch.").arg(removed),

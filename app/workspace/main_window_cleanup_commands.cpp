@@ -3,6 +3,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
 
@@ -52,15 +53,17 @@ void MainWindow::onCleanBordersCurrent()
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     runPageEdits(rows, cleanBordersRun(PageEditShape::Selection));
-    statusBar()->showMessage(
-        QStringLiteral("Cleaned dark scanner borders on %1 page(s).").arg(rows.size()), 3500);
+    showStatusMessage(
+        statusBar(), QStringLiteral("Cleaned dark scanner borders on %1 page(s).").arg(rows.size()),
+        3500);
 }
 
 void MainWindow::onCleanBordersAll()
 {
     if (busy || pages.isEmpty()) return;
     runPageEdits(allPageRows(), cleanBordersRun(PageEditShape::LongRun));
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(pages.size()),
         4500);
 }
@@ -77,10 +80,11 @@ void MainWindow::onRemovePunchHolesCurrent()
     if (rows.isEmpty()) return;
     int holes = 0;
     runPageEdits(rows, punchHolesRun(PageEditShape::Selection, &holes));
-    statusBar()->showMessage(
-        holes == 0 ? QStringLiteral("No circular binder punch holes detected along margins.")
-                   : QStringLiteral("Removed %1 binder punch hole(s).").arg(holes),
-        3500);
+    showStatusMessage(statusBar(),
+                      holes == 0
+                          ? QStringLiteral("No circular binder punch holes detected along margins.")
+                          : QStringLiteral("Removed %1 binder punch hole(s).").arg(holes),
+                      3500);
 }
 
 void MainWindow::onRemovePunchHolesAll()
@@ -88,11 +92,12 @@ void MainWindow::onRemovePunchHolesAll()
     if (busy || pages.isEmpty()) return;
     int holes = 0;
     const int changed = runPageEdits(allPageRows(), punchHolesRun(PageEditShape::LongRun, &holes));
-    statusBar()->showMessage(QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
-                                 .arg(holes)
-                                 .arg(changed)
-                                 .arg(pages.size()),
-                             4500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
+                          .arg(holes)
+                          .arg(changed)
+                          .arg(pages.size()),
+                      4500);
 }
 
 void MainWindow::onSuppressBleedThroughSmart()
@@ -106,17 +111,18 @@ void MainWindow::onSuppressBleedThroughCurrent()
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     runPageEdits(rows, bleedThroughRun(PageEditShape::Selection));
-    statusBar()->showMessage(
-        QStringLiteral("Suppressed reverse-side duplex bleed-through on %1 page(s).")
-            .arg(rows.size()),
-        3500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Suppressed reverse-side duplex bleed-through on %1 page(s).")
+                          .arg(rows.size()),
+                      3500);
 }
 
 void MainWindow::onSuppressBleedThroughAll()
 {
     if (busy || pages.isEmpty()) return;
     runPageEdits(allPageRows(), bleedThroughRun(PageEditShape::LongRun));
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).").arg(pages.size()),
         4500);
 }

@@ -6,6 +6,7 @@
 #include "app/shell/control_state.h"
 #include "app/shell/page_geometry_steps.h"
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
@@ -92,7 +93,8 @@ void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
         syncStyleActions();
         showIndexQuietly(strokeCombo, strokeIndex);
         showIndexQuietly(despeckleCombo, despeckleIndex);
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Saved default Style and Auto-Cleanup settings for upcoming imports."),
             4000);
         return;
@@ -105,7 +107,7 @@ void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
         onRemoveBlankPages();
         return;
     }
-    statusBar()->showMessage(QStringLiteral("Applied Page Cleanup & Style settings."), 4000);
+    showStatusMessage(statusBar(), QStringLiteral("Applied Page Cleanup & Style settings."), 4000);
 }
 
 }  // namespace Tessivo

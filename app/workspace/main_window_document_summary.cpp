@@ -9,6 +9,7 @@
 #include "app/shell/theme/theme_style_sheets.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/ui_text_translation.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/document_summary_view.h"
 #include "core/analysis/understanding/sidecars/csv_sidecar.h"
 #include "core/analysis/understanding/sidecars/json_sidecar.h"
@@ -93,8 +94,8 @@ void MainWindow::onSummarizeDocument()
     summaryView = &view;
     const auto forgetView = qScopeGuard([this] { summaryView = nullptr; });
     if (!ensureSummaryOcr(allPages)) {
-        statusBar()->showMessage(translateUiText(QStringLiteral("Document summary canceled.")),
-                                 3000);
+        showStatusMessage(statusBar(),
+                          translateUiText(QStringLiteral("Document summary canceled.")), 3000);
         return;
     }
 
@@ -161,8 +162,9 @@ void MainWindow::onSummarizeDocument()
 
     connect(copyButton, &QPushButton::clicked, this, [this, &view] {
         QApplication::clipboard()->setText(view.summaryText);
-        statusBar()->showMessage(
-            translateUiText(QStringLiteral("Document summary copied to clipboard.")), 4000);
+        showStatusMessage(statusBar(),
+                          translateUiText(QStringLiteral("Document summary copied to clipboard.")),
+                          4000);
     });
     connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveSummaryText);
     connect(csvButton, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsCsv);
@@ -174,10 +176,10 @@ void MainWindow::onSummarizeDocument()
         rebuildSummaryView(view.scopeCombo->itemData(index).toBool());
     });
 
-    statusBar()->showMessage(view.vietnamese
-                                 ? QStringLiteral("Đã tạo tóm tắt tài liệu ngoại tuyến.")
-                                 : QStringLiteral("Offline document summary ready."),
-                             4000);
+    showStatusMessage(statusBar(),
+                      view.vietnamese ? QStringLiteral("Đã tạo tóm tắt tài liệu ngoại tuyến.")
+                                      : QStringLiteral("Offline document summary ready."),
+                      4000);
     prompts().runDialog(dialog);
 }
 
@@ -200,7 +202,7 @@ bool MainWindow::ensureSummaryOcr(bool allPages)
     const QString running =
         translateUiText(QStringLiteral("Running offline OCR for document summary..."));
     if (missing == 1) {
-        statusBar()->showMessage(running);
+        showStatusMessage(statusBar(), running);
         QApplication::processEvents();
         for (const int row : scope) {
             if (row < pages.size() && !pages[row].ocrValid) ensurePageOcr(row);

@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/page_geometry_steps.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
 #include "core/recognition/ocr_orientation.h"
 
@@ -68,7 +69,7 @@ void MainWindow::turnTargetPages(int degrees, const QString& report)
     const QList<int> rows = targetPageRows();
     if (rows.isEmpty()) return;
     runPageEdits(rows, turnRun(degrees));
-    statusBar()->showMessage(report.arg(rows.size()), 3000);
+    showStatusMessage(statusBar(), report.arg(rows.size()), 3000);
 }
 
 void MainWindow::onRotateLeft()
@@ -97,26 +98,28 @@ void MainWindow::onAutoOrientCurrent()
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     busy = true;
-    statusBar()->showMessage(QStringLiteral("Analyzing page text orientation..."));
+    showStatusMessage(statusBar(), QStringLiteral("Analyzing page text orientation..."));
     QCoreApplication::processEvents();
     const int changed = runPageEdits(rows, orientRun(PageEditShape::Selection));
     busy = false;
-    statusBar()->showMessage(
-        changed == 0 ? QStringLiteral("Auto-Orient: selected page(s) already upright (0°).")
-                     : QStringLiteral("Auto-Orient: rotated %1 of %2 page(s) upright.")
-                           .arg(changed)
-                           .arg(rows.size()),
-        3500);
+    showStatusMessage(statusBar(),
+                      changed == 0
+                          ? QStringLiteral("Auto-Orient: selected page(s) already upright (0°).")
+                          : QStringLiteral("Auto-Orient: rotated %1 of %2 page(s) upright.")
+                                .arg(changed)
+                                .arg(rows.size()),
+                      3500);
 }
 
 void MainWindow::onAutoOrientAll()
 {
     if (busy || pages.isEmpty()) return;
     const int changed = runPageEdits(allPageRows(), orientRun(PageEditShape::LongRun));
-    statusBar()->showMessage(QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
-                                 .arg(changed)
-                                 .arg(pages.size()),
-                             4500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
+                          .arg(changed)
+                          .arg(pages.size()),
+                      4500);
 }
 
 void MainWindow::onAutoDeskewSmart()
@@ -132,11 +135,13 @@ void MainWindow::onAutoDeskewCurrent()
     double angle = 0.0;
     const int changed = runPageEdits(rows, deskewRun(PageEditShape::Selection, &angle));
     if (rows.size() > 1) {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Straightened %1 of %2 selected page(s).").arg(changed).arg(rows.size()),
             4000);
     } else {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             changed == 0
                 ? QStringLiteral("Page is already straight (skew < 0.15°).")
                 : QStringLiteral("Straightened page (detected skew: %1°).").arg(angle, 0, 'f', 2),
@@ -149,17 +154,19 @@ void MainWindow::onAutoDeskewAll()
     if (busy || pages.isEmpty()) return;
     double angle = 0.0;
     const int changed = runPageEdits(allPageRows(), deskewRun(PageEditShape::LongRun, &angle));
-    statusBar()->showMessage(QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
-                                 .arg(changed)
-                                 .arg(pages.size()),
-                             4500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
+                          .arg(changed)
+                          .arg(pages.size()),
+                      4500);
 }
 
 void MainWindow::cropBordersOf(const QList<int>& rows)
 {
     if (busy || rows.isEmpty()) return;
     const int changed = runPageEdits(rows, cropBordersRun());
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         changed == 0
             ? QStringLiteral("No outer dark borders detected to crop.")
             : QStringLiteral("Auto-cropped outer dark margins on %1 page(s).").arg(changed),

@@ -7,6 +7,7 @@
 #include "app/shell/document_folder_files.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/decoder/document_decoder.h"
 #include "core/imaging/decoder/missing_page_runs.h"
@@ -184,15 +185,17 @@ void MainWindow::importFilePaths(const QStringList& paths)
     }
 
     if (cancelled) {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Import canceled — kept %1 imported page(s).").arg(importedPages), 4500);
     } else {
-        statusBar()->showMessage(QStringLiteral("Imported %1 page(s) from %2 file(s) (LRU Disk "
-                                                "Swap active beyond %3 hot pages).")
-                                     .arg(importedPages)
-                                     .arg(fileCount)
-                                     .arg(kMaxResidentPages),
-                                 4500);
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Imported %1 page(s) from %2 file(s) (LRU Disk "
+                                         "Swap active beyond %3 hot pages).")
+                              .arg(importedPages)
+                              .arg(fileCount)
+                              .arg(kMaxResidentPages),
+                          4500);
     }
 
     if (!cancelled && !failedFiles.isEmpty()) {

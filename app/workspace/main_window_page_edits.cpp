@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/redaction_rects.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/swap/page_swap_store.h"
@@ -129,7 +130,7 @@ void MainWindow::onUndoPageEdit()
     page.currentThreshold = entry.threshold;
     reprocessPage(currentPageIndex, image, true, resized, false);
     updateUndoAction();
-    statusBar()->showMessage(QStringLiteral("Reverted last page edit."), 3000);
+    showStatusMessage(statusBar(), QStringLiteral("Reverted last page edit."), 3000);
 }
 
 void MainWindow::onResetPageToOriginal()
@@ -156,7 +157,8 @@ void MainWindow::onResetPageToOriginal()
     refreshAllThumbnailIcons();
     refreshThumbnailCaptions();
     updateUndoAction();
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         reset == 1 ? QStringLiteral("Reset page back to original unedited scan.")
                    : QStringLiteral("Reset %1 selected pages back to original scans.").arg(reset),
         3500);
@@ -172,7 +174,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
     switch (tool) {
         case ViewerTool::Crop: {
             if (zone.width() < kMinCropSide || zone.height() < kMinCropSide) {
-                statusBar()->showMessage(
+                showStatusMessage(
+                    statusBar(),
                     QStringLiteral("Selected crop area is too small (minimum 32×32 px)."), 3000);
                 return;
             }
@@ -182,10 +185,11 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             page.scanTurns = kScanGeometryLost;
             reprocessPage(index, page.original.copy(zone), true, true, false);
             if (viewer) viewer->setActiveTool(ViewerTool::Pan);
-            statusBar()->showMessage(QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
-                                         .arg(zone.width())
-                                         .arg(zone.height()),
-                                     4000);
+            showStatusMessage(statusBar(),
+                              QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
+                                  .arg(zone.width())
+                                  .arg(zone.height()),
+                              4000);
             break;
         }
         case ViewerTool::Erase: {
@@ -193,7 +197,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             QImage erased = filledCopy(pages[index].original, zone, 255);
             burnRectsIntoImage(erased, pages[index].redactionRects);
             reprocessPage(index, erased, true, false, false);
-            statusBar()->showMessage(
+            showStatusMessage(
+                statusBar(),
                 QStringLiteral("Whitened noise zone (Ctrl+Z undo, Esc when finished)."), 3500);
             break;
         }
@@ -205,7 +210,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             // The box is the page's only change: its planes take it as burnt redactions.
             markPage(index, redacted, {}, false);
             checkpointToSwap();
-            statusBar()->showMessage(
+            showStatusMessage(
+                statusBar(),
                 QStringLiteral(
                     "Applied permanent black-box redaction & stripped OCR in zone (Ctrl+Z undo)."),
                 4000);

@@ -6,6 +6,7 @@
 #include "app/shell/prompts.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/widget_retranslation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,8 +36,8 @@ void MainWindow::onCopyPageOcrText()
 
     busy = true;
     const qint64 swapId = pages[currentPageIndex].swapId;
-    statusBar()->showMessage(QStringLiteral("Running %1 on current page...")
-                                 .arg(ocrEngineDisplayName(ocrSettings.engine)));
+    showStatusMessage(statusBar(), QStringLiteral("Running %1 on current page...")
+                                       .arg(ocrEngineDisplayName(ocrSettings.engine)));
     QApplication::processEvents();
     // The events just run may have removed or moved the page.
     const auto samePage = [swapId](const BatchPage& page) { return page.swapId == swapId; };
@@ -78,8 +79,9 @@ void MainWindow::onCopyPageOcrText()
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
 
-    statusBar()->showMessage(
-        QStringLiteral("OCR complete: %1 words copied to clipboard.").arg(words), 4000);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("OCR complete: %1 words copied to clipboard.").arg(words),
+                      4000);
     prompts().runDialog(dialog);
 }
 

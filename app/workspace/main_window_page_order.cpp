@@ -86,7 +86,8 @@ void MainWindow::onReorderSelectedPages(int targetRow)
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral("Reordered %1 page(s) to position %2.").arg(moved).arg(position + 1), 3000);
 }
 
@@ -163,7 +164,7 @@ void MainWindow::onClearPages()
     updateUndoAction();
     if (engineStatusLabel)
         setTranslatedText(engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
-    statusBar()->showMessage(QStringLiteral("All pages cleared from batch queue."), 3000);
+    showStatusMessage(statusBar(), QStringLiteral("All pages cleared from batch queue."), 3000);
 }
 
 }  // namespace Tessivo

@@ -7,6 +7,7 @@
 #include "app/intake/twain_controller.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/scan_dialog.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ void MainWindow::connectScannerController()
             &MainWindow::warnOneBitScan);
     connect(twainController, &TwainController::scanCompleted, this, [this] { busy = false; });
     connect(twainController, &TwainController::scannerStatusChanged, this,
-            [this](const QString& status) { statusBar()->showMessage(status, 4000); });
+            [this](const QString& status) { showStatusMessage(statusBar(), status, 4000); });
     connect(twainController, &TwainController::scanFailed, this, [this](const QString& message) {
         busy = false;
         showMessage(this, QMessageBox::Warning, QStringLiteral("TWAIN Scanner"), message);

@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/split_document.h"
 
 #include <QInputDialog>
@@ -57,7 +58,8 @@ void MainWindow::onToggleSplitBeforeSelected()
 {
     if (busy) return;
     if (pages.size() < 2) {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Add at least 2 pages to insert document split boundaries."), 3000);
         return;
     }
@@ -68,7 +70,8 @@ void MainWindow::onToggleSplitBeforeSelected()
         flipped = true;
     }
     if (!flipped) {
-        statusBar()->showMessage(
+        showStatusMessage(
+            statusBar(),
             QStringLiteral("Select Page 2 or later to toggle a document split boundary before it."),
             3500);
         return;
@@ -76,7 +79,8 @@ void MainWindow::onToggleSplitBeforeSelected()
     refreshAllThumbnailIcons();
     refreshThumbnailCaptions();
     updateBatchControls();
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral("Updated split boundary — Batch currently divided into %1 document(s).")
             .arg(documentCount()),
         4000);
@@ -111,10 +115,11 @@ void MainWindow::onRenameSplitDocument()
     const QString stem = sanitizeStem(input.textValue(), QString());
     pages[first].customDocName = stem;
     refreshThumbnailCaptions();
-    statusBar()->showMessage(QStringLiteral("Document #%1 stem set to \"%2\".")
-                                 .arg(number)
-                                 .arg(stem.isEmpty() ? proposal : stem),
-                             3500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Document #%1 stem set to \"%2\".")
+                          .arg(number)
+                          .arg(stem.isEmpty() ? proposal : stem),
+                      3500);
 }
 
 }  // namespace Tessivo

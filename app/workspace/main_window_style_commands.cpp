@@ -4,6 +4,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
@@ -127,7 +128,8 @@ void MainWindow::onApplyToAllPages()
     if (watchProgressBar) watchProgressBar->hide();
     refreshThumbnailCaptions();
     refreshInspector();
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral(
             "Applied Style, Stroke, Despeckle, and Threshold (%1) to all %2 pages in %3 s.")
             .arg(threshold)

@@ -4,10 +4,18 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStyle>
 
 namespace Tessivo {
 
 namespace {
+
+constexpr QSize kThumbnailBox(104, 136);
+constexpr int kGridWidth = 166;
+// Pixels around an item inside its grid cell, and around the item's contents (the style
+// sheet's item padding and border on both sides).
+constexpr int kCellMargin = 6;
+constexpr int kItemFrame = 2 * (4 + 1);
 
 // Accepts the drags the list turns into requests of its own (its own items, files);
 // false for any other drag, which gets the list's usual handling.
@@ -28,8 +36,8 @@ BatchThumbnailList::BatchThumbnailList(QWidget* parent) : QListWidget(parent)
     setWrapping(false);
     setResizeMode(QListView::Adjust);
     setMovement(QListView::Snap);
-    setIconSize(QSize(104, 136));
-    setGridSize(QSize(166, 178));
+    setIconSize(kThumbnailBox);
+    fitGridToFont();
     setSpacing(4);
     setWordWrap(true);
     setUniformItemSizes(true);
@@ -39,6 +47,24 @@ BatchThumbnailList::BatchThumbnailList(QWidget* parent) : QListWidget(parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+}
+
+void BatchThumbnailList::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitGridToFont();
+}
+
+// Note (1): the style lays the caption out below the thumbnail and its margin and aligns it
+// to the item's bottom; a caption taller than the room left there grew upwards over the
+// thumbnail (with a 178-pixel grid, two lines of an 11-pixel font overlapped it by 5 pixels).
+void BatchThumbnailList::fitGridToFont()
+{
+    const int iconMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int captions = kCaptionLines * fontMetrics().lineSpacing() + 2;
+    const int height = kThumbnailBox.height() + iconMargin + captions + kItemFrame + kCellMargin;
+    if (gridSize() != QSize(kGridWidth, height)) setGridSize(QSize(kGridWidth, height));
 }
 
 void BatchThumbnailList::dragEnterEvent(QDragEnterEvent* event)

@@ -16,9 +16,13 @@ class BatchThumbnailList : public QListWidget {
     Q_OBJECT
 
 public:
-    // Icon mode, one column of 104 x 136 thumbnails on a 166 x 178 grid, extended
-    // selection, dragging and dropping on.
+    // Icon mode, one column of 104 x 136 thumbnails on a grid 166 wide and as tall as a
+    // thumbnail with kCaptionLines caption lines below it needs in the list's font (taller
+    // when the font grows), extended selection, dragging and dropping on.
     explicit BatchThumbnailList(QWidget* parent = nullptr);
+
+    // Caption lines each item has room for below its thumbnail.
+    static constexpr int kCaptionLines = 2;
 
 signals:
     // The selected pages should move to `targetRow` (0..count(); count() is the end), in
@@ -28,9 +32,13 @@ signals:
     void externalUrlsDropped(QList<QUrl> urls);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    void fitGridToFont();
 };
 
 }  // namespace Tessivo

@@ -2,6 +2,7 @@
 
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/main_window.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
@@ -107,7 +108,7 @@ void MainWindowCommands::saveCurrentPage(MainWindow& window)
 void MainWindowCommands::chooseTool(MainWindow& window, ViewerTool tool, const char* message)
 {
     if (window.viewer && window.viewer->currentTool() != tool) window.viewer->setActiveTool(tool);
-    if (message) window.statusBar()->showMessage(QString::fromUtf8(message), 4500);
+    if (message) showStatusMessage(window.statusBar(), QString::fromUtf8(message), 4500);
 }
 
 }  // namespace Tessivo

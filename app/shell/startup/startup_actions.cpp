@@ -3,21 +3,38 @@
 #include "app/shell/document_folder_files.h"
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/startup/window_fit.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
 
 namespace Tessivo {
 
+namespace {
+
+// The window's own size would overhang a small screen, and un-maximizing would give it back.
+void fitToScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    window.resize(fittedWindowSize(window.size(), available));
+    window.move(centredWindowRect(window.size(), available).topLeft());
+}
+
+}  // namespace
+
 void showStartupWindow(QWidget& window, const StartupOptions& options)
 {
     if (!options.snapshotPath.isEmpty()) {
+        fitToScreen(window);
         window.show();
         return;
     }
@@ -25,7 +42,7 @@ void showStartupWindow(QWidget& window, const StartupOptions& options)
     // decides.
     const ProgramSettings settings;
     const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
-    if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+    if (geometry.isEmpty() || !window.restoreGeometry(geometry)) fitToScreen(window);
     if (settings.value(QStringLiteral("window/maximized"), true).toBool())
         window.showMaximized();
     else

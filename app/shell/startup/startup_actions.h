@@ -22,7 +22,9 @@ struct StartupActions {
 
 // With a snapshot path: a plain show, nothing read from the settings store. Otherwise the
 // geometry stored in "window/geometry" (when not empty) is restored and the window is shown
-// maximized unless "window/maximized" (default true) is false.
+// maximized unless "window/maximized" (default true) is false. A window without a restored
+// geometry (and every snapshot window) first takes fittedWindowSize of its own size on its
+// screen, centred there (window_fit.h).
 void showStartupWindow(QWidget& window, const StartupOptions& options);
 
 // Single-shot timers with `context` (the main window) as their context object:

@@ -126,6 +126,19 @@ void setTranslatedText(QAbstractButton* button, const QString& english)
         button, english, [button](const QString& text) { button->setText(text); }, true);
 }
 
+void showStatusMessage(QStatusBar* bar, const QString& english, int timeoutMs)
+{
+    if (!bar) return;
+    if (isExempt(bar)) {
+        bar->showMessage(english, timeoutMs);
+        return;
+    }
+    const QString translated = translateUiText(english);
+    bar->setProperty("_tq_en_sb", english);
+    bar->setProperty("_tq_last_sb", translated);
+    bar->showMessage(translated, timeoutMs);
+}
+
 void retranslateAction(QAction* action)
 {
     if (!action || action->isSeparator() || isExempt(action)) return;

@@ -22,6 +22,7 @@
 class QAbstractButton;
 class QAction;
 class QLabel;
+class QStatusBar;
 class QWidget;
 
 namespace Tessivo {
@@ -37,6 +38,12 @@ QString mnemonicSafeText(const QString& text);
 // does nothing.
 void setTranslatedText(QLabel* label, const QString& english);
 void setTranslatedText(QAbstractButton* button, const QString& english);
+
+// The same for a status bar message: shows `english` translated for `timeoutMs`
+// milliseconds (0: until the next message) and records it as the bar's source, so that a
+// language switch shows it in the new language. Every status message of the program goes
+// through here. Null does nothing.
+void showStatusMessage(QStatusBar* bar, const QString& english, int timeoutMs = 0);
 
 // The action's text, then its submenu's title and, recursively, the submenu's actions.
 // Nothing for null, a separator or an exempt action (its submenu is skipped too); an exempt

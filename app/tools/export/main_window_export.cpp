@@ -7,6 +7,7 @@
 #include "app/shell/format_byte_size.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/unified_export_options.h"
@@ -214,9 +215,10 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
         const bool written = writeFile(options.outputPath, run.rows, false, cause);
         run.progress->close();
         if (run.cancelled) {
-            statusBar()->showMessage(pdf ? QStringLiteral("PDF export canceled.")
-                                         : QStringLiteral("TIFF export canceled."),
-                                     3500);
+            showStatusMessage(statusBar(),
+                              pdf ? QStringLiteral("PDF export canceled.")
+                                  : QStringLiteral("TIFF export canceled."),
+                              3500);
         } else if (!written) {
             fail(pdf ? QStringLiteral("Could not write PDF document to disk.")
                      : QStringLiteral("Could not write multi-page CCITT Group 4 TIFF to disk."));
@@ -224,7 +226,7 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
             unsavedChanges = false;
             const QString size = formatByteSize(sizeOnDisk(options.outputPath));
             if (pdf) {
-                statusBar()->showMessage(QStringLiteral("PDF export complete."), 4000);
+                showStatusMessage(statusBar(), QStringLiteral("PDF export complete."), 4000);
                 const QString details =
                     options.runOcr
                         ? QStringLiteral("%1 page(s) • %2 • %3%4 • %5 OCR words")
@@ -235,7 +237,8 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
                 showExportCompleteDialog(this, QStringLiteral("PDF Export Complete"), details,
                                          options.outputPath, false);
             } else {
-                statusBar()->showMessage(QStringLiteral("CCITT G4 TIFF export complete."), 4000);
+                showStatusMessage(statusBar(), QStringLiteral("CCITT G4 TIFF export complete."),
+                                  4000);
                 showExportCompleteDialog(
                     this, QStringLiteral("CCITT G4 TIFF Export Complete"),
                     QStringLiteral("%1 page(s) • %2 • CCITT Group 4 1-Bit TIFF").arg(n).arg(size),
@@ -267,9 +270,10 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
     }
     run.progress->close();
     if (run.cancelled) {
-        statusBar()->showMessage(pdf ? QStringLiteral("Split PDF export canceled.")
-                                     : QStringLiteral("Split TIFF export canceled."),
-                                 3500);
+        showStatusMessage(statusBar(),
+                          pdf ? QStringLiteral("Split PDF export canceled.")
+                              : QStringLiteral("Split TIFF export canceled."),
+                          3500);
         return;
     }
     if (filesWritten == 0) {
@@ -280,15 +284,17 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
     unsavedChanges = false;
     const QString size = formatByteSize(totalSize);
     if (pdf) {
-        statusBar()->showMessage(QStringLiteral("Split multi-document PDF export complete."), 4500);
+        showStatusMessage(statusBar(), QStringLiteral("Split multi-document PDF export complete."),
+                          4500);
         showExportCompleteDialog(this, QStringLiteral("Split PDF Documents Exported"),
                                  QStringLiteral("%1 split PDFs (%2 pages • %3 • %4%5)")
                                      .arg(QString::number(filesWritten), QString::number(n), size,
                                           run.encodingLabel, run.archiveLabel),
                                  options.outputPath, true);
     } else {
-        statusBar()->showMessage(
-            QStringLiteral("Split multi-document CCITT G4 TIFF export complete."), 4500);
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Split multi-document CCITT G4 TIFF export complete."),
+                          4500);
         showExportCompleteDialog(this, QStringLiteral("Split CCITT G4 TIFFs Exported"),
                                  QStringLiteral("%1 split G4 TIFFs (%2 pages • %3)")
                                      .arg(QString::number(filesWritten), QString::number(n), size),

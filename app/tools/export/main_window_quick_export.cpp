@@ -7,6 +7,7 @@
 #include "app/shell/format_byte_size.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/cleaned_base_name.h"
 #include "app/tools/export/export_complete_dialog.h"
@@ -196,8 +197,9 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
             return;
         }
         unsavedChanges = false;
-        statusBar()->showMessage(
-            QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()), 4000);
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()),
+                          4000);
         showExportCompleteDialog(this, QStringLiteral("Processed PNG Saved"),
                                  QStringLiteral("1 page • %1 • 1-Bit Monochrome PNG (%2 DPI)")
                                      .arg(formatByteSize(QFileInfo(file).size()))

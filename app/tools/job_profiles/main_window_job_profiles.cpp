@@ -111,9 +111,10 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
     }
 
     // One pass over the pattern, so that a "%2" inside a custom name stays as typed.
-    statusBar()->showMessage(QStringLiteral("Active Job Profile: %1 (%2 DPI)")
-                                 .arg(profile.name, QString::number(profile.scanDpi)),
-                             3500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Active Job Profile: %1 (%2 DPI)")
+                          .arg(profile.name, QString::number(profile.scanDpi)),
+                      3500);
 }
 
 void MainWindow::reloadJobProfiles()
@@ -163,8 +164,8 @@ void MainWindow::onSaveJobProfile()
     saveCustomJobProfiles(jobProfiles);
     saveActiveJobProfileName(saved.name);
     reloadJobProfiles();
-    statusBar()->showMessage(QStringLiteral("Saved custom Job Profile '%1'.").arg(saved.name),
-                             4000);
+    showStatusMessage(statusBar(), QStringLiteral("Saved custom Job Profile '%1'.").arg(saved.name),
+                      4000);
 }
 
 void MainWindow::onDeleteJobProfile()
@@ -199,7 +200,8 @@ void MainWindow::onDeleteJobProfile()
     saveCustomJobProfiles(jobProfiles);
     saveActiveJobProfileName(QString::fromUtf8(kDefaultJobProfileName));
     reloadJobProfiles();
-    statusBar()->showMessage(QStringLiteral("Deleted custom Job Profile '%1'.").arg(choice), 3500);
+    showStatusMessage(statusBar(), QStringLiteral("Deleted custom Job Profile '%1'.").arg(choice),
+                      3500);
 }
 
 void MainWindow::onQuickExportProfilePreferred()

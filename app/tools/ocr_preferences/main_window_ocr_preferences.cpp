@@ -3,6 +3,7 @@
 
 #include "app/shell/main_window.h"
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/model_pack/ocr_model_dialog.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
 #include "core/recognition/neural_icr_engine_cache.h"
@@ -46,7 +47,8 @@ void MainWindow::onOcrPreferencesDialog()
     }
     updateModelsButton();
     invalidatePageOcr(pages);
-    statusBar()->showMessage(
+    showStatusMessage(
+        statusBar(),
         QStringLiteral("Saved OCR preferences (%1)").arg(ocrEngineDisplayName(ocrSettings.engine)),
         3500);
 }
@@ -72,8 +74,9 @@ void MainWindow::onOcrEngineChanged(int index)
     ocrSettings.engine = engine;
     saveOcrSettings(ocrSettings);
     invalidatePageOcr(pages);
-    statusBar()->showMessage(
-        QStringLiteral("OCR engine set to %1").arg(ocrEngineDisplayName(engine)), 3500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("OCR engine set to %1").arg(ocrEngineDisplayName(engine)),
+                      3500);
 }
 
 void MainWindow::onManageOcrModels()

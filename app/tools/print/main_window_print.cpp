@@ -6,6 +6,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -50,13 +51,14 @@ void MainWindow::onPrintDocument()
     if (busy || pages.isEmpty()) return;
 
     busy = true;
-    statusBar()->showMessage(QStringLiteral("Sending cleaned 1-bit document to printer..."));
+    showStatusMessage(statusBar(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
     QCoreApplication::processEvents();
     const int printed = printDocument(printer.get());
     // A job that drew nothing is no job: saying it was submitted would hide the failure.
-    statusBar()->showMessage(printed > 0 ? QStringLiteral("Print job submitted.")
-                                         : QStringLiteral("Print failed — nothing was printed."),
-                             4000);
+    showStatusMessage(statusBar(),
+                      printed > 0 ? QStringLiteral("Print job submitted.")
+                                  : QStringLiteral("Print failed — nothing was printed."),
+                      4000);
     busy = false;
 }
 

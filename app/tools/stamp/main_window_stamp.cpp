@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/prompts.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/stamp/stamp_dialog.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/stamp/stamp_renderer.h"
@@ -35,8 +36,9 @@ void MainWindow::onStampDialog()
 
     switch (dialog.chosenAction()) {
         case StampDialog::SaveOnly:
-            statusBar()->showMessage(
-                QStringLiteral("Saved Bates / Endorsement stamp configuration."), 3500);
+            showStatusMessage(statusBar(),
+                              QStringLiteral("Saved Bates / Endorsement stamp configuration."),
+                              3500);
             break;
         case StampDialog::StampSelected:
             applyStamp(selectedPageRows(), settings);
@@ -120,11 +122,11 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
     };
     runPageEdits(kept, run);
 
-    statusBar()->showMessage(
-        QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
-            .arg(stamped)
-            .arg(expandStampText(settings, start, kept.first() + 1, total, now)),
-        5000);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
+                          .arg(stamped)
+                          .arg(expandStampText(settings, start, kept.first() + 1, total, now)),
+                      5000);
 }
 
 }  // namespace Tessivo

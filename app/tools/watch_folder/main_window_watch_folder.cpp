@@ -6,6 +6,7 @@
 
 #include "app/intake/watch/batch_worker.h"
 #include "app/shell/prompts.h"
+#include "app/shell/translation/ui_text_translation.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/watch_folder/watch_folder_dialog.h"
 
@@ -35,17 +36,18 @@ void MainWindow::connectBatchWorker()
                     watchProgressBar->setValue(completedCount);
                     watchProgressBar->show();
                 }
-                statusBar()->showMessage(QStringLiteral("Watch Folder: %1 (%2/%3)")
-                                             .arg(currentFileName, QString::number(completedCount),
-                                                  QString::number(totalCount)));
+                showStatusMessage(statusBar(),
+                                  QStringLiteral("Watch Folder: %1 (%2/%3)")
+                                      .arg(currentFileName, QString::number(completedCount),
+                                           QString::number(totalCount)));
             });
     connect(batchWorker, &BatchWorker::jobFileFailed, this,
             [this](const QString&, const QString& reason) {
                 watchFolderFailures.append(reason);
-                statusBar()->showMessage(QStringLiteral("Watch Folder: %1").arg(reason));
+                showStatusMessage(statusBar(), QStringLiteral("Watch Folder: %1").arg(reason));
             });
     connect(batchWorker, &BatchWorker::watchFolderStatus, this,
-            [this](const QString& message) { statusBar()->showMessage(message, 5000); });
+            [this](const QString& message) { showStatusMessage(statusBar(), message, 5000); });
 }
 
 void MainWindow::onConfigureWatchFolder()
@@ -56,9 +58,10 @@ void MainWindow::onConfigureWatchFolder()
     // The worker refuses a blank folder or a missing intake folder; its previous settings
     // then stay, and so does the status bar.
     if (!batchWorker->configureWatchFolder(chosen)) return;
-    statusBar()->showMessage(QStringLiteral("Watch folder configured: %1 -> %2")
-                                 .arg(chosen.inputFolder, chosen.outputFolder),
-                             5000);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Watch folder configured: %1 -> %2")
+                          .arg(chosen.inputFolder, chosen.outputFolder),
+                      5000);
 }
 
 void MainWindow::onWatchFolderToggled()
@@ -81,11 +84,12 @@ void MainWindow::onWatchFolderToggled()
         setTranslatedText(watchButton, QStringLiteral("Watch: ON"));
         watchButton->setStyleSheet(
             QStringLiteral("background-color: #059669; color: white; border-color: #10b981;"));
-        statusBar()->showMessage(QStringLiteral("Automated hot-folder monitoring active."), 4000);
+        showStatusMessage(statusBar(), QStringLiteral("Automated hot-folder monitoring active."),
+                          4000);
     } else {
         setTranslatedText(watchButton, QStringLiteral("Watch: OFF"));
         watchButton->setStyleSheet(QString());
-        statusBar()->showMessage(QStringLiteral("Watch folder monitoring disabled."), 4000);
+        showStatusMessage(statusBar(), QStringLiteral("Watch folder monitoring disabled."), 4000);
     }
 }
 
@@ -103,10 +107,11 @@ void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, dou
                  QString::number(avgPagesPerSec, 'f', 1));
     // A failed file says why, and stays on the status bar until replaced: it asks the user
     // to act.
+    // The reasons are the system's and the writers' own words, left as they are.
     if (watchFolderFailures.isEmpty()) {
-        statusBar()->showMessage(report, 6000);
+        showStatusMessage(statusBar(), report, 6000);
     } else {
-        statusBar()->showMessage(report + QLatin1Char(' ') +
+        statusBar()->showMessage(translateUiText(report) + QLatin1Char(' ') +
                                  watchFolderFailures.join(QLatin1Char(' ')));
         watchFolderFailures.clear();
     }

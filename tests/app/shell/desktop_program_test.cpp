@@ -160,6 +160,33 @@ TEST_F(DesktopProgram, SnapshotLeavesTheStoredWindowPlacementAlone)
               QByteArray("earlier geometry"));
 }
 
+// On a 1280 x 720 screen the fresh window used to open at 1500 x 930, its right part and
+// status bar off the screen; it fits, offscreen and under a real X server (where no window
+// manager adds a frame, so the window is its frame).
+TEST_F(DesktopProgram, AFreshWindowFitsASmallScreen)
+{
+    ASSERT_TRUE(TessivoTest::program_available("xvfb-run")) << "install xvfb (scripts/test does)";
+    const struct {
+        const char* name;
+        bool xServer;
+    } rows[] = {{"offscreen", false}, {"X server", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(QString::fromStdString(snapshotPath()));
+        const std::vector<std::string> arguments{"--ui-snapshot", snapshotPath()};
+        const TessivoTest::CommandResult run =
+            row.xServer ? TessivoTest::run_desktop_program_on_x_server(arguments, 1280, 720)
+                        : TessivoTest::run_desktop_program(arguments, 1280, 720);
+        EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+        const QImage image(QString::fromStdString(snapshotPath()));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LE(image.width(), 1280);
+        EXPECT_LE(image.height(), 720);
+        EXPECT_GE(image.width(), 1200) << "the window still takes most of the screen";
+        EXPECT_GE(image.height(), 640);
+    }
+}
+
 // The same snapshot through a real X server and Qt's xcb platform: a native window is
 // created, mapped and painted.
 TEST_F(DesktopProgram, SnapshotOnARealXServer)

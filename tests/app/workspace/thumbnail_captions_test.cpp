@@ -1,8 +1,15 @@
 #include "tests/app/workspace/batch_fixture.h"
 
+#include "app/shell/theme/app_theme_id.h"
+#include "tests/app/shell/screen_colours.h"
+
 #include <QAction>
 #include <QFontMetrics>
+#include <QHash>
 #include <QIcon>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -106,6 +113,108 @@ TEST_F(ThumbnailCaptions, EveryLineFitsItsItemKeepingNumberAndName)
         EXPECT_EQ(lines[0].right(4), names[i].right(4));
     }
     EXPECT_EQ(list()->item(2)->text().section(QLatin1Char('\n'), 1), QStringLiteral("[Redacted]"));
+}
+
+// Where a rendered item shows its thumbnail (of one colour, `thumbnail`, perhaps under a
+// document banner) and its caption, read from the pixels of `shot` within `item`.
+struct RenderedItem {
+    QRect icon;           // the thumbnail with the banner above it
+    int coveredIcon = 0;  // pixels of the thumbnail below its banner in another colour
+    QRect caption;        // everything else that is not the item's background
+    QColor background;
+    double contrast = 0;  // of the caption pixel farthest from the background
+};
+
+RenderedItem readItem(const QImage& shot, QRect item, const QColor& thumbnail)
+{
+    // The item's frame and rounded corners are no caption.
+    item.adjust(2, 2, -2, -2);
+    const auto corner = [&](int x, int y) {
+        return (x < item.left() + 6 || x > item.right() - 6) &&
+               (y < item.top() + 6 || y > item.bottom() - 6);
+    };
+    RenderedItem read;
+    QHash<QRgb, int> counts;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x) {
+            if (shot.pixelColor(x, y) == thumbnail)
+                read.icon |= QRect(x, y, 1, 1);
+            else
+                ++counts[shot.pixel(x, y)];
+        }
+    if (read.icon.isEmpty() || counts.isEmpty()) return read;
+    read.background = QColor(std::max_element(counts.cbegin(), counts.cend()).key());
+    const QRect below = read.icon;
+    while (read.icon.top() > item.top() &&
+           shot.pixelColor(read.icon.center().x(), read.icon.top() - 1) != read.background)
+        read.icon.setTop(read.icon.top() - 1);
+    for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            if (below.contains(x, y)) {
+                read.coveredIcon += colour != thumbnail;
+            } else if (!read.icon.contains(x, y) && !corner(x, y) && colour != read.background) {
+                read.caption |= QRect(x, y, 1, 1);
+                read.contrast =
+                    std::max(read.contrast, TessivoTest::contrast(colour, read.background));
+            }
+        }
+    return read;
+}
+
+// Two-line captions grew upwards over the bottom of their thumbnails, and a document start's
+// caption was dark on its dark backing in the Light theme.
+TEST_F(ThumbnailCaptions, CaptionsSitBelowTheirThumbnailsAndReadWellInEveryTheme)
+{
+    addPages(3);
+    const QColor thumbnail(0, 200, 0);  // a colour no theme draws
+    QPixmap full(Tessivo::kThumbnailWidth, Tessivo::kThumbnailHeight);
+    full.fill(thumbnail);
+    for (Tessivo::BatchPage& page : pages()) {
+        page.originalThumbnail = full;
+        page.bitonalThumbnail = full;
+        page.sourceName = QStringLiteral("03-separator.png");
+    }
+    pages()[1].redactionRects = {QRect(1, 1, 5, 5)};
+    pages()[2].splitBefore = true;
+    // Unselected: a selected thumbnail is drawn tinted.
+    const char* const rows[] = {"first page", "redacted page", "document start"};
+    window->resize(1280, 720);
+    window->show();
+
+    // The themes' 11-pixel font, and a larger one as other platforms' fonts are.
+    for (const int fontPixels : {0, 15}) {
+        list()->setStyleSheet(
+            fontPixels ? QStringLiteral("QListWidget { font-size: %1px; }").arg(fontPixels)
+                       : QString());
+        for (const Tessivo::AppThemeId theme :
+             {Tessivo::AppThemeId::Dark, Tessivo::AppThemeId::Middle, Tessivo::AppThemeId::Light}) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onThemeSelected",
+                                                  Q_ARG(Tessivo::AppThemeId, theme)));
+            Access::refreshAllThumbnailIcons(*window);
+            Access::refreshThumbnailCaptions(*window);
+            list()->clearSelection();
+            list()->doItemsLayout();
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(std::string(rows[i]) + " in theme " +
+                             std::to_string(static_cast<int>(theme)) + ", font " +
+                             std::to_string(fontPixels));
+                list()->scrollToItem(list()->item(i));
+                const QImage shot = list()->viewport()->grab().toImage();
+                const QRect item = list()->visualItemRect(list()->item(i));
+                ASSERT_TRUE(shot.rect().contains(item));
+                const RenderedItem read = readItem(shot, item, thumbnail);
+                ASSERT_EQ(read.icon.width(), Tessivo::kThumbnailWidth);
+                EXPECT_EQ(read.icon.height(), Tessivo::kThumbnailHeight);
+                EXPECT_EQ(read.coveredIcon, 0) << "the caption is drawn over the thumbnail";
+                ASSERT_FALSE(read.caption.isEmpty());
+                EXPECT_FALSE(read.caption.intersects(read.icon));
+                EXPECT_GT(read.caption.top(), read.icon.bottom());
+                EXPECT_TRUE(item.contains(read.caption));
+                EXPECT_GE(read.contrast, 4.5) << read.background.name().toStdString();
+            }
+        }
+    }
 }
 
 // The colour at the top centre of an item's icon.

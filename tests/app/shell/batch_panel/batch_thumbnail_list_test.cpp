@@ -58,9 +58,13 @@ protected:
 
 TEST_F(BatchThumbnailListTest, PagesStandInOneColumnAndSelectWithCtrlAndShift)
 {
+    // Room for the thumbnail and two caption lines of the list's font below it.
+    const int rowHeight = list->gridSize().height();
+    EXPECT_GE(rowHeight, 136 + 2 * list->fontMetrics().lineSpacing());
     for (int i = 0; i < 4; ++i) {
         const QRect r = list->visualItemRect(list->item(i));
-        EXPECT_EQ(r.top() - list->visualItemRect(list->item(0)).top(), i * 178) << "row " << i;
+        EXPECT_EQ(r.top() - list->visualItemRect(list->item(0)).top(), i * rowHeight)
+            << "row " << i;
         EXPECT_EQ(r.left(), list->visualItemRect(list->item(0)).left());
     }
     EXPECT_EQ(list->iconSize(), QSize(104, 136));

@@ -6,11 +6,14 @@
 #include "tests/app/tools/stamp/stamp_dialog_test_access.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/support/scans/degraded_scan.h"
+#include "tests/support/scans/scan_sheet.h"
 
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -328,6 +331,83 @@ TEST_F(StampingScans, OnlyTheStampsBoxChangesOnTheGreyAndTheOneBitPage)
                 unlike += shown != stamp.ink.constScanLine(y)[x];
             }
         EXPECT_EQ(unlike, 0) << names[i];
+    }
+}
+
+// The black pixels of the 1-bit page outside its redactions, and those inside them.
+std::pair<int, int> inkOutsideAndInsideRedactions(const Tessivo::BatchPage& page)
+{
+    int outside = 0;
+    int inside = 0;
+    for (int y = 0; y < page.bitonalImage.height(); ++y)
+        for (int x = 0; x < page.bitonalImage.width(); ++x) {
+            if (page.bitonalImage.constScanLine(y)[x] != 0) continue;
+            const bool redacted =
+                std::any_of(page.redactionRects.cbegin(), page.redactionRects.cend(),
+                            [&](const QRect& r) { return r.contains(x, y); });
+            ++(redacted ? inside : outside);
+        }
+    return {outside, inside};
+}
+
+// A stamped or redacted blank sheet turned black when a later command enhanced its grey page
+// again at the threshold of the unmarked sheet: the marks, now the page's only tone, had
+// moved its paper far below that level.
+TEST_F(StampingScans, AMarkedBlankSheetStaysWhiteWhenALaterCommandEnhancesItAgain)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"style Clean", [this] { run("onStyleChanged", 1); }},
+        {"bold stroke", [this] { run("onStrokeChanged", 2); }},
+        {"apply to all", [this] { run("onApplyToAllPages"); }},
+        {"rotate right", [this] { run("onRotateRight"); }},
+        {"rotate 180", [this] { run("onRotate180"); }},
+    };
+    const struct {
+        const char* name;
+        bool stamp;
+        bool redact;
+    } marks[] = {{"stamped", true, false}, {"redacted", false, true}, {"both", true, true}};
+    // The sample set's blank sheet (a few specks, shading), and paper without any tone.
+    TessivoTest::ScanSheet shaded;
+    shaded.dpi = 200;
+    shaded.widthInches = 4;
+    shaded.heightInches = 3;
+    shaded.speckles = 0.00004;
+    shaded.shading = 25;
+    QImage white(800, 600, QImage::Format_Grayscale8);
+    white.fill(255);
+    const struct {
+        const char* name;
+        QImage image;
+    } sheets[] = {{"shaded sheet", TessivoTest::drawScanSheet(shaded)}, {"white sheet", white}};
+
+    for (const auto& sheet : sheets) {
+        for (const auto& mark : marks) {
+            for (const Command& command : commands) {
+                SCOPED_TRACE(std::string(sheet.name) + " " + mark.name + ", then " + command.name);
+                window = std::make_unique<Tessivo::MainWindow>();
+                ASSERT_TRUE(Access::addPageImage(*window, sheet.image, 200,
+                                                 QStringLiteral("blank.png"),
+                                                 QStringLiteral("blank"), false));
+                if (mark.stamp) run("onQuickStampBatch");
+                if (mark.redact) zone(Tessivo::ViewerTool::Redact, QRect(100, 80, 200, 120));
+                const auto [marked, redactedBefore] = inkOutsideAndInsideRedactions(page(0));
+
+                command.run();
+
+                const auto [ink, redacted] = inkOutsideAndInsideRedactions(page(0));
+                const int area = page(0).bitonalImage.width() * page(0).bitonalImage.height();
+                EXPECT_LT(ink, std::max(2 * marked, area / 100)) << "of " << area << " pixels";
+                if (mark.stamp) {
+                    EXPECT_GT(ink, marked / 2) << "the stamp is still there";
+                }
+                EXPECT_EQ(redacted, redactedBefore) << "the redactions stay black";
+            }
+        }
     }
 }
 
