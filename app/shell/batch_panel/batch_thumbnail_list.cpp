@@ -5,6 +5,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace Tessivo {
 
@@ -27,6 +30,24 @@ bool acceptHere(QDragMoveEvent* event, const QObject* list)
     return true;
 }
 
+// Every item as tall as its grid cell allows. The view caches one item's size for all
+// (uniform sizes), and a size taken before the caption was set left a real window's items
+// too short: the style then drew the caption up over the thumbnail.
+class FullCellHeightDelegate : public QStyledItemDelegate {
+public:
+    explicit FullCellHeightDelegate(QListView* list) : QStyledItemDelegate(list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), list_->gridSize().height() - kCellMargin));
+        return size;
+    }
+
+private:
+    QListView* list_;
+};
+
 }  // namespace
 
 BatchThumbnailList::BatchThumbnailList(QWidget* parent) : QListWidget(parent)
@@ -37,6 +58,7 @@ BatchThumbnailList::BatchThumbnailList(QWidget* parent) : QListWidget(parent)
     setResizeMode(QListView::Adjust);
     setMovement(QListView::Snap);
     setIconSize(kThumbnailBox);
+    setItemDelegate(new FullCellHeightDelegate(this));
     fitGridToFont();
     setSpacing(4);
     setWordWrap(true);

@@ -77,6 +77,26 @@ TEST_F(BatchThumbnailListTest, PagesStandInOneColumnAndSelectWithCtrlAndShift)
     EXPECT_EQ(list->selectedItems().size(), 3) << "rows 2 to 3 after the anchor at 2, and 0";
 }
 
+// Captions change after the items are laid out (a page's state, a document start). Items
+// sized from their first one-line caption drew a second line up over the thumbnail.
+TEST_F(BatchThumbnailListTest, EveryItemKeepsRoomForTwoCaptionLinesBelowItsThumbnail)
+{
+    // As the batch builds them: the item first, its thumbnail and full caption later.
+    list->clear();
+    QPixmap thumbnail(104, 136);
+    thumbnail.fill(Qt::white);
+    for (int i = 0; i < 3; ++i) list->addItem(QStringLiteral("%1").arg(i + 1));
+    QApplication::processEvents();
+    for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setIcon(QIcon(thumbnail));
+        list->item(i)->setText(QStringLiteral("%1 \u2022 scan.png\n[Redacted]").arg(i + 1));
+    }
+    QApplication::processEvents();
+    const int needed = 136 + 2 * list->fontMetrics().lineSpacing();
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_GE(list->visualItemRect(list->item(i)).height(), needed) << "row " << i;
+}
+
 // Files from elsewhere are handed on unfiltered and never reorder.
 TEST_F(BatchThumbnailListTest, DroppedUrlsAreHandedOnAndNothingMoves)
 {
