@@ -3,6 +3,7 @@
 #include "app/shell/redaction_rects.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
+#include "core/imaging/geometry/deskew_kernels.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle)
     double skew = 0.0;
     const QImage straightened = deskewPage(image, &skew);
     if (angle) *angle = skew;
-    if (!(std::abs(skew) >= kMinDeskewDegrees) || straightened.isNull()) return false;
+    if (!(std::abs(skew) >= TessivoCore::kMinDeskewDegrees) || straightened.isNull()) return false;
     if (!redactions.isEmpty())
         redactions = deskewRects(redactions, image.width(), image.height(), skew);
     image = straightened;

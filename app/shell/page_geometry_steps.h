@@ -10,16 +10,13 @@
 
 namespace Tessivo {
 
-// Skews smaller than this many degrees leave a page as it is.
-inline constexpr double kMinDeskewDegrees = 0.15;
-
 // Turns `image` and `redactions` clockwise by `degrees` (90, 180 or 270). False for any
 // other value, both left unchanged.
 bool turnPage(QImage& image, QList<QRect>& redactions, int degrees);
 
 // Straightens `image` and carries `redactions` along when its skew is at least
-// kMinDeskewDegrees; `angle` (may be null) receives the skew found either way. False when
-// the page was left as it is.
+// TessivoCore::kMinDeskewDegrees; `angle` (may be null) receives the skew found either way. False
+// when the page was left as it is.
 bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle);
 
 // Crops the dark scanner borders off `image` and moves `redactions` with the crop (those
