@@ -32,7 +32,8 @@ public:
     // is called exactly once for each index 0 .. pageCount-1, in order, on the caller's
     // thread, with a freshly reset record; it fills the record and returns true, or
     // returns false to stop the run. A page needs width, height >= 1, at most 268435456
-    // pixels, and a plane: `pixels`, or else `storage` with width x height bytes.
+    // pixels, and a plane: `packed` (coded as it is), else `pixels`, else `storage` with
+    // width x height bytes.
     // Returns true only when the whole file was written, closed and put in place. On false,
     // `error` names the cause and no new file is left; an earlier file at `path` is kept.
     // No exception leaves this function.

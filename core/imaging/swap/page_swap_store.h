@@ -22,10 +22,11 @@
 // one thread. Stores of one process and of other processes coordinate only through the
 // lock file and the process id in the manifest.
 //
-// Builds on pack_gray_to_1bit (core/imaging/bit_packing.h) and the file lock layer
+// Builds on the 1-bit packing of core/imaging/bit_packing.h and the file lock layer
 // (platform/file_lock). Used by the desktop's page batch, batch jobs and the command line.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
 #include "core/imaging/swap/recoverable_session.h"
 #include "core/imaging/swap/swap_page_state.h"
 #include "platform/file_lock/file_lock.h"
@@ -89,6 +90,12 @@ public:
     // Batch form: only the 1-bit plane. False unless `bitonal` holds width x height bytes
     // and both sides are in 1..32768, and on any write failure.
     bool saveBitonalState(qint64 id, const std::vector<uint8_t>& bitonal, int width, int height);
+    // The same from a packed page, whose rows are written as they are (any stride). False
+    // unless page.holds_page() and both sides are in 1..32768, and on any write failure.
+    bool saveBitonalState(qint64 id, const TessivoCore::BitonalPage& page);
+    // The 1-bit plane of any state file as packed rows (stride ceil(width/8), dpi 0), read
+    // without the planes before it; or false with `out` unchanged.
+    bool loadBitonalPage(qint64 id, TessivoCore::BitonalPage& out) const;
     // The 1-bit plane as 0/255 bytes, or false with `out` unchanged.
     bool loadBitonalBytes(qint64 id, std::vector<uint8_t>& out) const;
 

@@ -3,6 +3,8 @@
 // decides which layer shows. Used by the PDF writer for pages written with MRC encoding.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct MrcLayers {
 bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int width, int height,
                        int threshold, int blockSize, int backgroundQuality, int foregroundQuality,
                        MrcLayers& out);
+
+// The same with a packed page as the mask (bit 1 is paper); false unless page.holds_page().
+bool encode_mrc_layers(const std::uint8_t* rgb, const BitonalPage& page, int blockSize,
+                       int backgroundQuality, int foregroundQuality, MrcLayers& out);
 
 // Grows the known area of a layerWidth x layerHeight colour plane (3 bytes a cell) by up to
 // `passes` rings: each unknown cell with known 4-neighbours (as they were before the pass)
