@@ -87,16 +87,12 @@ bool provideSegmentPdfPage(const DocumentExportContext& context, const QList<int
                            bool mrc, int i, TessivoCore::Export::PdfStreamedPage& page)
 {
     const CliSwappedPage& record = context.pages[std::size_t(pageIndexes[i])];
-    if (!context.store.loadBitonalBytes(record.swapPage, page.storage)) return false;
+    if (!context.store.loadBitonalPage(record.swapPage, page.packed)) return false;
     if (mrc && !context.store.sessionFolder().isEmpty() && record.swapPage != 0) {
         const QString jpeg = context.store.originalJpegPath(record.swapPage);
         if (QFileInfo::exists(jpeg)) page.rgb = rgbPlane(jpeg, record.width, record.height);
     }
-    page.pixels = page.storage.data();
-    page.width = record.width;
-    page.height = record.height;
     page.dpi = record.dpi;
-    page.threshold = 128;
     page.words = record.words;
     return true;
 }
@@ -105,10 +101,7 @@ bool provideSegmentTiffPage(const DocumentExportContext& context, const QList<in
                             int i, TiffStreamedPage& page)
 {
     const CliSwappedPage& record = context.pages[std::size_t(pageIndexes[i])];
-    if (!context.store.loadBitonalBytes(record.swapPage, page.storage)) return false;
-    page.pixels = page.storage.data();
-    page.width = record.width;
-    page.height = record.height;
+    if (!context.store.loadBitonalPage(record.swapPage, page.packed)) return false;
     page.dpi = record.dpi;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/run/console_output.h"
 #include "cli/run/pages/page_redaction.h"
+#include "core/imaging/bit_packing.h"
 #include "core/imaging/stamp/stamp_renderer.h"
 #include "core/pipeline/adapters/page_failure_text.h"
 #include "core/recognition/text_layer_words.h"
@@ -13,6 +14,19 @@
 
 namespace Tessivo {
 namespace {
+
+// The page's 1-bit page as bytes for the editors that burn boxes and stamps; unpacked from
+// `packed` on first use, packed again by repackEditedPage.
+std::vector<std::uint8_t>& editableBytes(PreparedPage& page)
+{
+    if (page.bitonal.empty()) page.bitonal = TessivoCore::unpack_bitonal_page(page.packed);
+    return page.bitonal;
+}
+
+void repackEditedPage(PreparedPage& page)
+{
+    if (!page.bitonal.empty()) packPreparedPage(page);
+}
 
 bool stop(CliRunState& state, const QString& message)
 {
@@ -101,8 +115,8 @@ void burnColourLayerPii(PreparedPage& page, int piiMask, QList<QRect>& redacted,
 {
     const OcrPageResult& ocr = page.colourOcr;
     const QList<QRect> burnt =
-        burnPiiBoxes(ocr.words, piiMask, redactionPadding(ocr.engineUsed, page.dpi), page.bitonal,
-                     page.width, page.height, page.colour);
+        burnPiiBoxes(ocr.words, piiMask, redactionPadding(ocr.engineUsed, page.dpi),
+                     editableBytes(page), page.width, page.height, page.colour);
     for (const QRect& box : burnt)
         if (std::none_of(redacted.begin(), redacted.end(),
                          [&box](const QRect& earlier) { return earlier.intersects(box); }))
@@ -126,7 +140,8 @@ void applyRecognition(PreparedPage& page, const QString& inputPath, CliSwappedPa
             redacted = findPiiRects(ocr.words, settings.piiMask,
                                     redactionPadding(ocr.engineUsed, page.dpi));
         redacted += page.alsoRedacted;
-        burnRects(redacted, page.bitonal, page.width, page.height, page.colour);
+        if (!redacted.isEmpty())
+            burnRects(redacted, editableBytes(page), page.width, page.height, page.colour);
         context.state.piiBoxesBurned += redacted.size();
     }
     if (page.colourRecognised) burnColourLayerPii(page, settings.piiMask, redacted, context.state);
@@ -155,7 +170,7 @@ void stampBates(PreparedPage& page, PageCommitContext& context)
     CliRunState& state = context.state;
     const qint64 number = state.batesNextNumber < 1 ? 0 : state.batesNextNumber;
     ++state.batesNextNumber;
-    stampBinaryPage(page.bitonal, page.width, page.height,
+    stampBinaryPage(editableBytes(page), page.width, page.height,
                     batesLabel(context.settings.batesPrefix, number), context.stamp, page.dpi);
 }
 
@@ -220,11 +235,12 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
         record.separatorValue = page.separator.value;
     }
 
-    if (!context.store.saveBitonalState(record.swapPage, page.bitonal, page.width, page.height))
+    repackEditedPage(page);
+    if (!context.store.saveBitonalState(record.swapPage, page.packed))
         return stop(
             state,
             QStringLiteral("[ERROR] Swap write failed on page %1\n").arg(state.pagesKept + 1));
-    page.bitonal = {};
+    page.packed = {};
     if (settings.mrc && !page.colour.isNull())
         context.store.saveOriginalJpeg(record.swapPage, page.colour);
     page.colour = QImage();
