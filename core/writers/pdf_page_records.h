@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/imaging/bitonal_page.h"
+#include "core/writers/mrc_layer_record.h"
 #include "core/writers/pdf_text_word.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ struct PdfStreamedPage {
     // own width and height, and `storage`, `pixels`, `width`, `height` and `threshold` are
     // not read (`dpi` still is).
     BitonalPage packed;
+    // Colour layers coded already (PdfWriter::code_mrc_layers) for this page: with MRC
+    // encoding they are written as they are when coded(), and `rgb` is not read.
+    MrcLayers layers;
 
     void reset() { *this = PdfStreamedPage(); }
 };

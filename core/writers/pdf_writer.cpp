@@ -142,8 +142,11 @@ public:
             packedHere = pack_bitonal_page(plane, width, height, page.threshold, 0);
         }
         const BitonalPage& mask = packedGiven ? page.packed : packedHere;
-        const bool mrcWanted = options_.encoding == PdfExportOptions::kEncodingMrc &&
-                               page.rgb.size() == static_cast<std::uint64_t>(pixelCount) * 3;
+        const bool mrcEncoding = options_.encoding == PdfExportOptions::kEncodingMrc;
+        const bool layersGiven = mrcEncoding && page.layers.coded();
+        const bool mrcWanted =
+            layersGiven ||
+            (mrcEncoding && page.rgb.size() == static_cast<std::uint64_t>(pixelCount) * 3);
 
         const int dpi = resolve_dpi(page.dpi);
         const double pageWidth = width * 72.0 / dpi;
@@ -164,11 +167,11 @@ public:
         const PageImage image = code_page_image(
             mask, options_.encoding == PdfExportOptions::kEncodingGroup4 || mrcWanted);
 
-        MrcLayers layers;
+        MrcLayers codedHere;
+        const MrcLayers& layers = layersGiven ? page.layers : codedHere;
         int foreground = 0;
-        if (mrcWanted && encode_mrc_layers(page.rgb.data(), mask, options_.mrcBlockSize,
-                                           options_.mrcBackgroundQuality,
-                                           options_.mrcForegroundQuality, layers)) {
+        if (layersGiven ||
+            (mrcWanted && PdfWriter::code_mrc_layers(page.rgb.data(), mask, options_, codedHere))) {
             foreground = plan_.take();
             plan_.take();  // the mask
             anyMrcPage_ = true;
@@ -462,6 +465,13 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
 {
     std::string error;
     return write_multipage_1bit_pdf(path, pages, options, error);
+}
+
+bool PdfWriter::code_mrc_layers(const std::uint8_t* rgb, const BitonalPage& mask,
+                                const PdfExportOptions& options, MrcLayers& out)
+{
+    return encode_mrc_layers(rgb, mask, options.mrcBlockSize, options.mrcBackgroundQuality,
+                             options.mrcForegroundQuality, out);
 }
 
 bool PdfWriter::provide_input_page(const std::vector<PdfPageInput>& pages, int pageIndex,

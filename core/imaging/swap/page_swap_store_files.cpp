@@ -118,6 +118,11 @@ QString PageSwapStore::originalJpegPath(qint64 id) const
     return sessionFile(QStringLiteral("orig_%1.jpg").arg(id));
 }
 
+QString PageSwapStore::colourLayersPath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("layers_%1.bin").arg(id));
+}
+
 QString PageSwapStore::manifestPath() const
 {
     return sessionFile(QStringLiteral("recovery_session.json"));
@@ -264,6 +269,45 @@ QByteArray PageSwapStore::originalJpegBytes(qint64 id) const
     }
     const QImage pristine = readRawGray(pristinePath(id));
     return pristine.isNull() ? QByteArray() : encode_jpeg(pristine);
+}
+
+// A layers file: the background's size (4 bytes), the background JPEG, the foreground JPEG.
+bool PageSwapStore::saveColourLayers(qint64 id, const std::vector<uint8_t>& background,
+                                     const std::vector<uint8_t>& foreground)
+{
+    const QString path = colourLayersPath(id);
+    if (path.isEmpty() || id == 0 || background.empty() || foreground.empty() ||
+        background.size() > 0xFFFFFFFFu)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    std::uint8_t size[4];
+    put_u32(size, static_cast<std::uint32_t>(background.size()));
+    return write_all(file, size, 4) &&
+           write_all(file, background.data(), qint64(background.size())) &&
+           write_all(file, foreground.data(), qint64(foreground.size())) && file.commit();
+}
+
+bool PageSwapStore::loadColourLayers(qint64 id, std::vector<uint8_t>& background,
+                                     std::vector<uint8_t>& foreground) const
+{
+    const QString path = colourLayersPath(id);
+    if (path.isEmpty() || id == 0) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    std::uint8_t size[4];
+    if (!read_all(file, size, 4)) return false;
+    const qint64 backgroundSize = get_u32(size);
+    const qint64 foregroundSize = file.size() - 4 - backgroundSize;
+    if (backgroundSize < 1 || foregroundSize < 1) return false;
+    std::vector<uint8_t> back(static_cast<size_t>(backgroundSize));
+    std::vector<uint8_t> fore(static_cast<size_t>(foregroundSize));
+    if (!read_all(file, back.data(), backgroundSize) ||
+        !read_all(file, fore.data(), foregroundSize))
+        return false;
+    background = std::move(back);
+    foreground = std::move(fore);
+    return true;
 }
 
 }  // namespace Tessivo

@@ -4,19 +4,12 @@
 #pragma once
 
 #include "core/imaging/bitonal_page.h"
+#include "core/writers/mrc_layer_record.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace TessivoCore::Export {
-
-// The two colour layers of one page; both are RGB JPEGs of layerWidth x layerHeight.
-struct MrcLayers {
-    int layerWidth = 0;
-    int layerHeight = 0;
-    std::vector<std::uint8_t> backgroundJpeg;
-    std::vector<std::uint8_t> foregroundJpeg;
-};
 
 // Builds both layers. `rgb`: width x height x 3 bytes (R, G, B, rows packed); `page`: width x
 // height bytes, a pixel >= `threshold` is paper, else ink. `blockSize` is clamped to 2..4;

@@ -70,7 +70,7 @@ const DigestCase kDigestCases[] = {
     {"MixedRaster",
      {"--format", "mrc"},
      "page1.pdf",
-     "d7a15f7d801abb15f143cf10c1bdd40c7d053adf69f751fcc653f27f19f9fdbf"},
+     "949ef71613b5b519bded4a1e741fc1cd2565085de3eebe10db5ab76e6f039d98"},
     {"Group4Tiff",
      {"--format", "tiff", "--despeckle", "2"},
      "page1.tif",
@@ -82,7 +82,7 @@ const DigestCase kDigestCases[] = {
     {"RedactedMixedRaster",
      {"--format", "mrc", "--ocr", "--redact-pii", "all"},
      "page1.pdf",
-     "b35796d82ad6946bc778bf6eac82356a6dbb6ae3d35c6708028a56f887e4b1cc"},
+     "1454500b893d4b04ce743f042333b2de9f8c6a536028995b4bae31c31a470761"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, OutputDigest, testing::ValuesIn(kDigestCases),

@@ -1,3 +1,4 @@
+#include "core/imaging/bit_packing.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -165,6 +167,47 @@ TEST(SwapPageState, DesktopFormRoundTripsAllPlanes)
     ASSERT_EQ(state.bitonalImage.size(), QSize(13, 5));
     EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(state.bitonalImage.pixelColor(1, 0), QColor(Qt::white));
+}
+
+// The 1-bit plane comes back packed from either form of state file, past the grey and scan
+// map planes, and a packed page is written as the byte page packs, its row padding left out.
+TEST(SwapPageState, PackedPagesRoundTripInBothForms)
+{
+    PageSwapStore store;
+    std::vector<uint8_t> bitonal(13 * 5);
+    for (size_t i = 0; i < bitonal.size(); ++i) bitonal[i] = (i % 3) ? 255 : 0;
+    const TessivoCore::BitonalPage tight =
+        TessivoCore::pack_bitonal_page(bitonal.data(), 13, 5, 128, 0);
+
+    std::vector<uint8_t> scanMap(13 * 5, 7);
+    ASSERT_TRUE(store.savePageState(1, gradient(13, 5), scanMap, bitonal));
+    ASSERT_TRUE(store.saveBitonalState(2, bitonal, 13, 5));
+    TessivoCore::BitonalPage padded = tight;
+    padded.stride = 5;
+    padded.rows.assign(25, 0xC3);
+    for (int y = 0; y < 5; ++y) std::copy_n(tight.row(y), tight.stride, padded.row(y));
+    ASSERT_TRUE(store.saveBitonalState(3, padded));
+    EXPECT_EQ(file_bytes(store.statePath(3)), file_bytes(store.statePath(2)));
+
+    for (qint64 id : {1, 2, 3}) {
+        TessivoCore::BitonalPage back;
+        ASSERT_TRUE(store.loadBitonalPage(id, back)) << id;
+        EXPECT_EQ(back.width, 13) << id;
+        EXPECT_EQ(back.height, 5) << id;
+        EXPECT_EQ(back.stride, 2) << id;
+        EXPECT_EQ(back.rows, tight.rows) << id;
+    }
+
+    TessivoCore::BitonalPage unchanged = tight;
+    ASSERT_TRUE(store.savePageState(4, gradient(13, 5), {}, {}));
+    EXPECT_FALSE(store.loadBitonalPage(4, unchanged)) << "a state without 1-bit plane";
+    EXPECT_FALSE(store.loadBitonalPage(99, unchanged)) << "no state file";
+    EXPECT_EQ(unchanged.rows, tight.rows);
+    TessivoCore::BitonalPage shortRows = tight;
+    shortRows.rows.pop_back();
+    EXPECT_FALSE(store.saveBitonalState(5, shortRows));
+    EXPECT_FALSE(store.saveBitonalState(5, TessivoCore::BitonalPage()));
+    EXPECT_FALSE(store.hasState(5));
 }
 
 TEST(SwapPageState, WrongSizedPlanesAreLeftOut)
