@@ -293,6 +293,36 @@ TEST(SwapPageState, FailedWriteKeepsEarlierFile)
         << "state and lock only";
 }
 
+// Coded colour layers come back as they were kept; refused and damaged files leave the
+// caller's layers as they were.
+TEST(SwapColourLayers, KeptLayersComeBackAsTheyWere)
+{
+    PageSwapStore store;
+    const std::vector<uint8_t> background{0xFF, 0xD8, 1, 2, 3};
+    const std::vector<uint8_t> foreground{0xFF, 0xD8, 9};
+    ASSERT_TRUE(store.saveColourLayers(3, background, foreground));
+    std::vector<uint8_t> back, fore;
+    ASSERT_TRUE(store.loadColourLayers(3, back, fore));
+    EXPECT_EQ(back, background);
+    EXPECT_EQ(fore, foreground);
+
+    EXPECT_FALSE(store.saveColourLayers(0, background, foreground)) << "id 0";
+    EXPECT_FALSE(store.saveColourLayers(4, {}, foreground)) << "empty background";
+    EXPECT_FALSE(store.saveColourLayers(4, background, {})) << "empty foreground";
+    EXPECT_FALSE(QFile::exists(store.colourLayersPath(4)));
+
+    const std::vector<uint8_t> kept{7};
+    back = fore = kept;
+    EXPECT_FALSE(store.loadColourLayers(4, back, fore)) << "no file";
+    QFile file(store.colourLayersPath(3));
+    ASSERT_TRUE(file.resize(4 + 5));  // the background only: no foreground left
+    EXPECT_FALSE(store.loadColourLayers(3, back, fore)) << "cut file";
+    EXPECT_EQ(back, kept);
+    EXPECT_EQ(fore, kept);
+    store.removePageFiles(3);
+    EXPECT_FALSE(QFile::exists(store.colourLayersPath(3)));
+}
+
 TEST(SwapOriginal, JpegThenPristineFallback)
 {
     PageSwapStore store;
