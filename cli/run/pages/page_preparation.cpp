@@ -42,21 +42,23 @@ QImage bitonalPageView(const TessivoCore::BitonalPage& page)
     return view;
 }
 
-// A grey image (below 128 is ink) packed.
+// A grey image (below 128 is ink) packed, row by row from its scan lines.
 TessivoCore::BitonalPage packedGray(const QImage& gray, int dpi)
 {
-    if (gray.isNull()) return {};
     const QImage plane = gray.format() == QImage::Format_Grayscale8
                              ? gray
                              : gray.convertToFormat(QImage::Format_Grayscale8);
-    if (plane.bytesPerLine() == plane.width())
-        return TessivoCore::pack_bitonal_page(plane.constBits(), plane.width(), plane.height(), 128,
-                                              dpi);
-    std::vector<std::uint8_t> bytes(std::size_t(plane.width()) * std::size_t(plane.height()));
-    for (int y = 0; y < plane.height(); ++y)
-        std::copy_n(plane.constScanLine(y), plane.width(),
-                    bytes.data() + std::size_t(y) * std::size_t(plane.width()));
-    return TessivoCore::pack_bitonal_page(bytes.data(), plane.width(), plane.height(), 128, dpi);
+    if (plane.isNull()) return {};
+    TessivoCore::BitonalPage page;
+    page.width = plane.width();
+    page.height = plane.height();
+    page.stride = (std::int64_t{page.width} + 7) / 8;
+    page.dpi = dpi;
+    page.rows.resize(std::size_t(page.stride) * std::size_t(page.height));
+    for (int y = 0; y < page.height; ++y)
+        TessivoCore::pack_gray_to_1bit(plane.constScanLine(y), page.width, 1, 128, page.row(y),
+                                       page.stride);
+    return page;
 }
 
 // Quarter turns of the colour plane copy the pixels exactly (no smoothing).
