@@ -217,6 +217,9 @@ private:
     static TessivoCore::ScanParameters makeScanParameters(int styleIndex, int strokeIndex);
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
                       const QString& baseName, bool fromImport, std::string* failure = nullptr);
+    // A scanned page just added at `row` becomes current and is shown, with its size,
+    // resolution and the time since `clock` started in the engine status.
+    void showScannedPage(int row, const QElapsedTimer& clock);
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
     void rebinarizePage(int index, int threshold, bool updateView, bool refit);

@@ -133,18 +133,6 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
 
     BatchPage page;
     page.bitonalImage = displayImageOf(bitonal, width, height);
-    page.swapId = ++batch->swapStore().lastSwapId;
-    page.resident = true;
-    page.lruTick = batch->nextLruTick();
-    if (page.swapId > 0 && !batch->swapStore().sessionFolder().isEmpty()) {
-        // Failed writes are not reported: reset and archive embedding fall back without
-        // these files.
-        writeRawGray(batch->swapStore().pristinePath(page.swapId), gray);
-        const bool colourInput =
-            image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
-        if (isChecked(embedOriginalsAction) || colourInput)
-            batch->swapStore().saveOriginalJpeg(page.swapId, image);
-    }
     page.sourceName = displayName;
     page.sourceStem = baseName;
     page.original = working;
@@ -157,17 +145,23 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     page.dpi = dpi;
     page.scanTurns = scanTurns;
     PageBatch::refreshDerived(page, true);
-
-    batch->appendPage(std::move(page));
+    const bool colourInput = image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
+    const bool keepScan = isChecked(embedOriginalsAction) || colourInput;
+    batch->addNewPage(std::move(page), gray, keepScan ? image : QImage());
     const int row = batch->size() - 1;
     updateThumbnailIcon(row);
 
     if (fromImport) {
         showLiveThreshold(threshold);
         batch->evictResident(batch->currentIndex());
-        return true;
+    } else {
+        showScannedPage(row, clock);
     }
+    return true;
+}
 
+void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
+{
     batch->setCurrentIndex(row);
     batch->evictResident(row);
     refreshThumbnailCaptions();
@@ -189,7 +183,6 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
                                        .arg(added.dpi)
                                        .arg(milliseconds(clock, 1)));
     }
-    return true;
 }
 
 // After an edit replaced page `index`'s grey original (any format, made Grayscale8):

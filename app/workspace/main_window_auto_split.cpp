@@ -95,15 +95,9 @@ void MainWindow::onOpenSplitBatchDialog()
     const auto endRun = qScopeGuard([this] { busy = false; });
 
     const SplitRule rule = dialog.rule();
-    SplitMarkSnapshot saved;
-    saved.prefix = batch->splitPrefix();
-    batch->setSplitPrefix(sanitizeStem(rule.stemPrefix, QStringLiteral("Doc")));
-
+    const SplitMarkSnapshot saved =
+        batch->clearSplitMarks(sanitizeStem(rule.stemPrefix, QStringLiteral("Doc")));
     if (rule.mode == 4) {
-        for (BatchPage& page : batch->pages()) {
-            page.splitBefore = false;
-            page.customDocName.clear();
-        }
         refreshAllThumbnailIcons();
         refreshThumbnailCaptions();
         updateBatchControls();
@@ -115,12 +109,6 @@ void MainWindow::onOpenSplitBatchDialog()
         return;
     }
 
-    for (BatchPage& page : batch->pages()) {
-        saved.splitBefore.append(page.splitBefore);
-        saved.stems.append(page.customDocName);
-        page.splitBefore = false;
-        page.customDocName.clear();
-    }
     QList<int> removal;
     bool finished = true;
     switch (rule.mode) {
@@ -258,13 +246,7 @@ QString MainWindow::pageBarcodeName(int index, const QString& prefix)
 // theirs) and reports the cancelled auto-split.
 void MainWindow::restoreSplitMarkers(const SplitMarkSnapshot& saved)
 {
-    batch->setSplitPrefix(saved.prefix);
-    const qsizetype rows =
-        std::min({batch->pages().size(), saved.splitBefore.size(), saved.stems.size()});
-    for (qsizetype row = 0; row < rows; ++row) {
-        batch->pages()[row].splitBefore = saved.splitBefore[row];
-        batch->pages()[row].customDocName = saved.stems[row];
-    }
+    batch->restoreSplitMarks(saved);
     batch->evictResident(batch->currentIndex());
     showStatusMessage(statusBar(),
                       QStringLiteral("Auto-Split canceled — kept previous document boundaries."),

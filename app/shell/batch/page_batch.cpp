@@ -60,6 +60,18 @@ void PageBatch::appendPage(BatchPage page)
     emit pageAdded(size() - 1);
 }
 
+void PageBatch::addNewPage(BatchPage page, const QImage& pristine, const QImage& scan)
+{
+    page.swapId = ++store->lastSwapId;
+    page.resident = true;
+    page.lruTick = ++lruCounter;
+    if (!store->sessionFolder().isEmpty()) {
+        writeRawGray(store->pristinePath(page.swapId), pristine);
+        if (!scan.isNull()) store->saveOriginalJpeg(page.swapId, scan);
+    }
+    appendPage(std::move(page));
+}
+
 void PageBatch::removePage(int row)
 {
     if (row < 0 || row >= size()) return;
@@ -252,6 +264,28 @@ QList<SplitDocument> PageBatch::splitDocuments(const QString& stemPrefix) const
     }
     documents.append(document);
     return documents;
+}
+
+SplitMarkSnapshot PageBatch::clearSplitMarks(const QString& stemPrefix)
+{
+    SplitMarkSnapshot saved;
+    saved.prefix = std::exchange(prefix, stemPrefix);
+    for (BatchPage& page : pageList) {
+        saved.splitBefore.append(std::exchange(page.splitBefore, false));
+        saved.stems.append(std::exchange(page.customDocName, QString()));
+    }
+    return saved;
+}
+
+void PageBatch::restoreSplitMarks(const SplitMarkSnapshot& saved)
+{
+    prefix = saved.prefix;
+    const qsizetype rows =
+        std::min({pageList.size(), saved.splitBefore.size(), saved.stems.size()});
+    for (qsizetype row = 0; row < rows; ++row) {
+        pageList[row].splitBefore = saved.splitBefore[row];
+        pageList[row].customDocName = saved.stems[row];
+    }
 }
 
 void PageBatch::markChanged()

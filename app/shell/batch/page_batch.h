@@ -57,6 +57,12 @@ public:
 
     // Appends `page`, marks the batch changed and emits pageAdded with its row.
     void appendPage(BatchPage page);
+    // Appends a page that enters the batch from a scan or a file: gives it a new swap id and
+    // the newest access tick, keeps `pristine` (its grey page as it came in, before any
+    // cleanup) and, when not null, `scan` (the image as delivered) as the session's JPEG
+    // original, then appendPage. Failed writes are not reported: reset and archive
+    // embedding fall back without these files.
+    void addNewPage(BatchPage page, const QImage& pristine, const QImage& scan);
     // Takes page `row` out of the batch and the swap store, emits pageRemoved. When it started
     // a document and the next page starts none, the next page takes over its start and name.
     // Nothing for an invalid row.
@@ -99,6 +105,11 @@ public:
     // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
     // splitPrefix(). Empty without pages.
     QList<SplitDocument> splitDocuments(const QString& stemPrefix) const;
+    // Clears every document start and name and makes `stemPrefix` the prefix; returns what
+    // was there, so that a cancelled split rule can put it back.
+    SplitMarkSnapshot clearSplitMarks(const QString& stemPrefix);
+    // Puts back the starts, names and prefix of `saved`; rows beyond either list keep theirs.
+    void restoreSplitMarks(const SplitMarkSnapshot& saved);
     // The stem prefix of unnamed documents ("Doc" unless a split rule or recovery set one).
     const QString& splitPrefix() const { return prefix; }
     void setSplitPrefix(const QString& stemPrefix) { prefix = stemPrefix; }

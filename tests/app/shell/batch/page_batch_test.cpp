@@ -494,6 +494,63 @@ TEST_F(BatchModel, SplitMarksCutTheBatchIntoUniquelyNamedDocuments)
     }
 }
 
+TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
+{
+    struct Row {
+        const char* name;
+        bool keepScan;
+    };
+    const Row rows[] = {{"grey scan", false}, {"colour scan kept for export", true}};
+    QImage scan(20, 10, QImage::Format_RGB32);
+    scan.fill(QColor(200, 30, 30));
+    QImage pristine(20, 10, QImage::Format_Grayscale8);
+    pristine.fill(QColor(77, 77, 77));
+    QSignalSpy added(batch.get(), &PageBatch::pageAdded);
+    for (const Row& row : rows) {
+        BatchPage entering = residentPage(store(), 20, 10, 77);
+        const qint64 before = store().lastSwapId;
+        batch->addNewPage(std::move(entering), pristine, row.keepScan ? scan : QImage());
+        const BatchPage& page = pages().last();
+        EXPECT_EQ(page.swapId, before + 1) << row.name;
+        EXPECT_TRUE(page.resident) << row.name;
+        EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(page.swapId)), pristine) << row.name;
+        EXPECT_EQ(QFile::exists(store().originalJpegPath(page.swapId)), row.keepScan) << row.name;
+        EXPECT_TRUE(batch->hasUnsavedChanges()) << row.name;
+    }
+    EXPECT_EQ(added.size(), 2);
+    // The newest page is the most recent: with 13 pages, page 0 goes first.
+    for (int i = 0; i < 11; ++i) batch->addNewPage(residentPage(store(), 20, 10, 1), pristine, {});
+    batch->setCurrentIndex(12);
+    batch->evictResident(12);
+    EXPECT_FALSE(pages()[0].resident);
+    EXPECT_EQ(residentRows().size(), 12);
+}
+
+TEST_F(BatchModel, ACancelledSplitRulePutsTheMarksItClearedBack)
+{
+    addPages(4);
+    pages()[2].splitBefore = true;
+    pages()[2].customDocName = QStringLiteral("Lease");
+    pages()[3].customDocName = QStringLiteral("Note");
+    batch->setSplitPrefix(QStringLiteral("Case"));
+
+    const Tessivo::SplitMarkSnapshot saved = batch->clearSplitMarks(QStringLiteral("Box"));
+    EXPECT_EQ(batch->splitPrefix(), QStringLiteral("Box"));
+    EXPECT_EQ(batch->documentCount(), 1);
+    for (const BatchPage& page : pages()) EXPECT_TRUE(page.customDocName.isEmpty());
+
+    // The rule marked page 1 and deleted the last page before it was cancelled.
+    pages()[1].splitBefore = true;
+    batch->removePage(3);
+    batch->restoreSplitMarks(saved);
+    EXPECT_EQ(batch->splitPrefix(), QStringLiteral("Case"));
+    ASSERT_EQ(batch->size(), 3);
+    EXPECT_FALSE(pages()[1].splitBefore);
+    EXPECT_TRUE(pages()[2].splitBefore);
+    EXPECT_EQ(pages()[2].customDocName, QStringLiteral("Lease"));
+    EXPECT_EQ(batch->documentCount(), 2);
+}
+
 TEST_F(BatchModel, ChangesMarkTheBatchUnsavedAndSignalTheViews)
 {
     QSignalSpy added(batch.get(), &PageBatch::pageAdded);
@@ -558,6 +615,7 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
     // 14 pages, so that two live only in their state files; page 1 starts document "Lease"
     // and carries a redaction, the batch's prefix is "Case", page 2 is current.
     addPages(14);
+    const QList<BatchPage> expected = pages();
     for (int i = 0; i < 14; ++i)
         ASSERT_TRUE(
             Tessivo::writeRawGray(store().pristinePath(pages()[i].swapId), pages()[i].original));
@@ -604,10 +662,10 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
     EXPECT_EQ(redacted.dpi, 240);
     for (int i = 0; i < 14; ++i) {
         ASSERT_TRUE(resumed.ensureResident(i)) << "page " << i;
-        EXPECT_EQ(resumed.pages()[i].swapId, pages()[i].swapId) << "page " << i;
-        EXPECT_EQ(resumed.pages()[i].original, pages()[i].original) << "page " << i;
+        EXPECT_EQ(resumed.pages()[i].swapId, expected[i].swapId) << "page " << i;
+        EXPECT_EQ(resumed.pages()[i].original, expected[i].original) << "page " << i;
         if (i != 5) {
-            EXPECT_EQ(resumed.pages()[i].bitonal, pages()[i].bitonal) << "page " << i;
+            EXPECT_EQ(resumed.pages()[i].bitonal, expected[i].bitonal) << "page " << i;
         }
     }
 }
