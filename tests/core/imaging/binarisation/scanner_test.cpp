@@ -275,6 +275,52 @@ TEST(Scanner, ParameterNormalisation)
     expect_same(scanner.scan(view, 300, other), scanner.scan(view, 300, zero), "unknown edge mode");
 }
 
+// FNV-1a over the tone map and the three thresholds.
+std::uint64_t output_digest(const ScanOutput& out)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    for (std::uint8_t value : out.map) add(value);
+    for (int t : {out.tLight, out.tMedium, out.tDark}) add(static_cast<std::uint8_t>(t));
+    return hash;
+}
+
+// The engine's output, pinned byte for byte, on a page of several strips: how the engine
+// stores its planes must never show in what it gives.
+TEST(Scanner, OutputIsPinnedForEveryVariant)
+{
+    const TestPage page = text_page(300, 420, 7);
+    ScanParameters clean = crisp_text();
+    clean.contourRebuild = false;
+    clean.thinStroke = false;
+    ScanParameters bold = crisp_text();
+    bold.thinStroke = false;
+    bold.boldStroke = true;
+    ScanParameters strongTable = faded_receipt();  // responses beyond 16 bits
+    for (std::int16_t& entry : strongTable.gaborKernel)
+        entry = static_cast<std::int16_t>(entry * 40);
+    struct Case {
+        const char* name;
+        ScanParameters parameters;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"crisp text", crisp_text(), 4917230686561168126ull},
+        {"clean page", clean, 4917230686561168126ull},
+        {"faded receipt", faded_receipt(), 2542689723770378210ull},
+        {"bold strokes", bold, 13702305619343888879ull},
+        {"strong Gabor table", strongTable, 2542689723770378210ull},
+    };
+    const TestPage taller = text_page(300, 500, 8);
+    for (const Case& c : cases) {
+        Scanner scanner(4);
+        EXPECT_EQ(output_digest(scanner.scan(page.view(), 300, c.parameters)), c.digest) << c.name;
+        // Again on planes a taller page left behind.
+        scanner.scan(taller.view(), 300, c.parameters);
+        EXPECT_EQ(output_digest(scanner.scan(page.view(), 300, c.parameters)), c.digest) << c.name;
+    }
+}
+
 TEST(Scanner, PaddedRowsGiveTheSameResult)
 {
     const TestPage page = text_page(100, 90, 6);
