@@ -2,6 +2,7 @@
 
 #include "core/imaging/binarisation/auto_sigma.h"
 #include "core/imaging/binarisation/gabor_filter.h"
+#include "tests/support/heap_meter.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,33 @@ TEST(Scanner, OutputIsPinnedForEveryVariant)
         // Again on planes a taller page left behind.
         scanner.scan(taller.view(), 300, c.parameters);
         EXPECT_EQ(output_digest(scanner.scan(page.view(), 300, c.parameters)), c.digest) << c.name;
+    }
+}
+
+// The engine keeps its strip planes from page to page: what it holds must stay a small
+// multiple of the page, whatever the order of page sizes.
+TEST(Scanner, HeapPerPagePixelIsBounded)
+{
+    const TestPage shorter = text_page(600, 1800, 9);
+    const TestPage taller = text_page(600, 2000, 10);
+    struct Case {
+        const char* name;
+        ScanParameters parameters;
+        double bytesPerPixel;  // planes of every strip with their margins, tone map, scratch
+    };
+    const Case cases[] = {
+        {"edge-mask planes", crisp_text(), 12.0},
+        {"four-gradient planes", faded_receipt(), 17.5},
+    };
+    for (const Case& c : cases) {
+        const TessivoTest::HeapMeter meter;
+        {
+            Scanner scanner(4);
+            scanner.scan(shorter.view(), 300, c.parameters);
+            scanner.scan(taller.view(), 300, c.parameters);
+        }
+        const double pixels = double(taller.width) * taller.height;
+        EXPECT_LE(double(meter.peak_bytes()), c.bytesPerPixel * pixels) << c.name;
     }
 }
 
