@@ -30,7 +30,7 @@ TEST_P(CleanTimeOrientation, TurnsEverySheetUprightAndNoFurther)
 {
     TessivoTest::ensure_gui_application();
     TessivoTest::DegradedSheet sheet = TessivoTest::degradedOfficeSet().at(GetParam().index);
-    sheet.dpi = 150;  // the reading is at 813 x 1150 whatever the scan's resolution
+    sheet.dpi = 100;  // the reading is at 813 x 1150 whatever the scan's resolution
     const QImage scan = QImage::fromData(TessivoTest::degradedSheetJpeg(sheet), "JPEG")
                             .convertToFormat(QImage::Format_Grayscale8);
     ASSERT_FALSE(scan.isNull());
