@@ -6,8 +6,8 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/separator_sheet_detector.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 
 #include <QAction>
 #include <QRadioButton>

@@ -8,11 +8,11 @@
 #include "app/shell/prompts.h"
 #include "app/shell/redaction_rects.h"
 #include "app/shell/translation/widget_retranslation.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/despeckle.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 
 #include <QSet>
 #include <QSignalBlocker>
