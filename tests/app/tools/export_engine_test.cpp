@@ -93,7 +93,7 @@ TEST_F(ExportEngineTest, PdfOutputsAreValidSearchableAndArchival)
         options.pdfA = c.pdfA;
         options.pdfA3Originals = c.originals;
         options.outputPath = QString::fromStdString(pdf.string());
-        MainWindowTestAccess::unsavedChanges(window()) = true;
+        MainWindowTestAccess::batch(window()).setUnsavedChanges(true);
         expectCompletion();
         run(options);
 
@@ -122,7 +122,7 @@ TEST_F(ExportEngineTest, PdfOutputsAreValidSearchableAndArchival)
                   QString::fromUtf8(c.details).arg(Tessivo::formatByteSize(fs::file_size(pdf))))
             << c.name;
         EXPECT_EQ(QDir::fromNativeSeparators(completion[2]), options.outputPath);
-        EXPECT_FALSE(MainWindowTestAccess::unsavedChanges(window())) << c.name;
+        EXPECT_FALSE(MainWindowTestAccess::batch(window()).hasUnsavedChanges()) << c.name;
         EXPECT_FALSE(MainWindowTestAccess::busy(window())) << c.name;
     }
     const std::vector<PreflightReport> reports = run_preflight(archives);
@@ -242,7 +242,7 @@ TEST_F(ExportEngineTest, TranscriptHoldsEveryPageUnderItsBatchNumber)
     UnifiedExportOptions options;
     options.kind = 3;
     options.outputPath = QString::fromStdString(text.string());
-    MainWindowTestAccess::unsavedChanges(window()) = true;
+    MainWindowTestAccess::batch(window()).setUnsavedChanges(true);
     expectCompletion();
     run(options);
     EXPECT_EQ(read_file_bytes(text),
@@ -250,7 +250,7 @@ TEST_F(ExportEngineTest, TranscriptHoldsEveryPageUnderItsBatchNumber)
     ASSERT_GE(completion.size(), 2);
     EXPECT_EQ(completion[0], "OCR Transcript Exported");
     EXPECT_EQ(completion[1], "Recognized 3 words across 2 page(s)");
-    EXPECT_TRUE(MainWindowTestAccess::unsavedChanges(window()));
+    EXPECT_TRUE(MainWindowTestAccess::batch(window()).hasUnsavedChanges());
 }
 
 TEST_F(ExportEngineTest, RefusedRequestsWriteNothingAndSayNothing)
