@@ -25,7 +25,7 @@
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
 #include "core/imaging/binarisation/scan_parameters.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -5,7 +5,7 @@
 
 #include "app/shell/document_folder_files.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

@@ -8,12 +8,12 @@
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
-#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/qt/page_cleaning.h"
 #include "core/pipeline/scan_parameter_builder.h"
 
 #include <QAction>

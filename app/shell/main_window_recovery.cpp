@@ -6,7 +6,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 
 #include <QSignalBlocker>
 #include <QStatusBar>

@@ -5,7 +5,7 @@
 
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
 
 #include <QStatusBar>
 

@@ -9,8 +9,8 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
-#include "core/recognition/ocr_orientation.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
+#include "core/recognition/qt/ocr_orientation.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
-#include "core/recognition/ocr_orientation.h"
+#include "core/recognition/qt/ocr_orientation.h"
 
 #include <QCoreApplication>
 #include <QStatusBar>

@@ -9,10 +9,10 @@
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/decoder/document_decoder.h"
-#include "core/imaging/decoder/missing_page_runs.h"
-#include "core/imaging/decoder/refused_page_text.h"
-#include "core/pipeline/adapters/page_failure_text.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/missing_page_runs.h"
+#include "core/imaging/qt/decoder/refused_page_text.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "core/imaging/binarisation/scan_output.h"
-#include "core/recognition/ocr_page_result.h"
+#include "core/recognition/qt/ocr_page_result.h"
 
 #include <QImage>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "app/shell/batch/separator_sheet_detector.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 
 #include <QPixmap>
 #include <QSet>

@@ -4,11 +4,11 @@
 
 #include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/batch/redaction_rects.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/despeckle.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "core/pipeline/scan_parameter_builder.h"
 
 #include <QSet>

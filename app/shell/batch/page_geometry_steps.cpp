@@ -1,9 +1,9 @@
 #include "app/shell/batch/page_geometry_steps.h"
 
 #include "app/shell/batch/redaction_rects.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
 #include "core/imaging/geometry/deskew_kernels.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/unified_export_options.h"
-#include "core/recognition/text_layer_words.h"
+#include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
-#include "core/writers/tiff_exporter.h"
+#include "core/writers/qt/tiff_exporter.h"
 
 #include <QCoreApplication>
 #include <QDir>

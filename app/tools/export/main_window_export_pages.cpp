@@ -5,7 +5,7 @@
 
 #include "app/tools/export/burn_redactions.h"
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
 
 #include <QBuffer>

@@ -6,7 +6,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/model_pack/ocr_model_dialog.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
-#include "core/recognition/neural_icr_engine_cache.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 
 #include <QComboBox>
 #include <QLineEdit>

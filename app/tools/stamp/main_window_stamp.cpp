@@ -7,9 +7,9 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/stamp/stamp_dialog.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/stamp/stamp_renderer.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/imaging/stamp/stamp_text.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/imaging/qt/stamp/stamp_text.h"
 
 #include <QDateTime>
 #include <QStatusBar>

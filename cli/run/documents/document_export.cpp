@@ -3,7 +3,7 @@
 #include "cli/run/comparable_path.h"
 #include "cli/run/console_output.h"
 #include "core/writers/pdf_writer.h"
-#include "core/writers/tiff_exporter.h"
+#include "core/writers/qt/tiff_exporter.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "cli/run/pages/cli_swapped_page.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_page_records.h"
 #include "core/writers/tiff_exporter_records.h"
 

@@ -3,9 +3,9 @@
 #include "cli/run/console_output.h"
 #include "cli/run/pages/page_redaction.h"
 #include "core/imaging/bit_packing.h"
-#include "core/imaging/stamp/stamp_renderer.h"
-#include "core/pipeline/adapters/page_failure_text.h"
-#include "core/recognition/text_layer_words.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/pipeline/qt/page_failure_text.h"
+#include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
 
 #include <QFileInfo>

@@ -4,15 +4,15 @@
 #include "cli/run/pages/page_redaction.h"
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/cleanup/isolated_specks.h"
-#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
-#include "core/recognition/ocr_dispatch.h"
-#include "core/recognition/ocr_orientation.h"
-#include "core/recognition/ocr_readability.h"
+#include "core/pipeline/qt/page_cleaning.h"
+#include "core/recognition/qt/ocr_dispatch.h"
+#include "core/recognition/qt/ocr_orientation.h"
+#include "core/recognition/qt/ocr_readability.h"
 
 #include <QTransform>
 

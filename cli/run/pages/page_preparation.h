@@ -12,9 +12,9 @@
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/bitonal_page.h"
-#include "core/imaging/decoder/loaded_page.h"
-#include "core/recognition/ocr_page_result.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/imaging/qt/decoder/loaded_page.h"
+#include "core/recognition/qt/ocr_page_result.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 #include <QImage>
 #include <QList>

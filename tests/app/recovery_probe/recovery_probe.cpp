@@ -16,7 +16,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 

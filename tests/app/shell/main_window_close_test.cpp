@@ -2,7 +2,7 @@
 
 #include "app/shell/settings_stores.h"
 #include "app/shell/startup/startup_actions.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/shell/format_byte_size.h"
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/core/writers/pdfa_preflight.h"

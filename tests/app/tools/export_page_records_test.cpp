@@ -2,7 +2,7 @@
 // pages and the embedded original scan, and that neither shows what the user redacted.
 
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"

@@ -4,7 +4,7 @@
 
 #include "app/shell/batch/split_document.h"
 #include "app/workspace/search_redact_dialog.h"
-#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/app/workspace/split_rule_entry.h"
 #include "tests/support/desktop/page_engine_scope.h"

@@ -1,7 +1,7 @@
 #include "app/workspace/search/pii_text_adapter.h"
 #include "app/workspace/search/search_page_text.h"
 #include "core/analysis/pii/pii_category.h"
-#include "core/imaging/swap/swap_page_state.h"
+#include "core/imaging/qt/swap/swap_page_state.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/redaction_fixture.h"
 #include "tests/support/scans/degraded_scan.h"

@@ -5,7 +5,7 @@
 
 #include "app/shell/main_window.h"
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/recoverable_session.h"
+#include "core/imaging/qt/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
 
 namespace Tessivo {

@@ -1,8 +1,8 @@
 #include "app/shell/batch/page_batch.h"
 
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
 
