@@ -17,9 +17,10 @@ void installDockTitleBar(QDockWidget* dock)
     layout->setContentsMargins(10, 6, 6, 6);
     layout->setSpacing(4);
 
-    // The dock's title is what the translation passes change; the label repeats it.
+    // The dock's title is what the translation passes change; the label only repeats it.
     auto* title = new QLabel(dock->windowTitle(), bar);
     title->setTextFormat(Qt::PlainText);
+    title->setProperty("_tq_no_translate", true);
     layout->addWidget(title, 1);
     QObject::connect(dock, &QWidget::windowTitleChanged, title, &QLabel::setText);
 

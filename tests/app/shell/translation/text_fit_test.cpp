@@ -86,9 +86,7 @@ ShownText shownText(const QWidget* widget)
     if (auto* group = qobject_cast<const QGroupBox*>(widget)) return {group->title(), true};
     if (auto* combo = qobject_cast<const QComboBox*>(widget))
         return {combo->isEditable() ? QString() : combo->currentText(), false};
-    // A title bar widget of the program's own shows the title in widgets of its own.
-    if (auto* dock = qobject_cast<const QDockWidget*>(widget))
-        return {dock->titleBarWidget() ? QString() : dock->windowTitle(), false};
+    if (auto* dock = qobject_cast<const QDockWidget*>(widget)) return {dock->windowTitle(), false};
     return {};
 }
 
@@ -113,9 +111,14 @@ QSize neededSize(QWidget* widget, const QString& text)
     }
     if (auto* dock = qobject_cast<QDockWidget*>(widget)) {
         // Qt's own title bar holds one line of the dock font's height, while glyphs from a
-        // fallback font (Japanese, Chinese) need a taller line.
-        return QSize(
-            0, metrics.size(Qt::TextSingleLine, text).height() + dock->height() - metrics.height());
+        // fallback font (Japanese, Chinese) need a taller line; a title bar of the program's
+        // own shows the title in its label.
+        const QWidget* bar = dock->titleBarWidget();
+        const QLabel* title = bar ? bar->findChild<QLabel*>() : nullptr;
+        const QSize line = title ? title->size() : QSize(0, metrics.height());
+        const QSize shown = metrics.size(Qt::TextSingleLine, text);
+        return QSize(title ? shown.width() + dock->width() - line.width() : 0,
+                     shown.height() + dock->height() - line.height());
     }
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         const int check = group->isCheckable() ? 20 : 0;
