@@ -57,6 +57,7 @@ QPushButton* iconButton(int glyph, const QString& text, const QString& toolTip, 
 
 }  // namespace
 
+// The right-hand "Enhancement && Cleanup Inspector" dock and its four cards.
 void MainWindow::buildInspectorDock()
 {
     inspectorDock = new QDockWidget(QStringLiteral("Enhancement && Cleanup Inspector"), this);

@@ -38,6 +38,8 @@ QPushButton* iconOnlyBatchButton(int glyph, const QString& toolTip, QWidget* par
 
 }  // namespace
 
+// The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
+// page count, thumbnail list and page buttons, and the status bar's permanent widgets.
 void MainWindow::setupUi()
 {
     setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
@@ -132,15 +134,20 @@ void MainWindow::setupUi()
     statusBar()->addPermanentWidget(engineStatusLabel);
 }
 
+// The thumbnail list's current row becomes the current page: shown in the canvas when
+// it can be loaded, described in the inspector either way. Nothing while busy or for a
+// row outside the batch (a cleared list).
 void MainWindow::showCurrentRow(int row)
 {
-    if (busy || row < 0 || row >= pages.size()) return;
-    currentPageIndex = row;
+    if (busy || row < 0 || row >= batch->pages().size()) return;
+    batch->setCurrentIndex(row);
     showPageInViewer(row, true);
     refreshInspector();
     updateUndoAction();
 }
 
+// A new selection in the thumbnail list: inspector and batch controls follow, unless
+// busy (they catch up with the next change).
 void MainWindow::syncSelectionControls()
 {
     if (busy) return;

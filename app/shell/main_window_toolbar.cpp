@@ -45,6 +45,7 @@ void addWidget(QWidget* toolbar, QWidget* widget)
 
 }  // namespace
 
+// The "Studio Workflow Bar"; the one place that fills iconBindings.
 void MainWindow::buildToolbar()
 {
     QToolBar* toolbar = addToolBar(QStringLiteral("Studio Workflow Bar"));

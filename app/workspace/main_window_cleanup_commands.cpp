@@ -60,12 +60,12 @@ void MainWindow::onCleanBordersCurrent()
 
 void MainWindow::onCleanBordersAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     runPageEdits(allPageRows(), cleanBordersRun(PageEditShape::LongRun));
-    showStatusMessage(
-        statusBar(),
-        QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(pages.size()),
-        4500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Cleaned dark scanner borders across all %1 page(s).")
+                          .arg(batch->pages().size()),
+                      4500);
 }
 
 void MainWindow::onRemovePunchHolesSmart()
@@ -89,14 +89,14 @@ void MainWindow::onRemovePunchHolesCurrent()
 
 void MainWindow::onRemovePunchHolesAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     int holes = 0;
     const int changed = runPageEdits(allPageRows(), punchHolesRun(PageEditShape::LongRun, &holes));
     showStatusMessage(statusBar(),
                       QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
                           .arg(holes)
                           .arg(changed)
-                          .arg(pages.size()),
+                          .arg(batch->pages().size()),
                       4500);
 }
 
@@ -119,12 +119,12 @@ void MainWindow::onSuppressBleedThroughCurrent()
 
 void MainWindow::onSuppressBleedThroughAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     runPageEdits(allPageRows(), bleedThroughRun(PageEditShape::LongRun));
-    showStatusMessage(
-        statusBar(),
-        QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).").arg(pages.size()),
-        4500);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).")
+                          .arg(batch->pages().size()),
+                      4500);
 }
 
 }  // namespace Tessivo

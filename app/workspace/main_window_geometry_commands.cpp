@@ -3,7 +3,7 @@
 
 #include "app/shell/main_window.h"
 
-#include "app/shell/page_geometry_steps.h"
+#include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
 #include "core/recognition/ocr_orientation.h"
@@ -63,6 +63,8 @@ PageEditRun cropBordersRun()
 
 }  // namespace
 
+// Turns the inspector's target pages clockwise by `degrees` and reports `report` with
+// their count.
 void MainWindow::turnTargetPages(int degrees, const QString& report)
 {
     if (busy) return;
@@ -113,12 +115,12 @@ void MainWindow::onAutoOrientCurrent()
 
 void MainWindow::onAutoOrientAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const int changed = runPageEdits(allPageRows(), orientRun(PageEditShape::LongRun));
     showStatusMessage(statusBar(),
                       QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
                           .arg(changed)
-                          .arg(pages.size()),
+                          .arg(batch->pages().size()),
                       4500);
 }
 
@@ -151,16 +153,17 @@ void MainWindow::onAutoDeskewCurrent()
 
 void MainWindow::onAutoDeskewAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     double angle = 0.0;
     const int changed = runPageEdits(allPageRows(), deskewRun(PageEditShape::LongRun, &angle));
     showStatusMessage(statusBar(),
                       QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
                           .arg(changed)
-                          .arg(pages.size()),
+                          .arg(batch->pages().size()),
                       4500);
 }
 
+// Crops the dark borders off `rows` and reports how many pages were cropped.
 void MainWindow::cropBordersOf(const QList<int>& rows)
 {
     if (busy || rows.isEmpty()) return;

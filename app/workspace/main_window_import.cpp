@@ -60,7 +60,7 @@ void MainWindow::importFilePaths(const QStringList& paths)
     });
     QElapsedTimer clock;
     clock.start();
-    const int firstNewPage = static_cast<int>(pages.size());
+    const int firstNewPage = static_cast<int>(batch->pages().size());
     const int fileCount = static_cast<int>(paths.size());
 
     progress = makeThemedProgressDialog(QStringLiteral("Importing Document Batch"),
@@ -155,17 +155,18 @@ void MainWindow::importFilePaths(const QStringList& paths)
     if (thumbnailList) thumbnailList->setUpdatesEnabled(true);
     progress->close();
 
-    if (pages.size() > firstNewPage) {
-        currentPageIndex = std::clamp(firstNewPage, 0, static_cast<int>(pages.size()) - 1);
-        evictResidentPages(currentPageIndex);
+    if (batch->pages().size() > firstNewPage) {
+        batch->setCurrentIndex(
+            std::clamp(firstNewPage, 0, static_cast<int>(batch->pages().size()) - 1));
+        batch->evictResident(batch->currentIndex());
         refreshThumbnailCaptions();
         if (thumbnailList) {
             const QSignalBlocker blocker(thumbnailList);
             thumbnailList->clearSelection();
-            thumbnailList->setCurrentRow(currentPageIndex);
+            thumbnailList->setCurrentRow(batch->currentIndex());
         }
-        if (ensurePageResident(currentPageIndex)) {
-            const BatchPage& page = pages[currentPageIndex];
+        if (batch->ensureResident(batch->currentIndex())) {
+            const BatchPage& page = batch->pages()[batch->currentIndex()];
             if (viewer) viewer->setImages(page.original, page.bitonalImage, true);
             if (engineStatusLabel) {
                 setTranslatedText(

@@ -32,7 +32,7 @@ int comboIndex(const QComboBox* combo)
 void MainWindow::onThresholdSliderChanged(int value)
 {
     if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(value));
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const QList<int> rows = selectedPageRows();
 
     // A drag costs one undo step per page: its first value takes them, the rest of the drag
@@ -40,30 +40,32 @@ void MainWindow::onThresholdSliderChanged(int value)
     const bool dragging = thresholdSlider && thresholdSlider->isSliderDown();
     if (!thresholdDragUndoTaken) {
         for (const int row : rows) {
-            if (pages[row].currentThreshold == value) continue;
-            pushUndoSnapshot(row);
+            if (batch->pages()[row].currentThreshold == value) continue;
+            batch->pushUndoSnapshot(row);
             if (dragging) thresholdDragUndoTaken = true;
         }
     }
-    rebinarizePage(currentPageIndex, value, true, false);
+    rebinarizePage(batch->currentIndex(), value, true, false);
     if (dragging) return;
     for (const int row : rows) {
-        if (row != currentPageIndex && pages[row].currentThreshold != value)
+        if (row != batch->currentIndex() && batch->pages()[row].currentThreshold != value)
             rebinarizePage(row, value, false, false);
     }
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
 }
 
+// Gives every selected page whose `setting` differs from `value` an undo step, the
+// value, and then `reprocess` (its row).
 void MainWindow::changeSelectedPages(int BatchPage::*setting, int value,
                                      const std::function<void(int row)>& reprocess)
 {
     for (const int row : selectedPageRows()) {
-        if (pages[row].*setting == value) continue;
-        pushUndoSnapshot(row);
-        pages[row].*setting = value;
+        if (batch->pages()[row].*setting == value) continue;
+        batch->pushUndoSnapshot(row);
+        batch->pages()[row].*setting = value;
         reprocess(row);
     }
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
 }
 
 void MainWindow::onStyleChanged(int index)
@@ -88,13 +90,14 @@ void MainWindow::onDespeckleChanged(int index)
     if (busy) return;
     despeckleIndex = std::clamp(index, 0, 3);
     changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, [this](int row) {
-        rebinarizePage(row, pages[row].currentThreshold, row == currentPageIndex, false);
+        rebinarizePage(row, batch->pages()[row].currentThreshold, row == batch->currentIndex(),
+                       false);
     });
 }
 
 void MainWindow::onApplyToAllPages()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     busy = true;
     QElapsedTimer clock;
     clock.start();
@@ -103,7 +106,7 @@ void MainWindow::onApplyToAllPages()
     strokeIndex = std::clamp(comboIndex(strokeCombo), 0, 2);
     despeckleIndex = std::clamp(comboIndex(despeckleCombo), 0, 3);
     const int threshold = thresholdSlider ? thresholdSlider->value() : 128;
-    const int count = static_cast<int>(pages.size());
+    const int count = static_cast<int>(batch->pages().size());
     const bool showProgress = count > 1 && watchProgressBar;
     if (showProgress) {
         watchProgressBar->setRange(0, count);
@@ -112,15 +115,15 @@ void MainWindow::onApplyToAllPages()
     }
 
     for (int row = 0; row < count; ++row) {
-        if (!ensurePageResident(row)) continue;
-        pushUndoSnapshot(row);
-        BatchPage& page = pages[row];
+        if (!batch->ensureResident(row)) continue;
+        batch->pushUndoSnapshot(row);
+        BatchPage& page = batch->pages()[row];
         page.styleIndex = styleIndex;
         page.strokeIndex = strokeIndex;
         page.despeckleIndex = despeckleIndex;
         page.currentThreshold = threshold;
         reenhancePage(row, true);
-        evictResidentPages(currentPageIndex);
+        batch->evictResident(batch->currentIndex());
         if (showProgress) watchProgressBar->setValue(row + 1);
         QCoreApplication::processEvents();
     }

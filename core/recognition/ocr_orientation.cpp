@@ -67,9 +67,17 @@ int detectOrientationByOcr(const QImage& page)
         candidates = {90, 270};
     }
 
+    // Notes 1: each candidate is read straightened. The engine's page layout gives up on
+    // lines skewed by 5 degrees or more at this size: it read nothing of an upright page
+    // skewed by 5.6 degrees, and noise read sideways then won the turn.
+    const QImage level = deskewPage(grey);
+    const QImage sideways = deskewPage(rotatePageRight(grey));
     std::vector<OrientationCandidate> scored;
-    for (const int candidate : candidates)
-        scored.push_back({candidate, readabilityOf(turned(grey, candidate))});
+    for (const int candidate : candidates) {
+        const QImage reading =
+            candidate % 180 == 0 ? turned(level, candidate) : turned(sideways, candidate - 90);
+        scored.push_back({candidate, readabilityOf(reading)});
+    }
     return pickOrientation(scored);
 }
 

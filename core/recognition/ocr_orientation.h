@@ -16,7 +16,8 @@ namespace Tessivo {
 // The clockwise turn in degrees that makes `page` (any format) upright: 0, 90
 // (rotatePageRight), 180 (rotatePage180) or 270 (rotatePageLeft). Always reads with the
 // operating-system OCR, whatever the user's OCR settings, with no exclusions, on a grey
-// copy fitted inside 1150 x 1150.
+// copy fitted inside 1150 x 1150 and straightened (deskewPage) for each way of reading: as
+// it stands for 0 and 180, turned right for 90 and 270.
 //
 // Never fails: a page narrower or lower than 64 pixels, a page without readable text, a
 // candidate whose reading fails (it scores 0) or a winner not clearly better than the page

@@ -38,6 +38,7 @@ bool TiffExporter::adaptStreamedPage(const Provider& provider, int pageIndex,
     // that they cover the page before reading them; it also refuses a page without size.
     page.storage = std::move(source.storage);
     page.pixels = source.pixels;
+    page.packed = std::move(source.packed);
     page.width = source.width;
     page.height = source.height;
     page.dpi = source.dpi >= 50 && source.dpi <= 2400 ? source.dpi : 300;

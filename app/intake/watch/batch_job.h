@@ -108,7 +108,10 @@ private:
     bool writeDocuments(BatchQueueItem& item, QString& error);
     bool providePdfPage(int index, TessivoCore::Export::PdfStreamedPage& page);
     bool provideTiffPage(int index, TiffStreamedPage& page);
-    bool loadStampedPage(int index, std::vector<std::uint8_t>& bytes) const;
+    // Page `index` as it is written: `packed` as stored, or, with the stamp applied, the
+    // stamped page in `bytes` and `packed` empty. False when it cannot be read back.
+    bool loadStampedPage(int index, TessivoCore::BitonalPage& packed,
+                         std::vector<std::uint8_t>& bytes) const;
     bool cancelled() const { return cancelRequested_.load(); }
 
     const WatchFolderSettings settings_;

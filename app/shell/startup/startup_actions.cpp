@@ -89,7 +89,7 @@ void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, 
             paths.append(path);
     }
     if (!paths.isEmpty()) window.importFilePaths(paths);
-    if (!splitPreview || window.pages.isEmpty()) return;
+    if (!splitPreview || window.batch->pages().isEmpty()) return;
     if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
     if (window.splitViewAction) window.splitViewAction->setChecked(true);
 }

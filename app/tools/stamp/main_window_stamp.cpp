@@ -22,7 +22,8 @@ namespace Tessivo {
 void MainWindow::onStampDialog()
 {
     if (busy) return;
-    StampDialog dialog(loadStampSettings(), !pages.isEmpty(), static_cast<int>(pages.size()), this);
+    StampDialog dialog(loadStampSettings(), !batch->pages().isEmpty(),
+                       static_cast<int>(batch->pages().size()), this);
     if (prompts().runDialog(dialog) != QDialog::Accepted || busy) return;
 
     StampSettings settings = dialog.settings();
@@ -54,7 +55,7 @@ void MainWindow::onStampDialog()
 void MainWindow::onQuickStampBatch()
 {
     if (busy) return;
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         MessagePrompt info;
         info.parent = this;
         info.title = QStringLiteral("Bates / Endorsement Stamp");
@@ -65,12 +66,18 @@ void MainWindow::onQuickStampBatch()
     applyStamp(allPageRows(), loadStampSettings());
 }
 
+// Burns `settings`' stamp text into the pages `rows` (valid page indexes kept, in the
+// given order) as one undoable edit per page, numbering them from a Bates range reserved
+// for them when `settings` auto-increments a template with "{BATES}", else from
+// settings.startNumber. A page that cannot be loaded is skipped and uses no number.
+// Nothing while busy or without pages; a refused reservation is shown in a warning and
+// nothing is stamped.
 void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& settings)
 {
-    if (busy || rows.isEmpty() || pages.isEmpty()) return;
+    if (busy || rows.isEmpty() || batch->pages().isEmpty()) return;
     QList<int> kept;
     for (const int row : rows)
-        if (row >= 0 && row < pages.size()) kept.append(row);
+        if (row >= 0 && row < batch->pages().size()) kept.append(row);
     if (kept.isEmpty()) return;
 
     qint64 start = settings.startNumber;
@@ -87,15 +94,15 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         }
         start = reserved.startNumber;
     }
-    const int total = static_cast<int>(pages.size());
+    const int total = static_cast<int>(batch->pages().size());
     const QDateTime now = QDateTime::currentDateTime();
 
     // The run hands over pages, not rows: a page's position is found by its swap id.
     const auto pageNumber = [this](const BatchPage& page) {
-        const auto found = std::find_if(pages.cbegin(), pages.cend(), [&](const BatchPage& p) {
-            return p.swapId == page.swapId;
-        });
-        return static_cast<int>(found - pages.cbegin()) + 1;
+        const auto found =
+            std::find_if(batch->pages().cbegin(), batch->pages().cend(),
+                         [&](const BatchPage& p) { return p.swapId == page.swapId; });
+        return static_cast<int>(found - batch->pages().cbegin()) + 1;
     };
     qint64 stamped = 0;
     PageEditRun run;

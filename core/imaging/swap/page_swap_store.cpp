@@ -258,6 +258,7 @@ void PageSwapStore::removePageFiles(qint64 id)
     if (folder.isEmpty() || id == 0) return;
     QFile::remove(pristinePath(id));
     QFile::remove(originalJpegPath(id));
+    QFile::remove(colourLayersPath(id));
     QFile::remove(statePath(id));
     const QDir dir(folder);
     const QString undoPattern = QStringLiteral("undo_%1_*.tqraw").arg(id);

@@ -9,6 +9,7 @@
 //   "state_%1.tqpage"    working state                     (savePageState, saveBitonalState)
 //   "undo_%1_%2.tqraw"   grey image before edit %2         (writeRawGray / readRawGray)
 //   "orig_%1.jpg"        colour or grey original, JPEG 90  (saveOriginalJpeg)
+//   "layers_%1.bin"      coded colour layers of a page     (saveColourLayers)
 //   "recovery_session.json"                                (writeRecoveryManifest)
 // Every write goes through a temporary file committed at the end: a failed write leaves
 // the previous file as it was. Loads are all-or-nothing.
@@ -22,10 +23,11 @@
 // one thread. Stores of one process and of other processes coordinate only through the
 // lock file and the process id in the manifest.
 //
-// Builds on pack_gray_to_1bit (core/imaging/bit_packing.h) and the file lock layer
+// Builds on the 1-bit packing of core/imaging/bit_packing.h and the file lock layer
 // (platform/file_lock). Used by the desktop's page batch, batch jobs and the command line.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
 #include "core/imaging/swap/recoverable_session.h"
 #include "core/imaging/swap/swap_page_state.h"
 #include "platform/file_lock/file_lock.h"
@@ -70,6 +72,7 @@ public:
     QString statePath(qint64 id) const;
     QString undoPath(qint64 id, qint64 version) const;
     QString originalJpegPath(qint64 id) const;
+    QString colourLayersPath(qint64 id) const;
     QString manifestPath() const;
 
     // True when the session folder is set and the state file of `id` exists.
@@ -89,6 +92,12 @@ public:
     // Batch form: only the 1-bit plane. False unless `bitonal` holds width x height bytes
     // and both sides are in 1..32768, and on any write failure.
     bool saveBitonalState(qint64 id, const std::vector<uint8_t>& bitonal, int width, int height);
+    // The same from a packed page, whose rows are written as they are (any stride). False
+    // unless page.holds_page() and both sides are in 1..32768, and on any write failure.
+    bool saveBitonalState(qint64 id, const TessivoCore::BitonalPage& page);
+    // The 1-bit plane of any state file as packed rows (stride ceil(width/8), dpi 0), read
+    // without the planes before it; or false with `out` unchanged.
+    bool loadBitonalPage(qint64 id, TessivoCore::BitonalPage& out) const;
     // The 1-bit plane as 0/255 bytes, or false with `out` unchanged.
     bool loadBitonalBytes(qint64 id, std::vector<uint8_t>& out) const;
 
@@ -98,6 +107,16 @@ public:
     // The stored JPEG when it exists and is not empty, else the pristine page encoded as
     // grey JPEG 90, else empty.
     QByteArray originalJpegBytes(qint64 id) const;
+
+    // Keeps two coded colour layers of a page (a mixed-raster page's paper and ink JPEGs)
+    // as they are, for the export. False for id 0, an empty layer, no session folder or a
+    // failed write.
+    bool saveColourLayers(qint64 id, const std::vector<uint8_t>& background,
+                          const std::vector<uint8_t>& foreground);
+    // The layers saveColourLayers kept, or false with both left unchanged (no file, a
+    // short or damaged file).
+    bool loadColourLayers(qint64 id, std::vector<uint8_t>& background,
+                          std::vector<uint8_t>& foreground) const;
 
     // ---- Recovery manifest ("recovery_session.json") ------------------------------------
     // Writes the manifest of the whole batch with this process's id and the current UTC
@@ -147,7 +166,7 @@ public:
     // when its lock is held (by another process, or another store of this one), or when
     // `maxKeptId` is above kMaxSwapId.
     bool adoptSession(const QString& folder, qint64 maxKeptId, const QSet<qint64>& keepIds);
-    // Deletes the pristine, original, state and undo files of one page.
+    // Deletes the pristine, original, colour layer, state and undo files of one page.
     void removePageFiles(qint64 id);
     // Deletes every file of the session folder except "session.lock"; sub-folders stay.
     void clearSessionFiles();

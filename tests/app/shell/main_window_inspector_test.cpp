@@ -242,7 +242,7 @@ protected:
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(Access::addPageImage(*window, text, 300, QStringLiteral("p.png"),
                                              QStringLiteral("p"), true));
-        Access::currentPageIndex(*window) = 0;
+        Access::batch(*window).setCurrentIndex(0);
         list()->setCurrentRow(0);
     }
     QList<int> thresholds()

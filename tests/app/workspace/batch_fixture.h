@@ -68,8 +68,8 @@ protected:
         return rows;
     }
 
-    QList<Tessivo::BatchPage>& pages() { return Access::pages(*window); }
-    Tessivo::PageSwapStore& store() { return Access::swapStore(*window); }
+    QList<Tessivo::BatchPage>& pages() { return Access::batch(*window).pages(); }
+    Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     Tessivo::BatchThumbnailList* list() { return Access::thumbnailList(*window); }
 
     std::unique_ptr<Tessivo::MainWindow> window;

@@ -120,7 +120,7 @@ TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
         for (int i = 0; i < row.pages; ++i) {
             Tessivo::BatchPage page;
             page.swapId = i + 1;
-            MainWindowTestAccess::pages(window).append(page);
+            MainWindowTestAccess::batch(window).pages().append(page);
         }
         Tessivo::deferredStartupImport(window, {}, row.splitPreview);
         EXPECT_EQ(splitView->isChecked(), row.checked) << row.name;
@@ -160,7 +160,7 @@ TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
         Tessivo::MainWindow window;
         Tessivo::deferredStartupImport(window, row.arguments, false);
         QStringList names;
-        for (const Tessivo::BatchPage& page : MainWindowTestAccess::pages(window))
+        for (const Tessivo::BatchPage& page : MainWindowTestAccess::batch(window).pages())
             names.append(page.sourceName);
         EXPECT_EQ(names, row.pages);
         // No "Could not load" warning.
@@ -174,8 +174,8 @@ TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // A window that would ask before closing, or refuse: the snapshot must end the run anyway.
-    MainWindowTestAccess::pages(window).append(Tessivo::BatchPage{});
-    MainWindowTestAccess::unsavedChanges(window) = true;
+    MainWindowTestAccess::batch(window).pages().append(Tessivo::BatchPage{});
+    MainWindowTestAccess::batch(window).setUnsavedChanges(true);
     const QString png =
         QString::fromStdString((TessivoTest::test_root() / "tmp" / "w.png").string());
 

@@ -1,3 +1,4 @@
+#include "core/imaging/bit_packing.h"
 #include "core/imaging/swap/page_swap_store.h"
 #include "core/imaging/swap/swap_raw_gray.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -167,6 +169,47 @@ TEST(SwapPageState, DesktopFormRoundTripsAllPlanes)
     EXPECT_EQ(state.bitonalImage.pixelColor(1, 0), QColor(Qt::white));
 }
 
+// The 1-bit plane comes back packed from either form of state file, past the grey and scan
+// map planes, and a packed page is written as the byte page packs, its row padding left out.
+TEST(SwapPageState, PackedPagesRoundTripInBothForms)
+{
+    PageSwapStore store;
+    std::vector<uint8_t> bitonal(13 * 5);
+    for (size_t i = 0; i < bitonal.size(); ++i) bitonal[i] = (i % 3) ? 255 : 0;
+    const TessivoCore::BitonalPage tight =
+        TessivoCore::pack_bitonal_page(bitonal.data(), 13, 5, 128, 0);
+
+    std::vector<uint8_t> scanMap(13 * 5, 7);
+    ASSERT_TRUE(store.savePageState(1, gradient(13, 5), scanMap, bitonal));
+    ASSERT_TRUE(store.saveBitonalState(2, bitonal, 13, 5));
+    TessivoCore::BitonalPage padded = tight;
+    padded.stride = 5;
+    padded.rows.assign(25, 0xC3);
+    for (int y = 0; y < 5; ++y) std::copy_n(tight.row(y), tight.stride, padded.row(y));
+    ASSERT_TRUE(store.saveBitonalState(3, padded));
+    EXPECT_EQ(file_bytes(store.statePath(3)), file_bytes(store.statePath(2)));
+
+    for (qint64 id : {1, 2, 3}) {
+        TessivoCore::BitonalPage back;
+        ASSERT_TRUE(store.loadBitonalPage(id, back)) << id;
+        EXPECT_EQ(back.width, 13) << id;
+        EXPECT_EQ(back.height, 5) << id;
+        EXPECT_EQ(back.stride, 2) << id;
+        EXPECT_EQ(back.rows, tight.rows) << id;
+    }
+
+    TessivoCore::BitonalPage unchanged = tight;
+    ASSERT_TRUE(store.savePageState(4, gradient(13, 5), {}, {}));
+    EXPECT_FALSE(store.loadBitonalPage(4, unchanged)) << "a state without 1-bit plane";
+    EXPECT_FALSE(store.loadBitonalPage(99, unchanged)) << "no state file";
+    EXPECT_EQ(unchanged.rows, tight.rows);
+    TessivoCore::BitonalPage shortRows = tight;
+    shortRows.rows.pop_back();
+    EXPECT_FALSE(store.saveBitonalState(5, shortRows));
+    EXPECT_FALSE(store.saveBitonalState(5, TessivoCore::BitonalPage()));
+    EXPECT_FALSE(store.hasState(5));
+}
+
 TEST(SwapPageState, WrongSizedPlanesAreLeftOut)
 {
     PageSwapStore store;
@@ -248,6 +291,36 @@ TEST(SwapPageState, FailedWriteKeepsEarlierFile)
     EXPECT_TRUE(store.loadBitonalBytes(4, bytes));
     EXPECT_EQ(QDir(store.sessionFolder()).entryList(QDir::Files).size(), 2)
         << "state and lock only";
+}
+
+// Coded colour layers come back as they were kept; refused and damaged files leave the
+// caller's layers as they were.
+TEST(SwapColourLayers, KeptLayersComeBackAsTheyWere)
+{
+    PageSwapStore store;
+    const std::vector<uint8_t> background{0xFF, 0xD8, 1, 2, 3};
+    const std::vector<uint8_t> foreground{0xFF, 0xD8, 9};
+    ASSERT_TRUE(store.saveColourLayers(3, background, foreground));
+    std::vector<uint8_t> back, fore;
+    ASSERT_TRUE(store.loadColourLayers(3, back, fore));
+    EXPECT_EQ(back, background);
+    EXPECT_EQ(fore, foreground);
+
+    EXPECT_FALSE(store.saveColourLayers(0, background, foreground)) << "id 0";
+    EXPECT_FALSE(store.saveColourLayers(4, {}, foreground)) << "empty background";
+    EXPECT_FALSE(store.saveColourLayers(4, background, {})) << "empty foreground";
+    EXPECT_FALSE(QFile::exists(store.colourLayersPath(4)));
+
+    const std::vector<uint8_t> kept{7};
+    back = fore = kept;
+    EXPECT_FALSE(store.loadColourLayers(4, back, fore)) << "no file";
+    QFile file(store.colourLayersPath(3));
+    ASSERT_TRUE(file.resize(4 + 5));  // the background only: no foreground left
+    EXPECT_FALSE(store.loadColourLayers(3, back, fore)) << "cut file";
+    EXPECT_EQ(back, kept);
+    EXPECT_EQ(fore, kept);
+    store.removePageFiles(3);
+    EXPECT_FALSE(QFile::exists(store.colourLayersPath(3)));
 }
 
 TEST(SwapOriginal, JpegThenPristineFallback)

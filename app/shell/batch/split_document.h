@@ -1,5 +1,6 @@
 // The documents a batch is cut into by its split marks, and the cleaning of their file-name
-// stems. Used by the split commands, the split rules and the export engine. GUI thread.
+// stems. Used by the page batch, the split commands, the split rules and the export engine.
+// GUI thread.
 #pragma once
 
 #include <QList>
@@ -24,5 +25,8 @@ struct SplitMarkSnapshot {
 // bytes of UTF-8, no reserved device name); `fallback`, unchanged and not cleaned, when
 // nothing usable remains.
 QString sanitizeStem(const QString& text, const QString& fallback);
+
+// The stem of unnamed document `number` (1-based): "<prefix>_<nnn>".
+QString numberedStem(const QString& prefix, int number);
 
 }  // namespace Tessivo

@@ -1,6 +1,6 @@
-#include "app/shell/page_geometry_steps.h"
+#include "app/shell/batch/page_geometry_steps.h"
 
-#include "app/shell/redaction_rects.h"
+#include "app/shell/batch/redaction_rects.h"
 #include "core/imaging/adapters/page_cleanup_adapters.h"
 #include "core/imaging/adapters/page_geometry_adapters.h"
 #include "core/imaging/geometry/deskew_kernels.h"

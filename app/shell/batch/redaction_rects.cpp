@@ -1,4 +1,4 @@
-#include "app/shell/redaction_rects.h"
+#include "app/shell/batch/redaction_rects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -62,7 +62,7 @@ struct BatchPage {
     qint64 swapId = 0;  // names the page's files in the swap store; never 0 in a batch
     bool resident = true;
     bool dirty = true;    // newer in memory than in the page's state file
-    quint64 lruTick = 0;  // MainWindow::lruCounter at the last access
+    quint64 lruTick = 0;  // PageBatch's access counter at the last access
     QString sourceName;   // display name
     QString sourceStem;   // base of output file names
     int pageWidth = 0;    // pixels of `original`
