@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/dock_title_bar.h"
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -55,6 +56,7 @@ void MainWindow::setupUi()
     batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
     batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     batchDock->setFeatures(QDockWidget::DockWidgetMovable);
+    installDockTitleBar(batchDock);
 
     auto* panel = new QWidget(batchDock);
     panel->setMinimumWidth(186);

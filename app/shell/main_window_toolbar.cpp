@@ -168,7 +168,7 @@ void MainWindowCommands::addSaveAsButton(MainWindow& window, QWidget* toolbar)
 {
     QToolButton* save = textBesideIconButton(QStringLiteral("Save As..."), toolbar);
     save->setObjectName(QStringLiteral("primaryToolbarExportBtn"));
-    setThemedIcon(save, IconGlyph::Export, kToolbarIconSize);
+    setThemedIcon(save, IconGlyph::Export, kToolbarIconSize, IconGround::PrimaryButton);
     save->setToolTip(
         QStringLiteral("Save processed 1-bit TIFF, PNG, or PDF directly "
                        "(Ctrl+S), or click arrow for Export Studio"));

@@ -169,7 +169,8 @@ void MainWindow::importFilePaths(const QStringList& paths)
             const BatchPage& page = batch->pages()[batch->currentIndex()];
             if (viewer) viewer->setImages(page.original, page.bitonalImage, true);
             if (engineStatusLabel) {
-                engineStatusLabel->setText(
+                setTranslatedText(
+                    engineStatusLabel,
                     QStringLiteral("%1×%2 @ %3 DPI • Imported %4 pg in %5 s")
                         .arg(QString::number(page.pageWidth), QString::number(page.pageHeight),
                              QString::number(page.dpi), QString::number(importedPages),
