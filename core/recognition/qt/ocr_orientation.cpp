@@ -70,8 +70,14 @@ int detectOrientationByOcr(const QImage& page)
     // Notes 1: each candidate is read straightened. The engine's page layout gives up on
     // lines skewed by 5 degrees or more at this size: it read nothing of an upright page
     // skewed by 5.6 degrees, and noise read sideways then won the turn.
-    const QImage level = deskewPage(grey);
-    const QImage sideways = deskewPage(rotatePageRight(grey));
+    // Straightened once a way, and only the ways the profile left open.
+    const auto needs = [&candidates](int remainder) {
+        for (const int candidate : candidates)
+            if (candidate % 180 == remainder) return true;
+        return false;
+    };
+    const QImage level = needs(0) ? deskewPage(grey) : QImage();
+    const QImage sideways = needs(90) ? deskewPage(rotatePageRight(grey)) : QImage();
     std::vector<OrientationCandidate> scored;
     for (const int candidate : candidates) {
         const QImage reading =
