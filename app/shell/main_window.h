@@ -44,6 +44,7 @@
 
 class QAction;
 class QComboBox;
+class QDir;
 class QDockWidget;
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -265,7 +266,12 @@ private:
 
     // ---- Export ----------------------------------------------------------------------------
     void executeUnifiedExport(const UnifiedExportOptions& options);
-    void exportDocuments(ExportRun& run, bool split);
+    void exportSingleDocument(ExportRun& run);
+    void exportSplitDocuments(ExportRun& run);
+    bool writeExportFile(ExportRun& run, const QString& path, const QList<int>& rows,
+                         bool inDocument, QString& error);
+    bool writePageFile(ExportRun& run, int row, int position, const QString& stem,
+                       const QDir& folder, QString& error);
     void exportPageFiles(ExportRun& run);
     void exportOcrTranscript(ExportRun& run);
     bool providePdfPage(ExportRun& run, int index, TessivoCore::Export::PdfStreamedPage& out);
@@ -279,6 +285,9 @@ private:
     bool provideOriginalAttachment(int row, int pageNumber,
                                    TessivoCore::Export::PdfEmbeddedAttachment& out);
     void exportSelectedPages();
+    // True when the batch's current index names one of its pages.
+    bool validCurrentPage() const;
+    void saveProcessedPng(const QString& file, bool currentPageOnly);
     void runExportDialog(int initialFormat, bool followOcrToggle);
     int printDocument(QPrinter* printer);
 

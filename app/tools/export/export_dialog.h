@@ -12,8 +12,10 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace Tessivo {
@@ -43,6 +45,16 @@ private slots:
     void onBrowseClicked();
 
 private:
+    // The groups of the dialog, top to bottom (export_dialog_layout.cpp); each sets the
+    // members of its controls.
+    QGroupBox* buildFormatGroup(int initialFormat, bool searchableOcr, bool embedOriginals);
+    QWidget* buildPageFilesRow(QWidget* formatGroup);
+    QWidget* buildPdfOptionsPanel(QWidget* formatGroup, bool searchableOcr, bool embedOriginals);
+    QGroupBox* buildMetadataGroup();
+    QGroupBox* buildPagesGroup();
+    QGroupBox* buildDestinationGroup(QPushButton*& browseButton, QPushButton*& desktopButton);
+    QHBoxLayout* buildButtons(QPushButton*& cancelButton, QPushButton*& exportButton);
+
     bool splitOutput() const;
     bool folderOutput() const;
 

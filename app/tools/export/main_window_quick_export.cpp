@@ -43,6 +43,58 @@ void reportSaveFailure(QWidget* parent, const QString& text)
     showFailureBox(parent, QStringLiteral("Save Failed"), text);
 }
 
+// The Save As file and its format ("tif", "png" or "pdf"); an empty file when the user
+// cancelled.
+struct ProcessedSaveChoice {
+    QString file;
+    QString format;
+};
+
+// The suffix of the format `filter` stands for, without the dot.
+QString formatOfFilter(const QString& filter)
+{
+    if (filter == kPngSaveFilter) return QStringLiteral("png");
+    return filter == kPdfSaveFilter ? QStringLiteral("pdf") : QStringLiteral("tif");
+}
+
+// Asks for the file to save under, proposing `baseName` in the export folder with the format
+// used last; a name without a known suffix takes the chosen filter's.
+ProcessedSaveChoice askProcessedSaveFile(QWidget* parent, const QString& baseName,
+                                         bool currentPageOnly)
+{
+    const QString remembered =
+        ProgramSettings()
+            .value(QStringLiteral("export/quickSaveExt"), QStringLiteral("tif"))
+            .toString()
+            .toLower();
+    QString selectedFilter = remembered == QStringLiteral("png")   ? kPngSaveFilter
+                             : remembered == QStringLiteral("pdf") ? kPdfSaveFilter
+                                                                   : kTiffSaveFilter;
+    ProcessedSaveChoice choice;
+    choice.file = prompts().saveFileName(
+        parent,
+        currentPageOnly ? QStringLiteral("Save Processed Page As")
+                        : QStringLiteral("Save Processed Document As"),
+        QDir(defaultExportDirectory())
+            .filePath(baseName + QLatin1Char('.') + formatOfFilter(selectedFilter)),
+        QStringList{kTiffSaveFilter, kPngSaveFilter, kPdfSaveFilter}.join(QStringLiteral(";;")),
+        &selectedFilter);
+    if (choice.file.isEmpty()) return choice;
+
+    const QString lower = choice.file.toLower();
+    if (lower.endsWith(QStringLiteral(".png"))) {
+        choice.format = QStringLiteral("png");
+    } else if (lower.endsWith(QStringLiteral(".pdf"))) {
+        choice.format = QStringLiteral("pdf");
+    } else if (lower.endsWith(QStringLiteral(".tif")) || lower.endsWith(QStringLiteral(".tiff"))) {
+        choice.format = QStringLiteral("tif");
+    } else {
+        choice.format = formatOfFilter(selectedFilter);
+        choice.file += QLatin1Char('.') + choice.format;
+    }
+    return choice;
+}
+
 }  // namespace
 
 void MainWindow::onExportPdf()
@@ -126,98 +178,70 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
         return;
     }
 
-    const bool validCurrent =
-        batch->currentIndex() >= 0 && batch->currentIndex() < batch->pages().size();
     QString base = cleanedBaseName(defaultExportBaseName());
-    if (currentPageOnly && batch->pages().size() > 1 && validCurrent)
+    if (currentPageOnly && batch->pages().size() > 1 && validCurrentPage())
         base += QStringLiteral("_p%1").arg(batch->currentIndex() + 1);
+    const ProcessedSaveChoice choice = askProcessedSaveFile(this, base, currentPageOnly);
+    if (choice.file.isEmpty()) return;
+    rememberExportDirectory(choice.file);
+    ProgramSettings().setValue(QStringLiteral("export/quickSaveExt"), choice.format);
 
-    ProgramSettings settings;
-    const QString remembered =
-        settings.value(QStringLiteral("export/quickSaveExt"), QStringLiteral("tif"))
-            .toString()
-            .toLower();
-    QString selectedFilter = remembered == QStringLiteral("png")   ? kPngSaveFilter
-                             : remembered == QStringLiteral("pdf") ? kPdfSaveFilter
-                                                                   : kTiffSaveFilter;
-    const QString suffix = remembered == QStringLiteral("png")   ? QStringLiteral(".png")
-                           : remembered == QStringLiteral("pdf") ? QStringLiteral(".pdf")
-                                                                 : QStringLiteral(".tif");
-    QString file = prompts().saveFileName(
-        this,
-        currentPageOnly ? QStringLiteral("Save Processed Page As")
-                        : QStringLiteral("Save Processed Document As"),
-        QDir(defaultExportDirectory()).filePath(base + suffix),
-        QStringList{kTiffSaveFilter, kPngSaveFilter, kPdfSaveFilter}.join(QStringLiteral(";;")),
-        &selectedFilter);
-    if (file.isEmpty()) return;
-
-    enum class Format { Tiff, Png, Pdf };
-    const QString lower = file.toLower();
-    Format format = Format::Tiff;
-    if (lower.endsWith(QStringLiteral(".png"))) {
-        format = Format::Png;
-    } else if (lower.endsWith(QStringLiteral(".pdf"))) {
-        format = Format::Pdf;
-    } else if (!lower.endsWith(QStringLiteral(".tif")) &&
-               !lower.endsWith(QStringLiteral(".tiff"))) {
-        format = selectedFilter == kPngSaveFilter   ? Format::Png
-                 : selectedFilter == kPdfSaveFilter ? Format::Pdf
-                                                    : Format::Tiff;
-        file += format == Format::Png   ? QStringLiteral(".png")
-                : format == Format::Pdf ? QStringLiteral(".pdf")
-                                        : QStringLiteral(".tif");
-    }
-    rememberExportDirectory(file);
-
-    UnifiedExportOptions options;
-    options.selectedOnly = currentPageOnly;
-    options.outputPath = file;
-    if (format == Format::Png) {
-        settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("png"));
-        if (!currentPageOnly && batch->pages().size() != 1) {
-            // Every page as its own PNG beside the chosen name; the name itself is not written.
-            const QFileInfo chosen(file);
-            options.kind = 2;
-            options.pageFormat = 1;
-            options.selectedOnly = false;
-            options.outputPath = chosen.absolutePath();
-            options.pageFilePrefix = chosen.completeBaseName();
-            executeUnifiedExport(options);
-            return;
-        }
-        const int row = validCurrent ? batch->currentIndex() : 0;
-        if (!batch->ensureResident(row)) {
-            reportSaveFailure(this, QStringLiteral("Could not load page data for saving."));
-            return;
-        }
-        const BatchPage& page = batch->pages()[row];
-        if (!writeBitonalPng(page.bitonalImage, page.dpi, file)) {
-            reportSaveFailure(this, QStringLiteral("Could not write PNG file to:\n%1")
-                                        .arg(QDir::toNativeSeparators(file)));
-            return;
-        }
-        batch->setUnsavedChanges(false);
-        showStatusMessage(statusBar(),
-                          QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()),
-                          4000);
-        showExportCompleteDialog(this, QStringLiteral("Processed PNG Saved"),
-                                 QStringLiteral("1 page • %1 • 1-Bit Monochrome PNG (%2 DPI)")
-                                     .arg(formatByteSize(QFileInfo(file).size()))
-                                     .arg(page.dpi),
-                                 file, false);
+    if (choice.format == QStringLiteral("png")) {
+        saveProcessedPng(choice.file, currentPageOnly);
         return;
     }
-    if (format == Format::Pdf) {
-        settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("pdf"));
+    UnifiedExportOptions options;
+    options.selectedOnly = currentPageOnly;
+    options.outputPath = choice.file;
+    if (choice.format == QStringLiteral("pdf")) {
         options.kind = 0;
         options.runOcr = !ocrLayerAction || ocrLayerAction->isChecked();
         options.ccittG4 = true;
     } else {
-        settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("tif"));
         options.kind = 1;
     }
     executeUnifiedExport(options);
+}
+
+bool MainWindow::validCurrentPage() const
+{
+    return batch->currentIndex() >= 0 && batch->currentIndex() < batch->pages().size();
+}
+
+// Save As PNG: the current page (or the only one) as `file`; for a whole batch of several
+// pages every page as its own PNG beside `file`, whose own name is not written.
+void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
+{
+    if (!currentPageOnly && batch->pages().size() != 1) {
+        const QFileInfo chosen(file);
+        UnifiedExportOptions options;
+        options.kind = 2;
+        options.pageFormat = 1;
+        options.outputPath = chosen.absolutePath();
+        options.pageFilePrefix = chosen.completeBaseName();
+        executeUnifiedExport(options);
+        return;
+    }
+    const int row = validCurrentPage() ? batch->currentIndex() : 0;
+    if (!batch->ensureResident(row)) {
+        reportSaveFailure(this, QStringLiteral("Could not load page data for saving."));
+        return;
+    }
+    const BatchPage& page = batch->pages()[row];
+    if (!writeBitonalPng(page.bitonalImage, page.dpi, file)) {
+        reportSaveFailure(
+            this,
+            QStringLiteral("Could not write PNG file to:\n%1").arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    batch->setUnsavedChanges(false);
+    showStatusMessage(statusBar(),
+                      QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()), 4000);
+    showExportCompleteDialog(this, QStringLiteral("Processed PNG Saved"),
+                             QStringLiteral("1 page • %1 • 1-Bit Monochrome PNG (%2 DPI)")
+                                 .arg(formatByteSize(QFileInfo(file).size()))
+                                 .arg(page.dpi),
+                             file, false);
 }
 
 // The export dialog started on `initialFormat`; runs the export it describes when
