@@ -20,6 +20,7 @@
 
 #include "app/shell/batch_page.h"
 #include "app/shell/job_profile.h"
+#include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
@@ -77,7 +78,9 @@ struct RecoverableSession;
 class TwainController;
 struct ExportRun;
 struct PageCleanupChoices;
+struct PageEditResult;
 struct PageEditRun;
+struct PagePlanes;
 struct ScanDialogChoices;
 struct SplitDocument;
 struct SplitMarkSnapshot;
@@ -121,7 +124,8 @@ public:
     void applyTheme(AppThemeId theme);
 
 protected:
-    // Refused while a long operation runs or the scanner acquires; asks before discarding
+    // Cancels a long page command and waits for its page in flight (startPageEditTask).
+    // Refused while another long operation runs or the scanner acquires; asks before discarding
     // unsaved pages; otherwise removes the recovery manifest and saves "window/maximized"
     // and "window/geometry".
     void closeEvent(QCloseEvent* event) override;
@@ -293,6 +297,10 @@ private:
     // the engine refuses (the page then stays as it was).
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
+    // The GUI-thread end of reprocessPage: page `index` takes `planes` (computePagePlanes of
+    // its new original) as its original, enhancement, threshold and 1-bit page. Nothing for an
+    // invalid index or planes the engine refused.
+    void installPlanes(int index, PagePlanes planes, bool refit, bool batchMode);
     // Cuts page `index`'s 1-bit page again from its stored enhancement at `threshold` (its
     // low byte), despeckles it and burns its redactions in; the page becomes dirty, its OCR
     // invalid, and the autosave timer restarts. `updateView` shows it when it is current.
@@ -329,7 +337,18 @@ private:
     // redactions, the redactions burnt into the image, and is reprocessed. Refreshes
     // thumbnails, the inspector and the residency limit as `run.shape` says. Reports nothing.
     // Returns the number of pages changed. Callers refuse to start while busy.
+    // A PageEditShape::LongRun starts a task instead (startPageEditTask) and returns 0.
     int runPageEdits(const QList<int>& rows, const PageEditRun& run);
+    // Runs `run` over `rows` as the window's long task: busy and the progress bar shown while
+    // it runs, each page made resident and read on the GUI thread, edited and enhanced on the
+    // task's thread, and given its undo step and new planes on the GUI thread, in order.
+    // `run.done` gets the count of pages changed at the end, also after a cancellation (a
+    // page is then changed whole or not at all). False, starting nothing, while busy.
+    bool startPageEditTask(const QList<int>& rows, const PageEditRun& run);
+    // One page's edit taken into the batch: an undo step, the result's settings and
+    // redactions, then its new planes: `planes` when given (computed from `result`), else
+    // marked or reprocessed here.
+    void applyPageEdit(int row, PageEditResult result, PagePlanes* planes, const PageEditRun& run);
     // Every page index of the batch, in order.
     QList<int> allPageRows() const;
     // True when the inspector's scope is the whole batch.
@@ -579,6 +598,8 @@ private:
     SearchRedactDialog* searchDialog = nullptr;
     DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
+    // Declared after the engine, so that it is stopped before the engine its work uses.
+    std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
     std::unique_ptr<PageSwapStore> swapStore;
     QTimer* autosaveTimer = nullptr;
     QElapsedTimer liveThresholdClock;

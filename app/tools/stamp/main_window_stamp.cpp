@@ -12,6 +12,7 @@
 #include "core/imaging/stamp/stamp_text.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -90,22 +91,19 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
     const int total = static_cast<int>(pages.size());
     const QDateTime now = QDateTime::currentDateTime();
 
-    // The run hands over pages, not rows: a page's position is found by its swap id.
-    const auto pageNumber = [this](const BatchPage& page) {
-        const auto found = std::find_if(pages.cbegin(), pages.cend(), [&](const BatchPage& p) {
-            return p.swapId == page.swapId;
-        });
-        return static_cast<int>(found - pages.cbegin()) + 1;
-    };
-    qint64 stamped = 0;
+    // The run hands over pages, not rows: each page's text is found by its swap id, numbered
+    // in the order of `kept`.
+    QHash<qint64, QString> texts;
+    for (int i = 0; i < kept.size(); ++i)
+        texts.insert(pages[kept[i]].swapId,
+                     expandStampText(settings, start + i, kept[i] + 1, total, now));
     PageEditRun run;
     run.shape = PageEditShape::LongRun;
     run.keepThreshold = true;
-    run.edit = [&](const BatchPage& page) {
-        const QString text =
-            expandStampText(settings, start + stamped, pageNumber(page), total, now);
+    run.edit = [texts, settings](const BatchPage& page) {
         PageEditResult result;
-        const StampImprint imprint = stampImprint(page.original.size(), text, settings, page.dpi);
+        const StampImprint imprint =
+            stampImprint(page.original.size(), texts.value(page.swapId), settings, page.dpi);
         result.image = page.original.convertToFormat(QImage::Format_Grayscale8);
         if (!result.image.isNull() && !imprint.ink.isNull()) {
             imprintPlane(imprint, result.image.bits(), result.image.width(), result.image.height(),
@@ -117,16 +115,17 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         };
         // Burnt in again over the stamp, so that a white backing box never uncovers one.
         result.redactions = page.redactionRects;
-        if (!result.image.isNull()) ++stamped;
         return result;
     };
-    runPageEdits(kept, run);
-
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
-                          .arg(stamped)
-                          .arg(expandStampText(settings, start, kept.first() + 1, total, now)),
-                      5000);
+    run.done = [this, first = texts.value(pages[kept.first()].swapId)](int stamped) {
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
+                .arg(stamped)
+                .arg(first),
+            5000);
+    };
+    startPageEditTask(kept, run);
 }
 
 }  // namespace Tessivo

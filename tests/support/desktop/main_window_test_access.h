@@ -9,6 +9,9 @@
 #include "core/imaging/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 namespace Tessivo {
 
 class MainWindowTestAccess {
@@ -19,6 +22,14 @@ public:
     static Slot slotNamed(const QByteArray& name);
 
     static bool& busy(MainWindow& w) { return w.busy; }
+    static bool longTaskRunning(const MainWindow& w) { return w.longTask->running(); }
+    // Processes events until the window's long task (a whole-batch page command) has ended;
+    // at once when none runs.
+    static void finishLongTask(MainWindow& w)
+    {
+        while (w.longTask->running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     static bool& unsavedChanges(MainWindow& w) { return w.unsavedChanges; }
     static QList<BatchPage>& pages(MainWindow& w) { return w.pages; }
     static PageSwapStore& swapStore(MainWindow& w) { return *w.swapStore; }
