@@ -38,10 +38,17 @@ function(tessivo_add_library name)
 endfunction()
 
 # tessivo_add_test(NAME [DEPS targets...])
-# One test program from every .cpp under the calling folder, registered with CTest.
+# One test program from every .cpp under the calling folder (but the subfolders that have a
+# CMakeLists.txt of their own), registered with CTest.
 function(tessivo_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A subfolder with its own CMakeLists.txt is another test program.
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(folder ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tessivo_test_support GTest::gtest GTest::gmock ${ARG_DEPS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
@@ -65,8 +72,8 @@ endfunction()
 # tessivo_app_layer(NAME [EXCLUDE files...] [DEPS targets...])
 # One layer of the desktop program (app/CMakeLists.txt): an object library from the sources
 # and headers under the calling folder (moc must see the QObject classes that have no source
-# file) but the EXCLUDE ones, its includes rooted at the source tree, an include of an upper
-# layer refused.
+# file) but the EXCLUDE ones and those of a layer nested in it (app/shell/batch in
+# app/shell), its includes rooted at the source tree, an include of an upper layer refused.
 function(tessivo_app_layer name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
@@ -75,6 +82,12 @@ function(tessivo_app_layer name)
   if(ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${ARG_EXCLUDE})
   endif()
+  tessivo_app_layer_of(layer)
+  foreach(other IN LISTS TESSIVO_APP_LAYERS)
+    if(other MATCHES "^${layer}/")
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/app/${other}/")
+    endif()
+  endforeach()
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_DEPS})
@@ -82,12 +95,20 @@ function(tessivo_app_layer name)
   tessivo_refuse_upper_includes(${name})
 endfunction()
 
+# tessivo_app_layer_of(OUT)
+# The layer of the calling folder: its path under app/ ("shell", "shell/batch").
+function(tessivo_app_layer_of out)
+  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR}/app
+             OUTPUT_VARIABLE layer)
+  set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
 # tessivo_refuse_upper_includes(TARGET)
 # Makes an #include of a header of a desktop layer above the calling folder's
 # (TESSIVO_APP_LAYERS, lowest first) stop TARGET's compile: a stand-in header of the same
 # path, searched before the source tree, holds an #error that names both layers.
 function(tessivo_refuse_upper_includes target)
-  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME layer)
+  tessivo_app_layer_of(layer)
   list(FIND TESSIVO_APP_LAYERS ${layer} index)
   if(index EQUAL -1)
     message(FATAL_ERROR "app/${layer} is not listed in TESSIVO_APP_LAYERS")
@@ -105,6 +126,13 @@ function(tessivo_refuse_upper_includes target)
   foreach(upper IN LISTS upper_layers)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
          ${PROJECT_SOURCE_DIR}/app/${upper}/*.h)
+    # A layer nested in an upper one (this one, or one below it) keeps its own headers.
+    foreach(nested IN LISTS TESSIVO_APP_LAYERS)
+      list(FIND TESSIVO_APP_LAYERS ${nested} nested_index)
+      if(nested MATCHES "^${upper}/" AND nested_index LESS_EQUAL index)
+        list(FILTER headers EXCLUDE REGEX "^app/${nested}/")
+      endif()
+    endforeach()
     foreach(header IN LISTS headers)
       file(WRITE ${root}/${header}
            "#error \"app/${layer} lies below app/${upper}: it may not include ${header}\"\n")

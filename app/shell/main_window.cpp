@@ -13,7 +13,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,9 +21,9 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
+#include <QListWidgetItem>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -41,7 +41,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     twainController = new TwainController(this);
     batchWorker = new BatchWorker(this);
     scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
-    swapStore = std::make_unique<PageSwapStore>();
+    batch = std::make_unique<PageBatch>();
+    connectBatch();
     ocrSettings = loadOcrSettings();
 
     const ProgramSettings settings;
@@ -73,15 +74,36 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectBatchWorker();
     resizeDocks({batchDock, inspectorDock}, {200, 344}, Qt::Horizontal);
 
-    autosaveTimer = new QTimer(this);
-    autosaveTimer->setSingleShot(true);
-    autosaveTimer->setInterval(650);
-    connect(autosaveTimer, &QTimer::timeout, this, &MainWindow::checkpointToSwap);
     liveThresholdClock.start();
     if (engineStatusLabel)
         engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
 }
 
+// The batch's signals: thumbnail items follow the pages, search results go stale, the
+// undo action follows the current page's steps.
+void MainWindow::connectBatch()
+{
+    connect(batch.get(), &PageBatch::pageAdded, this, [this](int row) {
+        invalidateSearchResults();
+        if (!thumbnailList) return;
+        auto* item = new QListWidgetItem;
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        thumbnailList->insertItem(row, item);
+    });
+    connect(batch.get(), &PageBatch::pageRemoved, this, [this](int row) {
+        invalidateSearchResults();
+        if (thumbnailList && row < thumbnailList->count()) delete thumbnailList->takeItem(row);
+    });
+    connect(batch.get(), &PageBatch::cleared, this, [this] {
+        invalidateSearchResults();
+        if (thumbnailList) thumbnailList->clear();
+    });
+    connect(batch.get(), &PageBatch::pageChanged, this, &MainWindow::updateUndoAction);
+    connect(batch.get(), &PageBatch::currentPageChanged, this, &MainWindow::updateUndoAction);
+}
+
+// The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,
+// peek button, pixel information and the canvas menu.
 void MainWindow::connectViewer()
 {
     connect(viewer, &DocumentViewer::regionSelected, this, &MainWindow::onViewerRegionSelected);
@@ -114,7 +136,7 @@ void MainWindow::connectViewer()
             &MainWindow::showCanvasContextMenu);
 }
 
-// The members' own order releases the pages before the swap store and the store before the
+// The members' own order releases the batch (its pages, then its swap store) before the
 // engine.
 MainWindow::~MainWindow() = default;
 
@@ -133,15 +155,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
 
-    if (!pages.isEmpty() && unsavedChanges) {
+    if (!batch->pages().isEmpty() && batch->hasUnsavedChanges()) {
         MessagePrompt question;
         question.parent = this;
         question.icon = QMessageBox::Question;
         question.title = QStringLiteral("Unsaved Scanned Pages");
         question.text =
             QStringLiteral("You have %1 unsaved %2 in this batch.")
-                .arg(QString::number(pages.size()),
-                     pages.size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+                .arg(QString::number(batch->pages().size()),
+                     batch->pages().size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
         question.informativeText =
             QStringLiteral("Would you like to export them before closing Tessivo®?");
         question.buttons = {
@@ -155,7 +177,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         if (choice == 0) {
             onExportPdf();
             // A cancelled or failed export leaves the pages unsaved: stay open.
-            if (unsavedChanges) {
+            if (batch->hasUnsavedChanges()) {
                 event->ignore();
                 return;
             }
@@ -165,8 +187,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
 
-    autosaveTimer->stop();
-    swapStore->removeRecoveryManifest();
+    batch->stopAutosave();
+    batch->swapStore().removeRecoveryManifest();
 
     ProgramSettings settings;
     settings.setValue(QStringLiteral("window/maximized"), isMaximized());
@@ -179,6 +201,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+// "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
 void MainWindow::updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack)
 {
     if (!pixelInfoLabel) return;
@@ -192,6 +215,7 @@ void MainWindow::updatePixelInfoLabel(int x, int y, int originalGray, bool is1Bi
                  is1BitBlack ? QStringLiteral("Black") : QStringLiteral("White")));
 }
 
+// Checks the tool's action and shows its one-line hint.
 void MainWindow::showToolHint(ViewerTool tool)
 {
     QAction* const toolActions[] = {panAction, cropAction, eraseAction, redactAction};
@@ -225,6 +249,8 @@ void MainWindow::showToolHint(ViewerTool tool)
     }
 }
 
+// Warns once per scan that the scanner delivered 1-bit pages, unless the user ticked
+// "Don't show this warning again" ("twain/suppressOneBitWarning" in the identity store).
 void MainWindow::warnOneBitScan(int pageCount, int detectedDpi)
 {
     const QString suppressKey = QStringLiteral("twain/suppressOneBitWarning");

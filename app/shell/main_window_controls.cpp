@@ -32,16 +32,11 @@ void showIndexSilently(QComboBox* combo, int index)
 
 }  // namespace
 
-int MainWindow::documentCount() const
-{
-    if (pages.isEmpty()) return 0;
-    return 1 + static_cast<int>(std::count_if(pages.cbegin() + 1, pages.cend(),
-                                              [](const BatchPage& p) { return p.splitBefore; }));
-}
-
+// Enables what needs pages (or a selection that can move) and rewrites the page count
+// and scope texts.
 void MainWindow::updateBatchControls()
 {
-    const int n = static_cast<int>(pages.size());
+    const int n = static_cast<int>(batch->pages().size());
     const bool hasPages = n > 0;
     const QList<int> sel = selectedPageRows();
 
@@ -66,7 +61,7 @@ void MainWindow::updateBatchControls()
         moveDownButton->setEnabled(hasPages && !sel.isEmpty() && sel.last() < n - 1);
 
     if (pageCountLabel) {
-        const int documents = documentCount();
+        const int documents = batch->documentCount();
         if (!hasPages)
             setTranslatedText(pageCountLabel, QStringLiteral("0 Pages"));
         else if (sel.size() >= 2)
@@ -90,17 +85,18 @@ void MainWindow::updateBatchControls()
     if (pixelInfoLabel && !hasPages) pixelInfoLabel->clear();
 }
 
+// Shows the current page's header line, style, stroke, despeckle and threshold.
 void MainWindow::refreshInspector()
 {
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         if (inspectorHeaderLabel)
             setTranslatedText(inspectorHeaderLabel,
                               QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
         return;
     }
-    const int n = static_cast<int>(pages.size());
-    const int index = std::clamp(currentPageIndex, 0, n - 1);
-    const BatchPage& page = pages[index];
+    const int n = static_cast<int>(batch->pages().size());
+    const int index = std::clamp(batch->currentIndex(), 0, n - 1);
+    const BatchPage& page = batch->pages()[index];
     const QList<int> sel = selectedPageRows();
 
     if (inspectorHeaderLabel) {
@@ -131,6 +127,8 @@ void MainWindow::refreshInspector()
     if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(page.currentThreshold));
 }
 
+// Shows `threshold` (clamped to 15..245 on the slider, as given on the label) while
+// pages are produced; forces at most one repaint per 25 ms.
 void MainWindow::showLiveThreshold(int threshold)
 {
     if (!thresholdSlider && !thresholdValueLabel) return;
@@ -156,6 +154,7 @@ void MainWindow::showLiveThreshold(int threshold)
     if (thresholdValueLabel && thresholdValueLabel->isVisible()) thresholdValueLabel->repaint();
 }
 
+// Checks the style action of the style combo's current item.
 void MainWindow::syncStyleActions()
 {
     if (!styleCombo) return;

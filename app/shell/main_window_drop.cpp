@@ -5,7 +5,7 @@
 
 #include "app/shell/document_folder_files.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -58,6 +58,10 @@ void MainWindow::dropEvent(QDropEvent* event)
     importDroppedUrls(data->urls());
 }
 
+// Imports the local files and folders dropped on the window or the thumbnail list, in
+// their order: a folder gives its document files (no subfolders) in name order, a file
+// is taken when it is a supported document; anything else is skipped silently. Nothing
+// while busy or when nothing is left.
 void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
 {
     if (busy || urls.isEmpty()) return;

@@ -4,6 +4,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/dock_title_bar.h"
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/inspector_card.h"
@@ -56,11 +57,13 @@ QPushButton* iconButton(int glyph, const QString& text, const QString& toolTip, 
 
 }  // namespace
 
+// The right-hand "Enhancement && Cleanup Inspector" dock and its four cards.
 void MainWindow::buildInspectorDock()
 {
     inspectorDock = new QDockWidget(QStringLiteral("Enhancement && Cleanup Inspector"), this);
     inspectorDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     inspectorDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    installDockTitleBar(inspectorDock);
     auto* scroll = new QScrollArea(inspectorDock);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -3,24 +3,23 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/page_planes.h"
-#include "app/shell/redaction_rects.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
-#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/qt/page_cleaning.h"
 #include "core/pipeline/scan_parameter_builder.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QListWidgetItem>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
@@ -55,11 +54,23 @@ QString milliseconds(const QElapsedTimer& clock, int decimals)
 
 }  // namespace
 
+// The engine's parameters for a style (0 crisp, 1 clean page, 2 faded; others as 0) and
+// a stroke (0 thin, 1 normal, 2 bold; others as 0).
 TessivoCore::ScanParameters MainWindow::makeScanParameters(int styleIndex, int strokeIndex)
 {
     return pageScanParameters(styleIndex, strokeIndex);
 }
 
+// The one way a page enters the batch: `image` (any format) is made grey, cleaned by
+// the checked import cleanups, enhanced and binarised with the window's style, stroke,
+// despeckle and threshold rule, and appended with its swap files and thumbnail item.
+// A scanned page (`fromImport` false) becomes current and is shown; an imported one is
+// left for the import to show. False, adding nothing, for a null image, a page that
+// could not be prepared (the engine failed on it or refused it) or a blank page while
+// "Auto-Skip Blank Pages" is checked (a scanned one says so in the status bar). A page
+// that could not be prepared sets `failure` (may be null) to the reason, and a scanned
+// one also says "<displayName> could not be prepared: <reason>." in the status bar; the
+// import names it in its load warning. `dpi` is the page's horizontal resolution.
 bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displayName,
                               const QString& baseName, bool fromImport, std::string* failure)
 {
@@ -109,18 +120,6 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
 
     BatchPage page;
     page.bitonalImage = displayImageOf(bitonal, width, height);
-    page.swapId = swapStore ? ++swapStore->lastSwapId : 0;
-    page.resident = true;
-    page.lruTick = ++lruCounter;
-    if (swapStore && page.swapId > 0 && !swapStore->sessionFolder().isEmpty()) {
-        // Failed writes are not reported: reset and archive embedding fall back without
-        // these files.
-        writeRawGray(swapStore->pristinePath(page.swapId), gray);
-        const bool colourInput =
-            image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
-        if (isChecked(embedOriginalsAction) || colourInput)
-            swapStore->saveOriginalJpeg(page.swapId, image);
-    }
     page.sourceName = displayName;
     page.sourceStem = baseName;
     page.original = working;
@@ -132,70 +131,77 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     page.currentThreshold = threshold;
     page.dpi = dpi;
     page.scanTurns = scanTurns;
-    refreshPageDerived(page, true);
-
-    pages.append(std::move(page));
-    unsavedChanges = true;
-    invalidateSearchResults();
-    const int row = static_cast<int>(pages.size()) - 1;
-
-    if (thumbnailList) {
-        auto* item = new QListWidgetItem;
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        thumbnailList->addItem(item);
-        updateThumbnailIcon(row);
-    }
+    PageBatch::refreshDerived(page, true);
+    const bool colourInput = image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
+    const bool keepScan = isChecked(embedOriginalsAction) || colourInput;
+    batch->addNewPage(std::move(page), gray, keepScan ? image : QImage());
+    const int row = batch->size() - 1;
+    updateThumbnailIcon(row);
 
     if (fromImport) {
         showLiveThreshold(threshold);
-        evictResidentPages(currentPageIndex);
-        return true;
+        batch->evictResident(batch->currentIndex());
+    } else {
+        showScannedPage(row, clock);
     }
+    return true;
+}
 
-    currentPageIndex = row;
-    evictResidentPages(row);
+void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
+{
+    batch->setCurrentIndex(row);
+    batch->evictResident(row);
     refreshThumbnailCaptions();
     if (thumbnailList) {
         const QSignalBlocker blocker(thumbnailList);
         thumbnailList->clearSelection();
         thumbnailList->setCurrentRow(row);
     }
-    if (ensurePageResident(row) && viewer)
-        viewer->setImages(pages[row].original, pages[row].bitonalImage, true);
+    if (batch->ensureResident(row) && viewer)
+        viewer->setImages(batch->pages()[row].original, batch->pages()[row].bitonalImage, true);
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
     if (engineStatusLabel) {
-        const BatchPage& added = pages[row];
+        const BatchPage& added = batch->pages()[row];
         engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
                                        .arg(added.pageWidth)
                                        .arg(added.pageHeight)
                                        .arg(added.dpi)
                                        .arg(milliseconds(clock, 1)));
     }
-    return true;
 }
 
+// After an edit replaced page `index`'s grey original (any format, made Grayscale8):
+// enhances it again with the page's style and stroke and binarises it at its kept
+// threshold (`keepThreshold`, keptThreshold) or at the new medium level. `refit` fits the
+// canvas again; `batchMode` leaves thumbnails, captions and the inspector to the caller.
+// Nothing for an invalid index, a null image, a page that cannot be made resident or one
+// the engine refuses (the page then stays as it was).
 void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                                bool batchMode)
 {
-    if (index < 0 || index >= pages.size() || newOriginal.isNull()) return;
+    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull()) return;
     // An evicted page would be reloaded from its state file by the re-binarisation below,
     // over the new original; loading it first keeps the edit.
-    if (!ensurePageResident(index)) return;
-    installPlanes(index, computePagePlanes(*scanner, newOriginal, pages[index], keepThreshold),
+    if (!batch->ensureResident(index)) return;
+    installPlanes(index,
+                  computePagePlanes(*scanner, newOriginal, batch->pages()[index], keepThreshold),
                   refit, batchMode);
 }
 
+// The GUI-thread end of reprocessPage: page `index` takes `planes` (computePagePlanes of its
+// new original) as its original, enhancement, threshold and 1-bit page. Nothing for an
+// invalid index or planes the engine refused.
 void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool batchMode)
 {
-    if (index < 0 || index >= pages.size() || planes.scan.map.empty()) return;
+    if (index < 0 || index >= batch->pages().size() || planes.scan.map.empty()) return;
     QElapsedTimer clock;
     clock.start();
-    BatchPage& page = pages[index];
+    BatchPage& page = batch->pages()[index];
     page.resident = true;
     page.dirty = true;
-    page.lruTick = ++lruCounter;
+    page.lruTick = batch->nextLruTick();
     page.original = std::move(planes.gray);
     page.ocrValid = false;
     page.scanOutput = std::move(planes.scan);
@@ -206,17 +212,26 @@ void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool ba
     // Null, so that installing the 1-bit page draws it again from the new original.
     page.originalThumbnail = QPixmap();
 
-    installBitonal(index, std::move(planes.bitonal), index == currentPageIndex, refit, clock);
+    installBitonal(index, std::move(planes.bitonal), index == batch->currentIndex(), refit, clock);
     finishPageChange(index, planes.threshold, batchMode);
 }
 
+// After an edit that changed page `index`'s grey original only by fixed black and white
+// marks (a stamp, a redaction): the new original (made Grayscale8) replaces the old one,
+// `drawMarks` (may be empty) draws the marks on the enhancement map and the 1-bit page
+// (packed planes of width x height bytes), and the page's redactions are burnt into both
+// again. Everything else of the page stays: levels, threshold, the rest of both planes.
+// The page becomes dirty and its OCR invalid; `batchMode` as for reprocessPage. A page
+// whose new original differs in size from its planes is reprocessed instead. Nothing for
+// an invalid index, a null image or a page that cannot be made resident.
 void MainWindow::markPage(int index, const QImage& newOriginal,
                           const std::function<void(std::uint8_t*, int, int)>& drawMarks,
                           bool batchMode)
 {
-    if (index < 0 || index >= pages.size() || newOriginal.isNull() || !ensurePageResident(index))
+    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull() ||
+        !batch->ensureResident(index))
         return;
-    BatchPage& page = pages[index];
+    BatchPage& page = batch->pages()[index];
     const int width = page.scanOutput.width;
     const int height = page.scanOutput.height;
     const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -235,7 +250,7 @@ void MainWindow::markPage(int index, const QImage& newOriginal,
                         ? newOriginal.copy()
                         : newOriginal.convertToFormat(QImage::Format_Grayscale8);
     page.dirty = true;
-    page.lruTick = ++lruCounter;
+    page.lruTick = batch->nextLruTick();
     page.ocrValid = false;
     std::vector<std::uint8_t> bitonal = std::move(page.bitonal);
     if (drawMarks) {
@@ -246,30 +261,36 @@ void MainWindow::markPage(int index, const QImage& newOriginal,
     burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
     page.originalThumbnail = QPixmap();
 
-    installBitonal(index, std::move(bitonal), index == currentPageIndex, false, clock);
+    installBitonal(index, std::move(bitonal), index == batch->currentIndex(), false, clock);
     finishPageChange(index, page.currentThreshold, batchMode);
 }
 
+// After reprocessPage or markPage: thumbnail and captions unless `batchMode`, the
+// residency limit keeping `index`, the threshold (`batchMode`) or the inspector shown.
 void MainWindow::finishPageChange(int index, int threshold, bool batchMode)
 {
     if (!batchMode) {
         updateThumbnailIcon(index);
         refreshThumbnailCaptions();
     }
-    evictResidentPages(index);
+    batch->evictResident(index);
     if (batchMode)
         showLiveThreshold(threshold);
-    else if (index == currentPageIndex)
+    else if (index == batch->currentIndex())
         refreshInspector();
 }
 
+// Cuts page `index`'s 1-bit page again from its stored enhancement at `threshold` (its
+// low byte), despeckles it and burns its redactions in; the page becomes dirty, its OCR
+// invalid, and the autosave timer restarts. `updateView` shows it when it is current.
+// Nothing for a page that cannot be made resident.
 void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool refit)
 {
-    if (index < 0 || index >= pages.size() || !ensurePageResident(index)) return;
+    if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
     QElapsedTimer clock;
     clock.start();
 
-    BatchPage& page = pages[index];
+    BatchPage& page = batch->pages()[index];
     page.dirty = true;
     page.currentThreshold = threshold;
     page.ocrValid = false;
@@ -282,18 +303,21 @@ void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool 
     installBitonal(index, std::move(bitonal), updateView, refit, clock);
 }
 
+// The end of every change of page `index`'s planes: `bitonal` becomes its 1-bit page and
+// display image, derived data and search results follow, the canvas (`updateView`,
+// `refit`) and the thumbnail show it, the autosave timer restarts. `clock` timed the work.
 void MainWindow::installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView,
                                 bool refit, const QElapsedTimer& clock)
 {
-    BatchPage& page = pages[index];
+    BatchPage& page = batch->pages()[index];
     const int width = page.scanOutput.width;
     const int height = page.scanOutput.height;
     page.bitonalImage = displayImageOf(bitonal, width, height);
     page.bitonal = std::move(bitonal);
-    refreshPageDerived(page, false);
+    PageBatch::refreshDerived(page, false);
     invalidateSearchResults();
 
-    if (updateView && index == currentPageIndex) {
+    if (updateView && index == batch->currentIndex()) {
         if (engineStatusLabel) {
             engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • %4 ms • AVX2")
                                            .arg(width)
@@ -306,14 +330,17 @@ void MainWindow::installBitonal(int index, std::vector<std::uint8_t> bitonal, bo
     // Grey thumbnails show the original, which did not change.
     if (grayscaleThumbnailsAction && !grayscaleThumbnailsAction->isChecked())
         updateThumbnailIcon(index);
-    if (!pages.isEmpty()) unsavedChanges = true;
-    if (autosaveTimer) autosaveTimer->start();
+    batch->markChanged();
 }
 
+// Enhances page `index`'s original again after a style or stroke change, then
+// rebinarizePage at its kept threshold (`keepThreshold`, keptThreshold) or the new medium
+// level.
+// Nothing for a page that cannot be made resident or that the engine refuses.
 void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
-    if (index < 0 || index >= pages.size() || !ensurePageResident(index)) return;
-    BatchPage& page = pages[index];
+    if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
+    BatchPage& page = batch->pages()[index];
     ScanOutput out =
         enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex);
     if (out.map.empty()) return;
@@ -325,8 +352,8 @@ void MainWindow::reenhancePage(int index, bool keepThreshold)
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;
     page.tDark = page.scanOutput.tDark;
-    rebinarizePage(index, threshold, index == currentPageIndex, false);
-    if (index == currentPageIndex) refreshInspector();
+    rebinarizePage(index, threshold, index == batch->currentIndex(), false);
+    if (index == batch->currentIndex()) refreshInspector();
 }
 
 }  // namespace Tessivo

@@ -11,6 +11,8 @@
 
 namespace Tessivo {
 
+// Handler of the language actions: makes `language` (a UiLanguage, 0..7) the configured
+// one and retranslates every top-level widget, hidden ones included, and the canvas.
 void MainWindow::switchUiLanguage(int language)
 {
     setConfiguredLanguage(static_cast<UiLanguage>(language));

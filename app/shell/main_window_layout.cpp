@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/dock_title_bar.h"
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -37,6 +38,8 @@ QPushButton* iconOnlyBatchButton(int glyph, const QString& toolTip, QWidget* par
 
 }  // namespace
 
+// The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
+// page count, thumbnail list and page buttons, and the status bar's permanent widgets.
 void MainWindow::setupUi()
 {
     setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
@@ -53,6 +56,7 @@ void MainWindow::setupUi()
     batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
     batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     batchDock->setFeatures(QDockWidget::DockWidgetMovable);
+    installDockTitleBar(batchDock);
 
     auto* panel = new QWidget(batchDock);
     panel->setMinimumWidth(186);
@@ -130,15 +134,20 @@ void MainWindow::setupUi()
     statusBar()->addPermanentWidget(engineStatusLabel);
 }
 
+// The thumbnail list's current row becomes the current page: shown in the canvas when
+// it can be loaded, described in the inspector either way. Nothing while busy or for a
+// row outside the batch (a cleared list).
 void MainWindow::showCurrentRow(int row)
 {
-    if (busy || row < 0 || row >= pages.size()) return;
-    currentPageIndex = row;
+    if (busy || row < 0 || row >= batch->pages().size()) return;
+    batch->setCurrentIndex(row);
     showPageInViewer(row, true);
     refreshInspector();
     updateUndoAction();
 }
 
+// A new selection in the thumbnail list: inspector and batch controls follow, unless
+// busy (they catch up with the next change).
 void MainWindow::syncSelectionControls()
 {
     if (busy) return;

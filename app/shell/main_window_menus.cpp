@@ -37,6 +37,8 @@ QAction* addToggle(QWidget* menu, const QString& text, bool on, QActionGroup* gr
 
 }  // namespace
 
+// The seven menus of the menu bar; before the inspector and the toolbar, which share
+// their tool, undo, view-mode and scanner actions.
 void MainWindow::buildMenus()
 {
     auto* stayOpen = new StayOpenCleanupMenuFilter(this);

@@ -17,17 +17,23 @@
 
 namespace Tessivo {
 
+// The pool task of ensurePageOcr: the page engine (page_recognizer.h) on copies.
 OcrPageResult MainWindow::runPageOcrTask(const QImage& image, const OcrSettings& settings,
                                          const QList<QRect>& exclusions)
 {
     return recognizeWithPageEngine(image, settings, exclusions);
 }
 
+// Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
+// whether its words and text are usable. A warning of the engine goes to the status bar.
+// On the GUI thread the recognition runs on the global thread pool while a local event
+// loop keeps the window alive; the result goes to the same page (by swap id) wherever
+// it is then, and nowhere when it was removed. Off the GUI thread it recognises there.
 void MainWindow::ensurePageOcr(int index)
 {
-    if (index < 0 || index >= pages.size() || pages[index].ocrValid) return;
-    if (!ensurePageResident(index)) return;
-    const BatchPage& page = pages[index];
+    if (index < 0 || index >= batch->pages().size() || batch->pages()[index].ocrValid) return;
+    if (!batch->ensureResident(index)) return;
+    const BatchPage& page = batch->pages()[index];
     const qint64 swapId = page.swapId;
     OcrSettings settings = ocrSettings;
     settings.dpiX = page.dpi > 0 ? page.dpi : 300;
@@ -52,9 +58,9 @@ void MainWindow::ensurePageOcr(int index)
 
     // The loop above ran events: the page may have moved or gone meanwhile, and its words
     // must never land on another page.
-    const auto target = std::find_if(pages.begin(), pages.end(),
+    const auto target = std::find_if(batch->pages().begin(), batch->pages().end(),
                                      [swapId](const BatchPage& p) { return p.swapId == swapId; });
-    if (target == pages.end()) return;
+    if (target == batch->pages().end()) return;
     target->ocrWords = result.words;
     target->ocrText = result.text;
     target->ocrValid = result.ok;

@@ -7,24 +7,28 @@
 
 namespace Tessivo {
 
+// Gives each selected page its own automatic level (0 light, 1 medium, 2 dark). Nothing
+// while busy or without pages.
 void MainWindow::applyThresholdPreset(int level)
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const QList<int> rows = selectedPageRows();
     for (const int row : rows) {
-        if (row < 0 || row >= pages.size()) continue;
-        const BatchPage& page = pages[row];
+        if (row < 0 || row >= batch->pages().size()) continue;
+        const BatchPage& page = batch->pages()[row];
         // Each page keeps its own automatic levels: "Dark" on three pages gives three values.
         const int preset = level == 0 ? page.tLight : level == 2 ? page.tDark : page.tMedium;
         if (preset == page.currentThreshold) continue;
-        pushUndoSnapshot(row);
-        rebinarizePage(row, preset, row == currentPageIndex, false);
+        batch->pushUndoSnapshot(row);
+        rebinarizePage(row, preset, row == batch->currentIndex(), false);
     }
     // Re-binarising loads each page; a large selection must not outgrow the residency limit.
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
     if (!rows.isEmpty()) refreshInspector();
 }
 
+// The threshold slider's press and release: a drag previews on the current page and
+// applies the value to the other selected pages once, at release.
 void MainWindow::beginThresholdDrag()
 {
     thresholdDragUndoTaken = false;
@@ -39,10 +43,10 @@ void MainWindow::finishThresholdDrag()
     // The current page was re-binarised live during the drag.
     if (rows.size() < 2) return;
     for (const int row : rows) {
-        if (row == currentPageIndex || row < 0 || row >= pages.size()) continue;
-        if (pages[row].currentThreshold != value) rebinarizePage(row, value, false, false);
+        if (row == batch->currentIndex() || row < 0 || row >= batch->pages().size()) continue;
+        if (batch->pages()[row].currentThreshold != value) rebinarizePage(row, value, false, false);
     }
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
 }
 
 }  // namespace Tessivo

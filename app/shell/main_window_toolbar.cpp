@@ -45,6 +45,7 @@ void addWidget(QWidget* toolbar, QWidget* widget)
 
 }  // namespace
 
+// The "Studio Workflow Bar"; the one place that fills iconBindings.
 void MainWindow::buildToolbar()
 {
     QToolBar* toolbar = addToolBar(QStringLiteral("Studio Workflow Bar"));
@@ -167,7 +168,7 @@ void MainWindowCommands::addSaveAsButton(MainWindow& window, QWidget* toolbar)
 {
     QToolButton* save = textBesideIconButton(QStringLiteral("Save As..."), toolbar);
     save->setObjectName(QStringLiteral("primaryToolbarExportBtn"));
-    setThemedIcon(save, IconGlyph::Export, kToolbarIconSize);
+    setThemedIcon(save, IconGlyph::Export, kToolbarIconSize, IconGround::PrimaryButton);
     save->setToolTip(
         QStringLiteral("Save processed 1-bit TIFF, PNG, or PDF directly "
                        "(Ctrl+S), or click arrow for Export Studio"));

@@ -1,6 +1,6 @@
 #include "app/shell/page_recognizer.h"
 
-#include "core/recognition/ocr_dispatch.h"
+#include "core/recognition/qt/ocr_dispatch.h"
 
 #include <utility>
 

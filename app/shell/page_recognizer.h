@@ -3,8 +3,8 @@
 // that the waiting side can be watched.
 #pragma once
 
-#include "core/recognition/ocr_page_result.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/recognition/qt/ocr_page_result.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 #include <QImage>
 #include <QList>

@@ -4,12 +4,12 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/split_document.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/split_batch_dialog.h"
-#include "app/workspace/split_document.h"
 #include "core/analysis/barcode/barcode_detector.h"
 #include "core/analysis/barcode/document_name.h"
 
@@ -76,7 +76,7 @@ bool progressCancelled(QProgressDialog& progress, const QString& label, int row,
 void MainWindow::onOpenSplitBatchDialog()
 {
     if (busy) return;
-    if (pages.size() < 2) {
+    if (batch->pages().size() < 2) {
         MessagePrompt notice;
         notice.parent = this;
         notice.title = QStringLiteral("Split Batch into Documents");
@@ -86,22 +86,18 @@ void MainWindow::onOpenSplitBatchDialog()
         prompts().ask(notice);
         return;
     }
-    SplitBatchDialog dialog(static_cast<int>(pages.size()), documentCount(), splitDocPrefix, this);
+    SplitBatchDialog dialog(static_cast<int>(batch->pages().size()), batch->documentCount(),
+                            batch->splitPrefix(), this);
     // The dialog ran an event loop: the batch may have changed or a long operation started.
-    if (prompts().runDialog(dialog) != QDialog::Accepted || busy || pages.size() < 2) return;
+    if (prompts().runDialog(dialog) != QDialog::Accepted || busy || batch->pages().size() < 2)
+        return;
     busy = true;
     const auto endRun = qScopeGuard([this] { busy = false; });
 
     const SplitRule rule = dialog.rule();
-    SplitMarkSnapshot saved;
-    saved.prefix = splitDocPrefix;
-    splitDocPrefix = sanitizeStem(rule.stemPrefix, QStringLiteral("Doc"));
-
+    const SplitMarkSnapshot saved =
+        batch->clearSplitMarks(sanitizeStem(rule.stemPrefix, QStringLiteral("Doc")));
     if (rule.mode == 4) {
-        for (BatchPage& page : pages) {
-            page.splitBefore = false;
-            page.customDocName.clear();
-        }
         refreshAllThumbnailIcons();
         refreshThumbnailCaptions();
         updateBatchControls();
@@ -113,20 +109,14 @@ void MainWindow::onOpenSplitBatchDialog()
         return;
     }
 
-    for (BatchPage& page : pages) {
-        saved.splitBefore.append(page.splitBefore);
-        saved.stems.append(page.customDocName);
-        page.splitBefore = false;
-        page.customDocName.clear();
-    }
     QList<int> removal;
     bool finished = true;
     switch (rule.mode) {
         case 0:
-            markEveryNPages(pages, rule.pagesPerDocument);
+            markEveryNPages(batch->pages(), rule.pagesPerDocument);
             break;
         case 1:
-            markBlankSeparators(pages, rule.removeBlankSeparators, removal);
+            markBlankSeparators(batch->pages(), rule.removeBlankSeparators, removal);
             break;
         case 2:
             finished = markHeaderSeparators(rule, removal);
@@ -147,36 +137,40 @@ void MainWindow::onOpenSplitBatchDialog()
     // start, and a name the next page lacks, to that page.
     {
         const QSignalBlocker blocker(thumbnailList);
-        for (auto row = removal.crbegin(); row != removal.crend(); ++row) removeBatchPage(*row);
+        for (auto row = removal.crbegin(); row != removal.crend(); ++row) batch->removePage(*row);
     }
-    settleAfterPageRemoval(currentPageIndex, false);
+    settleAfterPageRemoval(batch->currentIndex(), false);
     // The open results were found in the old documents, whether or not pages went.
     invalidateSearchResults();
     showStatusMessage(statusBar(),
                       QStringLiteral("Auto-Split complete: batch divided into %1 separate "
                                      "document(s). Open Export Studio to save all files.")
-                          .arg(documentCount()),
+                          .arg(batch->documentCount()),
                       5500);
 }
 
+// The separator passes of the auto-split: they set document starts (and, for barcodes,
+// stems) on pages whose starts were cleared and append the separator pages to `removal`
+// (ascending) when the rule deletes them. Both show a progress dialog (the keyword pass
+// only with a keyword) and return false when it was cancelled.
 bool MainWindow::markHeaderSeparators(const SplitRule& rule, QList<int>& removal)
 {
     const QString keyword = rule.headerKeyword.trimmed();
-    const int count = static_cast<int>(pages.size());
+    const int count = static_cast<int>(batch->pages().size());
     // Without a keyword only the separator-sheet flags count, which is quick: no progress.
     std::unique_ptr<QProgressDialog> progress;
     if (!keyword.isEmpty())
         progress.reset(makeThemedProgressDialog(
             QStringLiteral("Scanning Header Keywords & Patch Codes"),
             QStringLiteral("Inspecting batch headers for separator sheets..."), count, this));
-    for (int row = 0; row < pages.size(); ++row) {
+    for (int row = 0; row < batch->pages().size(); ++row) {
         if (progress &&
             progressCancelled(*progress, QStringLiteral("Checking Page %1 of %2..."), row, count))
             return false;
         const bool separator =
-            pages[row].hasPatchHeader ||
+            batch->pages()[row].hasPatchHeader ||
             (!keyword.isEmpty() && pageHeaderText(row).contains(keyword, Qt::CaseInsensitive));
-        if (separator) markSeparator(pages, row, rule.removePatchSheets, removal);
+        if (separator) markSeparator(batch->pages(), row, rule.removePatchSheets, removal);
     }
     if (progress) progress->setValue(count);
     return true;
@@ -184,33 +178,35 @@ bool MainWindow::markHeaderSeparators(const SplitRule& rule, QList<int>& removal
 
 bool MainWindow::markBarcodeSeparators(const SplitRule& rule, QList<int>& removal)
 {
-    const int count = static_cast<int>(pages.size());
+    const int count = static_cast<int>(batch->pages().size());
     const std::unique_ptr<QProgressDialog> progress(makeThemedProgressDialog(
         QStringLiteral("Scanning 1D Barcodes (Code 128 / Code 39)"),
         QStringLiteral("Decoding separator barcodes across batch pages..."), count, this));
     const QString prefix = rule.barcodePrefix.trimmed();
-    for (int row = 0; row < pages.size(); ++row) {
+    for (int row = 0; row < batch->pages().size(); ++row) {
         if (progressCancelled(*progress, QStringLiteral("Decoding Page %1 of %2..."), row, count))
             return false;
         const QString name = pageBarcodeName(row, prefix);
         if (!name.isEmpty()) {
-            const int start = markSeparator(pages, row, rule.removeBarcodeSheets, removal);
-            if (rule.nameFromBarcode && start >= 0) pages[start].customDocName = name;
+            const int start = markSeparator(batch->pages(), row, rule.removeBarcodeSheets, removal);
+            if (rule.nameFromBarcode && start >= 0) batch->pages()[start].customDocName = name;
         }
         // Every page is loaded in turn: keep the batch within its resident limit.
-        evictResidentPages(currentPageIndex);
+        batch->evictResident(batch->currentIndex());
     }
     progress->setValue(count);
     return true;
 }
 
+// The words of page `index` in the top 35 % of the page, joined with spaces; OCR runs
+// first when the page has none that is valid. Empty for a page without words.
 QString MainWindow::pageHeaderText(int index)
 {
     ensurePageOcr(index);
     // The recognition waited in an event loop; the batch is held by `busy`, but a page
     // that is gone has no header.
-    if (index < 0 || index >= pages.size()) return QString();
-    const BatchPage& page = pages[index];
+    if (index < 0 || index >= batch->pages().size()) return QString();
+    const BatchPage& page = batch->pages()[index];
     const long band = std::max(1, static_cast<int>(page.pageHeight * 0.35));
     QStringList words;
     for (const OcrWordBox& word : page.ocrWords)
@@ -218,10 +214,13 @@ QString MainWindow::pageHeaderText(int index)
     return words.join(QLatin1Char(' '));
 }
 
+// The first barcode of page `index` (its 1-bit page, else its grey original) that starts
+// with `prefix` (any letter case; empty matches all) and cleans to a file-name stem: that
+// stem. Empty when there is none or the page cannot be made resident.
 QString MainWindow::pageBarcodeName(int index, const QString& prefix)
 {
-    if (!ensurePageResident(index)) return QString();
-    const BatchPage& page = pages[index];
+    if (!batch->ensureResident(index)) return QString();
+    const BatchPage& page = batch->pages()[index];
     std::vector<TessivoCore::BarcodeResult> codes;
     const std::size_t planeSize = static_cast<std::size_t>(std::max(0, page.pageWidth)) *
                                   static_cast<std::size_t>(std::max(0, page.pageHeight));
@@ -243,15 +242,12 @@ QString MainWindow::pageBarcodeName(int index, const QString& prefix)
     return QString();
 }
 
+// Puts back the starts, stems and prefix of `saved` (rows beyond either list keep
+// theirs) and reports the cancelled auto-split.
 void MainWindow::restoreSplitMarkers(const SplitMarkSnapshot& saved)
 {
-    splitDocPrefix = saved.prefix;
-    const qsizetype rows = std::min({pages.size(), saved.splitBefore.size(), saved.stems.size()});
-    for (qsizetype row = 0; row < rows; ++row) {
-        pages[row].splitBefore = saved.splitBefore[row];
-        pages[row].customDocName = saved.stems[row];
-    }
-    evictResidentPages(currentPageIndex);
+    batch->restoreSplitMarks(saved);
+    batch->evictResident(batch->currentIndex());
     showStatusMessage(statusBar(),
                       QStringLiteral("Auto-Split canceled — kept previous document boundaries."),
                       3500);

@@ -3,12 +3,12 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/redaction_rects.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -67,11 +67,16 @@ QString joinedText(const QList<OcrWordBox>& words)
 
 }  // namespace
 
+// Recognises every page whose OCR is not valid, with a cancellable progress dialog
+// (child of `parent`, else of the window). False while busy, on cancel or when the batch
+// shrank meanwhile; pages done before then keep their OCR. A page that cannot be loaded
+// stays without OCR.
 bool MainWindow::indexBatchOcr(QWidget* parent)
 {
     if (busy) return false;
-    const int missing = static_cast<int>(std::count_if(
-        pages.cbegin(), pages.cend(), [](const BatchPage& page) { return !page.ocrValid; }));
+    const int missing =
+        static_cast<int>(std::count_if(batch->pages().cbegin(), batch->pages().cend(),
+                                       [](const BatchPage& page) { return !page.ocrValid; }));
     if (missing == 0) return true;
 
     busy = true;
@@ -82,32 +87,42 @@ bool MainWindow::indexBatchOcr(QWidget* parent)
     const auto endRun = qScopeGuard([this] { busy = false; });
 
     int handled = 0;
-    for (int j = 0; j < pages.size(); ++j) {
-        if (pages[j].ocrValid) continue;
-        progress->setLabelText(
-            QStringLiteral("Recognizing OCR on Page %1 of %2...").arg(j + 1).arg(pages.size()));
+    for (int j = 0; j < batch->pages().size(); ++j) {
+        if (batch->pages()[j].ocrValid) continue;
+        progress->setLabelText(QStringLiteral("Recognizing OCR on Page %1 of %2...")
+                                   .arg(j + 1)
+                                   .arg(batch->pages().size()));
         progress->setValue(handled);
         QCoreApplication::processEvents();
-        if (progress->wasCanceled() || j >= pages.size()) return false;
-        if (ensurePageResident(j)) ensurePageOcr(j);
+        if (progress->wasCanceled() || j >= batch->pages().size()) return false;
+        if (batch->ensureResident(j)) ensurePageOcr(j);
         ++handled;
     }
     progress->setValue(missing);
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
     progress->close();
     return true;
 }
 
+// Shows page `page` (switching and fitting the canvas when it is not current) with the
+// hit rectangles `rects` and the centred `focused` one, page pixels. Ignored while busy
+// or for a page outside the batch.
 void MainWindow::showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused)
 {
-    if (busy || page < 0 || page >= pages.size()) return;
-    if (page != currentPageIndex) {
+    if (busy || page < 0 || page >= batch->pages().size()) return;
+    if (page != batch->currentIndex()) {
         if (thumbnailList) thumbnailList->setCurrentRow(page);
         if (viewer) viewer->zoomToFit();
     }
     if (viewer) viewer->setSearchHighlights(rects, focused);
 }
 
+// Burns `rectsByPage` (batch row -> page-pixel rectangles) into the pages for good: each
+// rectangle grown by 2 px and clipped to the page, skipped when under 2 px either way,
+// blackened in the grey original and the 1-bit page, added to the page's redactions, and
+// the OCR words it touches dropped; one undo step per changed page. Rows outside the
+// batch and pages that cannot be loaded are skipped. Returns the pages changed, -1 while
+// busy.
 int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
 {
     if (busy) return -1;
@@ -124,9 +139,11 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
 
     for (auto entry = rectsByPage.cbegin(); entry != rectsByPage.cend(); ++entry) {
         const int index = entry.key();
-        if (entry->isEmpty() || index < 0 || index >= pages.size() || !ensurePageResident(index))
+        if (entry->isEmpty() || index < 0 || index >= batch->pages().size() ||
+            !batch->ensureResident(index))
             continue;
-        const QRect bounds(0, 0, pages[index].original.width(), pages[index].original.height());
+        const QRect bounds(0, 0, batch->pages()[index].original.width(),
+                           batch->pages()[index].original.height());
         QList<QRect> burned;
         for (const QRect& rect : *entry) {
             const QRect grown = rect.adjusted(-2, -2, 2, 2).intersected(bounds);
@@ -135,8 +152,8 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
         // Taking an undo step only for a page that changes: a step that restores nothing
         // would push a real one out of the page's 15.
         if (!burned.isEmpty()) {
-            pushUndoSnapshot(index);
-            BatchPage& page = pages[index];
+            batch->pushUndoSnapshot(index);
+            BatchPage& page = batch->pages()[index];
             QImage blackened = page.original.copy();
             burnRectsIntoImage(blackened, burned);
             page.redactionRects += burned;
@@ -146,25 +163,25 @@ int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
 
             // The text layer keeps only what is still visible; the words kept are the OCR of
             // the page as it now is, so it needs no new recognition.
-            BatchPage& changed = pages[index];
+            BatchPage& changed = batch->pages()[index];
             changed.ocrWords = keptWords;
             changed.ocrText = joinedText(keptWords);
             changed.ocrValid = true;
-            if (swapStore && swapStore->savePageState(changed.swapId, changed.original,
-                                                      changed.scanOutput.map, changed.bitonal))
+            if (batch->swapStore().savePageState(changed.swapId, changed.original,
+                                                 changed.scanOutput.map, changed.bitonal))
                 changed.dirty = false;
             updateThumbnailIcon(index);
             regions += static_cast<int>(burned.size());
             ++pagesChanged;
         }
-        evictResidentPages(currentPageIndex);
+        batch->evictResident(batch->currentIndex());
     }
 
     if (viewer) viewer->clearHighlights();
     refreshThumbnailCaptions();
     updateUndoAction();
     if (regions > 0) {
-        checkpointToSwap();
+        batch->checkpoint();
         showStatusMessage(statusBar(),
                           QStringLiteral("Permanently redacted %1 region(s) across %2 "
                                          "page(s) and stripped underlying OCR text.")

@@ -13,17 +13,17 @@ namespace Tessivo {
 
 void MainWindow::onRemoveBlankPages()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     int removed = 0;
     {
         const QSignalBlocker blocker(thumbnailList);
-        for (int row = static_cast<int>(pages.size()) - 1; row >= 0; --row) {
-            if (!pages[row].isBlankCandidate) continue;
-            removeBatchPage(row);
+        for (int row = static_cast<int>(batch->pages().size()) - 1; row >= 0; --row) {
+            if (!batch->pages()[row].isBlankCandidate) continue;
+            batch->removePage(row);
             ++removed;
         }
     }
-    settleAfterPageRemoval(currentPageIndex, false);
+    settleAfterPageRemoval(batch->currentIndex(), false);
     showStatusMessage(
         statusBar(),
         removed == 0

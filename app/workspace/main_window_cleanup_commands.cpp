@@ -5,7 +5,7 @@
 
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
 
 #include <QStatusBar>
 
@@ -62,12 +62,12 @@ void MainWindow::onCleanBordersCurrent()
 
 void MainWindow::onCleanBordersAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     PageEditRun run = cleanBordersRun(PageEditShape::LongRun);
     run.done = [this](int) {
         showStatusMessage(
             statusBar(),
-            QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(pages.size()),
+            QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(batch->pages().size()),
             4500);
     };
     startPageEditTask(allPageRows(), run);
@@ -94,7 +94,7 @@ void MainWindow::onRemovePunchHolesCurrent()
 
 void MainWindow::onRemovePunchHolesAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const auto holes = std::make_shared<int>(0);
     PageEditRun run = punchHolesRun(PageEditShape::LongRun, holes);
     run.done = [this, holes](int changed) {
@@ -102,7 +102,7 @@ void MainWindow::onRemovePunchHolesAll()
                           QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
                               .arg(*holes)
                               .arg(changed)
-                              .arg(pages.size()),
+                              .arg(batch->pages().size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);
@@ -127,12 +127,12 @@ void MainWindow::onSuppressBleedThroughCurrent()
 
 void MainWindow::onSuppressBleedThroughAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     PageEditRun run = bleedThroughRun(PageEditShape::LongRun);
     run.done = [this](int) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).")
-                              .arg(pages.size()),
+                              .arg(batch->pages().size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);

@@ -3,14 +3,14 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/control_state.h"
-#include "app/shell/page_geometry_steps.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
-#include "core/recognition/ocr_orientation.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
+#include "core/recognition/qt/ocr_orientation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -67,7 +67,7 @@ void MainWindow::onPageCleanupPanelDialog()
     initial.importSkipBlank = isChecked(autoSkipBlankAction);
 
     PageCleanupPanelDialog panel(initial, static_cast<int>(selectedPageRows().size()),
-                                 static_cast<int>(pages.size()), this);
+                                 static_cast<int>(batch->pages().size()), this);
     connect(&panel, &PageCleanupPanelDialog::applyRequested, this, [this, &panel] {
         panel.setButtonsEnabled(false);
         applyPageCleanupPanel(panel.choices());
@@ -76,6 +76,8 @@ void MainWindow::onPageCleanupPanelDialog()
     prompts().runDialog(panel);
 }
 
+// The page cleanup panel's apply step: the import toggles and defaults, then the chosen
+// operations on the chosen pages. Nothing while busy.
 void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
 {
     if (busy) return;
@@ -88,7 +90,7 @@ void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
     strokeIndex = choices.strokeIndex;
     despeckleIndex = choices.despeckleIndex;
 
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         showIndexQuietly(styleCombo, styleIndex);
         syncStyleActions();
         showIndexQuietly(strokeCombo, strokeIndex);

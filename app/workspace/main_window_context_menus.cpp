@@ -25,7 +25,7 @@ constexpr int kMenuIconSize = 15;
 
 void MainWindow::showThumbnailContextMenu(QPoint localPos)
 {
-    if (pages.isEmpty() || !thumbnailList) return;
+    if (batch->pages().isEmpty() || !thumbnailList) return;
     if (QListWidgetItem* item = thumbnailList->itemAt(localPos); item && !item->isSelected()) {
         thumbnailList->clearSelection();
         item->setSelected(true);
@@ -33,16 +33,16 @@ void MainWindow::showThumbnailContextMenu(QPoint localPos)
     }
     QMenu menu(this);
     MainWindowCommands::fillMenu(*this, menu, Place::ThumbnailMenu, kMenuIconSize,
-                                 static_cast<int>(pages.size()), selectedPageRows());
+                                 static_cast<int>(batch->pages().size()), selectedPageRows());
     prompts().popUpMenu(menu, thumbnailList->viewport()->mapToGlobal(localPos));
 }
 
 void MainWindow::showCanvasContextMenu(QPoint globalPos)
 {
-    if (pages.isEmpty()) return;
+    if (batch->pages().isEmpty()) return;
     QMenu menu(this);
     MainWindowCommands::fillMenu(*this, menu, Place::CanvasMenu, kMenuIconSize,
-                                 static_cast<int>(pages.size()), selectedPageRows());
+                                 static_cast<int>(batch->pages().size()), selectedPageRows());
     prompts().popUpMenu(menu, globalPos);
 }
 

@@ -73,7 +73,7 @@ void saveChosenFile(QWidget* dialog, QStatusBar* statusBar, const QString& capti
 void MainWindow::onSummarizeDocument()
 {
     if (busy) return;
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         MessagePrompt info;
         info.parent = this;
         info.title = translateUiText(QStringLiteral("Document Summary"));
@@ -85,9 +85,10 @@ void MainWindow::onSummarizeDocument()
     DocumentSummaryView view;
     view.language = languageCode().toStdString();
     view.vietnamese = view.language == "vi";
-    view.pageCount = int(pages.size());
-    view.currentPage =
-        currentPageIndex >= 0 && currentPageIndex < view.pageCount ? currentPageIndex : 0;
+    view.pageCount = int(batch->pages().size());
+    view.currentPage = batch->currentIndex() >= 0 && batch->currentIndex() < view.pageCount
+                           ? batch->currentIndex()
+                           : 0;
     view.palette = themePalette(currentThemeId());
     const bool allPages = view.pageCount >= 2;
 
@@ -183,6 +184,10 @@ void MainWindow::onSummarizeDocument()
     prompts().runDialog(dialog);
 }
 
+// Recognises the pages of the summary's scope (every page, or the summary's current page)
+// that lack valid OCR, busy meanwhile: one page with a status text, several under a
+// cancellable progress dialog. False only when the user cancelled; pages recognised
+// before that keep their OCR.
 bool MainWindow::ensureSummaryOcr(bool allPages)
 {
     QList<int> scope;
@@ -193,7 +198,7 @@ bool MainWindow::ensureSummaryOcr(bool allPages)
     }
     int missing = 0;
     for (const int row : scope) {
-        if (row < pages.size() && !pages[row].ocrValid) ++missing;
+        if (row < batch->pages().size() && !batch->pages()[row].ocrValid) ++missing;
     }
     if (missing == 0) return true;
 
@@ -205,7 +210,7 @@ bool MainWindow::ensureSummaryOcr(bool allPages)
         showStatusMessage(statusBar(), running);
         QApplication::processEvents();
         for (const int row : scope) {
-            if (row < pages.size() && !pages[row].ocrValid) ensurePageOcr(row);
+            if (row < batch->pages().size() && !batch->pages()[row].ocrValid) ensurePageOcr(row);
         }
         return true;
     }
@@ -218,10 +223,10 @@ bool MainWindow::ensureSummaryOcr(bool allPages)
     int done = 0;
     for (const int row : scope) {
         if (progress.wasCanceled()) return false;
-        if (row >= pages.size() || pages[row].ocrValid) continue;
-        progress.setLabelText(
-            translateUiText(QStringLiteral("Page %1 of %2")
-                                .arg(QString::number(row + 1), QString::number(pages.size()))));
+        if (row >= batch->pages().size() || batch->pages()[row].ocrValid) continue;
+        progress.setLabelText(translateUiText(
+            QStringLiteral("Page %1 of %2")
+                .arg(QString::number(row + 1), QString::number(batch->pages().size()))));
         progress.setValue(done);
         QApplication::processEvents();
         ensurePageOcr(row);
@@ -231,6 +236,8 @@ bool MainWindow::ensureSummaryOcr(bool allPages)
     return true;
 }
 
+// Recomputes the summary, the summary text and the document fields of the scope and
+// redraws summaryView. Nothing without one or when the scope's OCR was cancelled.
 void MainWindow::rebuildSummaryView(bool allPages)
 {
     if (!summaryView || !ensureSummaryOcr(allPages)) return;
@@ -239,7 +246,8 @@ void MainWindow::rebuildSummaryView(bool allPages)
     std::vector<std::string> texts;
     const QList<int> scope = allPages ? allPageRows() : QList<int>{view.currentPage};
     for (const int row : scope) {
-        if (row < pages.size()) texts.push_back(pages[row].ocrText.toUtf8().toStdString());
+        if (row < batch->pages().size())
+            texts.push_back(batch->pages()[row].ocrText.toUtf8().toStdString());
     }
     TessivoCore::SummaryOptions options;
     options.maxHighlights = allPages ? 6 : 4;
@@ -264,6 +272,9 @@ void MainWindow::rebuildSummaryView(bool allPages)
     view.browser->setHtml(documentSummaryHtml(summary, view.palette));
 }
 
+// The summary dialog's file buttons: the summary text, and the fields as the CSV and
+// JSON sidecars, each to a file the user picks. A file that cannot be written is
+// reported in a warning and leaves an earlier file of that name as it was.
 void MainWindow::saveSummaryText()
 {
     if (!summaryView) return;

@@ -3,10 +3,10 @@
 
 #include "app/shell/main_window.h"
 
-#include "app/shell/page_geometry_steps.h"
+#include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
-#include "core/recognition/ocr_orientation.h"
+#include "core/recognition/qt/ocr_orientation.h"
 
 #include <QCoreApplication>
 #include <QStatusBar>
@@ -62,6 +62,8 @@ PageEditRun cropBordersRun()
 
 }  // namespace
 
+// Turns the inspector's target pages clockwise by `degrees` and reports `report` with
+// their count.
 void MainWindow::turnTargetPages(int degrees, const QString& report)
 {
     if (busy) return;
@@ -112,13 +114,13 @@ void MainWindow::onAutoOrientCurrent()
 
 void MainWindow::onAutoOrientAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     PageEditRun run = orientRun(PageEditShape::LongRun);
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
                               .arg(changed)
-                              .arg(pages.size()),
+                              .arg(batch->pages().size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);
@@ -153,18 +155,19 @@ void MainWindow::onAutoDeskewCurrent()
 
 void MainWindow::onAutoDeskewAll()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     PageEditRun run = deskewRun(PageEditShape::LongRun, nullptr);
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
                               .arg(changed)
-                              .arg(pages.size()),
+                              .arg(batch->pages().size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);
 }
 
+// Crops the dark borders off `rows` and reports how many pages were cropped.
 void MainWindow::cropBordersOf(const QList<int>& rows)
 {
     if (busy || rows.isEmpty()) return;

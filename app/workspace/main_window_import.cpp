@@ -9,10 +9,10 @@
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/decoder/document_decoder.h"
-#include "core/imaging/decoder/missing_page_runs.h"
-#include "core/imaging/decoder/refused_page_text.h"
-#include "core/pipeline/adapters/page_failure_text.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/missing_page_runs.h"
+#include "core/imaging/qt/decoder/refused_page_text.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +60,7 @@ void MainWindow::importFilePaths(const QStringList& paths)
     });
     QElapsedTimer clock;
     clock.start();
-    const int firstNewPage = static_cast<int>(pages.size());
+    const int firstNewPage = static_cast<int>(batch->pages().size());
     const int fileCount = static_cast<int>(paths.size());
 
     progress = makeThemedProgressDialog(QStringLiteral("Importing Document Batch"),
@@ -155,20 +155,22 @@ void MainWindow::importFilePaths(const QStringList& paths)
     if (thumbnailList) thumbnailList->setUpdatesEnabled(true);
     progress->close();
 
-    if (pages.size() > firstNewPage) {
-        currentPageIndex = std::clamp(firstNewPage, 0, static_cast<int>(pages.size()) - 1);
-        evictResidentPages(currentPageIndex);
+    if (batch->pages().size() > firstNewPage) {
+        batch->setCurrentIndex(
+            std::clamp(firstNewPage, 0, static_cast<int>(batch->pages().size()) - 1));
+        batch->evictResident(batch->currentIndex());
         refreshThumbnailCaptions();
         if (thumbnailList) {
             const QSignalBlocker blocker(thumbnailList);
             thumbnailList->clearSelection();
-            thumbnailList->setCurrentRow(currentPageIndex);
+            thumbnailList->setCurrentRow(batch->currentIndex());
         }
-        if (ensurePageResident(currentPageIndex)) {
-            const BatchPage& page = pages[currentPageIndex];
+        if (batch->ensureResident(batch->currentIndex())) {
+            const BatchPage& page = batch->pages()[batch->currentIndex()];
             if (viewer) viewer->setImages(page.original, page.bitonalImage, true);
             if (engineStatusLabel) {
-                engineStatusLabel->setText(
+                setTranslatedText(
+                    engineStatusLabel,
                     QStringLiteral("%1×%2 @ %3 DPI • Imported %4 pg in %5 s")
                         .arg(QString::number(page.pageWidth), QString::number(page.pageHeight),
                              QString::number(page.dpi), QString::number(importedPages),

@@ -5,7 +5,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/page_planes.h"
-#include "app/shell/redaction_rects.h"
+#include "app/shell/batch/redaction_rects.h"
 #include "app/workspace/page_edit.h"
 
 #include <QProgressBar>
@@ -39,8 +39,8 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
 
     const auto prepare = [this, rows, run, changed, engine](int step) -> PageTask::Work {
         const int row = rows[step];
-        if (!ensurePageResident(row)) return {};
-        return [this, row, run, changed, engine, page = editCopyOf(pages[row])]() mutable {
+        if (!batch->ensureResident(row)) return {};
+        return [this, row, run, changed, engine, page = editCopyOf(batch->pages()[row])]() mutable {
             PageEditResult result = run.edit(page);
             if (result.image.isNull()) return PageTask::Updater{};
             takeEditSettings(page, result);
@@ -50,7 +50,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
                 *planes = computePagePlanes(*engine, result.image, page, run.keepThreshold);
             return PageTask::Updater([this, row, run, changed, result, planes] {
                 applyPageEdit(row, result, result.marks ? nullptr : planes.get(), run);
-                evictResidentPages(currentPageIndex);
+                batch->evictResident(batch->currentIndex());
                 ++*changed;
             });
         };

@@ -3,13 +3,13 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/page_planes.h"
-#include "app/shell/redaction_rects.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 
 #include <QRadioButton>
 #include <QStatusBar>
@@ -33,18 +33,25 @@ QImage filledCopy(const QImage& image, const QRect& rect, int gray)
 
 }  // namespace
 
+// Every page index of the batch, in order.
 QList<int> MainWindow::allPageRows() const
 {
     QList<int> rows;
-    for (int i = 0; i < pages.size(); ++i) rows.append(i);
+    for (int i = 0; i < batch->pages().size(); ++i) rows.append(i);
     return rows;
 }
 
+// True when the inspector's scope is the whole batch.
 bool MainWindow::wholeBatchScope() const
 {
     return scopeAllRadio && scopeAllRadio->isChecked();
 }
 
+// Walks `rows` (page indexes, in order) and gives each page that can be made resident to
+// `run.edit`; a page it returns a new image for gets an undo step, the new settings and
+// redactions, the redactions burnt into the image, and is reprocessed. Refreshes
+// thumbnails, the inspector and the residency limit as `run.shape` says. Reports nothing.
+// Returns the number of pages changed. Callers refuse to start while busy.
 int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
 {
     if (rows.isEmpty() || !run.edit) return 0;
@@ -54,8 +61,8 @@ int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
     }
     int changed = 0;
     for (const int row : rows) {
-        if (!ensurePageResident(row)) continue;
-        PageEditResult result = run.edit(pages[row]);
+        if (!batch->ensureResident(row)) continue;
+        PageEditResult result = run.edit(batch->pages()[row]);
         if (result.image.isNull()) continue;
         applyPageEdit(row, std::move(result), nullptr, run);
         ++changed;
@@ -64,7 +71,7 @@ int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
         refreshAllThumbnailIcons();
         refreshThumbnailCaptions();
     }
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
     updateUndoAction();
     return changed;
 }
@@ -73,9 +80,9 @@ void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* plane
                                const PageEditRun& run)
 {
     const bool batchMode = run.shape != PageEditShape::Selection;
-    const bool refit = result.refit && row == currentPageIndex;
-    pushUndoSnapshot(row);
-    BatchPage& page = pages[row];
+    const bool refit = result.refit && row == batch->currentIndex();
+    batch->pushUndoSnapshot(row);
+    BatchPage& page = batch->pages()[row];
     takeEditSettings(page, result);
     if (planes) {
         installPlanes(row, std::move(*planes), refit, batchMode);
@@ -90,52 +97,35 @@ void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* plane
 
 void MainWindow::onUndoPageEdit()
 {
-    if (busy || !ensurePageResident(currentPageIndex)) return;
-    BatchPage& page = pages[currentPageIndex];
-    if (page.undoStack.isEmpty()) return;
-    const PageUndoEntry entry = page.undoStack.takeLast();
-
-    QImage image;
-    if (swapStore) {
-        if (!swapStore->sessionFolder().isEmpty() && entry.version != 0)
-            image = readRawGray(swapStore->undoPath(page.swapId, entry.version));
-        swapStore->removeUndo(page.swapId, entry.version);
-    }
-    if (image.isNull()) {
-        updateUndoAction();
-        return;
-    }
-    const bool resized = entry.originalSize != QSize(page.pageWidth, page.pageHeight);
-    page.redactionRects = entry.redactions;
-    page.hasBeenRedacted = entry.hasBeenRedacted;
-    page.scanTurns = entry.scanTurns;
-    page.styleIndex = entry.styleIndex;
-    page.strokeIndex = entry.strokeIndex;
-    page.despeckleIndex = entry.despeckleIndex;
-    page.currentThreshold = entry.threshold;
-    reprocessPage(currentPageIndex, image, true, resized, false);
+    const int index = batch->currentIndex();
+    if (busy || !batch->ensureResident(index)) return;
+    bool resized = false;
+    const QImage image = batch->takeUndoStep(index, resized);
+    if (image.isNull()) return;
+    reprocessPage(index, image, true, resized, false);
     updateUndoAction();
     showStatusMessage(statusBar(), QStringLiteral("Reverted last page edit."), 3000);
 }
 
 void MainWindow::onResetPageToOriginal()
 {
-    if (busy || !swapStore) return;
+    if (busy) return;
     const QList<int> rows = selectedPageRows();
     int reset = 0;
     for (const int row : rows) {
-        const QImage pristine = swapStore->sessionFolder().isEmpty()
-                                    ? QImage()
-                                    : readRawGray(swapStore->pristinePath(pages[row].swapId));
-        if (pristine.isNull() || !ensurePageResident(row)) continue;
-        pushUndoSnapshot(row);
-        BatchPage& page = pages[row];
+        const QImage pristine =
+            batch->swapStore().sessionFolder().isEmpty()
+                ? QImage()
+                : readRawGray(batch->swapStore().pristinePath(batch->pages()[row].swapId));
+        if (pristine.isNull() || !batch->ensureResident(row)) continue;
+        batch->pushUndoSnapshot(row);
+        BatchPage& page = batch->pages()[row];
         page.redactionRects.clear();
         page.scanTurns = 0;
         page.styleIndex = styleIndex;
         page.strokeIndex = strokeIndex;
         page.despeckleIndex = despeckleIndex;
-        reprocessPage(row, pristine, false, row == currentPageIndex, true);
+        reprocessPage(row, pristine, false, row == batch->currentIndex(), true);
         ++reset;
     }
     if (reset == 0) return;
@@ -151,9 +141,9 @@ void MainWindow::onResetPageToOriginal()
 
 void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
 {
-    if (busy || !ensurePageResident(currentPageIndex)) return;
-    const int index = currentPageIndex;
-    const QRect zone = imageRect & pages[index].original.rect();
+    if (busy || !batch->ensureResident(batch->currentIndex())) return;
+    const int index = batch->currentIndex();
+    const QRect zone = imageRect & batch->pages()[index].original.rect();
     if (zone.width() <= 3 || zone.height() <= 3) return;
 
     switch (tool) {
@@ -164,8 +154,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
                     QStringLiteral("Selected crop area is too small (minimum 32×32 px)."), 3000);
                 return;
             }
-            pushUndoSnapshot(index);
-            BatchPage& page = pages[index];
+            batch->pushUndoSnapshot(index);
+            BatchPage& page = batch->pages()[index];
             page.redactionRects = cropRects(page.redactionRects, zone);
             page.scanTurns = kScanGeometryLost;
             reprocessPage(index, page.original.copy(zone), true, true, false);
@@ -178,9 +168,9 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             break;
         }
         case ViewerTool::Erase: {
-            pushUndoSnapshot(index);
-            QImage erased = filledCopy(pages[index].original, zone, 255);
-            burnRectsIntoImage(erased, pages[index].redactionRects);
+            batch->pushUndoSnapshot(index);
+            QImage erased = filledCopy(batch->pages()[index].original, zone, 255);
+            burnRectsIntoImage(erased, batch->pages()[index].redactionRects);
             reprocessPage(index, erased, true, false, false);
             showStatusMessage(
                 statusBar(),
@@ -188,13 +178,13 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             break;
         }
         case ViewerTool::Redact: {
-            pushUndoSnapshot(index);
-            const QImage redacted = filledCopy(pages[index].original, zone, 0);
-            pages[index].redactionRects.append(zone);
-            pages[index].hasBeenRedacted = true;
+            batch->pushUndoSnapshot(index);
+            const QImage redacted = filledCopy(batch->pages()[index].original, zone, 0);
+            batch->pages()[index].redactionRects.append(zone);
+            batch->pages()[index].hasBeenRedacted = true;
             // The box is the page's only change: its planes take it as burnt redactions.
             markPage(index, redacted, {}, false);
-            checkpointToSwap();
+            batch->checkpoint();
             showStatusMessage(
                 statusBar(),
                 QStringLiteral(

@@ -25,7 +25,8 @@ namespace Tessivo {
 void MainWindow::onCopyPageOcrText()
 {
     if (busy) return;
-    if (pages.isEmpty() || currentPageIndex < 0 || currentPageIndex >= pages.size()) {
+    if (batch->pages().isEmpty() || batch->currentIndex() < 0 ||
+        batch->currentIndex() >= batch->pages().size()) {
         MessagePrompt info;
         info.parent = this;
         info.title = QStringLiteral("OCR Text");
@@ -35,23 +36,23 @@ void MainWindow::onCopyPageOcrText()
     }
 
     busy = true;
-    const qint64 swapId = pages[currentPageIndex].swapId;
+    const qint64 swapId = batch->pages()[batch->currentIndex()].swapId;
     showStatusMessage(statusBar(), QStringLiteral("Running %1 on current page...")
                                        .arg(ocrEngineDisplayName(ocrSettings.engine)));
     QApplication::processEvents();
     // The events just run may have removed or moved the page.
     const auto samePage = [swapId](const BatchPage& page) { return page.swapId == swapId; };
-    auto page = std::find_if(pages.begin(), pages.end(), samePage);
-    if (page == pages.end()) {
+    auto page = std::find_if(batch->pages().begin(), batch->pages().end(), samePage);
+    if (page == batch->pages().end()) {
         busy = false;
         return;
     }
-    ensurePageOcr(int(page - pages.begin()));
+    ensurePageOcr(int(page - batch->pages().begin()));
     busy = false;
-    page = std::find_if(pages.begin(), pages.end(), samePage);
-    if (page == pages.end()) return;
+    page = std::find_if(batch->pages().begin(), batch->pages().end(), samePage);
+    if (page == batch->pages().end()) return;
 
-    const int pageNumber = int(page - pages.begin()) + 1;
+    const int pageNumber = int(page - batch->pages().begin()) + 1;
     const QString text = page->ocrText;
     const int words = int(page->ocrWords.size());
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);

@@ -7,7 +7,6 @@
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/swap/page_swap_store.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,36 +18,19 @@
 
 namespace Tessivo {
 
+// Shows page `index` in the canvas when it can be made resident.
 void MainWindow::showPageInViewer(int index, bool refit)
 {
-    if (viewer && ensurePageResident(index))
-        viewer->setImages(pages[index].original, pages[index].bitonalImage, refit);
-}
-
-void MainWindow::removeBatchPage(int row)
-{
-    if (row < 0 || row >= pages.size()) return;
-    const BatchPage& removed = pages[row];
-    if (row + 1 < pages.size()) {
-        BatchPage& next = pages[row + 1];
-        const bool startsDocument = row == 0 || removed.splitBefore;
-        if (startsDocument && !next.splitBefore) {
-            next.splitBefore = removed.splitBefore;
-            if (!removed.customDocName.isEmpty() && next.customDocName.isEmpty())
-                next.customDocName = removed.customDocName;
-        }
-    }
-    if (swapStore) swapStore->removePageFiles(removed.swapId);
-    pages.removeAt(row);
-    invalidateSearchResults();
-    if (thumbnailList && row < thumbnailList->count()) delete thumbnailList->takeItem(row);
+    if (viewer && batch->ensureResident(index))
+        viewer->setImages(batch->pages()[index].original, batch->pages()[index].bitonalImage,
+                          refit);
 }
 
 void MainWindow::onReorderSelectedPages(int targetRow)
 {
     if (busy) return;
     const QList<int> selected = selectedPageRows();
-    const int n = static_cast<int>(pages.size());
+    const int n = static_cast<int>(batch->pages().size());
     if (selected.isEmpty() || n < 2) return;
 
     const int target = std::clamp(targetRow, 0, n);
@@ -57,19 +39,19 @@ void MainWindow::onReorderSelectedPages(int targetRow)
     int position = 0;
     for (int i = 0; i < n; ++i) {
         if (selected.contains(i)) {
-            block.append(std::move(pages[i]));
+            block.append(std::move(batch->pages()[i]));
         } else {
             if (i < target) ++position;
-            rest.append(std::move(pages[i]));
+            rest.append(std::move(batch->pages()[i]));
         }
     }
     const int moved = static_cast<int>(block.size());
-    pages = std::move(rest);
-    for (int k = 0; k < moved; ++k) pages.insert(position + k, std::move(block[k]));
+    batch->pages() = std::move(rest);
+    for (int k = 0; k < moved; ++k) batch->pages().insert(position + k, std::move(block[k]));
     invalidateSearchResults();
-    pages[0].splitBefore = false;
+    batch->pages()[0].splitBefore = false;
 
-    currentPageIndex = position;
+    batch->setCurrentIndex(position);
     if (thumbnailList) {
         const QSignalBlocker blocker(thumbnailList);
         refreshAllThumbnailIcons();
@@ -100,7 +82,7 @@ void MainWindow::onMoveSelectedPagesUp()
 void MainWindow::onMoveSelectedPagesDown()
 {
     const QList<int> selected = selectedPageRows();
-    if (!selected.isEmpty() && selected.last() < pages.size() - 1)
+    if (!selected.isEmpty() && selected.last() < batch->pages().size() - 1)
         onReorderSelectedPages(selected.last() + 2);
 }
 
@@ -111,24 +93,27 @@ void MainWindow::onDeleteSelectedPages()
     if (rows.isEmpty()) return;
     {
         const QSignalBlocker blocker(thumbnailList);
-        for (auto row = rows.crbegin(); row != rows.crend(); ++row) removeBatchPage(*row);
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row) batch->removePage(*row);
     }
     if (viewer) viewer->clearHighlights();
     settleAfterPageRemoval(rows.first(), true);
 }
 
+// After pages left the batch: the first page starts the first document, icons and
+// captions are redrawn, page `current` (clamped) becomes current and is shown, or the
+// canvas is cleared when no page is left; inspector, controls and undo follow.
 void MainWindow::settleAfterPageRemoval(int current, bool refit)
 {
-    if (!pages.isEmpty()) pages[0].splitBefore = false;
+    if (!batch->pages().isEmpty()) batch->pages()[0].splitBefore = false;
     refreshAllThumbnailIcons();
     refreshThumbnailCaptions();
-    if (!pages.isEmpty()) {
-        currentPageIndex = std::clamp(current, 0, static_cast<int>(pages.size()) - 1);
-        if (thumbnailList) thumbnailList->setCurrentRow(currentPageIndex);
-        showPageInViewer(currentPageIndex, refit);
+    if (!batch->pages().isEmpty()) {
+        batch->setCurrentIndex(std::clamp(current, 0, static_cast<int>(batch->pages().size()) - 1));
+        if (thumbnailList) thumbnailList->setCurrentRow(batch->currentIndex());
+        showPageInViewer(batch->currentIndex(), refit);
     } else {
         if (viewer) viewer->clear();
-        currentPageIndex = 0;
+        batch->setCurrentIndex(0);
         if (engineStatusLabel)
             setTranslatedText(engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
     }
@@ -139,26 +124,20 @@ void MainWindow::settleAfterPageRemoval(int current, bool refit)
 
 void MainWindow::onClearPages()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     MessagePrompt question;
     question.parent = this;
     question.icon = QMessageBox::Question;
     question.title = QStringLiteral("Clear All Pages");
     question.text =
-        QStringLiteral("Discard all %1 page(s) in the current batch?").arg(pages.size());
+        QStringLiteral("Discard all %1 page(s) in the current batch?").arg(batch->pages().size());
     question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
                         {{}, QMessageBox::NoRole, QMessageBox::No}};
     // The question runs an event loop: a long operation may have started meanwhile.
     if (prompts().ask(question).button != 0 || busy) return;
 
-    if (autosaveTimer) autosaveTimer->stop();
-    pages.clear();
-    invalidateSearchResults();
-    unsavedChanges = false;
-    if (swapStore) swapStore->clearSessionFiles();
-    if (thumbnailList) thumbnailList->clear();
+    batch->clear();
     if (viewer) viewer->clear();
-    currentPageIndex = 0;
     refreshInspector();
     updateBatchControls();
     updateUndoAction();

@@ -31,6 +31,7 @@ void showScannerList(QComboBox& scannerCombo, const TwainController* controller)
 
 }  // namespace
 
+// The scanner controller's pages, 1-bit notice, outcome and status texts.
 void MainWindow::connectScannerController()
 {
     connect(twainController, &TwainController::pageScanned, this, &MainWindow::onPageScanned);
@@ -50,6 +51,8 @@ void MainWindow::onTwainScan()
     openScanDialog(false);
 }
 
+// Opens the scan dialog, or scans at once with the stored settings when the user chose
+// to skip it and `forceDialog` is false. Nothing while busy or scanning.
 void MainWindow::openScanDialog(bool forceDialog)
 {
     if (busy || (twainController && twainController->busy())) return;
@@ -71,6 +74,9 @@ void MainWindow::openScanDialog(bool forceDialog)
     if (dialog.scanRequested()) startTwainScan(scanSourceMode);
 }
 
+// Lists the scanners again (unless the controller is acquiring) into `scannerCombo`,
+// the controller's selection selected. While the start-up listing still runs, empties
+// the combo and fills it when that list arrives.
 void MainWindow::refreshScannerList(QComboBox& scannerCombo)
 {
     if (twainController && twainController->listingSources()) {
@@ -88,6 +94,8 @@ void MainWindow::refreshScannerList(QComboBox& scannerCombo)
     showScannerList(scannerCombo, twainController);
 }
 
+// Stores the dialog's choices in the window, the scanner controller and the "scanner/"
+// settings keys.
 void MainWindow::saveScanDialogSettings(const ScanDialogChoices& choices)
 {
     if (!choices.scanner.isEmpty() && twainController)
@@ -107,6 +115,9 @@ void MainWindow::saveScanDialogSettings(const ScanDialogChoices& choices)
     settings.setValue(QStringLiteral("scanner/skipDialog"), choices.skipDialog);
 }
 
+// Starts one acquisition with the stored settings and `sourceMode` (0 flatbed, 1 feeder,
+// 2 duplex); busy until the controller reports the outcome. Nothing while busy or
+// scanning.
 void MainWindow::startTwainScan(int sourceMode)
 {
     if (busy || (twainController && twainController->busy())) return;

@@ -25,9 +25,12 @@ void MainWindow::onOpenPiiRedactDialog()
     openSearchRedactStudio(true);
 }
 
+// Shows the search and redaction studio, creating it on first use; in PII mode ticks the
+// SSN, card, e-mail and phone detectors when none of them is ticked. An information box
+// without pages.
 void MainWindow::openSearchRedactStudio(bool piiMode)
 {
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         MessagePrompt prompt;
         prompt.parent = this;
         prompt.title = QStringLiteral("Batch Search & PII Redaction");
@@ -37,10 +40,11 @@ void MainWindow::openSearchRedactStudio(bool piiMode)
     }
     if (!searchDialog) {
         SearchRedactCallbacks callbacks;
-        callbacks.pageCount = [this] { return static_cast<int>(pages.size()); };
+        callbacks.pageCount = [this] { return static_cast<int>(batch->pages().size()); };
         callbacks.prepareOcr = [this](QWidget* parent) { return indexBatchOcr(parent); };
         callbacks.pageWords = [this](int page) {
-            return page >= 0 && page < pages.size() ? pages[page].ocrWords : QList<OcrWordBox>();
+            return page >= 0 && page < batch->pages().size() ? batch->pages()[page].ocrWords
+                                                             : QList<OcrWordBox>();
         };
         callbacks.preview = [this](int page, const QList<QRect>& rects, const QRect& focused) {
             showSearchMatches(page, rects, focused);
@@ -70,6 +74,8 @@ void MainWindow::openSearchRedactStudio(bool piiMode)
     }
 }
 
+// Drops the studio's results after pages were added, removed, reordered or changed under
+// them; nothing before the studio exists.
 void MainWindow::invalidateSearchResults()
 {
     if (searchDialog) searchDialog->invalidateResults();

@@ -32,7 +32,7 @@ int comboIndex(const QComboBox* combo)
 void MainWindow::onThresholdSliderChanged(int value)
 {
     if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(value));
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const QList<int> rows = selectedPageRows();
 
     // A drag costs one undo step per page: its first value takes them, the rest of the drag
@@ -40,30 +40,32 @@ void MainWindow::onThresholdSliderChanged(int value)
     const bool dragging = thresholdSlider && thresholdSlider->isSliderDown();
     if (!thresholdDragUndoTaken) {
         for (const int row : rows) {
-            if (pages[row].currentThreshold == value) continue;
-            pushUndoSnapshot(row);
+            if (batch->pages()[row].currentThreshold == value) continue;
+            batch->pushUndoSnapshot(row);
             if (dragging) thresholdDragUndoTaken = true;
         }
     }
-    rebinarizePage(currentPageIndex, value, true, false);
+    rebinarizePage(batch->currentIndex(), value, true, false);
     if (dragging) return;
     for (const int row : rows) {
-        if (row != currentPageIndex && pages[row].currentThreshold != value)
+        if (row != batch->currentIndex() && batch->pages()[row].currentThreshold != value)
             rebinarizePage(row, value, false, false);
     }
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
 }
 
+// Gives every selected page whose `setting` differs from `value` an undo step, the
+// value, and then `reprocess` (its row).
 void MainWindow::changeSelectedPages(int BatchPage::*setting, int value,
                                      const std::function<void(int row)>& reprocess)
 {
     for (const int row : selectedPageRows()) {
-        if (pages[row].*setting == value) continue;
-        pushUndoSnapshot(row);
-        pages[row].*setting = value;
+        if (batch->pages()[row].*setting == value) continue;
+        batch->pushUndoSnapshot(row);
+        batch->pages()[row].*setting = value;
         reprocess(row);
     }
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
 }
 
 void MainWindow::onStyleChanged(int index)
@@ -88,13 +90,14 @@ void MainWindow::onDespeckleChanged(int index)
     if (busy) return;
     despeckleIndex = std::clamp(index, 0, 3);
     changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, [this](int row) {
-        rebinarizePage(row, pages[row].currentThreshold, row == currentPageIndex, false);
+        rebinarizePage(row, batch->pages()[row].currentThreshold, row == batch->currentIndex(),
+                       false);
     });
 }
 
 void MainWindow::onApplyToAllPages()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 
@@ -120,7 +123,7 @@ void MainWindow::onApplyToAllPages()
             QStringLiteral(
                 "Applied Style, Stroke, Despeckle, and Threshold (%1) to all %2 pages in %3 s.")
                 .arg(threshold)
-                .arg(pages.size())
+                .arg(batch->pages().size())
                 .arg(static_cast<double>(clock->elapsed()) / 1000.0, 0, 'f', 2),
             5000);
     };

@@ -61,41 +61,47 @@ QString fittedCaption(const QString& caption, const QFontMetrics& metrics, int w
 
 }  // namespace
 
+// The list icon of page `index`: its grey or 1-bit thumbnail ("Grayscale Document
+// Thumbnails"), with a "✂ DOC #n" banner when it starts a document of a batch of
+// several. `documentCount` below 0 and `documentNumber` below 1 are computed.
 void MainWindow::updateThumbnailIcon(int index, int documents, int documentNumber)
 {
-    if (!thumbnailList || index < 0 || index >= pages.size() || index >= thumbnailList->count())
+    if (!thumbnailList || index < 0 || index >= batch->pages().size() ||
+        index >= thumbnailList->count())
         return;
-    const BatchPage& page = pages[index];
+    const BatchPage& page = batch->pages()[index];
     const bool grey = !grayscaleThumbnailsAction || grayscaleThumbnailsAction->isChecked();
     QPixmap picture = grey ? page.originalThumbnail : page.bitonalThumbnail;
     if (picture.isNull()) picture = grey ? page.bitonalThumbnail : page.originalThumbnail;
     if (picture.isNull()) return;
 
-    if (documents < 0) documents = documentCount();
+    if (documents < 0) documents = batch->documentCount();
     QListWidgetItem* item = thumbnailList->item(index);
     if (documents < 2 || (index != 0 && !page.splitBefore)) {
         item->setIcon(QIcon(picture));
         return;
     }
     if (documentNumber <= 0) {
-        documentNumber =
-            1 + static_cast<int>(std::count_if(pages.cbegin() + 1, pages.cbegin() + index + 1,
-                                               [](const BatchPage& p) { return p.splitBefore; }));
+        documentNumber = 1 + static_cast<int>(std::count_if(
+                                 batch->pages().cbegin() + 1, batch->pages().cbegin() + index + 1,
+                                 [](const BatchPage& p) { return p.splitBefore; }));
     }
     item->setIcon(QIcon(withDocumentBanner(picture, documentNumber)));
 }
 
 void MainWindow::refreshAllThumbnailIcons()
 {
-    if (pages.isEmpty() || !thumbnailList) return;
-    const int documents = documentCount();
+    if (batch->pages().isEmpty() || !thumbnailList) return;
+    const int documents = batch->documentCount();
     int number = 1;
-    for (int i = 0; i < thumbnailList->count() && i < pages.size(); ++i) {
-        if (i > 0 && pages[i].splitBefore) ++number;
+    for (int i = 0; i < thumbnailList->count() && i < batch->pages().size(); ++i) {
+        if (i > 0 && batch->pages()[i].splitBefore) ++number;
         updateThumbnailIcon(i, documents, number);
     }
 }
 
+// Rewrites every item's caption, background and tooltip (page number, name, document
+// start, state), marks the batch unsaved and restarts the autosave timer.
 void MainWindow::refreshThumbnailCaptions()
 {
     if (thumbnailList) {
@@ -106,10 +112,10 @@ void MainWindow::refreshThumbnailCaptions()
         thumbnailList->ensurePolished();
         const QSize cell = thumbnailList->gridSize() - QSize(kCellMargin, kCellMargin);
         const QFontMetrics metrics(thumbnailList->font());
-        const int documents = documentCount();
+        const int documents = batch->documentCount();
         int number = 1;
-        for (int i = 0; i < pages.size() && i < thumbnailList->count(); ++i) {
-            const BatchPage& page = pages[i];
+        for (int i = 0; i < batch->pages().size() && i < thumbnailList->count(); ++i) {
+            const BatchPage& page = batch->pages()[i];
             if (i > 0 && page.splitBefore) ++number;
 
             const QString name = shortened(page.sourceName, 18, 16);
@@ -141,7 +147,7 @@ void MainWindow::refreshThumbnailCaptions()
                                                    : page.sourceName,
                          QString::number(page.pageWidth), QString::number(page.pageHeight),
                          QString::number(page.dpi), styleTag(page.styleIndex));
-            if (pages.size() > 1) {
+            if (batch->pages().size() > 1) {
                 toolTip += QStringLiteral("\nDocument #%1%2")
                                .arg(QString::number(number),
                                     page.customDocName.isEmpty()
@@ -153,8 +159,7 @@ void MainWindow::refreshThumbnailCaptions()
             item->setToolTip(toolTip);
         }
     }
-    if (!pages.isEmpty()) unsavedChanges = true;
-    if (autosaveTimer) autosaveTimer->start();
+    batch->markChanged();
 }
 
 }  // namespace Tessivo

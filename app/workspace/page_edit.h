@@ -3,7 +3,7 @@
 // commands and the page cleanup panel.
 #pragma once
 
-#include "app/shell/batch_page.h"
+#include "app/shell/batch/batch_page.h"
 
 #include <QImage>
 #include <QList>

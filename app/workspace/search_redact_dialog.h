@@ -10,7 +10,7 @@
 // the core's desktop rule set through pii_text_adapter.h. GUI thread only.
 #pragma once
 
-#include "core/recognition/ocr_page_result.h"
+#include "core/recognition/qt/ocr_page_result.h"
 
 #include <QDialog>
 #include <QList>

@@ -8,8 +8,8 @@
 #include "cli/run/cli_command_line.h"
 #include "cli/run/cli_run_settings.h"
 #include "cli/run/cli_stop.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,7 +15,7 @@
 #include "cli/run/pages/separator_barcode.h"
 #include "cli/run/scan_parameters_from_command_line.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "cli/run/comparable_path.h"
 #include "cli/run/non_utf8_names.h"
-#include "core/imaging/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
 
 #include <QDir>
 #include <QDirIterator>

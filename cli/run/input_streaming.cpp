@@ -1,9 +1,9 @@
 #include "cli/run/input_streaming.h"
 
 #include "cli/run/console_output.h"
-#include "core/imaging/decoder/document_decoder.h"
-#include "core/imaging/decoder/missing_page_runs.h"
-#include "core/imaging/decoder/refused_page_text.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/missing_page_runs.h"
+#include "core/imaging/qt/decoder/refused_page_text.h"
 
 #include <QStringList>
 

@@ -7,7 +7,7 @@
 
 #include "cli/run/cli_run_state.h"
 #include "cli/run/pages/page_stream.h"
-#include "core/imaging/decoder/loaded_page.h"
+#include "core/imaging/qt/decoder/loaded_page.h"
 
 #include <QList>
 #include <QString>

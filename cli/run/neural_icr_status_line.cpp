@@ -2,7 +2,7 @@
 
 #include "cli/run/neural_icr_status_text.h"
 #include "core/recognition/icr_model_inventory.h"
-#include "core/recognition/neural_icr_engine_cache.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 
 #include "cli/run/console_output.h"
 #include "cli/run/neural_icr_status_line.h"
-#include "core/recognition/neural_icr_engine_cache.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 
 namespace Tessivo {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "cli/run/cli_run_settings.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 namespace Tessivo {
 

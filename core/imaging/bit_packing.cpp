@@ -1,9 +1,29 @@
 #include "core/imaging/bit_packing.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 
 namespace TessivoCore {
+namespace {
+
+constexpr std::int64_t kMaxPagePixels = 268435456;
+
+// Entry b: the eight pixels of packed byte b, most significant bit first, 255 for a 1 bit.
+using UnpackTable = std::array<std::array<std::uint8_t, 8>, 256>;
+
+const UnpackTable& unpack_table()
+{
+    static const UnpackTable table = [] {
+        UnpackTable built{};
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i) built[b][i] = (b >> (7 - i)) & 1 ? 255 : 0;
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace
 
 void pack_gray_to_1bit(const std::uint8_t* gray, int width, int height, int threshold,
                        std::uint8_t* dest, std::int64_t destStride)
@@ -36,6 +56,40 @@ void pack_gray_to_1bit(const std::uint8_t* gray, int width, int height, int thre
             *out = bits;
         }
     }
+}
+
+BitonalPage pack_bitonal_page(const std::uint8_t* bytes, int width, int height, int threshold,
+                              int dpi)
+{
+    BitonalPage page;
+    if (bytes == nullptr || width <= 0 || height <= 0 ||
+        std::int64_t{width} * height > kMaxPagePixels)
+        return page;
+    page.width = width;
+    page.height = height;
+    page.stride = (std::int64_t{width} + 7) / 8;
+    page.dpi = dpi;
+    page.rows.resize(static_cast<std::size_t>(page.stride * height));
+    pack_gray_to_1bit(bytes, width, height, threshold, page.rows.data(), page.stride);
+    return page;
+}
+
+std::vector<std::uint8_t> unpack_bitonal_page(const BitonalPage& page)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!page.holds_page()) return bytes;
+    const auto width = static_cast<std::size_t>(page.width);
+    bytes.resize(width * static_cast<std::size_t>(page.height));
+    const UnpackTable& table = unpack_table();
+    const int wholeBytes = page.width / 8;
+    const int tail = page.width % 8;
+    for (int y = 0; y < page.height; ++y) {
+        const std::uint8_t* src = page.row(y);
+        std::uint8_t* dst = bytes.data() + width * static_cast<std::size_t>(y);
+        for (int b = 0; b < wholeBytes; ++b) std::memcpy(dst + 8 * b, table[src[b]].data(), 8);
+        if (tail) std::memcpy(dst + 8 * wholeBytes, table[src[wholeBytes]].data(), tail);
+    }
+    return bytes;
 }
 
 }  // namespace TessivoCore

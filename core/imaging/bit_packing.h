@@ -1,8 +1,12 @@
 // Packing of one-byte-per-pixel pages into 1-bit rows for files (swap page files, PDF
-// Flate images).
+// Flate images) and into BitonalPage records, and the way back for the editors that work on
+// bytes (redaction boxes, stamps).
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace TessivoCore {
 
@@ -15,5 +19,16 @@ namespace TessivoCore {
 // destStride is below ceil(width/8) (it would write past the row).
 void pack_gray_to_1bit(const std::uint8_t* gray, int width, int height, int threshold,
                        std::uint8_t* dest, std::int64_t destStride);
+
+// `height` rows of `width` bytes (below `threshold` is ink, as in pack_gray_to_1bit) as a
+// BitonalPage with stride ceil(width/8) and `dpi`. An empty record when a size is not
+// positive, `bytes` is null or the page has more than 268435456 pixels. std::bad_alloc
+// propagates.
+BitonalPage pack_bitonal_page(const std::uint8_t* bytes, int width, int height, int threshold,
+                              int dpi);
+
+// The page as width x height bytes, 0 ink, 255 paper; empty when !page.holds_page().
+// std::bad_alloc propagates.
+std::vector<std::uint8_t> unpack_bitonal_page(const BitonalPage& page);
 
 }  // namespace TessivoCore

@@ -2,6 +2,8 @@
 // page of the whole-list front.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+#include "core/writers/mrc_layer_record.h"
 #include "core/writers/pdf_text_word.h"
 
 #include <cstdint>
@@ -25,6 +27,13 @@ struct PdfStreamedPage {
     // Colour plane for mixed-raster pages: width x height x 3 bytes RGB, rows packed; any
     // other size counts as no colour plane.
     std::vector<std::uint8_t> rgb;
+    // The page already packed: when its rows are not empty it is coded as it is, with its
+    // own width and height, and `storage`, `pixels`, `width`, `height` and `threshold` are
+    // not read (`dpi` still is).
+    BitonalPage packed;
+    // Colour layers coded already (PdfWriter::code_mrc_layers) for this page: with MRC
+    // encoding they are written as they are when coded(), and `rgb` is not read.
+    MrcLayers layers;
 
     void reset() { *this = PdfStreamedPage(); }
 };

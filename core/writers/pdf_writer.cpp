@@ -54,20 +54,25 @@ struct PageImage {
     bool group4 = false;
 };
 
-PageImage code_page_image(const std::uint8_t* plane, int width, int height, int threshold,
-                          bool wantGroup4)
+PageImage code_page_image(const BitonalPage& page, bool wantGroup4)
 {
     PageImage image;
     if (wantGroup4) {
-        image.data = encode_ccitt_g4(plane, width, height, threshold);
+        image.data = encode_ccitt_g4(page);
         image.group4 = !image.data.empty();
         if (image.group4) return image;
     }
-    const auto rowBytes = static_cast<std::size_t>((width + 7) / 8);
-    std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(height), 0xFF);
-    pack_gray_to_1bit(plane, width, height, threshold, rows.data(),
-                      static_cast<std::int64_t>(rowBytes));
-    image.data = zlib_compress(rows.data(), rows.size(), rowBytes);
+    const std::int64_t rowBytes = (std::int64_t{page.width} + 7) / 8;
+    if (page.stride == rowBytes) {
+        image.data =
+            zlib_compress(page.rows.data(), static_cast<std::uint64_t>(rowBytes * page.height),
+                          static_cast<std::size_t>(rowBytes));
+        return image;
+    }
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(rowBytes * page.height));
+    for (int y = 0; y < page.height; ++y)
+        std::copy_n(page.row(y), rowBytes, rows.data() + rowBytes * y);
+    image.data = zlib_compress(rows.data(), rows.size(), static_cast<std::size_t>(rowBytes));
     return image;
 }
 
@@ -113,24 +118,39 @@ public:
 
     bool write_page(int pageIndex, const PdfStreamedPage& page, std::string& error)
     {
-        const std::int64_t pixelCount = static_cast<std::int64_t>(page.width) * page.height;
-        if (page.width < 1 || page.height < 1)
+        const bool packedGiven = !page.packed.rows.empty();
+        const int width = packedGiven ? page.packed.width : page.width;
+        const int height = packedGiven ? page.packed.height : page.height;
+        const std::int64_t pixelCount = static_cast<std::int64_t>(width) * height;
+        if (width < 1 || height < 1)
             return fail(error, page_label(pageIndex) + ": width and height must be at least 1");
         if (pixelCount > kMaxPlanePixels)
             return fail(error, page_label(pageIndex) + ": more than 268435456 pixels");
-        const std::uint8_t* plane = page.pixels;
-        if (plane == nullptr) {
-            if (page.storage.empty() ||
-                page.storage.size() < static_cast<std::uint64_t>(pixelCount))
+        // A page given as bytes is packed once here; every coder reads the packed rows.
+        BitonalPage packedHere;
+        if (packedGiven) {
+            if (!page.packed.holds_page())
                 return fail(error, page_label(pageIndex) + ": no pixels");
-            plane = page.storage.data();
+        } else {
+            const std::uint8_t* plane = page.pixels;
+            if (plane == nullptr) {
+                if (page.storage.empty() ||
+                    page.storage.size() < static_cast<std::uint64_t>(pixelCount))
+                    return fail(error, page_label(pageIndex) + ": no pixels");
+                plane = page.storage.data();
+            }
+            packedHere = pack_bitonal_page(plane, width, height, page.threshold, 0);
         }
-        const bool mrcWanted = options_.encoding == PdfExportOptions::kEncodingMrc &&
-                               page.rgb.size() == static_cast<std::uint64_t>(pixelCount) * 3;
+        const BitonalPage& mask = packedGiven ? page.packed : packedHere;
+        const bool mrcEncoding = options_.encoding == PdfExportOptions::kEncodingMrc;
+        const bool layersGiven = mrcEncoding && page.layers.coded();
+        const bool mrcWanted =
+            layersGiven ||
+            (mrcEncoding && page.rgb.size() == static_cast<std::uint64_t>(pixelCount) * 3);
 
         const int dpi = resolve_dpi(page.dpi);
-        const double pageWidth = page.width * 72.0 / dpi;
-        const double pageHeight = page.height * 72.0 / dpi;
+        const double pageWidth = width * 72.0 / dpi;
+        const double pageHeight = height * 72.0 / dpi;
 
         PlacedTextLayer text;
         if (!page.words.empty())
@@ -144,16 +164,14 @@ public:
             plan_.nextFree += 3;  // CIDFont, FontDescriptor, ToUnicode
         }
 
-        const PageImage image =
-            code_page_image(plane, page.width, page.height, page.threshold,
-                            options_.encoding == PdfExportOptions::kEncodingGroup4 || mrcWanted);
+        const PageImage image = code_page_image(
+            mask, options_.encoding == PdfExportOptions::kEncodingGroup4 || mrcWanted);
 
-        MrcLayers layers;
+        MrcLayers codedHere;
+        const MrcLayers& layers = layersGiven ? page.layers : codedHere;
         int foreground = 0;
-        if (mrcWanted &&
-            encode_mrc_layers(page.rgb.data(), plane, page.width, page.height, page.threshold,
-                              options_.mrcBlockSize, options_.mrcBackgroundQuality,
-                              options_.mrcForegroundQuality, layers)) {
+        if (layersGiven ||
+            (mrcWanted && PdfWriter::code_mrc_layers(page.rgb.data(), mask, options_, codedHere))) {
             foreground = plan_.take();
             plan_.take();  // the mask
             anyMrcPage_ = true;
@@ -162,13 +180,13 @@ public:
         write_page_object(pageIndex, pageWidth, pageHeight, text, foreground);
         write_content(pageIndex, pageWidth, pageHeight, text.runs, foreground != 0);
         if (foreground == 0) {
-            write_image(pageIndex, page.width, page.height, image);
+            write_image(pageIndex, width, height, image);
             return true;
         }
         write_colour_layer(PdfObjectPlan::image_object(pageIndex), layers, layers.backgroundJpeg,
                            0);
         write_colour_layer(foreground, layers, layers.foregroundJpeg, foreground + 1);
-        write_bilevel_image(foreground + 1, page.width, page.height, image,
+        write_bilevel_image(foreground + 1, width, height, image,
                             "   /ImageMask true\n   /BitsPerComponent 1\n   /Decode [0 1]\n");
         return true;
     }
@@ -447,6 +465,13 @@ bool PdfWriter::write_multipage_1bit_pdf(const std::string& path,
 {
     std::string error;
     return write_multipage_1bit_pdf(path, pages, options, error);
+}
+
+bool PdfWriter::code_mrc_layers(const std::uint8_t* rgb, const BitonalPage& mask,
+                                const PdfExportOptions& options, MrcLayers& out)
+{
+    return encode_mrc_layers(rgb, mask, options.mrcBlockSize, options.mrcBackgroundQuality,
+                             options.mrcForegroundQuality, out);
 }
 
 bool PdfWriter::provide_input_page(const std::vector<PdfPageInput>& pages, int pageIndex,

@@ -10,7 +10,8 @@
 // With `pdfA` or any attachment the file is PDF/A-2b (PDF/A-3b with attachments): Info and
 // XMP metadata, an sGray (sRGB once a page is mixed-raster) output intent, and each
 // attachment as an associated file whose description carries its SHA-256. With MRC encoding a
-// page that has a matching colour plane gets JPEG paper and ink layers behind its 1-bit mask.
+// page that has coded colour layers or a matching colour plane gets JPEG paper and ink layers
+// behind its 1-bit mask.
 #pragma once
 
 #include "core/writers/pdf_export_options.h"
@@ -32,7 +33,8 @@ public:
     // is called exactly once for each index 0 .. pageCount-1, in order, on the caller's
     // thread, with a freshly reset record; it fills the record and returns true, or
     // returns false to stop the run. A page needs width, height >= 1, at most 268435456
-    // pixels, and a plane: `pixels`, or else `storage` with width x height bytes.
+    // pixels, and a plane: `packed` (coded as it is), else `pixels`, else `storage` with
+    // width x height bytes.
     // Returns true only when the whole file was written, closed and put in place. On false,
     // `error` names the cause and no new file is left; an earlier file at `path` is kept.
     // No exception leaves this function.
@@ -52,6 +54,14 @@ public:
     static bool write_multipage_1bit_pdf(const std::string& path,
                                          const std::vector<PdfPageInput>& pages,
                                          const PdfExportOptions& options);
+
+    // Codes the colour layers of one page ahead of writing, as write_streaming_1bit_pdf
+    // would with `options` (block size, qualities): `rgb` holds mask.width x mask.height x
+    // 3 bytes, rows packed; `mask` is the page's final 1-bit page. False, with `out` not to
+    // be used, for a null `rgb`, a mask that does not hold a page, or a failed JPEG.
+    // Re-entrant; std::bad_alloc propagates.
+    static bool code_mrc_layers(const std::uint8_t* rgb, const BitonalPage& mask,
+                                const PdfExportOptions& options, MrcLayers& out);
 
     // The whole-list provider for index `pageIndex` (0 .. pages.size()-1): copies the
     // `pixels` pointer (not the pixels), sizes, dpi, threshold, words and rgb into `page`.

@@ -2,6 +2,8 @@
 // command line), turned into the core writer's records by TiffExporter.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,9 @@ struct TiffStreamedPage {
     int width = 0;
     int height = 0;
     int dpi = 300;  // 50..2400; anything else is written as 300
+    // The page already packed: when its rows are not empty it is coded as it is, and
+    // `storage`, `pixels`, `width` and `height` are not read.
+    TessivoCore::BitonalPage packed;
 };
 
 // One page of the whole-list export; the caller keeps `pixels` alive during the call.

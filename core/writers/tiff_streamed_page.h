@@ -1,6 +1,8 @@
 // One page handed by a provider to the multi-page G4 TIFF writer.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,10 @@ struct TiffStreamedPage {
     int height = 0;       // pixels
     int dpi = 300;        // written as 300 when below 1, then clamped to 72..2400
     int threshold = 128;  // a pixel below it is black ink
+    // The page already packed: when its rows are not empty it is coded as it is, with its
+    // own width and height, and `storage`, `pixels`, `width`, `height` and `threshold` are
+    // not read (`dpi` still is). Released right after encoding.
+    BitonalPage packed;
 };
 
 }  // namespace TessivoCore::Export

@@ -18,10 +18,9 @@ namespace {
 // several callers at once and beside other work; spinning threads then take the cores the
 // runs need (measured: 27 instead of 8 CPU seconds per page with 8 threads on a busy
 // machine, and three times the wall time).
-// Notes 2: a run's tensors come from the C library's heap, not from a memory arena and a
-// planned block per input shape: an arena keeps what the largest runs side by side once
-// took (gigabytes with a page per core) and gives nothing back, and every page and line
-// has a shape of its own.
+// Notes 2: no memory pattern (a planned block per input shape): every page and line has a
+// shape of its own. The sessions share the process's CPU arena (onnx_runtime_binding.cpp),
+// which grows by what a run asks for; without an arena, detection was 12 times slower.
 Ort::SessionOptions make_session_options(int threads)
 {
     Ort::SessionOptions options;
@@ -30,6 +29,7 @@ Ort::SessionOptions make_session_options(int threads)
     if (threads > 0) options.SetIntraOpNumThreads(threads);
     options.SetInterOpNumThreads(1);
     options.AddConfigEntry(kOrtSessionOptionsConfigAllowIntraOpSpinning, "0");
+    options.AddConfigEntry(kOrtSessionOptionsConfigUseEnvAllocators, "1");
     return options;
 }
 

@@ -26,6 +26,35 @@ struct OnnxRuntimeBinding {
     std::string lastFailure;
 };
 
+// The CPU arena every session of the process shares (session.use_env_allocators), growing by
+// what a run asks for instead of the next power of two. Without it (the runtime refused it)
+// each session keeps an arena of its own.
+// Notes 1: measured on the full-cleanup job over 44 degraded pages: 70 MB less at the peak
+// and no more CPU time. Shrinking the arena after every run (a run option) gave more memory
+// and a third more CPU time: every run then grew it again.
+void register_cpu_arena(Ort::Env& environment)
+{
+    const OrtApi& api = Ort::GetApi();
+    const char* keys[] = {"arena_extend_strategy"};
+    const std::size_t values[] = {1};  // kSameAsRequested
+    OrtArenaCfg* config = nullptr;
+    if (OrtStatus* status = api.CreateArenaCfgV2(keys, values, 1, &config)) {
+        api.ReleaseStatus(status);
+        return;
+    }
+    OrtMemoryInfo* memory = nullptr;
+    if (OrtStatus* status =
+            api.CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &memory)) {
+        api.ReleaseStatus(status);
+        api.ReleaseArenaCfg(config);
+        return;
+    }
+    if (OrtStatus* status = api.CreateAndRegisterAllocator(environment, memory, config))
+        api.ReleaseStatus(status);
+    api.ReleaseMemoryInfo(memory);
+    api.ReleaseArenaCfg(config);
+}
+
 OnnxRuntimeBinding& binding()
 {
     static OnnxRuntimeBinding instance;
@@ -132,8 +161,10 @@ const OrtApi* load_onnx_runtime(const std::string& runtimeDir)
         state.runtimeVersion = base->GetVersionString();
         Ort::InitApi(api);
         try {
-            if (state.environment == nullptr)
+            if (state.environment == nullptr) {
                 state.environment = new Ort::Env(ORT_LOGGING_LEVEL_ERROR, "TessivoICR");
+                register_cpu_arena(*state.environment);
+            }
         } catch (const std::exception& error) {
             state.lastFailure =
                 std::string("ONNX Runtime environment creation failed: ") + error.what();

@@ -2,7 +2,7 @@
 //
 // Built on poppler's core renderer (Splash); nothing of poppler shows through this header.
 // Used by the PDF render workers of the document decoder
-// (core/imaging/decoder/pdf_page_loader.h).
+// (core/imaging/qt/decoder/pdf_page_loader.h).
 //
 // Threads: an object belongs to the thread that uses it (one document per worker thread);
 // different objects may load and render on different threads at the same time, also the

@@ -3,21 +3,22 @@
 #include "app/intake/watch/batch_output_path.h"
 #include "app/intake/watch/batch_sidecars.h"
 #include "app/intake/watch/watch_folder_timers.h"
-#include "core/imaging/adapters/page_image_conversion.h"
-#include "core/imaging/decoder/document_decoder.h"
-#include "core/imaging/decoder/refused_page_text.h"
-#include "core/imaging/stamp/stamp_renderer.h"
-#include "core/imaging/stamp/stamp_text.h"
-#include "core/pipeline/adapters/page_cleaning.h"
-#include "core/pipeline/adapters/page_failure_text.h"
+#include "core/imaging/bit_packing.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/refused_page_text.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/imaging/qt/stamp/stamp_text.h"
 #include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/qt/page_cleaning.h"
+#include "core/pipeline/qt/page_failure_text.h"
 #include "core/pipeline/scan_parameter_builder.h"
-#include "core/recognition/ocr_dispatch.h"
-#include "core/recognition/ocr_settings.h"
-#include "core/recognition/text_layer_words.h"
+#include "core/recognition/qt/ocr_dispatch.h"
+#include "core/recognition/qt/ocr_settings.h"
+#include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_export_options.h"
 #include "core/writers/pdf_writer.h"
-#include "core/writers/tiff_exporter.h"
+#include "core/writers/qt/tiff_exporter.h"
 #include "platform/file_lock/regular_file_pin.h"
 
 #include <QElapsedTimer>
@@ -292,23 +293,25 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
     return ok;
 }
 
-bool BatchJob::loadStampedPage(int index, std::vector<std::uint8_t>& bytes) const
+bool BatchJob::loadStampedPage(int index, TessivoCore::BitonalPage& packed,
+                               std::vector<std::uint8_t>& bytes) const
 {
     if (cancelled() || index < 0 || index >= int(pages_.size())) return false;
     const BatchSwappedPage& kept = pages_[std::size_t(index)];
-    if (!store_.loadBitonalBytes(kept.swapPage, bytes)) return false;
-    if (stampContext_.applyStamp) {
-        const QString text =
-            expandStampText(stampContext_.stamp, stampContext_.stamp.startNumber + index, index + 1,
-                            stampContext_.pageCount, stampContext_.when);
-        stampBinaryPage(bytes, kept.width, kept.height, text, stampContext_.stamp, kept.dpi);
-    }
+    if (!store_.loadBitonalPage(kept.swapPage, packed)) return false;
+    if (!stampContext_.applyStamp) return true;
+    bytes = TessivoCore::unpack_bitonal_page(packed);
+    packed = TessivoCore::BitonalPage();
+    const QString text =
+        expandStampText(stampContext_.stamp, stampContext_.stamp.startNumber + index, index + 1,
+                        stampContext_.pageCount, stampContext_.when);
+    stampBinaryPage(bytes, kept.width, kept.height, text, stampContext_.stamp, kept.dpi);
     return !bytes.empty();
 }
 
 bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
 {
-    if (!loadStampedPage(index, page.storage)) return false;
+    if (!loadStampedPage(index, page.packed, page.storage)) return false;
     const BatchSwappedPage& kept = pages_[std::size_t(index)];
     page.width = kept.width;
     page.height = kept.height;
@@ -320,9 +323,11 @@ bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
         return true;
     }
     // Read the page as it is written, stamp included, so that the text layer lies over it.
+    std::vector<std::uint8_t> unpacked;
+    if (page.storage.empty()) unpacked = TessivoCore::unpack_bitonal_page(page.packed);
+    const std::uint8_t* bytes = page.storage.empty() ? unpacked.data() : page.storage.data();
     const QImage written =
-        QImage(page.storage.data(), kept.width, kept.height, kept.width, QImage::Format_Grayscale8)
-            .copy();
+        QImage(bytes, kept.width, kept.height, kept.width, QImage::Format_Grayscale8).copy();
     const OcrPageResult result = recognizePage(written, jobOcrSettings(settings_, kept.dpi, 0), {});
     if (result.ok && !result.words.isEmpty()) page.words = toTextLayerWords(result.words);
     return true;
@@ -330,7 +335,7 @@ bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
 
 bool BatchJob::provideTiffPage(int index, TiffStreamedPage& page)
 {
-    if (!loadStampedPage(index, page.storage)) return false;
+    if (!loadStampedPage(index, page.packed, page.storage)) return false;
     const BatchSwappedPage& kept = pages_[std::size_t(index)];
     page.width = kept.width;
     page.height = kept.height;

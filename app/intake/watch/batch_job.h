@@ -15,9 +15,9 @@
 #include "app/intake/watch/watch_folder_settings.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/decoder/loaded_page.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/decoder/loaded_page.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/pipeline/page_clean_parameters.h"
 #include "core/writers/pdf_page_records.h"
 #include "core/writers/pdf_text_word.h"
@@ -108,7 +108,10 @@ private:
     bool writeDocuments(BatchQueueItem& item, QString& error);
     bool providePdfPage(int index, TessivoCore::Export::PdfStreamedPage& page);
     bool provideTiffPage(int index, TiffStreamedPage& page);
-    bool loadStampedPage(int index, std::vector<std::uint8_t>& bytes) const;
+    // Page `index` as it is written: `packed` as stored, or, with the stamp applied, the
+    // stamped page in `bytes` and `packed` empty. False when it cannot be read back.
+    bool loadStampedPage(int index, TessivoCore::BitonalPage& packed,
+                         std::vector<std::uint8_t>& bytes) const;
     bool cancelled() const { return cancelRequested_.load(); }
 
     const WatchFolderSettings settings_;

@@ -91,7 +91,8 @@ std::span<const Command> MainWindowCommands::programMenuRows()
          .text = "Grayscale Document Thumbnails",
          .run =
              [](MainWindow& window) {
-                 for (int i = 0; i < window.pages.size(); ++i) window.updateThumbnailIcon(i);
+                 for (int i = 0; i < window.batch->pages().size(); ++i)
+                     window.updateThumbnailIcon(i);
              },
          .check = Check::On,
          .action = &W::grayscaleThumbnailsAction},

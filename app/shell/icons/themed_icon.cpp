@@ -14,11 +14,13 @@ namespace {
 
 constexpr char kGlyphProperty[] = "_tessivo_icon_glyph";
 constexpr char kSizeProperty[] = "_tessivo_icon_size";
+constexpr char kGroundProperty[] = "_tessivo_icon_ground";
 
-void recordThemedIcon(QObject* owner, int glyph, int size)
+void recordThemedIcon(QObject* owner, int glyph, int size, IconGround ground)
 {
     owner->setProperty(kGlyphProperty, glyph);
     owner->setProperty(kSizeProperty, size);
+    owner->setProperty(kGroundProperty, static_cast<int>(ground));
 }
 
 // The icon recorded on `owner` in the current theme, or a null icon when none is recorded.
@@ -26,12 +28,13 @@ QIcon remadeIcon(const QObject* owner)
 {
     const QVariant glyph = owner->property(kGlyphProperty);
     if (!glyph.isValid()) return QIcon();
-    return makeIcon(glyph.toInt(), owner->property(kSizeProperty).toInt());
+    return makeIcon(glyph.toInt(), owner->property(kSizeProperty).toInt(),
+                    static_cast<IconGround>(owner->property(kGroundProperty).toInt()));
 }
 
 }  // namespace
 
-QIcon makeIcon(int glyph, int size)
+QIcon makeIcon(int glyph, int size, IconGround ground)
 {
     const ThemePalette palette = themePalette(currentThemeId());
     struct Variant {
@@ -42,11 +45,16 @@ QIcon makeIcon(int glyph, int size)
     };
     // On-state colours are fixed: checked tool buttons sit on the theme's
     // primaryButtonHover, which is the same blue in every theme.
+    const QColor white(0xff, 0xff, 0xff);
+    const QColor paleBlue(0xba, 0xe6, 0xfd);
+    const bool onPrimary = ground == IconGround::PrimaryButton;
     const Variant variants[] = {
-        {QIcon::Normal, QIcon::Off, palette.iconPrimary, palette.iconAccent},
-        {QIcon::Normal, QIcon::On, QColor(0xff, 0xff, 0xff), QColor(0xba, 0xe6, 0xfd)},
-        {QIcon::Active, QIcon::Off, palette.iconActivePrimary, palette.iconActiveAccent},
-        {QIcon::Active, QIcon::On, QColor(0xff, 0xff, 0xff), QColor(0xff, 0xff, 0xff)},
+        {QIcon::Normal, QIcon::Off, onPrimary ? white : palette.iconPrimary,
+         onPrimary ? paleBlue : palette.iconAccent},
+        {QIcon::Normal, QIcon::On, white, paleBlue},
+        {QIcon::Active, QIcon::Off, onPrimary ? white : palette.iconActivePrimary,
+         onPrimary ? white : palette.iconActiveAccent},
+        {QIcon::Active, QIcon::On, white, white},
         {QIcon::Disabled, QIcon::Off, palette.iconDisabled, palette.iconDisabled},
     };
     QIcon icon;
@@ -70,13 +78,13 @@ QIcon makeIcon(int glyph, int size)
 void setThemedIcon(QAction* action, int glyph, int size)
 {
     action->setIcon(makeIcon(glyph, size));
-    recordThemedIcon(action, glyph, size);
+    recordThemedIcon(action, glyph, size, IconGround::Theme);
 }
 
-void setThemedIcon(QAbstractButton* button, int glyph, int size)
+void setThemedIcon(QAbstractButton* button, int glyph, int size, IconGround ground)
 {
-    button->setIcon(makeIcon(glyph, size));
-    recordThemedIcon(button, glyph, size);
+    button->setIcon(makeIcon(glyph, size, ground));
+    recordThemedIcon(button, glyph, size, ground);
 }
 
 void redrawThemedIcons(QObject* root)

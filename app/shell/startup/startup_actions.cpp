@@ -89,13 +89,19 @@ void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, 
             paths.append(path);
     }
     if (!paths.isEmpty()) window.importFilePaths(paths);
-    if (!splitPreview || window.pages.isEmpty()) return;
+    if (!splitPreview || window.batch->pages().isEmpty()) return;
     if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
     if (window.splitViewAction) window.splitViewAction->setChecked(true);
 }
 
 void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& snapshotPath)
 {
+    // The texts the import has just written (page counts, "All (4)") have only asked their
+    // layouts for room, as the next turn of the event loop would give it: each pass settles
+    // one level of nested layouts, and the window nests fewer than this.
+    constexpr int kLayoutLevels = 12;
+    for (int level = 0; level < kLayoutLevels; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window.grab().save(snapshotPath, "PNG");
     // Not quit(): in Qt 6 that closes the windows first, and the main window's close would
     // then store this run's geometry over the user's and ask about unsaved pages, or refuse

@@ -40,7 +40,8 @@ void scheduleStartupActions(QObject* context, const StartupOptions& options,
 // one page in the batch, checks the split-curtain view action.
 void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview);
 
-// Saves the whole window as a PNG image at `snapshotPath`, then ends `app`'s event loop with
+// Saves the whole window, its layouts following the texts set just before, as a PNG image at
+// `snapshotPath`, then ends `app`'s event loop with
 // exit code 0 without closing the window (no close questions, no stored geometry); a failed
 // save is not reported.
 void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& snapshotPath);

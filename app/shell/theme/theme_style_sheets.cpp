@@ -30,7 +30,9 @@ QToolButton#primaryToolbarExportBtn { background-color: %11; color: #ffffff; bor
 QToolButton#primaryToolbarExportBtn:hover { background-color: %10; }
 QToolButton#primaryToolbarExportBtn:disabled { background-color: %12; color: %9; border-color: %8; }
 QDockWidget { color: %9; font-weight: 700; font-size: 11px; }
-QDockWidget::title { background-color: %3; padding: 7px 10px; border-top: 1px solid %5; border-bottom: 1px solid %5; }
+QFrame#dockTitleBar { background-color: %3; border-top: 1px solid %5; border-bottom: 1px solid %5; }
+QFrame#dockTitleBar QLabel { color: %9; font-weight: 700; font-size: 11px; }
+QToolButton#dockCloseButton { padding: 1px; border-radius: 3px; }
 QScrollArea { background-color: %13; border: none; }
 QScrollArea > QWidget > QWidget { background-color: %13; }
 QFrame#inspectorCard { background-color: %14; border: 1px solid %5; border-radius: 8px; }

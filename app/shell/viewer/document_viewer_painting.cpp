@@ -309,11 +309,18 @@ void DocumentViewer::paintEmptyState(QPainter& painter)
     y += 30;
     setPixelFont(painter, 12, false);
     painter.setPen(QColor(palette.textMuted));
-    painter.drawText(
-        QRectF(panel.left() + 28, y, panelW - 56, 20), Qt::AlignCenter,
+    // A long translation takes a second line instead of running past the panel's sides.
+    const QString formats =
         translateUiText(QStringLiteral("Supports PDF, Multi-Page TIFF, JPEG, PNG & BMP "
-                                       "• Mixed batch folders expand automatically")));
-    y += 28;
+                                       "• Mixed batch folders expand automatically"));
+    const QRectF formatsBox(panel.left() + 28, y, panelW - 56, 20);
+    const int wrapped = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const double formatsHeight =
+        std::max(formatsBox.height(),
+                 std::ceil(painter.boundingRect(formatsBox, wrapped, formats).height()));
+    painter.drawText(QRectF(formatsBox.topLeft(), QSizeF(formatsBox.width(), formatsHeight)),
+                     Qt::AlignCenter | Qt::TextWordWrap, formats);
+    y += formatsHeight + 8;
 
     setPixelFont(painter, 11, true);
     const QString chipText =

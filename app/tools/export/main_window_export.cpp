@@ -4,6 +4,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/split_document.h"
 #include "app/shell/format_byte_size.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
@@ -11,10 +12,9 @@
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/unified_export_options.h"
-#include "app/workspace/split_document.h"
-#include "core/recognition/text_layer_words.h"
+#include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
-#include "core/writers/tiff_exporter.h"
+#include "core/writers/qt/tiff_exporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,9 +115,12 @@ int stepSplitPage(ExportRun& run, int index, const QString& labelFormat)
 
 }  // namespace
 
+// Writes the batch (or the selected pages) as `options` asks and reports the outcome
+// itself: status bar and completion dialog, an "Export Failed" box, or a cancel message.
+// Nothing, silently, while busy, without pages or without an output path.
 void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
 {
-    if (busy || pages.isEmpty() || options.outputPath.isEmpty()) return;
+    if (busy || batch->pages().isEmpty() || options.outputPath.isEmpty()) return;
     busy = true;
     const auto clearBusy = qScopeGuard([this] { busy = false; });
 
@@ -125,7 +128,7 @@ void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
     if (options.selectedOnly) {
         run.rows = selectedPageRows();
     } else {
-        for (int row = 0; row < pages.size(); ++row) run.rows.append(row);
+        for (int row = 0; row < batch->pages().size(); ++row) run.rows.append(row);
     }
     if (run.rows.isEmpty()) return;
 
@@ -138,7 +141,8 @@ void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
     run.pdfOptions.subject = options.subject.toStdString();
     run.pdfOptions.keywords = options.keywords.toStdString();
 
-    const bool split = options.splitDocuments && !options.selectedOnly && documentCount() > 1;
+    const bool split =
+        options.splitDocuments && !options.selectedOnly && batch->documentCount() > 1;
     switch (options.kind) {
         case 0:
         case 1:
@@ -155,6 +159,8 @@ void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
     }
 }
 
+// The branches of one export run: PDF or TIFF documents (one file, or one per split
+// document), individual page files, the OCR transcript.
 void MainWindow::exportDocuments(ExportRun& run, bool split)
 {
     const UnifiedExportOptions& options = run.options;
@@ -223,7 +229,7 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
             fail(pdf ? QStringLiteral("Could not write PDF document to disk.")
                      : QStringLiteral("Could not write multi-page CCITT Group 4 TIFF to disk."));
         } else {
-            unsavedChanges = false;
+            batch->setUnsavedChanges(false);
             const QString size = formatByteSize(sizeOnDisk(options.outputPath));
             if (pdf) {
                 showStatusMessage(statusBar(), QStringLiteral("PDF export complete."), 4000);
@@ -250,7 +256,7 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
 
     const QDir folder(options.outputPath);
     QDir().mkpath(options.outputPath);
-    const QList<SplitDocument> documents = computeSplitDocuments(options.pageFilePrefix);
+    const QList<SplitDocument> documents = batch->splitDocuments(options.pageFilePrefix);
     run.documentTotal = static_cast<int>(documents.size());
     int filesWritten = 0;
     qint64 totalSize = 0;
@@ -281,7 +287,7 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
                  : QStringLiteral("Could not write split TIFF documents to destination folder."));
         return;
     }
-    unsavedChanges = false;
+    batch->setUnsavedChanges(false);
     const QString size = formatByteSize(totalSize);
     if (pdf) {
         showStatusMessage(statusBar(), QStringLiteral("Split multi-document PDF export complete."),
@@ -304,13 +310,14 @@ void MainWindow::exportDocuments(ExportRun& run, bool split)
 
 // The streamed records take a copy of the 1-bit plane, so the page may be evicted as soon
 // as the record is filled.
+// The writer's record of batch page `row`; false when the page cannot be loaded.
 bool MainWindow::fillPdfRecord(ExportRun& run, int row, PdfStreamedPage& out)
 {
-    if (!ensurePageResident(row)) return false;
+    if (!batch->ensureResident(row)) return false;
     if (run.options.runOcr) ensurePageOcr(row);
     // OCR may have waited in an event loop; the page must still be there and loaded.
-    if (row >= pages.size() || !ensurePageResident(row)) return false;
-    const BatchPage& page = pages[row];
+    if (row >= batch->pages().size() || !batch->ensureResident(row)) return false;
+    const BatchPage& page = batch->pages()[row];
     out.storage = page.bitonal;
     out.width = page.pageWidth;
     out.height = page.pageHeight;
@@ -319,22 +326,23 @@ bool MainWindow::fillPdfRecord(ExportRun& run, int row, PdfStreamedPage& out)
     out.words = layerWords(page, run.options.runOcr);
     out.rgb = buildMrcColorPlane(run.options, page);
     run.wordCount += static_cast<int>(out.words.size());
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
     return true;
 }
 
 bool MainWindow::fillTiffRecord(int row, TiffStreamedPage& out)
 {
-    if (!ensurePageResident(row)) return false;
-    const BatchPage& page = pages[row];
+    if (!batch->ensureResident(row)) return false;
+    const BatchPage& page = batch->pages()[row];
     out.storage = page.bitonal;
     out.width = page.pageWidth;
     out.height = page.pageHeight;
     out.dpi = page.dpi;
-    evictResidentPages(currentPageIndex);
+    batch->evictResident(batch->currentIndex());
     return true;
 }
 
+// The writers' page providers of one export run; false stops the writer.
 bool MainWindow::providePdfPage(ExportRun& run, int index, PdfStreamedPage& out)
 {
     const int n = static_cast<int>(run.rows.size());
@@ -395,10 +403,10 @@ void MainWindow::exportPageFiles(ExportRun& run)
         if (!stepProgress(run, QStringLiteral("Saving Page %1 of %2...").arg(p + 1).arg(n), p))
             break;
         const int row = run.rows[p];
-        if (!ensurePageResident(row)) continue;
+        if (!batch->ensureResident(row)) continue;
         if (ocr) ensurePageOcr(row);
-        if (row >= pages.size() || !ensurePageResident(row)) continue;
-        const BatchPage& page = pages[row];
+        if (row >= batch->pages().size() || !batch->ensureResident(row)) continue;
+        const BatchPage& page = batch->pages()[row];
         const QString stem =
             QStringLiteral("%1_%2").arg(prefix).arg(p + 1, 3, 10, QLatin1Char('0'));
         bool written = false;
@@ -434,7 +442,7 @@ void MainWindow::exportPageFiles(ExportRun& run)
         }
         if (written) ++saved;
         if (!written && cause.isEmpty()) cause = error;
-        evictResidentPages(currentPageIndex);
+        batch->evictResident(batch->currentIndex());
     }
     run.progress->close();
 
@@ -445,7 +453,7 @@ void MainWindow::exportPageFiles(ExportRun& run)
             cause);
         return;
     }
-    unsavedChanges = false;
+    batch->setUnsavedChanges(false);
     showExportCompleteDialog(
         this, QStringLiteral("Individual Pages Exported"),
         QStringLiteral("Saved %1 of %2 processed page file(s)").arg(saved).arg(n),
@@ -466,13 +474,14 @@ void MainWindow::exportOcrTranscript(ExportRun& run)
                 QStringLiteral("Running OCR on Page %1 (%2/%3)...").arg(row + 1).arg(i + 1).arg(n),
                 i))
             return;
-        if (!ensurePageResident(row)) continue;
+        if (!batch->ensureResident(row)) continue;
         ensurePageOcr(row);
-        if (row >= pages.size()) continue;
-        run.wordCount += static_cast<int>(pages[row].ocrWords.size());
-        blocks.append(
-            QStringLiteral("===== Page %1 =====\n%2\n").arg(row + 1).arg(pages[row].ocrText));
-        evictResidentPages(currentPageIndex);
+        if (row >= batch->pages().size()) continue;
+        run.wordCount += static_cast<int>(batch->pages()[row].ocrWords.size());
+        blocks.append(QStringLiteral("===== Page %1 =====\n%2\n")
+                          .arg(row + 1)
+                          .arg(batch->pages()[row].ocrText));
+        batch->evictResident(batch->currentIndex());
     }
     run.progress->close();
 

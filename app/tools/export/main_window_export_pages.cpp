@@ -5,7 +5,7 @@
 
 #include "app/tools/export/burn_redactions.h"
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
 
 #include <QBuffer>
@@ -41,6 +41,10 @@ bool mayUseStoredScan(const BatchPage& page)
 
 }  // namespace
 
+// The colour plane of a mixed-raster page: pageHeight rows of pageWidth RGB triples,
+// from the stored colour original when its shape fits the page and the page was never
+// redacted, else from the grey original, with the page's redactions burned in. Empty
+// unless `options.mrc` is set.
 std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOptions& options,
                                                          const BatchPage& page) const
 {
@@ -48,8 +52,8 @@ std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOpti
     const QSize pageSize(page.pageWidth, page.pageHeight);
 
     QImage candidate;
-    if (mayUseStoredScan(page) && swapStore && !swapStore->sessionFolder().isEmpty()) {
-        const QString path = swapStore->originalJpegPath(page.swapId);
+    if (mayUseStoredScan(page) && !batch->swapStore().sessionFolder().isEmpty()) {
+        const QString path = batch->swapStore().originalJpegPath(page.swapId);
         if (QFileInfo::exists(path)) candidate.load(path);
         if (!candidate.isNull() && candidate.size() != pageSize) {
             if (sameShape(candidate.size(), pageSize))
@@ -77,19 +81,23 @@ std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOpti
     return plane;
 }
 
+// The original scan of page `row` as the JPEG file "page_<nnn>_original.jpg"
+// (pageNumber, 1-based); for a page that was ever redacted its grey original with the
+// redactions burned in instead. False when the page has no original that can be
+// produced.
 bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
                                            TessivoCore::Export::PdfEmbeddedAttachment& out)
 {
-    if (row < 0 || row >= pages.size()) return false;
+    if (row < 0 || row >= batch->pages().size()) return false;
 
     QByteArray bytes;
-    const QList<QRect> redactions = pages[row].redactionRects;
-    const QSize pageSize(pages[row].pageWidth, pages[row].pageHeight);
-    if (mayUseStoredScan(pages[row]) && swapStore)
-        bytes = swapStore->originalJpegBytes(pages[row].swapId);
+    const QList<QRect> redactions = batch->pages()[row].redactionRects;
+    const QSize pageSize(batch->pages()[row].pageWidth, batch->pages()[row].pageHeight);
+    if (mayUseStoredScan(batch->pages()[row]))
+        bytes = batch->swapStore().originalJpegBytes(batch->pages()[row].swapId);
     if (bytes.isEmpty()) {
-        if (!ensurePageResident(row)) return false;
-        QImage original = pages[row].original;
+        if (!batch->ensureResident(row)) return false;
+        QImage original = batch->pages()[row].original;
         if (!original.isNull()) {
             burnRedactions(original, redactions, pageSize);
             QBuffer buffer(&bytes);
@@ -99,7 +107,7 @@ bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
     }
     if (bytes.isEmpty()) return false;
 
-    const BatchPage& page = pages[row];
+    const BatchPage& page = batch->pages()[row];
     const QString number = QStringLiteral("%1").arg(pageNumber, 3, 10, QLatin1Char('0'));
     const QString source = page.sourceName.trimmed();
     out.fileName = QStringLiteral("page_%1_original.jpg").arg(number).toStdString();

@@ -47,7 +47,7 @@ void reportSaveFailure(QWidget* parent, const QString& text)
 
 void MainWindow::onExportPdf()
 {
-    if (pages.isEmpty()) return;
+    if (batch->pages().isEmpty()) return;
     const bool ocrLayer = !ocrLayerAction || ocrLayerAction->isChecked();
     const QString file =
         askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".pdf"),
@@ -83,7 +83,7 @@ void MainWindow::onExportPdf()
 
 void MainWindow::onExportTiff()
 {
-    if (pages.isEmpty()) return;
+    if (batch->pages().isEmpty()) return;
     const QString file =
         askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".tif"),
                       QStringLiteral("Export 1-Bit CCITT G4 TIFF"),
@@ -97,7 +97,7 @@ void MainWindow::onExportTiff()
 
 void MainWindow::onExportBatchOcrText()
 {
-    if (pages.isEmpty()) return;
+    if (batch->pages().isEmpty()) return;
     const QString file = askExportFile(this, defaultExportBaseName(), QStringLiteral("_OCR.txt"),
                                        QStringLiteral("Export Batch OCR Plain Text"),
                                        QStringLiteral("Plain Text Files (*.txt)"));
@@ -116,7 +116,7 @@ void MainWindow::onSaveProcessedAs()
 void MainWindow::onSaveProcessedAs(bool currentPageOnly)
 {
     if (busy) return;
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         MessagePrompt box;
         box.parent = this;
         box.icon = QMessageBox::Information;
@@ -126,10 +126,11 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
         return;
     }
 
-    const bool validCurrent = currentPageIndex >= 0 && currentPageIndex < pages.size();
+    const bool validCurrent =
+        batch->currentIndex() >= 0 && batch->currentIndex() < batch->pages().size();
     QString base = cleanedBaseName(defaultExportBaseName());
-    if (currentPageOnly && pages.size() > 1 && validCurrent)
-        base += QStringLiteral("_p%1").arg(currentPageIndex + 1);
+    if (currentPageOnly && batch->pages().size() > 1 && validCurrent)
+        base += QStringLiteral("_p%1").arg(batch->currentIndex() + 1);
 
     ProgramSettings settings;
     const QString remembered =
@@ -174,7 +175,7 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     options.outputPath = file;
     if (format == Format::Png) {
         settings.setValue(QStringLiteral("export/quickSaveExt"), QStringLiteral("png"));
-        if (!currentPageOnly && pages.size() != 1) {
+        if (!currentPageOnly && batch->pages().size() != 1) {
             // Every page as its own PNG beside the chosen name; the name itself is not written.
             const QFileInfo chosen(file);
             options.kind = 2;
@@ -185,18 +186,18 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
             executeUnifiedExport(options);
             return;
         }
-        const int row = validCurrent ? currentPageIndex : 0;
-        if (!ensurePageResident(row)) {
+        const int row = validCurrent ? batch->currentIndex() : 0;
+        if (!batch->ensureResident(row)) {
             reportSaveFailure(this, QStringLiteral("Could not load page data for saving."));
             return;
         }
-        const BatchPage& page = pages[row];
+        const BatchPage& page = batch->pages()[row];
         if (!writeBitonalPng(page.bitonalImage, page.dpi, file)) {
             reportSaveFailure(this, QStringLiteral("Could not write PNG file to:\n%1")
                                         .arg(QDir::toNativeSeparators(file)));
             return;
         }
-        unsavedChanges = false;
+        batch->setUnsavedChanges(false);
         showStatusMessage(statusBar(),
                           QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()),
                           4000);
@@ -219,12 +220,14 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     executeUnifiedExport(options);
 }
 
+// The export dialog started on `initialFormat`; runs the export it describes when
+// accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
 void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 {
-    ExportDialog dialog(static_cast<int>(pages.size()), static_cast<int>(selectedPageRows().size()),
-                        defaultExportBaseName(), initialFormat,
-                        !ocrLayerAction || ocrLayerAction->isChecked(), this, documentCount(),
-                        embedOriginalsAction && embedOriginalsAction->isChecked());
+    ExportDialog dialog(
+        static_cast<int>(batch->pages().size()), static_cast<int>(selectedPageRows().size()),
+        defaultExportBaseName(), initialFormat, !ocrLayerAction || ocrLayerAction->isChecked(),
+        this, batch->documentCount(), embedOriginalsAction && embedOriginalsAction->isChecked());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     const UnifiedExportOptions options = dialog.options();
     if (followOcrToggle && options.kind == 0 && ocrLayerAction)
@@ -235,7 +238,7 @@ void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 void MainWindow::onOpenExportStudio()
 {
     if (busy) return;
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         MessagePrompt box;
         box.parent = this;
         box.icon = QMessageBox::Information;
@@ -247,6 +250,7 @@ void MainWindow::onOpenExportStudio()
     runExportDialog(preferredExport == 1 ? 1 : 0, true);
 }
 
+// The export dialog for the selected pages, started on PDF.
 void MainWindow::exportSelectedPages()
 {
     runExportDialog(0, false);
@@ -254,7 +258,7 @@ void MainWindow::exportSelectedPages()
 
 void MainWindow::onExportIndividualPages()
 {
-    if (pages.isEmpty()) return;
+    if (batch->pages().isEmpty()) return;
     runExportDialog(2, false);
 }
 

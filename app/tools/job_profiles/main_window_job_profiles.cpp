@@ -24,6 +24,8 @@
 
 namespace Tessivo {
 
+// The window's current settings as a profile, starting from the profile the toolbar's
+// combo shows (its name and builtIn flag included).
 JobProfile MainWindow::captureJobProfile() const
 {
     JobProfile profile;
@@ -50,6 +52,10 @@ JobProfile MainWindow::captureJobProfile() const
     return profile;
 }
 
+// Makes `profile` the window's settings for new pages, exports and OCR (the OCR choice in
+// memory only), shows its caption on the empty canvas and stores it as the active profile.
+// With `applyToSelection` the selected pages are enhanced again with it, each with an undo
+// step.
 void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelection)
 {
     scanDpi = profile.scanDpi;
@@ -89,11 +95,11 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
     }
     saveActiveJobProfileName(profile.name);
 
-    if (applyToSelection && !pages.isEmpty()) {
+    if (applyToSelection && !batch->pages().isEmpty()) {
         for (const int row : selectedPageRows()) {
-            if (!ensurePageResident(row)) continue;
-            pushUndoSnapshot(row);
-            BatchPage& page = pages[row];
+            if (!batch->ensureResident(row)) continue;
+            batch->pushUndoSnapshot(row);
+            BatchPage& page = batch->pages()[row];
             page.styleIndex = styleIndex;
             page.strokeIndex = strokeIndex;
             page.despeckleIndex = despeckleIndex;
@@ -101,10 +107,10 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
             // The enhancement cut the page at its new medium level; the profile's rule may
             // want another.
             const int threshold =
-                newPageThreshold(pages[row].scanOutput, thresholdMode, fixedThreshold);
-            if (threshold != pages[row].currentThreshold)
-                rebinarizePage(row, threshold, row == currentPageIndex, false);
-            evictResidentPages(currentPageIndex);
+                newPageThreshold(batch->pages()[row].scanOutput, thresholdMode, fixedThreshold);
+            if (threshold != batch->pages()[row].currentThreshold)
+                rebinarizePage(row, threshold, row == batch->currentIndex(), false);
+            batch->evictResident(batch->currentIndex());
         }
         refreshThumbnailCaptions();
         refreshInspector();
@@ -117,6 +123,8 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
                       3500);
 }
 
+// Reloads jobProfiles, refills the toolbar's combo and applies the active profile there
+// (falling back to the first), without touching any page.
 void MainWindow::reloadJobProfiles()
 {
     jobProfiles = loadJobProfiles();

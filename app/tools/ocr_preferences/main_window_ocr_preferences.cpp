@@ -6,7 +6,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/model_pack/ocr_model_dialog.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
-#include "core/recognition/neural_icr_engine_cache.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ void MainWindow::onOcrPreferencesDialog()
         selectComboData(*ocrEngineCombo, ocrSettings.engine);
     }
     updateModelsButton();
-    invalidatePageOcr(pages);
+    invalidatePageOcr(batch->pages());
     showStatusMessage(
         statusBar(),
         QStringLiteral("Saved OCR preferences (%1)").arg(ocrEngineDisplayName(ocrSettings.engine)),
@@ -73,7 +73,7 @@ void MainWindow::onOcrEngineChanged(int index)
     }
     ocrSettings.engine = engine;
     saveOcrSettings(ocrSettings);
-    invalidatePageOcr(pages);
+    invalidatePageOcr(batch->pages());
     showStatusMessage(statusBar(),
                       QStringLiteral("OCR engine set to %1").arg(ocrEngineDisplayName(engine)),
                       3500);
@@ -86,6 +86,8 @@ void MainWindow::onManageOcrModels()
     updateModelsButton();
 }
 
+// "Models: Ready" on the inspector's models button when the configured model folder
+// passes the model check, else "Models...". Nothing without the button.
 void MainWindow::updateModelsButton()
 {
     if (modelsButton == nullptr) return;

@@ -6,7 +6,7 @@
 #include "app/shell/translation/ui_text_translation.h"
 #include "app/tools/model_pack/ocr_model_dialog.h"
 #include "core/recognition/icr_model_inventory.h"
-#include "core/recognition/neural_icr_engine_cache.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -6,7 +6,7 @@
 // text, trimmed. GUI thread only.
 #pragma once
 
-#include "core/recognition/ocr_settings.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 #include <QDialog>
 

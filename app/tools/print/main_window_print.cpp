@@ -38,17 +38,17 @@ QPageLayout::Orientation orientationFor(int width, int height)
 
 void MainWindow::onPrintDocument()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const std::unique_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Cleaned Document"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintCurrentPage);
-    dialog.setMinMax(1, static_cast<int>(pages.size()));
+    dialog.setMinMax(1, static_cast<int>(batch->pages().size()));
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed or a long run started.
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
 
     busy = true;
     showStatusMessage(statusBar(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
@@ -64,7 +64,7 @@ void MainWindow::onPrintDocument()
 
 void MainWindow::onPrintPreview()
 {
-    if (busy || pages.isEmpty()) return;
+    if (busy || batch->pages().isEmpty()) return;
     const std::unique_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintPreviewDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Preview — Tessivo® Razizizode"));
@@ -73,14 +73,19 @@ void MainWindow::onPrintPreview()
     prompts().runDialog(dialog);
 }
 
+// Paints the pages of `printer`'s print range (all, a range clamped to the batch, or the
+// current page), one per sheet, each fitted into the sheet's printable area with its
+// aspect ratio kept, centred and in its own orientation; pages that cannot be loaded are
+// left out without a sheet. A printer that cannot be opened gets the "Print Error" box.
+// Returns the number of sheets drawn: 0 when nothing was printed.
 int MainWindow::printDocument(QPrinter* printer)
 {
-    if (!printer || pages.isEmpty()) return 0;
-    const int n = static_cast<int>(pages.size());
+    if (!printer || batch->pages().isEmpty()) return 0;
+    const int n = static_cast<int>(batch->pages().size());
     QList<int> rows;
     switch (printer->printRange()) {
         case QPrinter::CurrentPage:
-            rows.append(std::clamp(currentPageIndex, 0, n - 1));
+            rows.append(std::clamp(batch->currentIndex(), 0, n - 1));
             break;
         case QPrinter::PageRange: {
             const int from = std::clamp(printer->fromPage() - 1, 0, n - 1);
@@ -94,7 +99,7 @@ int MainWindow::printDocument(QPrinter* printer)
     }
     if (rows.isEmpty()) return 0;
 
-    const BatchPage& first = pages[rows.first()];
+    const BatchPage& first = batch->pages()[rows.first()];
     printer->setPageOrientation(orientationFor(first.pageWidth, first.pageHeight));
     QPainter painter;
     if (!painter.begin(printer)) {
@@ -110,8 +115,8 @@ int MainWindow::printDocument(QPrinter* printer)
 
     int printed = 0;
     for (const int row : rows) {
-        if (!ensurePageResident(row)) continue;
-        const QImage image = pages[row].bitonalImage;
+        if (!batch->ensureResident(row)) continue;
+        const QImage image = batch->pages()[row].bitonalImage;
         if (image.isNull()) continue;
         // The first sheet was laid out when the painter began (in the first listed page's
         // orientation); each later one takes its page's orientation.
@@ -129,7 +134,7 @@ int MainWindow::printDocument(QPrinter* printer)
             painter.drawImage(QRect(topLeft, size), image);
         }
         ++printed;
-        evictResidentPages(currentPageIndex);
+        batch->evictResident(batch->currentIndex());
     }
     painter.end();
     return printed;

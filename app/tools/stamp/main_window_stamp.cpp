@@ -7,15 +7,16 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/stamp/stamp_dialog.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/stamp/stamp_renderer.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/imaging/stamp/stamp_text.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/imaging/qt/stamp/stamp_text.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 
 namespace Tessivo {
@@ -23,7 +24,8 @@ namespace Tessivo {
 void MainWindow::onStampDialog()
 {
     if (busy) return;
-    StampDialog dialog(loadStampSettings(), !pages.isEmpty(), static_cast<int>(pages.size()), this);
+    StampDialog dialog(loadStampSettings(), !batch->pages().isEmpty(),
+                       static_cast<int>(batch->pages().size()), this);
     if (prompts().runDialog(dialog) != QDialog::Accepted || busy) return;
 
     StampSettings settings = dialog.settings();
@@ -55,7 +57,7 @@ void MainWindow::onStampDialog()
 void MainWindow::onQuickStampBatch()
 {
     if (busy) return;
-    if (pages.isEmpty()) {
+    if (batch->pages().isEmpty()) {
         MessagePrompt info;
         info.parent = this;
         info.title = QStringLiteral("Bates / Endorsement Stamp");
@@ -66,12 +68,18 @@ void MainWindow::onQuickStampBatch()
     applyStamp(allPageRows(), loadStampSettings());
 }
 
+// Burns `settings`' stamp text into the pages `rows` (valid page indexes kept, in the
+// given order) as one undoable edit per page, numbering them from a Bates range reserved
+// for them when `settings` auto-increments a template with "{BATES}", else from
+// settings.startNumber. A page that cannot be loaded is skipped and uses no number.
+// Nothing while busy or without pages; a refused reservation is shown in a warning and
+// nothing is stamped.
 void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& settings)
 {
-    if (busy || rows.isEmpty() || pages.isEmpty()) return;
+    if (busy || rows.isEmpty() || batch->pages().isEmpty()) return;
     QList<int> kept;
     for (const int row : rows)
-        if (row >= 0 && row < pages.size()) kept.append(row);
+        if (row >= 0 && row < batch->pages().size()) kept.append(row);
     if (kept.isEmpty()) return;
 
     qint64 start = settings.startNumber;
@@ -88,22 +96,22 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         }
         start = reserved.startNumber;
     }
-    const int total = static_cast<int>(pages.size());
+    const int total = static_cast<int>(batch->pages().size());
     const QDateTime now = QDateTime::currentDateTime();
 
-    // The run hands over pages, not rows: each page's text is found by its swap id, numbered
-    // in the order of `kept`.
-    QHash<qint64, QString> texts;
-    for (int i = 0; i < kept.size(); ++i)
-        texts.insert(pages[kept[i]].swapId,
-                     expandStampText(settings, start + i, kept[i] + 1, total, now));
+    // The run hands over pages, not rows, off the GUI thread: a page's position is found by
+    // its swap id, and only pages that load use a number, in the order they are stamped.
+    QHash<qint64, int> pageNumbers;
+    for (int i = 0; i < batch->pages().size(); ++i) pageNumbers.insert(batch->pages()[i].swapId, i + 1);
+    const auto stamped = std::make_shared<qint64>(0);
     PageEditRun run;
     run.shape = PageEditShape::LongRun;
     run.keepThreshold = true;
-    run.edit = [texts, settings](const BatchPage& page) {
+    run.edit = [pageNumbers, stamped, settings, start, total, now](const BatchPage& page) {
+        const QString text = expandStampText(settings, start + *stamped,
+                                             pageNumbers.value(page.swapId), total, now);
         PageEditResult result;
-        const StampImprint imprint =
-            stampImprint(page.original.size(), texts.value(page.swapId), settings, page.dpi);
+        const StampImprint imprint = stampImprint(page.original.size(), text, settings, page.dpi);
         result.image = page.original.convertToFormat(QImage::Format_Grayscale8);
         if (!result.image.isNull() && !imprint.ink.isNull()) {
             imprintPlane(imprint, result.image.bits(), result.image.width(), result.image.height(),
@@ -115,9 +123,11 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         };
         // Burnt in again over the stamp, so that a white backing box never uncovers one.
         result.redactions = page.redactionRects;
+        if (!result.image.isNull()) ++*stamped;
         return result;
     };
-    run.done = [this, first = texts.value(pages[kept.first()].swapId)](int stamped) {
+    run.done = [this, first = expandStampText(settings, start, kept.first() + 1, total, now)](
+                   int stamped) {
         showStatusMessage(
             statusBar(),
             QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")

@@ -4,7 +4,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
 #include "app/shell/translation/ui_text_translation.h"
-#include "core/imaging/stamp/stamp_text.h"
+#include "core/imaging/qt/stamp/stamp_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

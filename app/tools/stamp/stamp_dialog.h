@@ -8,7 +8,7 @@
 // only.
 #pragma once
 
-#include "core/imaging/stamp/stamp_settings.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
 
 #include <QDialog>
 

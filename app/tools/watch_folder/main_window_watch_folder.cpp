@@ -16,12 +16,13 @@
 
 namespace Tessivo {
 
+// The batch worker's job progress, status texts, live thresholds and finished jobs.
 void MainWindow::connectBatchWorker()
 {
     connect(batchWorker, &BatchWorker::jobFinished, this, &MainWindow::onBatchJobFinished);
     connect(batchWorker, &BatchWorker::liveThresholdComputed, this, [this](int threshold) {
         // The slider belongs to the batch's pages while there are any.
-        if (pages.isEmpty() && !busy) showLiveThreshold(threshold);
+        if (batch->pages().isEmpty() && !busy) showLiveThreshold(threshold);
     });
     connect(batchWorker, &BatchWorker::jobStarted, this, [this] { watchFolderFailures.clear(); });
     connect(

@@ -4,7 +4,7 @@
 // thread may call them.
 #pragma once
 
-#include "core/recognition/ocr_page_result.h"
+#include "core/recognition/qt/ocr_page_result.h"
 
 #include <QList>
 #include <QRect>

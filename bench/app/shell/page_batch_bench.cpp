@@ -11,8 +11,8 @@
 #include "app/shell/main_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <benchmark/benchmark.h>

@@ -3,15 +3,12 @@
 #include "cli/run/comparable_path.h"
 #include "cli/run/console_output.h"
 #include "core/writers/pdf_writer.h"
-#include "core/writers/tiff_exporter.h"
+#include "core/writers/qt/tiff_exporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QStringList>
-
-#include <cstring>
 
 namespace Tessivo {
 namespace {
@@ -35,23 +32,6 @@ QString writtenLine(const QString& kind, const QString& path, int pageCount)
 QString joined(const QString& folder, const QString& name)
 {
     return QDir::cleanPath(folder + QLatin1Char('/') + name);
-}
-
-// The colour plane as packed RGB rows of exactly the page's size, or empty.
-std::vector<std::uint8_t> rgbPlane(const QString& jpegPath, int width, int height)
-{
-    QImage image(jpegPath);
-    if (image.isNull() || width < 1 || height < 1) return {};
-    image = image.convertToFormat(QImage::Format_RGB888);
-    if (image.width() != width || image.height() != height)
-        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_RGB888);
-    if (image.isNull()) return {};
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    std::vector<std::uint8_t> rgb(rowBytes * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rgb.data() + rowBytes * std::size_t(y), image.constScanLine(y), rowBytes);
-    return rgb;
 }
 
 }  // namespace
@@ -87,16 +67,14 @@ bool provideSegmentPdfPage(const DocumentExportContext& context, const QList<int
                            bool mrc, int i, TessivoCore::Export::PdfStreamedPage& page)
 {
     const CliSwappedPage& record = context.pages[std::size_t(pageIndexes[i])];
-    if (!context.store.loadBitonalBytes(record.swapPage, page.storage)) return false;
-    if (mrc && !context.store.sessionFolder().isEmpty() && record.swapPage != 0) {
-        const QString jpeg = context.store.originalJpegPath(record.swapPage);
-        if (QFileInfo::exists(jpeg)) page.rgb = rgbPlane(jpeg, record.width, record.height);
+    if (!context.store.loadBitonalPage(record.swapPage, page.packed)) return false;
+    if (mrc && record.layerWidth > 0 &&
+        context.store.loadColourLayers(record.swapPage, page.layers.backgroundJpeg,
+                                       page.layers.foregroundJpeg)) {
+        page.layers.layerWidth = record.layerWidth;
+        page.layers.layerHeight = record.layerHeight;
     }
-    page.pixels = page.storage.data();
-    page.width = record.width;
-    page.height = record.height;
     page.dpi = record.dpi;
-    page.threshold = 128;
     page.words = record.words;
     return true;
 }
@@ -105,10 +83,7 @@ bool provideSegmentTiffPage(const DocumentExportContext& context, const QList<in
                             int i, TiffStreamedPage& page)
 {
     const CliSwappedPage& record = context.pages[std::size_t(pageIndexes[i])];
-    if (!context.store.loadBitonalBytes(record.swapPage, page.storage)) return false;
-    page.pixels = page.storage.data();
-    page.width = record.width;
-    page.height = record.height;
+    if (!context.store.loadBitonalPage(record.swapPage, page.packed)) return false;
     page.dpi = record.dpi;
     return true;
 }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "cli/run/pages/cli_swapped_page.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_page_records.h"
 #include "core/writers/tiff_exporter_records.h"
 
@@ -49,9 +49,9 @@ bool exportSegmentFiles(DocumentExportContext& context, const QList<int>& pageIn
 QString uniqueExportPath(const QString& path, const QSet<QString>& inputPaths,
                          QSet<QString>& written, bool avoidExisting);
 
-// The writers' page providers for page `i` of a document. False when the page's 1-bit
-// plane cannot be read back from the store. With `mrc`, the page's colour JPEG, when
-// the store holds one, becomes its RGB plane, stretched to the page's size.
+// The writers' page providers for page `i` of a document, the 1-bit page packed as stored.
+// False when it cannot be read back from the store. With `mrc`, the page's colour layers,
+// when the store holds them, go to the writer as they were coded.
 bool provideSegmentPdfPage(const DocumentExportContext& context, const QList<int>& pageIndexes,
                            bool mrc, int i, TessivoCore::Export::PdfStreamedPage& page);
 bool provideSegmentTiffPage(const DocumentExportContext& context, const QList<int>& pageIndexes,

@@ -9,7 +9,7 @@
 #include "cli/run/cli_run_settings.h"
 #include "cli/run/input_collection.h"
 #include "cli/run/pages/cli_swapped_page.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 
 #include <QString>
 

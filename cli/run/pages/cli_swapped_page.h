@@ -20,6 +20,10 @@ struct CliSwappedPage {
     int width = 0;        // the stored 1-bit page, pixels
     int height = 0;
     int dpi = 300;  // the decoded page's horizontal DPI, else the run's --dpi
+    // --format mrc: the size of the colour layers coded at commit and kept in the swap store
+    // (PageSwapStore::saveColourLayers); 0 when the page has none.
+    int layerWidth = 0;
+    int layerHeight = 0;
     // A barcode separator begins a new document here; never set on the run's first page.
     bool startsDocument = false;
     // The sanitised separator value naming that document; empty without one or when it

@@ -7,7 +7,7 @@
 // file the name also reaches) stays as it was.
 #pragma once
 
-#include "core/recognition/ocr_page_result.h"
+#include "core/recognition/qt/ocr_page_result.h"
 
 #include <QSaveFile>
 #include <QString>

@@ -2,17 +2,66 @@
 
 #include "cli/run/console_output.h"
 #include "cli/run/pages/page_redaction.h"
-#include "core/imaging/stamp/stamp_renderer.h"
-#include "core/pipeline/adapters/page_failure_text.h"
-#include "core/recognition/text_layer_words.h"
+#include "core/imaging/bit_packing.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/pipeline/qt/page_failure_text.h"
+#include "core/recognition/qt/text_layer_words.h"
+#include "core/writers/pdf_writer.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Tessivo {
 namespace {
+
+// The page's 1-bit page as bytes for the editors that burn boxes and stamps; unpacked from
+// `packed` on first use, packed again by repackEditedPage.
+std::vector<std::uint8_t>& editableBytes(PreparedPage& page)
+{
+    if (page.bitonal.empty()) page.bitonal = TessivoCore::unpack_bitonal_page(page.packed);
+    return page.bitonal;
+}
+
+void repackEditedPage(PreparedPage& page)
+{
+    if (!page.bitonal.empty()) packPreparedPage(page);
+}
+
+// The colour plane as packed RGB rows of exactly `width` x `height`, or empty.
+std::vector<std::uint8_t> rgbPlane(const QImage& colour, int width, int height)
+{
+    if (colour.isNull() || width < 1 || height < 1) return {};
+    QImage image = colour.convertToFormat(QImage::Format_RGB888);
+    if (image.width() != width || image.height() != height)
+        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB888);
+    if (image.isNull()) return {};
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    std::vector<std::uint8_t> rgb(rowBytes * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgb.data() + rowBytes * std::size_t(y), image.constScanLine(y), rowBytes);
+    return rgb;
+}
+
+// --format mrc: the colour plane coded once, from the page's own colour, into the layers the
+// PDF writer puts behind the final 1-bit page, and kept in the swap store until the export
+// (which writes with the default layer options). A page whose layers cannot be made or kept
+// is written without colour.
+void keepColourLayers(const PreparedPage& page, CliSwappedPage& record, PageSwapStore& store)
+{
+    const std::vector<std::uint8_t> rgb = rgbPlane(page.colour, page.width, page.height);
+    TessivoCore::Export::MrcLayers layers;
+    if (rgb.empty() ||
+        !TessivoCore::Export::PdfWriter::code_mrc_layers(
+            rgb.data(), page.packed, TessivoCore::Export::PdfExportOptions(), layers) ||
+        !store.saveColourLayers(record.swapPage, layers.backgroundJpeg, layers.foregroundJpeg))
+        return;
+    record.layerWidth = layers.layerWidth;
+    record.layerHeight = layers.layerHeight;
+}
 
 bool stop(CliRunState& state, const QString& message)
 {
@@ -101,8 +150,8 @@ void burnColourLayerPii(PreparedPage& page, int piiMask, QList<QRect>& redacted,
 {
     const OcrPageResult& ocr = page.colourOcr;
     const QList<QRect> burnt =
-        burnPiiBoxes(ocr.words, piiMask, redactionPadding(ocr.engineUsed, page.dpi), page.bitonal,
-                     page.width, page.height, page.colour);
+        burnPiiBoxes(ocr.words, piiMask, redactionPadding(ocr.engineUsed, page.dpi),
+                     editableBytes(page), page.width, page.height, page.colour);
     for (const QRect& box : burnt)
         if (std::none_of(redacted.begin(), redacted.end(),
                          [&box](const QRect& earlier) { return earlier.intersects(box); }))
@@ -126,7 +175,8 @@ void applyRecognition(PreparedPage& page, const QString& inputPath, CliSwappedPa
             redacted = findPiiRects(ocr.words, settings.piiMask,
                                     redactionPadding(ocr.engineUsed, page.dpi));
         redacted += page.alsoRedacted;
-        burnRects(redacted, page.bitonal, page.width, page.height, page.colour);
+        if (!redacted.isEmpty())
+            burnRects(redacted, editableBytes(page), page.width, page.height, page.colour);
         context.state.piiBoxesBurned += redacted.size();
     }
     if (page.colourRecognised) burnColourLayerPii(page, settings.piiMask, redacted, context.state);
@@ -155,7 +205,7 @@ void stampBates(PreparedPage& page, PageCommitContext& context)
     CliRunState& state = context.state;
     const qint64 number = state.batesNextNumber < 1 ? 0 : state.batesNextNumber;
     ++state.batesNextNumber;
-    stampBinaryPage(page.bitonal, page.width, page.height,
+    stampBinaryPage(editableBytes(page), page.width, page.height,
                     batesLabel(context.settings.batesPrefix, number), context.stamp, page.dpi);
 }
 
@@ -220,13 +270,13 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
         record.separatorValue = page.separator.value;
     }
 
-    if (!context.store.saveBitonalState(record.swapPage, page.bitonal, page.width, page.height))
+    repackEditedPage(page);
+    if (!context.store.saveBitonalState(record.swapPage, page.packed))
         return stop(
             state,
             QStringLiteral("[ERROR] Swap write failed on page %1\n").arg(state.pagesKept + 1));
-    page.bitonal = {};
-    if (settings.mrc && !page.colour.isNull())
-        context.store.saveOriginalJpeg(record.swapPage, page.colour);
+    if (settings.mrc && !page.colour.isNull()) keepColourLayers(page, record, context.store);
+    page.packed = {};
     page.colour = QImage();
 
     context.pages.push_back(std::move(record));

@@ -15,8 +15,8 @@
 #include "cli/run/pages/cli_swapped_page.h"
 #include "cli/run/pages/ocr_dump_file.h"
 #include "cli/run/pages/page_preparation.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 
 #include <QString>
 

@@ -4,14 +4,15 @@
 #include "cli/run/pages/page_redaction.h"
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
-#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/bit_packing.h"
 #include "core/imaging/cleanup/isolated_specks.h"
-#include "core/pipeline/adapters/page_cleaning.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
-#include "core/recognition/ocr_dispatch.h"
-#include "core/recognition/ocr_orientation.h"
-#include "core/recognition/ocr_readability.h"
+#include "core/pipeline/qt/page_cleaning.h"
+#include "core/recognition/qt/ocr_dispatch.h"
+#include "core/recognition/qt/ocr_orientation.h"
+#include "core/recognition/qt/ocr_readability.h"
 
 #include <QTransform>
 
@@ -22,6 +23,43 @@
 
 namespace Tessivo {
 namespace {
+
+// The 1-bit bytes of a page (below 128 is ink) packed; empty when it has none.
+TessivoCore::BitonalPage packedBitonal(const PreparedPage& page)
+{
+    if (page.bitonal.empty() || page.width < 1 || page.height < 1) return {};
+    return TessivoCore::pack_bitonal_page(page.bitonal.data(), page.width, page.height, 128,
+                                          page.dpi);
+}
+
+// A Mono image over the page's rows, without a copy: valid while `page` lives unchanged.
+QImage bitonalPageView(const TessivoCore::BitonalPage& page)
+{
+    if (!page.holds_page()) return QImage();
+    QImage view(page.rows.data(), page.width, page.height, qsizetype(page.stride),
+                QImage::Format_Mono);
+    view.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return view;
+}
+
+// A grey image (below 128 is ink) packed, row by row from its scan lines.
+TessivoCore::BitonalPage packedGray(const QImage& gray, int dpi)
+{
+    const QImage plane = gray.format() == QImage::Format_Grayscale8
+                             ? gray
+                             : gray.convertToFormat(QImage::Format_Grayscale8);
+    if (plane.isNull()) return {};
+    TessivoCore::BitonalPage page;
+    page.width = plane.width();
+    page.height = plane.height();
+    page.stride = (std::int64_t{page.width} + 7) / 8;
+    page.dpi = dpi;
+    page.rows.resize(std::size_t(page.stride) * std::size_t(page.height));
+    for (int y = 0; y < page.height; ++y)
+        TessivoCore::pack_gray_to_1bit(plane.constScanLine(y), page.width, 1, 128, page.row(y),
+                                       page.stride);
+    return page;
+}
 
 // Quarter turns of the colour plane copy the pixels exactly (no smoothing).
 QImage turnedClockwise(const QImage& image, int degrees)
@@ -68,11 +106,11 @@ bool binarise(const QImage& gray, const PagePreparationContext& context, int des
 
 // The 1-bit page as 8-bit grey for the neural recogniser, without the isolated specks a
 // noisy sheet binarises into: its detector would take them for text, slowly.
-QImage neuralReading(const QImage& bitonalPage, int dpi)
+QImage neuralReading(const TessivoCore::BitonalPage& bitonalPage, int dpi)
 {
-    std::vector<std::uint8_t> bytes = unpackBitonalPage(bitonalPage);
-    const int width = bitonalPage.width();
-    const int height = bitonalPage.height();
+    std::vector<std::uint8_t> bytes = TessivoCore::unpack_bitonal_page(bitonalPage);
+    const int width = bitonalPage.width;
+    const int height = bitonalPage.height;
     TessivoCore::remove_isolated_specks(bytes, width, height, dpi);
     QImage gray(width, height, QImage::Format_Grayscale8);
     if (gray.isNull()) return gray;
@@ -101,12 +139,12 @@ OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int 
 // lost whole lines to what binarisation removes (bleed-through it detects as text,
 // shadows, dark borders): 8.7 % of the characters of upright degraded scans against 0.2 %
 // from the 1-bit page, which its bitonal conditioning is made for.
-OcrPageResult recognise(const QImage& bitonalPage, const PreparedPage& page, int dpiY,
-                        const OcrSettings& runOcr)
+OcrPageResult recognise(const TessivoCore::BitonalPage& bitonalPage, const PreparedPage& page,
+                        int dpiY, const OcrSettings& runOcr)
 {
-    if (runOcr.engine == 1 && !bitonalPage.isNull())
+    if (runOcr.engine == 1 && bitonalPage.holds_page())
         return recogniseImage(neuralReading(bitonalPage, page.dpi), page, dpiY, runOcr);
-    return recogniseImage(bitonalPage, page, dpiY, runOcr);
+    return recogniseImage(bitonalPageView(bitonalPage), page, dpiY, runOcr);
 }
 
 // Notes 2: the colour layer carries whatever the 1-bit mask calls paper, so text that
@@ -134,46 +172,32 @@ bool readsAsText(const OcrPageResult& result)
     return score >= 16 && score >= kReadableScorePerWord * int(result.words.size());
 }
 
-// Rows of bytes (below 128 is ink) packed to 1 bpp, ink = index 1, black.
-QImage packedRows(const uchar* rows, qsizetype stride, int width, int height)
-{
-    QImage mono(width, height, QImage::Format_Mono);
-    if (mono.isNull()) return mono;
-    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mono.fill(0);
-    for (int y = 0; y < height; ++y) {
-        const uchar* in = rows + y * stride;
-        uchar* out = mono.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            if (in[x] < 128) out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
-    }
-    return mono;
-}
-
 QImage turnedGray(const QImage& gray, int turn)
 {
     return turn == 90 ? rotatePageRight(gray)
                       : (turn == 180 ? rotatePage180(gray) : rotatePageLeft(gray));
 }
 
-QImage turnedBitonal(const QImage& bitonalPage, int turn)
+TessivoCore::BitonalPage turnedBitonal(const TessivoCore::BitonalPage& bitonalPage, int turn)
 {
-    const QImage turned = turnedGray(bitonalPage.convertToFormat(QImage::Format_Grayscale8), turn);
-    return packedRows(turned.constBits(), turned.bytesPerLine(), turned.width(), turned.height());
+    const QImage turned =
+        turnedGray(bitonalPageView(bitonalPage).convertToFormat(QImage::Format_Grayscale8), turn);
+    return packedGray(turned, bitonalPage.dpi);
 }
 
 // (1) of recognisePreparedPage: the page turned when it reads clearly better that way.
-void turnForReading(PreparedPage& page, QImage& bitonalPage, int dpiY, const OcrSettings& ocr)
+void turnForReading(PreparedPage& page, int dpiY, const OcrSettings& ocr)
 {
-    const int turn = detectOrientationByOcr(bitonalPage.convertToFormat(QImage::Format_Grayscale8));
+    const int turn = detectOrientationByOcr(
+        bitonalPageView(page.packed).convertToFormat(QImage::Format_Grayscale8));
     if (turn != 90 && turn != 180 && turn != 270) return;
-    QImage turned = turnedBitonal(bitonalPage, turn);
+    TessivoCore::BitonalPage turned = turnedBitonal(page.packed, turn);
     OcrPageResult reading = recognise(turned, page, dpiY, ocr);
     if (!reading.ok || !clearlyBetter(scoreOcrReadability(reading), scoreOcrReadability(page.ocr)))
         return;
-    bitonalPage = std::move(turned);
-    page.width = bitonalPage.width();
-    page.height = bitonalPage.height();
+    page.packed = std::move(turned);
+    page.width = page.packed.width;
+    page.height = page.packed.height;
     if (!page.colour.isNull()) page.colour = turnedClockwise(page.colour, turn);
     page.ocr = std::move(reading);
     page.readingTurn = turn;
@@ -199,13 +223,13 @@ bool readsBetterUpsideDown(const OcrPageResult& upsideDown, const OcrPageResult&
 constexpr double kReadStraightenedDegrees = 1.0;
 
 // (2) to (4) of recognisePreparedPage; returns the best score of their readings.
-int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
-                  const PageRecognitionInput& input, const PagePreparationContext& context)
+int readOtherWays(PreparedPage& page, int dpiY, const PageRecognitionInput& input,
+                  const PagePreparationContext& context)
 {
     const int mask = context.settings.piiMask;
     int best = 0;
     const OcrPageResult upsideDown =
-        recognise(bitonalPage.mirrored(true, true), page, dpiY, context.ocr);
+        recognise(turnedBitonal(page.packed, 180), page, dpiY, context.ocr);
     if (upsideDown.ok) {
         const int padding = redactionPadding(upsideDown.engineUsed, page.dpi);
         const QList<QRect> found = findPiiRects(upsideDown.words, mask, padding);
@@ -217,7 +241,7 @@ int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
         page.upsideDown = readsBetterUpsideDown(upsideDown, page.ocr);
         page.foundUpsideDown = int(found.size());
     }
-    if (!input.straightened.isNull()) {
+    if (input.straightened.holds_page()) {
         const OcrPageResult reading = recognise(input.straightened, page, dpiY, context.ocr);
         if (reading.ok) {
             const QList<QRect> found =
@@ -227,10 +251,10 @@ int readOtherWays(PreparedPage& page, const QImage& bitonalPage, int dpiY,
             best = std::max(best, scoreOcrReadability(reading));
         }
     }
-    if (!input.inverted.isNull()) {
-        const QImage inverted = page.readingTurn == 0
-                                    ? input.inverted
-                                    : turnedBitonal(input.inverted, page.readingTurn);
+    if (input.inverted.holds_page()) {
+        const TessivoCore::BitonalPage inverted =
+            page.readingTurn == 0 ? input.inverted
+                                  : turnedBitonal(input.inverted, page.readingTurn);
         const OcrPageResult light = recognise(inverted, page, dpiY, context.ocr);
         if (light.ok) {
             page.alsoRedacted +=
@@ -263,7 +287,7 @@ bool straightenForReading(const QImage& gray, const PagePreparationContext& cont
     PreparedPage probe;
     probe.dpi = out.dpi;
     if (!binarise(straight, context, 0, probe)) return fail(out, probe.failure);
-    recognition.straightened = bitonalPageImage(probe);
+    recognition.straightened = packedBitonal(probe);
     recognition.skewDegrees = angle;
     return true;
 }
@@ -285,32 +309,16 @@ bool invertForReading(const QImage& gray, const PagePreparationContext& context,
     PreparedPage probe;
     probe.dpi = out.dpi;
     if (!binarise(inverted, context, 0, probe)) return fail(out, probe.failure);
-    recognition.inverted = bitonalPageImage(probe);
+    recognition.inverted = packedBitonal(probe);
     return true;
 }
 
 }  // namespace
 
-QImage bitonalPageImage(const PreparedPage& page)
+void packPreparedPage(PreparedPage& page)
 {
-    if (page.bitonal.empty() || page.width < 1 || page.height < 1) return QImage();
-    return packedRows(page.bitonal.data(), page.width, page.width, page.height);
-}
-
-std::vector<std::uint8_t> unpackBitonalPage(const QImage& packed)
-{
-    const int width = packed.width();
-    std::vector<std::uint8_t> bytes(
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(packed.height(), 0)),
-        255);
-    for (int y = 0; y < packed.height(); ++y) {
-        const uchar* in = packed.constScanLine(y);
-        std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            if (in[x >> 3] & (0x80 >> (x & 7))) out[x] = 0;
-        }
-    }
-    return bytes;
+    if (page.fate == PreparedPage::Fate::Kept) page.packed = packedBitonal(page);
+    std::vector<std::uint8_t>().swap(page.bitonal);
 }
 
 PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
@@ -365,16 +373,17 @@ bool needsRecognition(const PreparedPage& page, const PagePreparationContext& co
 namespace {
 
 // With --redact-pii, the readings (1) to (4) of recognisePreparedPage.
-void readForRedaction(PreparedPage& page, QImage& bitonalPage, const PageRecognitionInput& input,
+void readForRedaction(PreparedPage& page, const PageRecognitionInput& input,
                       const PagePreparationContext& context)
 {
-    if (context.settings.piiMask == 0 || !page.ocr.ok || bitonalPage.isNull()) return;
-    const std::vector<std::uint8_t> bytes = unpackBitonalPage(bitonalPage);
-    if (TessivoCore::Pipeline::is_blank_bitonal_page(bytes, page.width, page.height)) return;
+    if (context.settings.piiMask == 0 || !page.ocr.ok || !page.packed.holds_page()) return;
+    if (TessivoCore::Pipeline::is_blank_bitonal_page(TessivoCore::unpack_bitonal_page(page.packed),
+                                                     page.width, page.height))
+        return;
     try {
         if (!context.settings.autoOrient && !readsAsText(page.ocr))
-            turnForReading(page, bitonalPage, input.dpiY, context.ocr);
-        const int otherWays = readOtherWays(page, bitonalPage, input.dpiY, input, context);
+            turnForReading(page, input.dpiY, context.ocr);
+        const int otherWays = readOtherWays(page, input.dpiY, input, context);
         page.unreadable = std::max(otherWays, scoreOcrReadability(page.ocr)) == 0;
     } catch (const std::exception&) {
         page.unreadable = true;
@@ -383,14 +392,13 @@ void readForRedaction(PreparedPage& page, QImage& bitonalPage, const PageRecogni
 
 }  // namespace
 
-void recognisePreparedPage(PreparedPage& page, QImage& bitonalPage,
-                           PageRecognitionInput&& recognition,
+void recognisePreparedPage(PreparedPage& page, PageRecognitionInput&& recognition,
                            const PagePreparationContext& context)
 {
     const PageRecognitionInput input = std::move(recognition);
-    page.ocr = recognise(bitonalPage, page, input.dpiY, context.ocr);
+    page.ocr = recognise(page.packed, page, input.dpiY, context.ocr);
     page.recognised = true;
-    readForRedaction(page, bitonalPage, input, context);
+    readForRedaction(page, input, context);
     // After any turn for reading, so that both readings share the page's geometry.
     if (needsColourReading(page, context)) {
         page.colourOcr =
@@ -404,11 +412,8 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 {
     PageRecognitionInput recognition;
     PreparedPage out = prepareBitonalPage(std::move(page), context, recognition);
-    if (needsRecognition(out, context)) {
-        QImage packed = bitonalPageImage(out);
-        recognisePreparedPage(out, packed, std::move(recognition), context);
-        if (out.readingTurn != 0) out.bitonal = unpackBitonalPage(packed);
-    }
+    packPreparedPage(out);
+    if (needsRecognition(out, context)) recognisePreparedPage(out, std::move(recognition), context);
     return out;
 }
 

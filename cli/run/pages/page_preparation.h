@@ -11,9 +11,10 @@
 #include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/decoder/loaded_page.h"
-#include "core/recognition/ocr_page_result.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/imaging/bitonal_page.h"
+#include "core/imaging/qt/decoder/loaded_page.h"
+#include "core/recognition/qt/ocr_page_result.h"
+#include "core/recognition/qt/ocr_settings.h"
 
 #include <QImage>
 #include <QList>
@@ -46,8 +47,12 @@ struct PreparedPage {
     int dpi = 0;  // the decoded page's horizontal DPI, else --dpi
     int width = 0;
     int height = 0;
-    // width x height bytes, 0 black, 255 white; empty when the page failed.
+    // width x height bytes, 0 black, 255 white, while the page is prepared and whenever it
+    // is edited as bytes; empty when the page failed or is held in `packed`.
     std::vector<std::uint8_t> bitonal;
+    // The kept page's 1-bit page from its hand-off to recognition (packPreparedPage) on, an
+    // eighth of its bytes; it goes to the swap store as it is.
+    TessivoCore::BitonalPage packed;
     std::string failure;         // Fate::Failed: why, UTF-8, as binarise_page gives it
     QImage colour;               // --format mrc only: the colour plane in the page's geometry
     SeparatorBarcode separator;  // the page's separator barcode, when it is a separator
@@ -71,19 +76,19 @@ struct PreparedPage {
 struct PageRecognitionInput {
     int dpiY = 0;  // the decoded page's vertical DPI, 0 when as the horizontal one
     // --redact-pii without --deskew on a page skewed by 1 degree or more: the page
-    // straightened by `skewDegrees` and binarised, packed as bitonalPageImage; else null.
-    QImage straightened;
+    // straightened by `skewDegrees` and binarised, packed; else empty.
+    TessivoCore::BitonalPage straightened;
     double skewDegrees = 0.0;
     // --redact-pii on a gray page more than half dark: the page inverted and binarised,
-    // packed as bitonalPageImage; else null.
-    QImage inverted;
+    // packed; else empty.
+    TessivoCore::BitonalPage inverted;
 };
 
 // Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
 // holes, bleed-through, orientation, deskew, binarisation at the chosen threshold,
 // despeckle, blank test, separator test, then recognition when the run needs text and the
 // page stays. The gray page and the decoded images are released before recognition, which
-// reads the 1-bit page.
+// reads the 1-bit page; a kept page is returned packed (packPreparedPage).
 // A page the engine cannot binarise (the page itself, or under --redact-pii a copy read for
 // redaction) is Fate::Failed with its reason; a recognition that throws counts as a failed
 // one, with the exception's text as warning.
@@ -92,9 +97,9 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 
 // The same in two stages, so that a page stream can bound the pages being prepared apart from
 // those being recognised. prepareBitonalPage runs the steps up to the separator test and
-// leaves in `recognition` what recognition needs besides the 1-bit page;
-// recognisePreparedPage then fills `ocr` and `recognised`, reading the 1-bit page from
-// `bitonalPage` (bitonalPageImage). Both engines read the 1-bit page: the neural recogniser
+// leaves in `recognition` what recognition needs besides the 1-bit page; packPreparedPage
+// hands the page over packed, and recognisePreparedPage then fills `ocr` and `recognised`,
+// reading `packed`. Both engines read the 1-bit page: the neural recogniser
 // without its isolated specks (isolated_specks.h), as 8-bit grey. With --format mrc and
 // --redact-pii it also fills `colourOcr` and `colourRecognised` from the colour plane's ink
 // page, with the same engine.
@@ -102,7 +107,7 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 // however the sheet was fed: (1) without --auto-orient, when its words do not read as text,
 // the OCR orientation test may turn it by a quarter or half turn, and the turned page,
 // colour plane and reading replace the page's when they read clearly better (readingTurn;
-// `bitonalPage` and the page size change); (2) it is read upside down; (3) when more than
+// `packed` and the page size change); (2) it is read upside down; (3) when more than
 // half of its gray page is dark, that page inverted and binarised (PageRecognitionInput) is
 // read as light text on dark; (4) without --deskew, when it is skewed by 1 degree or more, its
 // straightened copy (PageRecognitionInput) is read. What (2) to (4) find is added to alsoRedacted
@@ -113,13 +118,11 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
                                 PageRecognitionInput& recognition);
 bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context);
-void recognisePreparedPage(PreparedPage& page, QImage& bitonalPage,
-                           PageRecognitionInput&& recognition,
+void recognisePreparedPage(PreparedPage& page, PageRecognitionInput&& recognition,
                            const PagePreparationContext& context);
 
-// The 1-bit page packed to 1 bpp (QImage::Format_Mono, ink = index 1, black): an eighth of
-// its bytes. Null when the page has no pixels. unpackBitonalPage gives the bytes back.
-QImage bitonalPageImage(const PreparedPage& page);
-std::vector<std::uint8_t> unpackBitonalPage(const QImage& packed);
+// The hand-off to recognition: packs a kept page's 1-bit bytes into `packed` (with the
+// page's dpi) and frees the bytes of any page; `packed` stays empty without bytes.
+void packPreparedPage(PreparedPage& page);
 
 }  // namespace Tessivo

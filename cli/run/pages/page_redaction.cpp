@@ -2,7 +2,7 @@
 
 #include "core/analysis/pii/pii_detector.h"
 #include "core/analysis/pii/redaction_fill.h"
-#include "core/recognition/text_layer_words.h"
+#include "core/recognition/qt/text_layer_words.h"
 
 #include <QPainter>
 

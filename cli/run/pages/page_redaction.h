@@ -6,7 +6,7 @@
 // the main thread; pure apart from the planes it is given.
 #pragma once
 
-#include "core/recognition/ocr_page_result.h"
+#include "core/recognition/qt/ocr_page_result.h"
 
 #include <QImage>
 #include <QList>

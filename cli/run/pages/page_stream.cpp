@@ -13,17 +13,16 @@ namespace Tessivo {
 struct CliPageStream::Slot {
     QString inputPath;
     bool finished = false;
-    PreparedPage page;      // without its 1-bit bytes while it waits: they are in `packed`
-    QImage packed;          // the kept page's 1-bit page, 1 bpp
+    PreparedPage page;      // a kept page waits packed (PreparedPage::packed)
     std::size_t bytes = 0;  // what it holds while it waits
     std::exception_ptr failure;
 };
 
 namespace {
 
-std::size_t heldBytes(const PreparedPage& page, const QImage& packed)
+std::size_t heldBytes(const PreparedPage& page)
 {
-    std::size_t bytes = std::size_t(packed.sizeInBytes()) + std::size_t(page.colour.sizeInBytes());
+    std::size_t bytes = page.packed.rows.size() + std::size_t(page.colour.sizeInBytes());
     for (const OcrPageResult* ocr : {&page.ocr, &page.colourOcr}) {
         for (const OcrWordBox& word : ocr->words)
             bytes += sizeof(OcrWordBox) + std::size_t(word.text.size()) * sizeof(QChar);
@@ -100,7 +99,6 @@ bool CliPageStream::submit(LoadedPage&& page, const QString& inputPath)
 void CliPageStream::work(const std::shared_ptr<Slot>& slot, LoadedPage loaded)
 {
     PreparedPage page;
-    QImage packed;
     std::exception_ptr failure;
     bool preparing = true;
     const auto leavePreparation = [&] {
@@ -119,21 +117,19 @@ void CliPageStream::work(const std::shared_ptr<Slot>& slot, LoadedPage loaded)
         if (!droppingNow()) {
             PageRecognitionInput recognition;
             page = prepareBitonalPage(std::move(loaded), preparation_, recognition);
-            if (page.fate == PreparedPage::Fate::Kept) packed = bitonalPageImage(page);
-            std::vector<std::uint8_t>().swap(page.bitonal);
+            packPreparedPage(page);
             leavePreparation();
             if (needsRecognition(page, preparation_) && !droppingNow())
-                recognisePreparedPage(page, packed, std::move(recognition), preparation_);
+                recognisePreparedPage(page, std::move(recognition), preparation_);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (preparing) leavePreparation();
-    const std::size_t bytes = heldBytes(page, packed);
+    const std::size_t bytes = heldBytes(page);
     {
         std::lock_guard lock(mutex_);
         slot->page = std::move(page);
-        slot->packed = std::move(packed);
         slot->failure = failure;
         slot->bytes = bytes;
         slot->finished = true;
@@ -185,10 +181,6 @@ bool CliPageStream::commitFinishedOrDrop(std::unique_lock<std::mutex>& lock)
 bool CliPageStream::commit(Slot& slot)
 {
     if (slot.failure) std::rethrow_exception(slot.failure);
-    if (!slot.packed.isNull()) {
-        slot.page.bitonal = unpackBitonalPage(slot.packed);
-        slot.packed = QImage();
-    }
     return commitPreparedPage(std::move(slot.page), slot.inputPath, commit_);
 }
 

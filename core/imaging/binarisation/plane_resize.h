@@ -5,11 +5,17 @@
 #include "core/imaging/image_buffer.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace TessivoCore {
 
-// Sets the plane to width x height (packed); the element vector keeps its existing elements
-// and zero-fills new ones. Non-positive sizes empty the plane (capacity kept).
+// Sets the plane to width x height (packed). Within its capacity the element vector keeps its
+// existing elements and zero-fills new ones; beyond it, the old storage is freed first and
+// the plane grows to exactly its new size, all zeros. Non-positive sizes empty the plane
+// (capacity kept).
+// Notes: (1) the vector's own growth would take up to twice the size asked (the old size
+// plus the larger of it and the growth): after a page a little larger than the last, every
+// processor kept twice the planes it needs, for the rest of the run.
 template <typename T>
 void resize_plane(ImageBuffer<T>& plane, int width, int height)
 {
@@ -19,7 +25,12 @@ void resize_plane(ImageBuffer<T>& plane, int width, int height)
         plane.height = 0;
         return;
     }
-    plane.data.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (size > plane.data.capacity()) {
+        std::vector<T>().swap(plane.data);
+        plane.data.reserve(size);
+    }
+    plane.data.resize(size);
     plane.width = width;
     plane.height = height;
 }

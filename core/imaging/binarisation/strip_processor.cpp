@@ -75,9 +75,11 @@ ImageView<const std::uint8_t> StripProcessor::finish(int meanEnergy, bool rebuil
                          rebuildScratch);
     if (thinStroke && edgeMode == 0) thin_edge_map(mask.mutable_view());
     clean_edge_patterns(mask.mutable_view(), edgeMode == 1);
-    resize_plane(strokeMask, width, height);
-    stroke_morphology(input, mask.view(), strokeMask.mutable_view(), dpi, boldStroke);
-    return strokeMask.view();
+    // Notes 1: the engine keeps a strip's planes for every strip of the page until phase 2;
+    // a plane of its own for the stroke mask cost a byte per pixel of the page for the run.
+    resize_plane(smoothed, width, height);
+    stroke_morphology(input, mask.view(), smoothed.mutable_view(), dpi, boldStroke);
+    return smoothed.view();
 }
 
 }  // namespace TessivoCore

@@ -35,8 +35,9 @@ public:
     // Throws std::bad_alloc when a plane cannot grow.
     void filter(float sigma, std::span<const std::int16_t> table);
 
-    // Phase 2 with the page's mean edge energy; returns a view of strokeMask (strip size,
-    // packed; 0 ink, 255 paper), valid until the next configure.
+    // Phase 2 with the page's mean edge energy; returns a view of the stroke mask (strip
+    // size, packed; 0 ink, 255 paper), valid until the next configure. The mask is written
+    // over `smoothed`, which phase 2 no longer reads.
     ImageView<const std::uint8_t> finish(int meanEnergy, bool contourRebuild, bool thinStroke,
                                          bool boldStroke);
 
@@ -47,11 +48,10 @@ public:
     std::uint8_t edgeMode = 0;
     int energy = 0;  // after phase 1 the strip's edge energy; in phase 2 the page's mean
     GrayView input;
-    ImageBuffer<std::uint8_t> smoothed;
+    ImageBuffer<std::uint8_t> smoothed;  // phase 1; the stroke mask in phase 2
     ImageBuffer<std::int32_t> response;  // Gabor response of `smoothed`
     ImageBuffer<std::uint8_t> mask;      // edge map of phase 2
     ImageBuffer<std::uint8_t> rebuildScratch;
-    ImageBuffer<std::uint8_t> strokeMask;
     ImageBuffer<std::int32_t> smoothScratch;
     EdgePlanes edges;
     SmoothingKernel smoothing;

@@ -3,7 +3,6 @@
 // store's sources.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace Tessivo::SwapFileFormat {
@@ -40,10 +39,5 @@ inline std::int64_t packed_row_bytes(int width)
 {
     return (std::int64_t{width} + 7) / 8;
 }
-
-// Entry b holds the eight pixels of packed byte b, most significant bit first: 255 for a
-// 1 bit (white), 0 for a 0 bit (black).
-using UnpackTable = std::array<std::array<std::uint8_t, 8>, 256>;
-const UnpackTable& unpack_table();
 
 }  // namespace Tessivo::SwapFileFormat

@@ -1,6 +1,7 @@
 #include "core/writers/internal/ccitt_g4_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -200,23 +201,17 @@ void code_row(BitWriter& writer, const std::uint8_t* line, const std::uint8_t* r
     }
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> encode_ccitt_g4(const std::uint8_t* pixels, int width, int height,
-                                          int threshold)
+// Codes `height` rows that `fill_row(y, line)` gives as `width` entries, 1 for ink.
+template <typename RowFiller>
+std::vector<std::uint8_t> code_page(int width, int height, const RowFiller& fill_row)
 {
     std::vector<std::uint8_t> out;
-    if (pixels == nullptr || width < 1 || height < 1) return out;
-    const std::int64_t pixelCount = std::int64_t{width} * height;
-    if (pixelCount > kMaxPixels) return out;
-
-    out.reserve(static_cast<std::size_t>(pixelCount / 16 + 64));
+    out.reserve(static_cast<std::size_t>(std::int64_t{width} * height / 16 + 64));
     std::vector<std::uint8_t> coding(static_cast<std::size_t>(width), 0);
     std::vector<std::uint8_t> reference(static_cast<std::size_t>(width), 0);
     BitWriter writer(out);
     for (int y = 0; y < height; ++y) {
-        threshold_row(pixels + static_cast<std::ptrdiff_t>(y) * width, width, threshold,
-                      coding.data());
+        fill_row(y, coding.data());
         code_row(writer, coding.data(), reference.data(), width);
         coding.swap(reference);
     }
@@ -224,6 +219,46 @@ std::vector<std::uint8_t> encode_ccitt_g4(const std::uint8_t* pixels, int width,
     writer.put(kEol);
     writer.flush();
     return out;
+}
+
+// Entry b: the ink flags of the eight pixels of packed byte b (bit 0 is ink), most
+// significant bit first.
+using InkTable = std::array<std::array<std::uint8_t, 8>, 256>;
+
+const InkTable& ink_table()
+{
+    static const InkTable table = [] {
+        InkTable built{};
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i) built[b][i] = (b >> (7 - i)) & 1 ? 0 : 1;
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_ccitt_g4(const std::uint8_t* pixels, int width, int height,
+                                          int threshold)
+{
+    if (pixels == nullptr || width < 1 || height < 1) return {};
+    if (std::int64_t{width} * height > kMaxPixels) return {};
+    return code_page(width, height, [&](int y, std::uint8_t* line) {
+        threshold_row(pixels + static_cast<std::ptrdiff_t>(y) * width, width, threshold, line);
+    });
+}
+
+std::vector<std::uint8_t> encode_ccitt_g4(const BitonalPage& page)
+{
+    if (!page.holds_page() || std::int64_t{page.width} * page.height > kMaxPixels) return {};
+    const InkTable& table = ink_table();
+    const int wholeBytes = page.width / 8;
+    const int tail = page.width % 8;
+    return code_page(page.width, page.height, [&](int y, std::uint8_t* line) {
+        const std::uint8_t* src = page.row(y);
+        for (int b = 0; b < wholeBytes; ++b) std::memcpy(line + 8 * b, table[src[b]].data(), 8);
+        if (tail) std::memcpy(line + 8 * wholeBytes, table[src[wholeBytes]].data(), tail);
+    });
 }
 
 }  // namespace TessivoCore::Export

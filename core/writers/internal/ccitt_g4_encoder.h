@@ -1,6 +1,9 @@
 // CCITT Group 4 (ITU-T T.6) coding of one page: the image codec of the 1-bit PDF and TIFF
-// writers. Thresholds an 8-bit page on the fly, so no packed copy of the page is made.
+// writers. Codes a packed 1-bit page as it is, or thresholds an 8-bit page on the fly, so
+// no converted copy of the page is made.
 #pragma once
+
+#include "core/imaging/bitonal_page.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,5 +18,9 @@ namespace TessivoCore::Export {
 // than 268435456 pixels. Pure and re-entrant; std::bad_alloc propagates.
 std::vector<std::uint8_t> encode_ccitt_g4(const std::uint8_t* pixels, int width, int height,
                                           int threshold);
+
+// The same stream for a packed page (bit 0 is ink); empty unless page.holds_page() and it
+// has at most 268435456 pixels.
+std::vector<std::uint8_t> encode_ccitt_g4(const BitonalPage& page);
 
 }  // namespace TessivoCore::Export

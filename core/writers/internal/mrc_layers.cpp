@@ -1,5 +1,6 @@
 #include "core/writers/internal/mrc_layers.h"
 
+#include "core/imaging/bit_packing.h"
 #include "core/writers/internal/jpeg_encoder.h"
 
 #include <algorithm>
@@ -59,11 +60,12 @@ void fill_masked_pixels(int layerWidth, int layerHeight, std::vector<std::uint8_
     }
 }
 
-bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int width, int height,
-                       int threshold, int blockSize, int backgroundQuality, int foregroundQuality,
-                       MrcLayers& out)
+bool encode_mrc_layers(const std::uint8_t* rgb, const BitonalPage& page, int blockSize,
+                       int backgroundQuality, int foregroundQuality, MrcLayers& out)
 {
-    if (rgb == nullptr || page == nullptr || width < 1 || height < 1) return false;
+    if (rgb == nullptr || !page.holds_page()) return false;
+    const int width = page.width;
+    const int height = page.height;
     const int block = std::clamp(blockSize, 2, 4);
     const int layerWidth = std::max(1, (width + block - 1) / block);
     const int layerHeight = std::max(1, (height + block - 1) / block);
@@ -81,12 +83,12 @@ bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int wi
         std::fill(sums.begin(), sums.end(), CellSums());
         const int yEnd = std::min(height, (cellY + 1) * block);
         for (int y = cellY * block; y < yEnd; ++y) {
-            const std::uint8_t* pageRow = page + static_cast<std::size_t>(y) * width;
+            const std::uint8_t* maskRow = page.row(y);
             const std::uint8_t* rgbRow = rgb + static_cast<std::size_t>(y) * width * 3;
             for (int x = 0; x < width; ++x) {
                 CellSums& cell = sums[static_cast<std::size_t>(x / block)];
                 const std::uint8_t* pixel = rgbRow + static_cast<std::size_t>(x) * 3;
-                if (pageRow[x] >= threshold) {
+                if ((maskRow[x >> 3] >> (7 - (x & 7))) & 1) {
                     for (int c = 0; c < 3; ++c) cell.paper[c] += pixel[c];
                     ++cell.paperCount;
                 } else {
@@ -126,6 +128,15 @@ bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int wi
     out.backgroundJpeg = encode_jpeg(background.data(), layerWidth, layerHeight, backgroundQuality);
     out.foregroundJpeg = encode_jpeg(foreground.data(), layerWidth, layerHeight, foregroundQuality);
     return !out.backgroundJpeg.empty() && !out.foregroundJpeg.empty();
+}
+
+bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int width, int height,
+                       int threshold, int blockSize, int backgroundQuality, int foregroundQuality,
+                       MrcLayers& out)
+{
+    if (rgb == nullptr || page == nullptr || width < 1 || height < 1) return false;
+    const BitonalPage mask = pack_bitonal_page(page, width, height, threshold, 0);
+    return encode_mrc_layers(rgb, mask, blockSize, backgroundQuality, foregroundQuality, out);
 }
 
 }  // namespace TessivoCore::Export

@@ -3,18 +3,13 @@
 // decides which layer shows. Used by the PDF writer for pages written with MRC encoding.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+#include "core/writers/mrc_layer_record.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace TessivoCore::Export {
-
-// The two colour layers of one page; both are RGB JPEGs of layerWidth x layerHeight.
-struct MrcLayers {
-    int layerWidth = 0;
-    int layerHeight = 0;
-    std::vector<std::uint8_t> backgroundJpeg;
-    std::vector<std::uint8_t> foregroundJpeg;
-};
 
 // Builds both layers. `rgb`: width x height x 3 bytes (R, G, B, rows packed); `page`: width x
 // height bytes, a pixel >= `threshold` is paper, else ink. `blockSize` is clamped to 2..4;
@@ -26,6 +21,10 @@ struct MrcLayers {
 bool encode_mrc_layers(const std::uint8_t* rgb, const std::uint8_t* page, int width, int height,
                        int threshold, int blockSize, int backgroundQuality, int foregroundQuality,
                        MrcLayers& out);
+
+// The same with a packed page as the mask (bit 1 is paper); false unless page.holds_page().
+bool encode_mrc_layers(const std::uint8_t* rgb, const BitonalPage& page, int blockSize,
+                       int backgroundQuality, int foregroundQuality, MrcLayers& out);
 
 // Grows the known area of a layerWidth x layerHeight colour plane (3 bytes a cell) by up to
 // `passes` rings: each unknown cell with known 4-neighbours (as they were before the pass)

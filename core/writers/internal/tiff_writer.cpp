@@ -108,20 +108,31 @@ std::string page_label(int pageIndex)
 // or pixels.
 bool encode_page(TiffStreamedPage& page, int pageIndex, Bytes& strip, std::string& error)
 {
+    const bool packedGiven = !page.packed.rows.empty();
+    if (packedGiven) {
+        page.width = page.packed.width;
+        page.height = page.packed.height;
+    }
     if (page.width < 1 || page.height < 1)
         return fail(error, page_label(pageIndex) + ": width and height must be at least 1");
     const std::int64_t pixelCount = std::int64_t{page.width} * page.height;
     if (pixelCount > kMaxPagePixels)
         return fail(error, page_label(pageIndex) + ": more than 268435456 pixels");
-    const std::uint8_t* pixels = page.pixels;
-    if (pixels == nullptr) {
-        if (page.storage.size() < static_cast<std::uint64_t>(pixelCount))
-            return fail(error, page_label(pageIndex) + ": no pixels");
-        pixels = page.storage.data();
+    if (packedGiven) {
+        if (!page.packed.holds_page()) return fail(error, page_label(pageIndex) + ": no pixels");
+        strip = encode_ccitt_g4(page.packed);
+        page.packed = BitonalPage();
+    } else {
+        const std::uint8_t* pixels = page.pixels;
+        if (pixels == nullptr) {
+            if (page.storage.size() < static_cast<std::uint64_t>(pixelCount))
+                return fail(error, page_label(pageIndex) + ": no pixels");
+            pixels = page.storage.data();
+        }
+        strip = encode_ccitt_g4(pixels, page.width, page.height, page.threshold);
+        page.storage = {};
+        page.pixels = nullptr;
     }
-    strip = encode_ccitt_g4(pixels, page.width, page.height, page.threshold);
-    page.storage = {};
-    page.pixels = nullptr;
     if (strip.empty()) return fail(error, page_label(pageIndex) + ": the G4 coder refused it");
     return true;
 }

@@ -16,7 +16,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 
@@ -73,29 +73,29 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
         MainWindowTestAccess::addPageImage(window, QImage(file), 300, info.fileName(),
                                            info.completeBaseName(), true);
     }
-    QList<Tessivo::BatchPage>& pages = MainWindowTestAccess::pages(window);
-    if (pages.size() < 2 || !MainWindowTestAccess::ensurePageResident(window, 1)) return 2;
+    QList<Tessivo::BatchPage>& pages = MainWindowTestAccess::batch(window).pages();
+    if (pages.size() < 2 || !MainWindowTestAccess::batch(window).ensureResident(1)) return 2;
 
     // The erase tool's edit: gone again if the page were rebuilt from its scan.
-    MainWindowTestAccess::pushUndoSnapshot(window, 1);
+    MainWindowTestAccess::batch(window).pushUndoSnapshot(1);
     MainWindowTestAccess::reprocessPage(window, 1, withZone(pages[1].original, kErased, 255), true,
                                         false, false);
-    MainWindowTestAccess::pushUndoSnapshot(window, 1);
+    MainWindowTestAccess::batch(window).pushUndoSnapshot(1);
     pages[1].despeckleIndex = 1;
     MainWindowTestAccess::rebinarizePage(window, 1, 170, true, false);
     // The redact tool's edit.
-    MainWindowTestAccess::pushUndoSnapshot(window, 1);
+    MainWindowTestAccess::batch(window).pushUndoSnapshot(1);
     pages[1].redactionRects.append(kRedaction);
     MainWindowTestAccess::reprocessPage(window, 1, withZone(pages[1].original, kRedaction, 0), true,
                                         false, false);
 
     // The checkpoint slot was connected first, so it has run when this quits the loop.
     QEventLoop loop;
-    QObject::connect(MainWindowTestAccess::autosaveTimer(window), &QTimer::timeout, &loop,
+    QObject::connect(&MainWindowTestAccess::batch(window).autosaveTimer(), &QTimer::timeout, &loop,
                      &QEventLoop::quit);
     loop.exec();
     std::printf("session %s\n",
-                qPrintable(MainWindowTestAccess::swapStore(window).sessionFolder()));
+                qPrintable(MainWindowTestAccess::batch(window).swapStore().sessionFolder()));
     std::fflush(stdout);
     std::raise(SIGKILL);
     return 3;
@@ -104,9 +104,9 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
 void printBatch(Tessivo::MainWindow& window)
 {
     std::printf("status %s\n", qPrintable(window.statusBar()->currentMessage()));
-    QList<Tessivo::BatchPage>& pages = MainWindowTestAccess::pages(window);
+    QList<Tessivo::BatchPage>& pages = MainWindowTestAccess::batch(window).pages();
     for (int i = 0; i < pages.size(); ++i) {
-        if (!MainWindowTestAccess::ensurePageResident(window, i)) {
+        if (!MainWindowTestAccess::batch(window).ensureResident(i)) {
             std::printf("page %d unloadable\n", i + 1);
             continue;
         }
@@ -124,7 +124,7 @@ void printBatch(Tessivo::MainWindow& window)
             qGray(page.original.pixel(inside)), qGray(page.bitonalImage.pixel(inside)),
             qGray(page.original.pixel(kErased.center())));
     }
-    const QString own = MainWindowTestAccess::swapStore(window).sessionFolder();
+    const QString own = MainWindowTestAccess::batch(window).swapStore().sessionFolder();
     std::printf("sessions %d\n",
                 static_cast<int>(Tessivo::PageSwapStore::findRecoverableSessions(own).size()));
 }

@@ -2,7 +2,7 @@
 
 #include "app/shell/settings_stores.h"
 #include "app/shell/startup/startup_actions.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -24,14 +24,14 @@ void addPages(MainWindow& window, int count)
     for (int i = 0; i < count; ++i) {
         Tessivo::BatchPage page;
         page.swapId = i + 1;
-        MainWindowTestAccess::pages(window).append(page);
+        MainWindowTestAccess::batch(window).pages().append(page);
     }
 }
 
 // A manifest in the window's swap session, as the autosave leaves it.
 QString writeManifest(MainWindow& window)
 {
-    Tessivo::PageSwapStore& store = MainWindowTestAccess::swapStore(window);
+    Tessivo::PageSwapStore& store = MainWindowTestAccess::batch(window).swapStore();
     Tessivo::RecoverablePage page;
     page.swapId = 1;
     EXPECT_TRUE(store.writeRecoveryManifest({page}, QStringLiteral("Doc"), 0));
@@ -85,7 +85,7 @@ TEST_F(MainWindowClose, AsksBeforeDiscardingUnsavedPages)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         addPages(window, row.pages);
-        MainWindowTestAccess::unsavedChanges(window) = row.unsaved;
+        MainWindowTestAccess::batch(window).setUnsavedChanges(row.unsaved);
         const QString manifest = writeManifest(window);
         const qsizetype askedBefore = prompts.asked().size();
         if (row.answer == QLatin1String("-"))
@@ -98,7 +98,7 @@ TEST_F(MainWindowClose, AsksBeforeDiscardingUnsavedPages)
         EXPECT_EQ(prompts.asked().size() - askedBefore, row.answer.isEmpty() ? 0 : 1);
         EXPECT_EQ(QFile::exists(manifest), !row.closes);
         EXPECT_EQ(Tessivo::ProgramSettings().contains(QLatin1String(kGeometryKey)), row.closes);
-        if (!row.closes) MainWindowTestAccess::unsavedChanges(window) = false;
+        if (!row.closes) MainWindowTestAccess::batch(window).setUnsavedChanges(false);
     }
 
     ASSERT_FALSE(prompts.asked().isEmpty());

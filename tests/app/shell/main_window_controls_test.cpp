@@ -1,7 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -71,7 +71,7 @@ protected:
 
     void setPages(int count, std::initializer_list<int> splitBefore = {})
     {
-        auto& pages = Access::pages(*window);
+        auto& pages = Access::batch(*window).pages();
         pages.clear();
         for (int i = 0; i < count; ++i) {
             BatchPage page;
@@ -105,7 +105,7 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
     MainWindow& w = *window;
     for (const Row& row : rows) {
         setPages(row.pages, row.splitBefore);
-        Access::currentPageIndex(w) = row.current;
+        Access::batch(w).setCurrentIndex(row.current);
         Access::updateBatchControls(w);
         EXPECT_EQ(Access::pageCountLabel(w)->text(), QString::fromUtf8(row.count)) << row.name;
         EXPECT_EQ(Access::moveUpButton(w)->isEnabled(), row.moveUp) << row.name;
@@ -132,7 +132,7 @@ TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
     for (int i = 0; i < 5; ++i) list->addItem(QString::number(i));
     list->item(1)->setSelected(true);
     list->item(3)->setSelected(true);
-    Access::currentPageIndex(w) = 3;
+    Access::batch(w).setCurrentIndex(3);
 
     Access::updateBatchControls(w);
     Access::refreshInspector(w);
@@ -181,7 +181,7 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
               QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
 
     setPages(4);
-    auto& pages = Access::pages(w);
+    auto& pages = Access::batch(w).pages();
     pages[1].sourceName = QStringLiteral("invoice.pdf");
     pages[1].styleIndex = 7;  // beyond the combo: its last item
     pages[1].strokeIndex = 1;
@@ -191,11 +191,11 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
     QSignalSpy sliderSignals(Access::thresholdSlider(w), &QSlider::valueChanged);
     QSignalSpy styleActionSignals(Access::styleAction(w, 2), &QAction::toggled);
 
-    Access::currentPageIndex(w) = 9;  // clamped to the last page
+    Access::batch(w).setCurrentIndex(9);  // clamped to the last page
     Access::refreshInspector(w);
     EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
               QStringLiteral("Page 4 of 4 • Scanned Page"));
-    Access::currentPageIndex(w) = 1;
+    Access::batch(w).setCurrentIndex(1);
     Access::refreshInspector(w);
     EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(), QStringLiteral("Page 2 of 4 • invoice.pdf"));
     EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);

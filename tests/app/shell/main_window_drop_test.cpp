@@ -81,7 +81,8 @@ protected:
     QStringList names()
     {
         QStringList out;
-        for (const Tessivo::BatchPage& page : Access::pages(*window)) out << page.sourceName;
+        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+            out << page.sourceName;
         return out;
     }
 

@@ -2,8 +2,8 @@
 
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/adapters/page_image_conversion.h"
-#include "core/recognition/ocr_settings.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/recognition/qt/ocr_settings.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/synthetic_text_page.h"
 #include "tests/support/test_environment.h"
@@ -242,7 +242,7 @@ protected:
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(Access::addPageImage(*window, text, 300, QStringLiteral("p.png"),
                                              QStringLiteral("p"), true));
-        Access::currentPageIndex(*window) = 0;
+        Access::batch(*window).setCurrentIndex(0);
         list()->setCurrentRow(0);
     }
     QList<int> thresholds()

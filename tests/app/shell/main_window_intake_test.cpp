@@ -1,12 +1,12 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "core/imaging/adapters/page_cleanup_adapters.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/synthetic_text_page.h"
@@ -87,8 +87,8 @@ protected:
                                     QStringLiteral("page"), fromImport);
     }
 
-    QList<BatchPage>& pages() { return Access::pages(*window); }
-    Tessivo::PageSwapStore& store() { return Access::swapStore(*window); }
+    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
+    Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     QString statusMessage() { return window->statusBar()->currentMessage(); }
 
     std::unique_ptr<MainWindow> window;
@@ -121,14 +121,14 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(page.swapId)), image);
     EXPECT_FALSE(QFile::exists(store().originalJpegPath(page.swapId)));
 
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->item(0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignBottom));
     EXPECT_FALSE(list->item(0)->icon().isNull());
-    EXPECT_TRUE(Access::unsavedChanges(*window));
-    EXPECT_TRUE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
+    EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • AVX2: \\d+\\.\\d ms$"))
                     .match(Access::engineStatusLabel(*window)->text())
                     .hasMatch())
@@ -141,7 +141,7 @@ TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
     ASSERT_TRUE(add(textPage(1.0), true));
     ASSERT_EQ(pages().size(), 2);
     EXPECT_EQ(pages()[1].swapId, 2);
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
 }
 
@@ -311,8 +311,8 @@ TEST_F(PageIntake, RebinarizeBurnsRedactionsClippedToThePage)
     page.redactionRects = {QRect(kWidth - 10, kHeight - 10, 50, 50), QRect(kWidth + 5, 0, 10, 10)};
     page.ocrValid = true;
     page.dirty = false;
-    Access::unsavedChanges(*window) = false;
-    Access::autosaveTimer(*window)->stop();
+    Access::batch(*window).setUnsavedChanges(false);
+    Access::batch(*window).autosaveTimer().stop();
 
     Access::rebinarizePage(*window, 0, 140, true, false);
 
@@ -324,8 +324,8 @@ TEST_F(PageIntake, RebinarizeBurnsRedactionsClippedToThePage)
     EXPECT_EQ(page.currentThreshold, 140);
     EXPECT_TRUE(page.dirty);
     EXPECT_FALSE(page.ocrValid);
-    EXPECT_TRUE(Access::unsavedChanges(*window));
-    EXPECT_TRUE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
+    EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • \\d+\\.\\d\\d ms • AVX2$"))
                     .match(Access::engineStatusLabel(*window)->text())
                     .hasMatch())

@@ -3,7 +3,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector_card.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -102,10 +102,10 @@ TEST_F(MainWindowLayout, StatusBarShowsProgressPixelInfoAndEngineStatusInOrder)
 TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatch)
 {
     MainWindow window;
-    auto& pages = Access::pages(window);
+    auto& pages = Access::batch(window).pages();
     for (const char* name : {"first.tif", "second.tif", "third.tif"}) {
         Tessivo::BatchPage page;
-        page.swapId = ++Access::swapStore(window).lastSwapId;
+        page.swapId = ++Access::batch(window).swapStore().lastSwapId;
         page.sourceName = QString::fromUtf8(name);
         page.resident = false;  // never saved: cannot be loaded
         page.dirty = false;
@@ -119,15 +119,15 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
 
     Access::showCurrentRow(window, -1);  // the list was cleared
     Access::showCurrentRow(window, 3);
-    EXPECT_EQ(Access::currentPageIndex(window), 0);
+    EXPECT_EQ(Access::batch(window).currentIndex(), 0);
     Access::busy(window) = true;
     Access::showCurrentRow(window, 1);
-    EXPECT_EQ(Access::currentPageIndex(window), 0);
+    EXPECT_EQ(Access::batch(window).currentIndex(), 0);
     Access::busy(window) = false;
 
     // A page that cannot be loaded still becomes current and is described.
     Access::showCurrentRow(window, 2);
-    EXPECT_EQ(Access::currentPageIndex(window), 2);
+    EXPECT_EQ(Access::batch(window).currentIndex(), 2);
     EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(),
               QStringLiteral("Page 3 of 3 • third.tif"));
     EXPECT_TRUE(undo->isEnabled());
@@ -139,13 +139,13 @@ void fillBatch(MainWindow& window, int count)
 {
     for (int i = 0; i < count; ++i) {
         Tessivo::BatchPage page;
-        page.swapId = ++Access::swapStore(window).lastSwapId;
+        page.swapId = ++Access::batch(window).swapStore().lastSwapId;
         page.sourceName = QStringLiteral("p%1").arg(i);
         page.original = QImage(30, 20, QImage::Format_Grayscale8);
         page.original.fill(Qt::gray);
         page.bitonalImage = QImage(30, 20, QImage::Format_Grayscale8);
         page.bitonalImage.fill(Qt::white);
-        Access::pages(window).append(page);
+        Access::batch(window).pages().append(page);
         Access::thumbnailList(window)->addItem(QStringLiteral("p%1").arg(i));
     }
 }
@@ -163,14 +163,14 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
     EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
 
     list->setCurrentRow(1);
-    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(Access::batch(window).currentIndex(), 1);
     EXPECT_EQ(viewer->displayedImageWidth(), 30);
     EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
 
     // While busy a click moves the selection only; the next change catches up.
     Access::busy(window) = true;
     list->setCurrentRow(2);
-    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(Access::batch(window).currentIndex(), 1);
     EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
     EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages"));
     Access::busy(window) = false;
@@ -178,7 +178,7 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
     EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages • 2 Sel"));
 
     list->clear();  // current row -1
-    EXPECT_EQ(Access::currentPageIndex(window), 1);
+    EXPECT_EQ(Access::batch(window).currentIndex(), 1);
     EXPECT_EQ(viewer->displayedImageWidth(), 30);
 }
 

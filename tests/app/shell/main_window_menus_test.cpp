@@ -514,7 +514,7 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
     trigger("&Scanner (TWAIN / WIA)|Select Scanner && Settings...");
     EXPECT_EQ(scanDialogs, QStringList(2, QStringLiteral("Scan Document (TWAIN / WIA)")));
 
-    Access::unsavedChanges(w) = false;
+    Access::batch(w).setUnsavedChanges(false);
     w.show();
     trigger("&File|Exit");
     EXPECT_FALSE(w.isVisible());

@@ -58,7 +58,7 @@ protected:
         window = std::make_unique<MainWindow>();
         for (int i = 0; i < 3; ++i) pages().append(tonedPage(i + 1, 40 + 40 * i));
     }
-    QList<BatchPage>& pages() { return Access::pages(*window); }
+    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
     const BatchPage* pageWithId(qint64 swapId)
     {
         for (const BatchPage& page : pages())

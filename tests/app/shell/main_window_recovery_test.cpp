@@ -1,8 +1,8 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/test_environment.h"
@@ -101,8 +101,8 @@ protected:
         DesktopTest::SetUp();
         window = std::make_unique<MainWindow>();
     }
-    QList<BatchPage>& pages() { return Access::pages(*window); }
-    PageSwapStore& store() { return Access::swapStore(*window); }
+    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
+    PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     QString message() { return window->statusBar()->currentMessage(); }
 
     std::unique_ptr<MainWindow> window;
@@ -150,10 +150,10 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
         page.redactionRects = {QRect(3, 4, 5, 6)};
         pages().append(page);
     }
-    Access::splitDocPrefix(*window) = QStringLiteral("Case");
-    Access::currentPageIndex(*window) = 2;
+    Access::batch(*window).setSplitPrefix(QStringLiteral("Case"));
+    Access::batch(*window).setCurrentIndex(2);
 
-    Access::checkpointToSwap(*window);
+    Access::batch(*window).checkpoint();
     RecoverableSession session;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(store().sessionFolder(), session));
     EXPECT_EQ(session.splitDocPrefix, QStringLiteral("Case"));
@@ -179,7 +179,7 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
     }
 
     // Every change restarts the 650 ms timer; the manifest follows the batch when it fires.
-    QTimer* timer = Access::autosaveTimer(*window);
+    QTimer* timer = &Access::batch(*window).autosaveTimer();
     EXPECT_TRUE(timer->isSingleShot());
     EXPECT_EQ(timer->interval(), 650);
     pages().clear();
@@ -223,8 +223,8 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
     EXPECT_EQ(store().sessionFolder(), folder);
     EXPECT_GT(store().lastSwapId, 7);
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("undo_3_1.tqraw"))));
-    EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Case"));
-    EXPECT_EQ(Access::currentPageIndex(*window), 1);
+    EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Case"));
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
     EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
     EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
 
@@ -236,11 +236,11 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
     EXPECT_EQ(fromState.dpi, 200);
     EXPECT_EQ(fromState.customDocName, QStringLiteral("Lease"));
     EXPECT_EQ(fromState.redactionRects, QList<QRect>{QRect(2, 2, 4, 4)});
-    ASSERT_TRUE(Access::ensurePageResident(*window, 0));
+    ASSERT_TRUE(Access::batch(*window).ensureResident(0));
     EXPECT_EQ(qGray(pages()[0].original.pixel(30, 30)), 60) << "the scan replaced the state";
 
     {
-        ASSERT_TRUE(Access::ensurePageResident(*window, 1));
+        ASSERT_TRUE(Access::batch(*window).ensureResident(1));
         const BatchPage& page = pages()[1];
         EXPECT_EQ(page.original.size(), QSize(64, 48));
         EXPECT_EQ(page.bitonal.size(), size_t{64 * 48});
@@ -311,7 +311,7 @@ TEST_F(CrashRecovery, RedactedPagesComeBackFromTheirScanTurnedAsTheyWereOrNotAtA
 
     QStringList restored;
     for (int row = 0; row < pages().size(); ++row) {
-        ASSERT_TRUE(Access::ensurePageResident(*window, row));
+        ASSERT_TRUE(Access::batch(*window).ensureResident(row));
         const BatchPage& page = pages()[row];
         restored.append(page.sourceName);
         int valuePixels = 0;
@@ -359,18 +359,18 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     BatchPage page;
     page.swapId = 1;
     page.original = toned(64, 48, 100);
-    Access::pages(running).append(page);
-    Access::checkpointToSwap(running);
-    ASSERT_TRUE(
-        PageSwapStore::readRecoveryManifest(Access::swapStore(running).sessionFolder(), session));
+    Access::batch(running).pages().append(page);
+    Access::batch(running).checkpoint();
+    ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
+        Access::batch(running).swapStore().sessionFolder(), session));
     MainWindow other;
     page.swapId = 6;
-    Access::pages(other).append(page);
-    const QString ownFolder = Access::swapStore(other).sessionFolder();
+    Access::batch(other).pages().append(page);
+    const QString ownFolder = Access::batch(other).swapStore().sessionFolder();
     EXPECT_FALSE(Access::restoreRecoveredSession(other, session));
-    EXPECT_EQ(Access::swapStore(other).sessionFolder(), ownFolder);
-    ASSERT_EQ(Access::pages(other).size(), 1);
-    EXPECT_EQ(Access::pages(other)[0].swapId, 6);
+    EXPECT_EQ(Access::batch(other).swapStore().sessionFolder(), ownFolder);
+    ASSERT_EQ(Access::batch(other).pages().size(), 1);
+    EXPECT_EQ(Access::batch(other).pages()[0].swapId, 6);
 }
 
 // Two crashed sessions: the newer is offered; resuming restores it and deletes the older,
@@ -410,7 +410,7 @@ TEST_F(CrashRecovery, OffersTheNewestSessionAndDeletesAsTheUserChooses)
         if (row.pagesInBatch) {
             BatchPage page;
             page.swapId = 1;
-            Access::pages(fresh).append(page);
+            Access::batch(fresh).pages().append(page);
         }
         const qsizetype askedBefore = prompts.asked().size();
         if (row.answer == QLatin1String("-"))
@@ -420,9 +420,9 @@ TEST_F(CrashRecovery, OffersTheNewestSessionAndDeletesAsTheUserChooses)
 
         fresh.offerCrashRecovery();
         EXPECT_EQ(prompts.asked().size() - askedBefore, row.answer.isEmpty() ? 0 : 1);
-        EXPECT_EQ(Access::pages(fresh).size(), row.restoredPages);
+        EXPECT_EQ(Access::batch(fresh).pages().size(), row.restoredPages);
         if (row.restoredPages == 3) {
-            EXPECT_EQ(Access::pages(fresh)[0].sourceName, QStringLiteral("n1.png"));
+            EXPECT_EQ(Access::batch(fresh).pages()[0].sourceName, QStringLiteral("n1.png"));
         }
         EXPECT_EQ(QDir(older).exists(), row.olderKept);
         EXPECT_EQ(QDir(newer).exists(), row.newerKept);

@@ -2,7 +2,7 @@
 
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_style_sheets.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -71,7 +71,7 @@ TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
     EXPECT_EQ(window.styleSheet(), Tessivo::mainWindowStyleSheet(Tessivo::AppThemeId::Middle));
     EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("ui/theme")).toInt(), 1);
     EXPECT_EQ(MainWindowTestAccess::ocrSettings(window).device, 2);
-    const QTimer* autosave = MainWindowTestAccess::autosaveTimer(window);
+    const QTimer* autosave = &MainWindowTestAccess::batch(window).autosaveTimer();
     ASSERT_NE(autosave, nullptr);
     EXPECT_TRUE(autosave->isSingleShot());
     EXPECT_EQ(autosave->interval(), 650);
@@ -81,7 +81,7 @@ TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
 TEST_F(MainWindowFrame, OwnsASwapSessionThatGoesWithTheWindow)
 {
     auto window = std::make_unique<MainWindow>();
-    const QString session = MainWindowTestAccess::swapStore(*window).sessionFolder();
+    const QString session = MainWindowTestAccess::batch(*window).swapStore().sessionFolder();
     ASSERT_FALSE(session.isEmpty());
     EXPECT_TRUE(QDir(session).exists());
     EXPECT_TRUE(QFile::exists(session + QStringLiteral("/session.lock")));

@@ -232,6 +232,30 @@ TEST_P(MainWindowThemeLook, GrooveSeparatorsAndScanArrowStayInTheTheme)
     EXPECT_LT(contrast(dominantColour(shot, strip), chrome), 1.2);
 }
 
+// The Save As button is filled with the primary blue: its icon's ink, arrow included, stands
+// off that fill as the button's white text does, at rest and under the pointer.
+TEST_P(MainWindowThemeLook, ThePrimaryButtonsIconStandsOffItsFill)
+{
+    const QToolButton* save = MainWindowTestAccess::saveAsButton(*window);
+    ASSERT_NE(save, nullptr);
+    const QColor fill(palette.primaryButton);
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
+        SCOPED_TRACE(mode == QIcon::Normal ? "at rest" : "under the pointer");
+        const QImage icon = save->icon().pixmap(save->iconSize(), 1.0, mode, QIcon::Off).toImage();
+        double worst = 21;
+        int ink = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() < 250) continue;  // the glyph's anti-aliased edges
+                ++ink;
+                worst = std::min(worst, contrast(pixel, fill));
+            }
+        EXPECT_GT(ink, 10);
+        EXPECT_GE(worst, 3.0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachTheme, MainWindowThemeLook, TessivoTest::eachTheme(),
                          TessivoTest::themeName);
 

@@ -1,7 +1,7 @@
 // Crash recovery across real processes: a window that imported and edited pages is killed
 // with SIGKILL after its autosave, and the next start offers its batch back
 // (tests/app/recovery_probe drives both runs).
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"

@@ -1,4 +1,4 @@
-#include "app/shell/separator_sheet_detector.h"
+#include "app/shell/batch/separator_sheet_detector.h"
 
 #include <gtest/gtest.h>
 

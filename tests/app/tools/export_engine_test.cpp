@@ -4,11 +4,12 @@
 
 #include "app/shell/format_byte_size.h"
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/core/writers/pdfa_preflight.h"
 #include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/documents/output_digest.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/run_command.h"
@@ -93,7 +94,7 @@ TEST_F(ExportEngineTest, PdfOutputsAreValidSearchableAndArchival)
         options.pdfA = c.pdfA;
         options.pdfA3Originals = c.originals;
         options.outputPath = QString::fromStdString(pdf.string());
-        MainWindowTestAccess::unsavedChanges(window()) = true;
+        MainWindowTestAccess::batch(window()).setUnsavedChanges(true);
         expectCompletion();
         run(options);
 
@@ -122,13 +123,52 @@ TEST_F(ExportEngineTest, PdfOutputsAreValidSearchableAndArchival)
                   QString::fromUtf8(c.details).arg(Tessivo::formatByteSize(fs::file_size(pdf))))
             << c.name;
         EXPECT_EQ(QDir::fromNativeSeparators(completion[2]), options.outputPath);
-        EXPECT_FALSE(MainWindowTestAccess::unsavedChanges(window())) << c.name;
+        EXPECT_FALSE(MainWindowTestAccess::batch(window()).hasUnsavedChanges()) << c.name;
         EXPECT_FALSE(MainWindowTestAccess::busy(window())) << c.name;
     }
     const std::vector<PreflightReport> reports = run_preflight(archives);
     ASSERT_EQ(reports.size(), archives.size());
     for (size_t i = 0; i < reports.size(); ++i)
         EXPECT_TRUE(reports[i].unexpected_codes(i == 1).empty()) << reports[i].raw;
+}
+
+// The bytes the desktop export writes are pinned (dates and identifiers blanked), so that a
+// change meant to keep the export's outputs proves it does.
+TEST_F(ExportEngineTest, OutputBytesStayAsPinned)
+{
+    addPages(3);
+    struct PinnedCase {
+        const char* name;
+        int kind;
+        bool ccittG4;
+        bool mrc;
+        bool pdfA;
+        const char* digest;
+    };
+    const PinnedCase cases[] = {
+        {"g4.pdf", 0, true, false, false,
+         "73827242b03e7c2645412a1aa4b211a129a34d9b757091747755452849e72661"},
+        {"flate.pdf", 0, false, false, false,
+         "b22817e2bac0af2c0a429730921e3e80b6e2e2ea6bef067386c2a88862b163d5"},
+        {"mrc.pdf", 0, true, true, false,
+         "9f577e494ac398c37d5bde13f043316b4a85374a71466fc527d062552dbadf8d"},
+        {"archive.pdf", 0, true, false, true,
+         "351350b6ec2426a402033b2eceff3bca0fee1eb66663d5457d0b3c789d14b2b6"},
+        {"pages.tif", 1, true, false, false,
+         "4d845cb0ca775eb40d609eb01fa1701ea3bca8fbab3308c8776ee968e10a88d1"},
+    };
+    const fs::path out = folder("pinned");
+    for (const PinnedCase& c : cases) {
+        UnifiedExportOptions options;
+        options.kind = c.kind;
+        options.ccittG4 = c.ccittG4;
+        options.mrc = c.mrc;
+        options.pdfA = c.pdfA;
+        options.outputPath = QString::fromStdString((out / c.name).string());
+        expectCompletion();
+        run(options);
+        EXPECT_EQ(normalised_output_digest(out / c.name), c.digest) << c.name;
+    }
 }
 
 TEST_F(ExportEngineTest, SplitExportsWriteOneFilePerDocument)
@@ -242,7 +282,7 @@ TEST_F(ExportEngineTest, TranscriptHoldsEveryPageUnderItsBatchNumber)
     UnifiedExportOptions options;
     options.kind = 3;
     options.outputPath = QString::fromStdString(text.string());
-    MainWindowTestAccess::unsavedChanges(window()) = true;
+    MainWindowTestAccess::batch(window()).setUnsavedChanges(true);
     expectCompletion();
     run(options);
     EXPECT_EQ(read_file_bytes(text),
@@ -250,7 +290,7 @@ TEST_F(ExportEngineTest, TranscriptHoldsEveryPageUnderItsBatchNumber)
     ASSERT_GE(completion.size(), 2);
     EXPECT_EQ(completion[0], "OCR Transcript Exported");
     EXPECT_EQ(completion[1], "Recognized 3 words across 2 page(s)");
-    EXPECT_TRUE(MainWindowTestAccess::unsavedChanges(window()));
+    EXPECT_TRUE(MainWindowTestAccess::batch(window()).hasUnsavedChanges());
 }
 
 TEST_F(ExportEngineTest, RefusedRequestsWriteNothingAndSayNothing)

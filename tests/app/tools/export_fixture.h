@@ -32,7 +32,10 @@ protected:
     void TearDown() override;
 
     Tessivo::MainWindow& window() { return *owned; }
-    QList<Tessivo::BatchPage>& pages() { return Tessivo::MainWindowTestAccess::pages(*owned); }
+    QList<Tessivo::BatchPage>& pages()
+    {
+        return Tessivo::MainWindowTestAccess::batch(*owned).pages();
+    }
     // `count` pages 400 x 300 px at 300 dpi, page i reading "Alpha<i+1>" (1-based).
     void addPages(int count);
     // Answers the next completion dialog; its labels' texts land in `completion`.

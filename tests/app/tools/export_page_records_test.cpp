@@ -2,7 +2,7 @@
 // pages and the embedded original scan, and that neither shows what the user redacted.
 
 #include "app/tools/export/unified_export_options.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
@@ -60,7 +60,7 @@ QImage solid(QSize size, QColor colour)
 
 class ExportPageRecordsTest : public ExportTest {
 protected:
-    Tessivo::PageSwapStore& store() { return MainWindowTestAccess::swapStore(window()); }
+    Tessivo::PageSwapStore& store() { return MainWindowTestAccess::batch(window()).swapStore(); }
 };
 
 TEST_F(ExportPageRecordsTest, ColourPlaneComesFromAnOriginalOfTheSameShape)
@@ -357,7 +357,7 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
                                                        QStringLiteral("statement.jpg"),
                                                        QStringLiteral("statement"), true))
             << rows[i].name;
-        MainWindowTestAccess::currentPageIndex(window()) = i;
+        MainWindowTestAccess::batch(window()).setCurrentIndex(i);
         rows[i].putRight();
         ASSERT_EQ(pages()[i].original.size(), kStatementSize) << rows[i].name;
     }
@@ -373,7 +373,7 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
         EXPECT_FALSE(cardGroupsIn(pdf, i + 1, rows[i].turn, scratch).isEmpty()) << rows[i].name;
 
     for (int i = 0; i < int(std::size(rows)); ++i) {
-        MainWindowTestAccess::currentPageIndex(window()) = i;
+        MainWindowTestAccess::batch(window()).setCurrentIndex(i);
         zone(Tessivo::ViewerTool::Redact, rows[i].card);
     }
     fs::remove(pdf);
@@ -392,7 +392,7 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
     ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), statementScan(), 150,
                                                    QStringLiteral("statement.jpg"),
                                                    QStringLiteral("statement"), true));
-    MainWindowTestAccess::currentPageIndex(window()) = 0;
+    MainWindowTestAccess::batch(window()).setCurrentIndex(0);
     zone(Tessivo::ViewerTool::Redact, kCardBox);
     const QRect below(0, 300, 1000, 400);  // the statement line, without the number
     zone(Tessivo::ViewerTool::Crop, below);
@@ -417,8 +417,8 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "cropped again";
 
     // The session folder as a crash leaves it, resumed by a new window.
-    MainWindowTestAccess::checkpointToSwap(window());
-    const QDir session(MainWindowTestAccess::swapStore(window()).sessionFolder());
+    MainWindowTestAccess::batch(window()).checkpoint();
+    const QDir session(MainWindowTestAccess::batch(window()).swapStore().sessionFolder());
     const QDir crashed(QString::fromStdString(folder("TessivoSwap_crashed").string()));
     for (const QString& name : session.entryList(QDir::Files)) {
         if (name == QLatin1String("session.lock")) continue;

@@ -196,7 +196,7 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     EXPECT_EQ(completion.value(0), "Individual Pages Exported");
 
     // The current page alone: its number in the proposal, the PNG written directly.
-    MainWindowTestAccess::currentPageIndex(window()) = 2;
+    MainWindowTestAccess::batch(window()).setCurrentIndex(2);
     const fs::path page = folder("png_page") / "third.png";
     prompts.chooseSaveFile(QString::fromStdString(page.string()));
     expectCompletion();

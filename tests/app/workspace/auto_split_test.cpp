@@ -2,9 +2,9 @@
 // to a small batch, separator pages deleted or kept, barcode sheets drawn from zint symbols,
 // header words from a stand-in OCR engine, cancelling, and the refusals.
 
+#include "app/shell/batch/split_document.h"
 #include "app/workspace/search_redact_dialog.h"
-#include "app/workspace/split_document.h"
-#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/app/workspace/split_rule_entry.h"
 #include "tests/support/desktop/page_engine_scope.h"
@@ -70,7 +70,7 @@ protected:
         pages().clear();
         list()->clear();
         addPages(count);
-        Access::currentPageIndex(*window) = 0;
+        Access::batch(*window).setCurrentIndex(0);
     }
 
     // Enters `rule` in the auto-split dialog and applies it.
@@ -112,7 +112,7 @@ protected:
     QString documents()
     {
         QStringList parts;
-        for (const Tessivo::SplitDocument& document : Access::computeSplitDocuments(*window, {})) {
+        for (const Tessivo::SplitDocument& document : Access::batch(*window).splitDocuments({})) {
             QString names;
             for (const int row : document.pages) names += pages()[row].sourceName;
             parts.append(document.name + QLatin1Char(':') + names);
@@ -171,7 +171,7 @@ TEST_F(AutoSplitTest, EveryNPagesCutsFromTheFirstPageAndReplacesEarlierStarts)
         pages()[1].customDocName = QStringLiteral("Earlier");
         applyRule(everyN(c.pagesPerDocument, QStringLiteral("  Part ")));
         EXPECT_EQ(documents(), c.documents);
-        EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Part"));
+        EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Part"));
         EXPECT_EQ(status(), completion(c.documents));
         EXPECT_FALSE(Access::busy(*window));
     }
@@ -229,7 +229,7 @@ TEST_F(AutoSplitTest, RemovingEverySeparatorLeavesAnEmptyBatch)
 
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(status(), completion(QString()));
     EXPECT_FALSE(Access::busy(*window));
 }
@@ -337,8 +337,8 @@ TEST_F(AutoSplitTest, BarcodesAreReadOnEvictedPagesAndOnTheGreyScan)
     for (int row = 0; row < 14; ++row) setPageImage(row, whiteSheet());
     setPageImage(5, barcodeSheet("CODE128", "BOX-1"));
     setPageImage(13, barcodeSheet("CODE39", "BOX-2"), true);
-    for (int row = 0; row < 12; ++row) ASSERT_TRUE(Access::ensurePageResident(*window, row));
-    Access::evictResidentPages(*window, 0);
+    for (int row = 0; row < 12; ++row) ASSERT_TRUE(Access::batch(*window).ensureResident(row));
+    Access::batch(*window).evictResident(0);
     ASSERT_FALSE(pages()[13].resident);
 
     SplitRule rule;
@@ -374,7 +374,7 @@ TEST_F(AutoSplitTest, CancellingAScanKeepsStartsStemsAndPrefix)
         pages()[1].splitBefore = true;
         pages()[1].customDocName = QStringLiteral("Kept");
         pages()[3].splitBefore = true;
-        Access::splitDocPrefix(*window) = QStringLiteral("Old");
+        Access::batch(*window).setSplitPrefix(QStringLiteral("Old"));
         const QStringList before = marks();
 
         SplitRule rule;
@@ -388,7 +388,7 @@ TEST_F(AutoSplitTest, CancellingAScanKeepsStartsStemsAndPrefix)
         }
 
         EXPECT_EQ(marks(), before);
-        EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Old"));
+        EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Old"));
         EXPECT_EQ(pages().size(), 5);
         EXPECT_EQ(list()->count(), 5);
         EXPECT_EQ(status(),
@@ -494,13 +494,13 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
         SCOPED_TRACE(c.name);
         pages()[2].splitBefore = true;
         pages()[2].customDocName = QStringLiteral("Kept");
-        Access::splitDocPrefix(*window) = QStringLiteral("Old");
+        Access::batch(*window).setSplitPrefix(QStringLiteral("Old"));
         const QStringList before = marks();
         prompts.handleDialog(c.handler);
         QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
         Access::busy(*window) = false;
         EXPECT_EQ(marks(), before);
-        EXPECT_EQ(Access::splitDocPrefix(*window), QStringLiteral("Old"));
+        EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Old"));
     }
 }
 

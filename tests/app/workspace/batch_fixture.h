@@ -4,8 +4,8 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
-#include "core/imaging/swap/page_swap_store.h"
-#include "core/imaging/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -68,8 +68,8 @@ protected:
         return rows;
     }
 
-    QList<Tessivo::BatchPage>& pages() { return Access::pages(*window); }
-    Tessivo::PageSwapStore& store() { return Access::swapStore(*window); }
+    QList<Tessivo::BatchPage>& pages() { return Access::batch(*window).pages(); }
+    Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     Tessivo::BatchThumbnailList* list() { return Access::thumbnailList(*window); }
 
     std::unique_ptr<Tessivo::MainWindow> window;

@@ -1,7 +1,7 @@
 #include "app/workspace/search/pii_text_adapter.h"
 #include "app/workspace/search/search_page_text.h"
 #include "core/analysis/pii/pii_category.h"
-#include "core/imaging/swap/swap_page_state.h"
+#include "core/imaging/qt/swap/swap_page_state.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/redaction_fixture.h"
 #include "tests/support/scans/degraded_scan.h"
@@ -137,7 +137,7 @@ TEST_F(BatchRedaction, ARedactionChangesOnlyItsOwnBox)
         ASSERT_TRUE(Access::addPageImage(*window, TessivoTest::drawDegradedSheet(letter),
                                          letter.dpi, QStringLiteral("letter.jpg"),
                                          QStringLiteral("letter"), true));
-        Access::currentPageIndex(*window) = 0;
+        Access::batch(*window).setCurrentIndex(0);
         const PageState before(page(0));
 
         row.burn();
@@ -230,7 +230,7 @@ TEST_F(BatchRedaction, BusyWindowRefuses)
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(undoSteps(0), 0);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_TRUE(Tessivo::DocumentViewerTestAccess::highlights(*Access::viewer(*window)).isEmpty());
     EXPECT_TRUE(Access::busy(*window));
 }
@@ -283,14 +283,14 @@ TEST_F(BatchRedaction, PreviewSwitchesToThePageAndHighlights)
     for (int i = 0; i < 3; ++i) addPage(pageWithMark(QSize(300, 200), QPoint(10, 10)));
     const Rects rects = {QRect(10, 10, 40, 12), QRect(100, 150, 30, 12)};
     Access::showSearchMatches(*window, 2, rects, rects[1]);
-    EXPECT_EQ(Access::currentPageIndex(*window), 2);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(list()->currentRow(), 2);
     const Tessivo::DocumentViewer& viewer = *Access::viewer(*window);
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::highlights(viewer), rects);
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::focusedHighlight(viewer), rects[1]);
 
     Access::showSearchMatches(*window, 3, {QRect(1, 1, 2, 2)}, QRect());
-    EXPECT_EQ(Access::currentPageIndex(*window), 2);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::highlights(viewer), rects);
 }
 

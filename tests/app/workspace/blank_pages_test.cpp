@@ -87,10 +87,10 @@ TEST_F(BlankPages, RemovingEveryPageClearsTheBatch)
 {
     addFlaggedPages(3, {0, 1, 2});
     const qint64 firstId = pages()[0].swapId;
-    Access::currentPageIndex(*window) = 2;
+    Access::batch(*window).setCurrentIndex(2);
     run("onRemoveBlankPages");
     EXPECT_TRUE(pages().isEmpty());
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
     EXPECT_FALSE(QFile::exists(store().pristinePath(firstId)));
 }
@@ -157,7 +157,7 @@ TEST_F(CleanupPanel, AppliesTheChosenOperationsAsOneUndoStepPerPage)
     white.fill(Qt::white);
     addPage(white);
     select({0, 1});
-    Access::currentPageIndex(*window) = 0;
+    Access::batch(*window).setCurrentIndex(0);
     zone(Tessivo::ViewerTool::Redact, QRect(150, 100, 20, 20));
     answerPanel(
         [](Tessivo::PageCleanupPanelDialog& panel) {

@@ -220,7 +220,7 @@ TEST_F(DocumentSummary, OnePageShowsOnlyItsOwnScopeAndNoPageNumbers)
 TEST_F(DocumentSummary, SwitchingToTheCurrentPageRebuildsFromThatPageAlone)
 {
     addRecognisedPages({kInvoicePage, kTermsPage});
-    Access::currentPageIndex(*window) = 1;
+    Access::batch(*window).setCurrentIndex(1);
     const ShownSummary shown =
         summarize([](QDialog& dialog) { dialog.findChild<QComboBox*>()->setCurrentIndex(1); });
     EXPECT_EQ(shown.scopes[1], QStringLiteral("Current Page (2)"));

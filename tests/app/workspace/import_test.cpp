@@ -1,7 +1,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
-#include "core/imaging/adapters/page_image_conversion.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/documents/test_tiff.h"
@@ -72,7 +72,8 @@ protected:
     QStringList names()
     {
         QStringList out;
-        for (const Tessivo::BatchPage& page : Access::pages(*window)) out << page.sourceName;
+        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+            out << page.sourceName;
         return out;
     }
     QString statusMessage() { return window->statusBar()->currentMessage(); }
@@ -101,13 +102,13 @@ TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
 
     EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]", "stack.tif [2/5]",
                                     "stack.tif [3/5]", "stack.tif [4/5]", "stack.tif [5/5]"}));
-    EXPECT_EQ(Access::pages(*window)[1].sourceStem, QStringLiteral("stack"));
-    EXPECT_EQ(Access::pages(*window)[1].dpi, 300);
+    EXPECT_EQ(Access::batch(*window).pages()[1].sourceStem, QStringLiteral("stack"));
+    EXPECT_EQ(Access::batch(*window).pages()[1].dpi, 300);
     EXPECT_EQ(statusMessage(), QStringLiteral("Imported 6 page(s) from 3 file(s) (LRU Disk Swap "
                                               "active beyond 12 hot pages)."));
     EXPECT_EQ(warningText(), QStringLiteral("Could not load the following file(s):\n• broken.pdf"));
     EXPECT_FALSE(Access::busy(*window));
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(Access::thumbnailList(*window)->count(), 6);
     EXPECT_TRUE(Access::thumbnailList(*window)->updatesEnabled());
     EXPECT_TRUE(QRegularExpression(
@@ -167,7 +168,7 @@ TEST_F(FileImport, AScannedPageThatCannotBePreparedIsNamedInTheStatusBar)
     setenv("TESSIVO_TEST_ENGINE_FAULT", "520x400", 1);
     EXPECT_FALSE(Access::addPageImage(*window, textPage(), 300, QStringLiteral("Scan #1"),
                                       QStringLiteral("Tessivo_Scan"), false));
-    EXPECT_TRUE(Access::pages(*window).isEmpty());
+    EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
     EXPECT_EQ(statusMessage(), QStringLiteral("Scan #1 could not be prepared: the binarisation "
                                               "engine failed (injected binarisation engine "
                                               "fault)."));
@@ -194,7 +195,7 @@ TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
     EXPECT_EQ(statusMessage(), QStringLiteral("Import canceled — kept 2 imported page(s)."));
     EXPECT_TRUE(warningText().isEmpty());
     EXPECT_FALSE(Access::busy(*window));
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
 }
 
 TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
@@ -206,7 +207,7 @@ TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
 
     window->importFilePaths({path(QStringLiteral("stack.tif"))});
 
-    EXPECT_EQ(Access::currentPageIndex(*window), 1);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
     EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
     const QList<QListWidgetItem*> selected = Access::thumbnailList(*window)->selectedItems();
     ASSERT_EQ(selected.size(), 1);
@@ -219,11 +220,11 @@ TEST_F(FileImport, RefusedRunsDoNothing)
     window->statusBar()->clearMessage();  // the active job profile's, from the start
     Access::busy(*window) = true;
     window->importFilePaths({path(QStringLiteral("single.png"))});
-    EXPECT_TRUE(Access::pages(*window).isEmpty());
+    EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
     Access::busy(*window) = false;
 
     window->importFilePaths({});
-    EXPECT_TRUE(Access::pages(*window).isEmpty());
+    EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
     EXPECT_TRUE(statusMessage().isEmpty());
 }
 
@@ -236,9 +237,9 @@ TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
 
     window->importFilePaths({path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
 
-    const auto& pages = Access::pages(*window);
+    const auto& pages = Access::batch(*window).pages();
     ASSERT_EQ(pages.size(), 2);
-    Tessivo::PageSwapStore& store = Access::swapStore(*window);
+    Tessivo::PageSwapStore& store = Access::batch(*window).swapStore();
     EXPECT_TRUE(QFile::exists(store.originalJpegPath(pages[0].swapId)));
     EXPECT_FALSE(QFile::exists(store.originalJpegPath(pages[1].swapId)));
 }

@@ -40,7 +40,7 @@ protected:
                 page.bitonalImage.scanLine(y)[x] = bit;
             }
         }
-        Access::refreshPageDerived(page, true);
+        Tessivo::PageBatch::refreshDerived(page, true);
         Tessivo::writeRawGray(store().pristinePath(page.swapId), page.original);
         pages().append(page);
         list()->addItem(new QListWidgetItem);

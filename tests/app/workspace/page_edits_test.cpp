@@ -1,6 +1,6 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
-#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QFile>
@@ -211,25 +211,25 @@ TEST_F(PageEdits, EditsAndUndoReachPagesThatWereWrittenOut)
     for (int i = 0; i < count; ++i) addPage(pageWithMark({60, 40}, {4 * i, 10}, 4));
     // Uses every other page, so that the pages of `out` are the least recently used.
     const auto writeOut = [&](QList<int> out) {
-        Access::currentPageIndex(*window) = count - 1;
+        Access::batch(*window).setCurrentIndex(count - 1);
         for (int i = 0; i < count; ++i)
-            if (!out.contains(i)) Access::ensurePageResident(*window, i);
-        Access::evictResidentPages(*window, count - 1);
+            if (!out.contains(i)) Access::batch(*window).ensureResident(i);
+        Access::batch(*window).evictResident(count - 1);
         for (const int i : out) ASSERT_FALSE(page(i).resident) << i;
     };
 
     writeOut({0, 1});
-    Access::currentPageIndex(*window) = 0;
+    Access::batch(*window).setCurrentIndex(0);
     const QImage before = pageWithMark({60, 40}, {0, 10}, 4);
     zone(ViewerTool::Erase, QRect(0, 0, 30, 40));
     EXPECT_EQ(page(0).original.pixelColor(1, 11), QColor(Qt::white));
 
-    Access::currentPageIndex(*window) = 1;
+    Access::batch(*window).setCurrentIndex(1);
     zone(ViewerTool::Redact, QRect(30, 0, 20, 20));
     EXPECT_TRUE(allBlack(page(1).bitonalImage, QRect(30, 0, 20, 20)));
 
     writeOut({0});
-    Access::currentPageIndex(*window) = 0;
+    Access::batch(*window).setCurrentIndex(0);
     run("onUndoPageEdit");
     EXPECT_TRUE(page(0).resident);
     EXPECT_EQ(page(0).original, before);
@@ -244,10 +244,10 @@ TEST_F(PageEdits, ResetOfSeveralPagesTakesOneUndoStepEachAndSkipsPagesWithoutASc
     for (int i = 0; i < 4; ++i) addPage(pageWithMark({60, 40}, {10 * i, 5}));
     ASSERT_TRUE(QFile::remove(store().pristinePath(page(3).swapId)));
     for (int i = 0; i < 4; ++i) {
-        Access::currentPageIndex(*window) = i;
+        Access::batch(*window).setCurrentIndex(i);
         zone(ViewerTool::Redact, QRect(40, 20, 10, 10));
     }
-    Access::currentPageIndex(*window) = 0;
+    Access::batch(*window).setCurrentIndex(0);
     select({0, 1, 2, 3});
     run("onResetPageToOriginal");
 

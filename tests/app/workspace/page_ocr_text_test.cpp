@@ -43,7 +43,7 @@ TEST_P(CopyPageOcrText, CopiesAndShowsTheCurrentPageText)
         pages()[1].ocrText.clear();
         engineText = row.text;
     }
-    Access::currentPageIndex(*window) = 1;
+    Access::batch(*window).setCurrentIndex(1);
     QApplication::clipboard()->setText(QStringLiteral("earlier"));
 
     QString title, label, shownText, statusWhileOpen;

@@ -37,7 +37,7 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
 
         EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
         EXPECT_EQ(selectedRows(), row.selectedAfter) << row.name;
-        EXPECT_EQ(Access::currentPageIndex(*window), row.selectedAfter.first()) << row.name;
+        EXPECT_EQ(Access::batch(*window).currentIndex(), row.selectedAfter.first()) << row.name;
         EXPECT_EQ(list()->currentRow(), row.selectedAfter.first()) << row.name;
         EXPECT_EQ(window->statusBar()->currentMessage(),
                   QStringLiteral("Reordered %1 page(s) to position %2.")
@@ -47,8 +47,8 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
         // Items stay in place and show the pages now at their rows.
         EXPECT_EQ(list()->item(0)->text(), QStringLiteral("1 • %1").arg(order().at(0))) << row.name;
     }
-    EXPECT_TRUE(Access::unsavedChanges(*window));
-    EXPECT_TRUE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
+    EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
 }
 
 TEST_F(PageOrder, MovingAStartPageToTheFrontDropsItsMark)
@@ -102,7 +102,7 @@ TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
     EXPECT_EQ(pages()[2].customDocName, QStringLiteral("Invoices"));
     EXPECT_FALSE(QFile::exists(store().pristinePath(deletedId)));
     EXPECT_TRUE(QFile::exists(store().pristinePath(keptId)));
-    EXPECT_EQ(Access::currentPageIndex(*window), 2);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(list()->item(2)->text(), QStringLiteral("✂ Invoices\n3 • D"));
     EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 Pages • 2 Docs"));
 }
@@ -144,7 +144,7 @@ TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
     Access::deleteButton(*window)->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
-    EXPECT_EQ(Access::currentPageIndex(*window), 0);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
@@ -153,7 +153,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
 {
     addPages(3);
     const qint64 id = pages()[0].swapId;
-    Access::unsavedChanges(*window) = true;
+    Access::batch(*window).setUnsavedChanges(true);
 
     prompts.answer(QStringLiteral("No"));
     Access::onClearPages(*window);
@@ -169,12 +169,12 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     EXPECT_EQ(prompts.asked().size(), 1);
 
     prompts.answer(QStringLiteral("Yes"));
-    Access::autosaveTimer(*window)->start();
+    Access::batch(*window).autosaveTimer().start();
     Access::clearAllButton(*window)->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
-    EXPECT_FALSE(Access::unsavedChanges(*window));
-    EXPECT_FALSE(Access::autosaveTimer(*window)->isActive());
+    EXPECT_FALSE(Access::batch(*window).hasUnsavedChanges());
+    EXPECT_FALSE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_FALSE(QFile::exists(store().pristinePath(id)));
     EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("0 Pages"));
     EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));

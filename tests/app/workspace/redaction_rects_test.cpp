@@ -1,7 +1,7 @@
-#include "app/shell/redaction_rects.h"
+#include "app/shell/batch/redaction_rects.h"
 
-#include "app/shell/page_geometry_steps.h"
-#include "core/imaging/adapters/page_geometry_adapters.h"
+#include "app/shell/batch/page_geometry_steps.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
 #include "tests/support/desktop/desktop_application.h"
 
 #include <QPainter>

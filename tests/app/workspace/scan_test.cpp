@@ -75,7 +75,8 @@ protected:
     QStringList names()
     {
         QStringList out;
-        for (const Tessivo::BatchPage& page : Access::pages(*window)) out << page.sourceName;
+        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+            out << page.sourceName;
         return out;
     }
 
@@ -98,12 +99,12 @@ TEST_F(Scanning, VirtualFeederPagesArriveWithTheirResolution)
 
     EXPECT_FALSE(Access::busy(*window));
     EXPECT_EQ(names(), (QStringList{"Scan #1", "Scan #2"}));
-    for (const Tessivo::BatchPage& page : Access::pages(*window)) {
+    for (const Tessivo::BatchPage& page : Access::batch(*window).pages()) {
         EXPECT_EQ(page.dpi, 200);
         EXPECT_EQ(page.pageWidth, 1700);  // 8.5 inch
         EXPECT_EQ(page.sourceStem, QStringLiteral("Tessivo_Scan"));
     }
-    EXPECT_EQ(Access::currentPageIndex(*window), 1);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Scan complete. Ingested 2 page(s)."));
     const Tessivo::ProgramSettings settings;
@@ -224,14 +225,14 @@ TEST_F(Scanning, PagesWithoutResolutionTakeTheScanResolutionAndNumbersRunOn)
                               Q_ARG(int, 0));
     QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 5),
                               Q_ARG(int, 150));
-    Access::pages(*window).clear();
+    Access::batch(*window).pages().clear();
     QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
                               Q_ARG(int, 600));
 
     ASSERT_EQ(Access::scanCounter(*window), 3);
-    ASSERT_EQ(Access::pages(*window).size(), 1);
-    EXPECT_EQ(Access::pages(*window)[0].sourceName, QStringLiteral("Scan #3"));
-    EXPECT_EQ(Access::pages(*window)[0].dpi, 600);
+    ASSERT_EQ(Access::batch(*window).pages().size(), 1);
+    EXPECT_EQ(Access::batch(*window).pages()[0].sourceName, QStringLiteral("Scan #3"));
+    EXPECT_EQ(Access::batch(*window).pages()[0].dpi, 600);
 }
 
 TEST_F(Scanning, ControllerNoticesReachTheUser)

@@ -117,7 +117,7 @@ TEST_F(SearchStudio, FindsAndBurnsPersonalData)
 
     searchPersonalData();
     ASSERT_EQ(rows(), personalData);
-    EXPECT_EQ(Access::currentPageIndex(*window), 1);  // the first row is previewed
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 1);  // the first row is previewed
 
     prompts.answer(QStringLiteral("Yes"));
     press("onRedactCheckedMatches");
@@ -143,7 +143,7 @@ TEST_F(SearchStudio, FindsAndBurnsPersonalData)
     press("onRunSearch");
     EXPECT_TRUE(rows().isEmpty());
 
-    Access::currentPageIndex(*window) = 1;
+    Access::batch(*window).setCurrentIndex(1);
     run("onUndoPageEdit");
     EXPECT_EQ(page(1).original, drawn.image);
     EXPECT_TRUE(page(1).redactionRects.isEmpty());

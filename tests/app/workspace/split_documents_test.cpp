@@ -1,8 +1,8 @@
 // The document split model on a real main window: documents and names from the marks and
 // stems, and the two manual commands.
 
+#include "app/shell/batch/split_document.h"
 #include "app/shell/main_window.h"
-#include "app/workspace/split_document.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -28,7 +28,7 @@ struct Mark {
 // `count` pages; each mark sets splitBefore (and the stem) on its row.
 void fillBatch(MainWindow& window, int count, const QList<Mark>& marks)
 {
-    QList<BatchPage>& pages = MainWindowTestAccess::pages(window);
+    QList<BatchPage>& pages = MainWindowTestAccess::batch(window).pages();
     pages.clear();
     for (int i = 0; i < count; ++i) {
         BatchPage page;
@@ -99,7 +99,7 @@ TEST_F(SplitDocumentsTest, MarksAndStemsGiveUniquelyNamedDocuments)
     };
     for (const SplitCase& c : cases) {
         fillBatch(window, c.pages, c.marks);
-        EXPECT_EQ(describe(MainWindowTestAccess::computeSplitDocuments(window, c.prefix)),
+        EXPECT_EQ(describe(MainWindowTestAccess::batch(window).splitDocuments(c.prefix)),
                   c.expected)
             << c.name;
     }
@@ -109,14 +109,14 @@ TEST_F(SplitDocumentsTest, EmptyPrefixUsesTheWindowsPrefixAndNumbersGrowPast999)
 {
     MainWindow& window = *owned;
     fillBatch(window, 0, {});
-    EXPECT_TRUE(MainWindowTestAccess::computeSplitDocuments(window, QString()).isEmpty());
+    EXPECT_TRUE(MainWindowTestAccess::batch(window).splitDocuments(QString()).isEmpty());
 
     QList<Mark> marks;
     for (int row = 1; row < 1000; ++row) marks.append({row, QString()});
     fillBatch(window, 1000, marks);
-    MainWindowTestAccess::splitDocPrefix(window) = QStringLiteral("Batch");
+    MainWindowTestAccess::batch(window).setSplitPrefix(QStringLiteral("Batch"));
     const QList<SplitDocument> documents =
-        MainWindowTestAccess::computeSplitDocuments(window, QString());
+        MainWindowTestAccess::batch(window).splitDocuments(QString());
     ASSERT_EQ(documents.size(), 1000);
     EXPECT_EQ(documents.first().name, "Batch_001");
     EXPECT_EQ(documents.last().name, "Batch_1000");
@@ -152,20 +152,20 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
     for (const Row& r : rows) {
         fillBatch(window, r.pages, {});
         window.statusBar()->clearMessage();
-        MainWindowTestAccess::currentPageIndex(window) = r.current;
+        MainWindowTestAccess::batch(window).setCurrentIndex(r.current);
         MainWindowTestAccess::busy(window) = r.busy;
         MainWindowTestAccess::onToggleSplitBeforeSelected(window);
         MainWindowTestAccess::busy(window) = false;
         EXPECT_EQ(window.statusBar()->currentMessage(), r.message) << r.name;
-        EXPECT_EQ(MainWindowTestAccess::computeSplitDocuments(window, {}).size(), r.documents)
+        EXPECT_EQ(MainWindowTestAccess::batch(window).splitDocuments({}).size(), r.documents)
             << r.name;
     }
     // A second toggle takes the mark away again, keeping the stem.
     fillBatch(window, 3, {{2, "Kept"}});
-    MainWindowTestAccess::currentPageIndex(window) = 2;
+    MainWindowTestAccess::batch(window).setCurrentIndex(2);
     MainWindowTestAccess::onToggleSplitBeforeSelected(window);
-    EXPECT_FALSE(MainWindowTestAccess::pages(window)[2].splitBefore);
-    EXPECT_EQ(MainWindowTestAccess::pages(window)[2].customDocName, "Kept");
+    EXPECT_FALSE(MainWindowTestAccess::batch(window).pages()[2].splitBefore);
+    EXPECT_EQ(MainWindowTestAccess::batch(window).pages()[2].customDocName, "Kept");
 }
 
 TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
@@ -187,10 +187,10 @@ TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
     };
     for (const Row& r : rows) {
         fillBatch(window, 5, {{2, ""}});
-        MainWindowTestAccess::pages(window)[2].customDocName = QStringLiteral("Old");
+        MainWindowTestAccess::batch(window).pages()[2].customDocName = QStringLiteral("Old");
         if (r.stem.isEmpty() && r.result == QDialog::Accepted)
-            MainWindowTestAccess::pages(window)[2].customDocName.clear();
-        MainWindowTestAccess::currentPageIndex(window) = 3;
+            MainWindowTestAccess::batch(window).pages()[2].customDocName.clear();
+        MainWindowTestAccess::batch(window).setCurrentIndex(3);
         window.statusBar()->clearMessage();
         QString title, label, proposal;
         prompts.handleDialog([&](QDialog& dialog) {
@@ -206,7 +206,7 @@ TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
         EXPECT_EQ(label, "Filename stem for Document #2 (starting at Page 3):") << r.name;
         EXPECT_EQ(proposal, r.stem.isEmpty() && r.result == QDialog::Accepted ? "Doc_002" : "Old")
             << r.name;
-        EXPECT_EQ(MainWindowTestAccess::pages(window)[2].customDocName, r.stem) << r.name;
+        EXPECT_EQ(MainWindowTestAccess::batch(window).pages()[2].customDocName, r.stem) << r.name;
         EXPECT_EQ(window.statusBar()->currentMessage(), r.message) << r.name;
     }
 }

@@ -85,7 +85,7 @@ TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
     EXPECT_EQ(undo(), QList<int>({0, 4, 3}));
 
     run("onUndoPageEdit");  // the current page is page 0, which nothing changed
-    Access::currentPageIndex(*window) = 1;
+    Access::batch(*window).setCurrentIndex(1);
     run("onUndoPageEdit");
     EXPECT_EQ(page(1).despeckleIndex, 0);
     EXPECT_EQ(page(1).strokeIndex, 2);

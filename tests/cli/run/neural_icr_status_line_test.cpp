@@ -1,6 +1,6 @@
 #include "cli/run/neural_icr_status_line.h"
 
-#include "core/recognition/neural_icr_engine_cache.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 #include "platform/onnx_runtime/process_environment.h"
 #include "tests/core/recognition/model_folder.h"
 #include "tests/support/test_environment.h"

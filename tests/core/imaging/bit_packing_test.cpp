@@ -46,5 +46,53 @@ TEST(PackGrayTo1Bit, RefusesADestinationItWouldOverrun)
     EXPECT_EQ(out, (std::vector<std::uint8_t>{0x11, 0x11}));
 }
 
+TEST(BitonalPage, PackThenUnpackGivesThePageBackAsInkAndPaper)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int threshold;
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1, 128},          {"seven wide, tail bits", 7, 3, 128},
+        {"a whole byte a row", 8, 2, 128}, {"nine wide, two bytes a row", 9, 4, 60},
+        {"wide odd page", 1001, 5, 200},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes(std::size_t(c.width) * c.height);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 37 + i / 5);
+        const BitonalPage page =
+            pack_bitonal_page(bytes.data(), c.width, c.height, c.threshold, 150);
+        ASSERT_TRUE(page.holds_page()) << c.name;
+        EXPECT_EQ(page.stride, (c.width + 7) / 8) << c.name;
+        EXPECT_EQ(page.dpi, 150) << c.name;
+        const std::vector<std::uint8_t> back = unpack_bitonal_page(page);
+        ASSERT_EQ(back.size(), bytes.size()) << c.name;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(back[i], bytes[i] < c.threshold ? 0 : 255) << c.name << " pixel " << i;
+    }
+}
+
+TEST(BitonalPage, UnpackHonoursTheStrideAndRefusesShortRecords)
+{
+    BitonalPage page;
+    page.width = 9;
+    page.height = 2;
+    page.stride = 4;  // two bytes of pixels, two of padding the reader must skip
+    page.rows = {0x7F, 0x00, 0x55, 0x55, 0xFF, 0x80, 0x00, 0x00};
+    EXPECT_EQ(unpack_bitonal_page(page),
+              (std::vector<std::uint8_t>{0, 255, 255, 255, 255, 255, 255, 255, 0,  //
+                                         255, 255, 255, 255, 255, 255, 255, 255, 255}));
+    page.rows.pop_back();
+    EXPECT_TRUE(unpack_bitonal_page(page).empty()) << "rows shorter than height x stride";
+    page.rows.push_back(0);
+    page.stride = 1;
+    EXPECT_TRUE(unpack_bitonal_page(page).empty()) << "stride below a row";
+    EXPECT_FALSE(pack_bitonal_page(nullptr, 4, 4, 128, 0).holds_page());
+    const std::vector<std::uint8_t> row(4, 0);
+    EXPECT_FALSE(pack_bitonal_page(row.data(), 0, 4, 128, 0).holds_page());
+}
+
 }  // namespace
 }  // namespace TessivoCore

@@ -1,7 +1,10 @@
 #include "core/writers/internal/ccitt_g4_encoder.h"
 
+#include "core/imaging/bit_packing.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/core/writers/libtiff_oracle.h"
@@ -58,6 +61,39 @@ TEST(CcittG4Encoder, StripsAreByteIdenticalToLibtiff)
         ASSERT_FALSE(expected.empty()) << c.name;
         EXPECT_EQ(encode(c.page), expected) << c.name;
     }
+}
+
+// A packed page codes to the very stream of its byte page, whatever padding its rows carry.
+TEST(CcittG4Encoder, PackedPagesCodeAsTheirBytePages)
+{
+    struct Case {
+        const char* name;
+        GrayPage page;
+        int paddingBytes;  // extra bytes at each row's end, filled with 0xA5
+    };
+    const Case cases[] = {
+        {"text page", TessivoTest::make_text_page(1240, 300, 28), 0},
+        {"odd width 13 noise", TessivoTest::make_noise_page(13, 60, 50, 2), 0},
+        {"odd width 333 noise with padding", TessivoTest::make_noise_page(333, 80, 10, 3), 3},
+        {"run ladder to 2700", TessivoTest::make_run_ladder_page(6000, 40, 2700, 13), 1},
+        {"all black", TessivoTest::make_blank_page(2480, 8, 0), 0},
+        {"one pixel", TessivoTest::make_blank_page(1, 1, 0), 0},
+    };
+    for (const auto& c : cases) {
+        const BitonalPage tight =
+            pack_bitonal_page(c.page.pixels.data(), c.page.width, c.page.height, 128, 0);
+        BitonalPage padded = tight;
+        padded.stride = tight.stride + c.paddingBytes;
+        padded.rows.assign(std::size_t(padded.stride) * std::size_t(padded.height), 0xA5);
+        for (int y = 0; y < tight.height; ++y)
+            std::copy_n(tight.row(y), tight.stride, padded.row(y));
+        const Bytes expected = encode(c.page);
+        ASSERT_FALSE(expected.empty()) << c.name;
+        EXPECT_EQ(encode_ccitt_g4(padded), expected) << c.name;
+    }
+    BitonalPage shortRows = pack_bitonal_page(cases[1].page.pixels.data(), 13, 60, 128, 0);
+    shortRows.rows.resize(shortRows.rows.size() - 1);
+    EXPECT_TRUE(encode_ccitt_g4(shortRows).empty());
 }
 
 TEST(CcittG4Encoder, WhitePagesHaveTheDocumentedSize)

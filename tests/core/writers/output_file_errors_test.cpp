@@ -3,7 +3,7 @@
 // stood there is kept and no partial file is left beside it.
 #include "core/writers/internal/tiff_writer.h"
 #include "core/writers/pdf_writer.h"
-#include "core/writers/tiff_exporter.h"
+#include "core/writers/qt/tiff_exporter.h"
 #include "tests/core/writers/test_pages.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/read_only_folder.h"

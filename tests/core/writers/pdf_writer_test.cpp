@@ -1,13 +1,16 @@
 #include "core/writers/pdf_writer.h"
 
+#include "core/imaging/bit_packing.h"
 #include "core/writers/internal/pdf_file_identifier.h"
 #include "core/writers/internal/pdf_text_layer.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/documents/output_digest.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -223,6 +226,87 @@ TEST(PdfWriterImages, EveryModeChecksCleanAndImagesComeBackBitIdentical)
                 << "page " << i << " differs from the thresholded page";
         }
     }
+}
+
+// A page handed over packed gives the file its byte page gives, in every coding, whatever
+// padding its rows carry and whatever the record's own size fields say.
+TEST(PdfWriterImages, PackedPagesWriteTheFilesOfTheirBytePages)
+{
+    struct Case {
+        const char* name;
+        int encoding;
+        int width;
+        int height;
+        int threshold;
+        int paddingBytes;
+        bool colour;
+    };
+    const Case cases[] = {
+        {"Group 4", PdfExportOptions::kEncodingGroup4, 1001, 203, 128, 0, false},
+        {"Group 4, padded rows", PdfExportOptions::kEncodingGroup4, 13, 7, 128, 2, false},
+        {"Flate, threshold 90", PdfExportOptions::kEncodingFlate, 333, 120, 90, 0, false},
+        {"Flate, padded rows", PdfExportOptions::kEncodingFlate, 17, 5, 128, 3, false},
+        {"mixed raster", PdfExportOptions::kEncodingMrc, 301, 150, 128, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = make_grey_page(c.width, c.height, 11);
+        std::vector<std::uint8_t> rgb;
+        if (c.colour)
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                rgb.insert(rgb.end(),
+                           {bytes[i], std::uint8_t(i % 251), std::uint8_t(255 - bytes[i])});
+        const BitonalPage tight =
+            pack_bitonal_page(bytes.data(), c.width, c.height, c.threshold, 0);
+        BitonalPage packed = tight;
+        packed.stride = tight.stride + c.paddingBytes;
+        packed.rows.assign(std::size_t(packed.stride) * std::size_t(c.height), 0x5A);
+        for (int y = 0; y < c.height; ++y) std::copy_n(tight.row(y), tight.stride, packed.row(y));
+
+        PdfExportOptions options;
+        options.encoding = c.encoding;
+        options.pdfA = c.colour;
+        const auto folder = make_temp_dir("packed");
+        const auto write = [&](const std::filesystem::path& path, bool givePacked) {
+            std::string error;
+            EXPECT_TRUE(PdfWriter::write_streaming_1bit_pdf(
+                path.string(), 1,
+                [&](int, PdfStreamedPage& page) {
+                    if (givePacked) {
+                        page.packed = packed;
+                        page.width = 5;  // not read beside a packed page
+                        page.threshold = 7;
+                    } else {
+                        page.pixels = bytes.data();
+                        page.width = c.width;
+                        page.height = c.height;
+                        page.threshold = c.threshold;
+                    }
+                    page.dpi = 200;
+                    page.rgb = rgb;
+                    return true;
+                },
+                options, error))
+                << error;
+        };
+        write(folder / "bytes.pdf", false);
+        write(folder / "packed.pdf", true);
+        const std::string digest = normalised_output_digest(folder / "bytes.pdf");
+        ASSERT_FALSE(digest.empty());
+        EXPECT_EQ(normalised_output_digest(folder / "packed.pdf"), digest);
+    }
+
+    BitonalPage shortRows = pack_bitonal_page(make_grey_page(40, 10, 2).data(), 40, 10, 128, 0);
+    shortRows.rows.pop_back();
+    std::string error;
+    EXPECT_FALSE(PdfWriter::write_streaming_1bit_pdf((make_temp_dir("short") / "page.pdf").string(),
+                                                     1,
+                                                     [&](int, PdfStreamedPage& page) {
+                                                         page.packed = shortRows;
+                                                         return true;
+                                                     },
+                                                     PdfExportOptions(), error));
+    EXPECT_EQ(error, "page 1: no pixels");
 }
 
 TEST(PdfWriterImages, PlaneFromStorageAndResolutionClamping)

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/imaging/bit_packing.h"
 #include "core/writers/internal/ccitt_g4_encoder.h"
 #include "tests/core/writers/libtiff_oracle.h"
 #include "tests/core/writers/test_pages.h"
@@ -159,6 +160,48 @@ TEST(TiffWriter, PagesRoundTripAndReadWithLibtiffTools)
     ASSERT_EQ(tags.size(), pages.size()) << dump.output;
     for (const auto& pageTags : tags) EXPECT_EQ(pageTags, order);
     EXPECT_EQ(pageNumbers, (std::vector<std::string>{"0 4", "1 4", "2 4", "3 4"}));
+}
+
+// Pages handed over packed give the file their byte pages give, the record's own size
+// fields unread; a packed page with too few rows is refused.
+TEST(TiffWriter, PackedPagesWriteTheFileOfTheirBytePages)
+{
+    const std::vector<SourcePage> pages = {
+        {TessivoTest::make_text_page(1001, 300, 17), 300, 128, 300},
+        {TessivoTest::make_noise_page(13, 60, 50, 2), 200, 90, 200},
+        {TessivoTest::make_run_ladder_page(6000, 20, 2700, 13), 150, 128, 150},
+    };
+    const fs::path folder = TessivoTest::make_temp_dir("packed");
+    std::string error;
+    ASSERT_TRUE(write_streaming_1bit_tiff((folder / "bytes.tif").string(), int(pages.size()),
+                                          provider_of(pages), error))
+        << error;
+    ASSERT_TRUE(write_streaming_1bit_tiff((folder / "packed.tif").string(), int(pages.size()),
+                                          [&pages](int i, TiffStreamedPage& record) {
+                                              const SourcePage& source = pages.at(std::size_t(i));
+                                              record.packed = pack_bitonal_page(
+                                                  source.page.pixels.data(), source.page.width,
+                                                  source.page.height, source.threshold, 0);
+                                              record.width = 3;  // not read beside a packed page
+                                              record.dpi = source.dpi;
+                                              return true;
+                                          },
+                                          error))
+        << error;
+    const std::string expected = TessivoTest::read_file_bytes(folder / "bytes.tif");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(TessivoTest::read_file_bytes(folder / "packed.tif") == expected);
+
+    EXPECT_FALSE(write_streaming_1bit_tiff((folder / "short.tif").string(), 1,
+                                           [&pages](int, TiffStreamedPage& record) {
+                                               record.packed = pack_bitonal_page(
+                                                   pages[1].page.pixels.data(), 13, 60, 128, 0);
+                                               record.packed.rows.pop_back();
+                                               return true;
+                                           },
+                                           error));
+    EXPECT_EQ(error, "page 1: no pixels");
+    EXPECT_FALSE(fs::exists(folder / "short.tif"));
 }
 
 TEST(TiffWriter, PageNumbersAbove65535AreWrittenAs65535)

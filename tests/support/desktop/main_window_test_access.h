@@ -5,8 +5,7 @@
 
 #include "app/shell/main_window.h"
 #include "app/tools/export/unified_export_options.h"
-#include "app/workspace/split_document.h"
-#include "core/imaging/swap/recoverable_session.h"
+#include "core/imaging/qt/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
 
 #include <QCoreApplication>
@@ -30,10 +29,8 @@ public:
         while (w.longTask->running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    static bool& unsavedChanges(MainWindow& w) { return w.unsavedChanges; }
-    static QList<BatchPage>& pages(MainWindow& w) { return w.pages; }
-    static PageSwapStore& swapStore(MainWindow& w) { return *w.swapStore; }
-    static QTimer* autosaveTimer(MainWindow& w) { return w.autosaveTimer; }
+    // The window's page batch model: pages, current page, swap store, undo, autosave.
+    static PageBatch& batch(MainWindow& w) { return *w.batch; }
 
     static int scanDpi(const MainWindow& w) { return w.scanDpi; }
     static int scanSourceMode(const MainWindow& w) { return w.scanSourceMode; }
@@ -66,7 +63,6 @@ public:
     static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
     static QLabel*& inspectorHeaderLabel(MainWindow& w) { return w.inspectorHeaderLabel; }
 
-    static int& currentPageIndex(MainWindow& w) { return w.currentPageIndex; }
     static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
     static QRadioButton*& scopeAllRadio(MainWindow& w) { return w.scopeAllRadio; }
 
@@ -133,17 +129,6 @@ public:
     static QList<int> selectedPageRows(const MainWindow& w) { return w.selectedPageRows(); }
     static QList<int> targetPageRows(const MainWindow& w) { return w.targetPageRows(); }
     static QString defaultExportBaseName(const MainWindow& w) { return w.defaultExportBaseName(); }
-    static bool ensurePageResident(MainWindow& w, int index) { return w.ensurePageResident(index); }
-    static void evictResidentPages(MainWindow& w, int keepIndex)
-    {
-        w.evictResidentPages(keepIndex);
-    }
-    static void refreshPageDerived(BatchPage& page, bool forceThumbnail)
-    {
-        MainWindow::refreshPageDerived(page, forceThumbnail);
-    }
-    static void pushUndoSnapshot(MainWindow& w, int index) { w.pushUndoSnapshot(index); }
-    static void checkpointToSwap(MainWindow& w) { w.checkpointToSwap(); }
     static bool restoreRecoveredSession(MainWindow& w, const RecoverableSession& session)
     {
         return w.restoreRecoveredSession(session);
@@ -212,11 +197,6 @@ public:
     static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
     static void switchUiLanguage(MainWindow& w, int language) { w.switchUiLanguage(language); }
 
-    static QString& splitDocPrefix(MainWindow& w) { return w.splitDocPrefix; }
-    static QList<SplitDocument> computeSplitDocuments(const MainWindow& w, const QString& prefix)
-    {
-        return w.computeSplitDocuments(prefix);
-    }
     static void onToggleSplitBeforeSelected(MainWindow& w) { w.onToggleSplitBeforeSelected(); }
     static void onRenameSplitDocument(MainWindow& w) { w.onRenameSplitDocument(); }
 

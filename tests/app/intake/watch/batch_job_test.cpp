@@ -3,12 +3,13 @@
 #include "core/analysis/understanding/fields/document_fields.h"
 #include "core/analysis/understanding/sidecars/csv_sidecar.h"
 #include "core/analysis/understanding/sidecars/json_sidecar.h"
-#include "core/imaging/decoder/document_decoder.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/recognition/ocr_dispatch.h"
+#include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/recognition/qt/ocr_dispatch.h"
 #include "platform/file_lock/file_lock.h"
 #include "tests/app/intake/watch/watch_folder_fixture.h"
 #include "tests/app/intake/watch/worker_signals.h"
+#include "tests/support/documents/output_digest.h"
 #include "tests/support/documents/test_pdf.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/forked_child.h"
@@ -132,6 +133,35 @@ TEST_F(BatchJob, OutputsCarryTheirNamesAndPassTheTools)
     }
     ASSERT_EQ(seen.finished.count(), 1);
     EXPECT_EQ(seen.finished.at(0).at(0).toInt(), 4) << "pages written";
+}
+
+// The bytes a watch-folder job writes are pinned (dates and identifiers blanked), so that a
+// change meant to keep the job's outputs proves it does.
+TEST_F(BatchJob, OutputBytesStayAsPinned)
+{
+    drop("pinned.tif",
+         TessivoTest::grayTiff(
+             {textPage({"Quarterly figures for the north annex", "Reference 40 17 95"}),
+              TessivoTest::inkedPage(400, 560, 150)},
+             150));
+    WatchFolderSettings settings = quickSettings();
+    settings.outputFormat = 2;
+    settings.despeckle = 2;
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    process(worker, seen, settings, 1);
+
+    const struct {
+        const char* output;
+        const char* digest;
+    } pinned[] = {
+        {"pinned_1bit.pdf", "ac89531f523ac6cb17dd9c7e0dab868baa61b97c7a8a4e6d43637e2635c0db9b"},
+        {"pinned_1bit.tif", "5e6286bad5ff20621c209e8041727dfece00b26f3c9bb5f05168eabd13e50bbf"},
+    };
+    for (const auto& file : pinned)
+        EXPECT_EQ(TessivoTest::normalised_output_digest(outputFile(file.output).toStdString()),
+                  file.digest)
+            << file.output;
 }
 
 TEST_F(BatchJob, TextLayerAndSidecarsComeFromTheRecognisedPages)

@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -118,7 +120,7 @@ TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
         for (int i = 0; i < row.pages; ++i) {
             Tessivo::BatchPage page;
             page.swapId = i + 1;
-            MainWindowTestAccess::pages(window).append(page);
+            MainWindowTestAccess::batch(window).pages().append(page);
         }
         Tessivo::deferredStartupImport(window, {}, row.splitPreview);
         EXPECT_EQ(splitView->isChecked(), row.checked) << row.name;
@@ -158,7 +160,7 @@ TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
         Tessivo::MainWindow window;
         Tessivo::deferredStartupImport(window, row.arguments, false);
         QStringList names;
-        for (const Tessivo::BatchPage& page : MainWindowTestAccess::pages(window))
+        for (const Tessivo::BatchPage& page : MainWindowTestAccess::batch(window).pages())
             names.append(page.sourceName);
         EXPECT_EQ(names, row.pages);
         // No "Could not load" warning.
@@ -172,8 +174,8 @@ TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // A window that would ask before closing, or refuse: the snapshot must end the run anyway.
-    MainWindowTestAccess::pages(window).append(Tessivo::BatchPage{});
-    MainWindowTestAccess::unsavedChanges(window) = true;
+    MainWindowTestAccess::batch(window).pages().append(Tessivo::BatchPage{});
+    MainWindowTestAccess::batch(window).setUnsavedChanges(true);
     const QString png =
         QString::fromStdString((TessivoTest::test_root() / "tmp" / "w.png").string());
 
@@ -186,6 +188,40 @@ TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_FALSE(Tessivo::ProgramSettings().contains(QStringLiteral("window/geometry")));
     EXPECT_EQ(QImage(png).size(), window.size());
+}
+
+// The import writes its counts ("All (4)") and the snapshot follows at once: the picture
+// shows the texts in the room the layouts give them afterwards, not cut to the old texts'.
+TEST_F(StartupActions, SnapshotShowsTheLayoutsFollowingTextsJustSet)
+{
+    QWidget window;
+    auto* outer = new QVBoxLayout(&window);
+    auto* card = new QWidget(&window);
+    outer->addWidget(card);
+    outer->addStretch(1);
+    auto* row = new QHBoxLayout(card);
+    auto* label = new QLabel(QStringLiteral("All"), card);
+    row->addWidget(label);
+    row->addStretch(1);
+    window.resize(400, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString png =
+        QString::fromStdString((TessivoTest::test_root() / "tmp" / "w.png").string());
+
+    QApplication& app = *qApp;
+    QTimer::singleShot(0, &window, [&] {
+        label->setText(QStringLiteral("All pages of the batch (4)"));
+        Tessivo::captureUiSnapshot(window, app, png);
+    });
+    QTimer::singleShot(20000, &window, [&] { app.exit(99); });  // ends a run that went wrong
+    ASSERT_EQ(app.exec(), 0);
+
+    EXPECT_EQ(label->width(), label->sizeHint().width());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QImage(png).convertToFormat(QImage::Format_RGB32) ==
+                window.grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << "the snapshot differs from the settled window";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The program run as a child process in Japanese and in Chinese: its "--ui-snapshot" must
 // draw the translated dock title with real glyphs. A missing CJK font shows as nothing or
-// as a row of identical "missing glyph" boxes, so the title's ink is cut into glyph columns
-// and the columns must differ from each other.
+// as a row of identical "missing glyph" boxes, whose ink columns repeat a few shapes, while
+// the columns of real glyphs (which may touch each other) mostly differ.
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "tests/app/shell/translation/language_test.h"
@@ -30,9 +30,9 @@ QRect dockTitleRect()
     return QRect(dockRect.topLeft(), QSize(dockRect.width(), titleHeight));
 }
 
-// Runs of ink columns in `area` of `image`, each as its column masks; ink is any pixel
-// whose grey level is far from the area's most common one (the title bar's background).
-QList<QByteArray> inkColumnRuns(const QImage& image, const QRect& area)
+// The ink columns of `area` of `image`, each as its mask; ink is any pixel whose grey level
+// is far from the area's most common one (the title bar's background).
+QList<QByteArray> inkColumns(const QImage& image, const QRect& area)
 {
     QMap<int, int> histogram;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -41,8 +41,7 @@ QList<QByteArray> inkColumnRuns(const QImage& image, const QRect& area)
     for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
         if (it.value() > histogram.value(background)) background = it.key();
 
-    QList<QByteArray> runs;
-    QByteArray run;
+    QList<QByteArray> columns;
     for (int x = area.left(); x <= area.right(); ++x) {
         QByteArray column;
         bool ink = false;
@@ -51,15 +50,9 @@ QList<QByteArray> inkColumnRuns(const QImage& image, const QRect& area)
             column.append(dark ? '1' : '0');
             ink = ink || dark;
         }
-        if (ink) {
-            run += column + '|';
-        } else if (!run.isEmpty()) {
-            runs.append(run);
-            run.clear();
-        }
+        if (ink) columns.append(column);
     }
-    if (!run.isEmpty()) runs.append(run);
-    return runs;
+    return columns;
 }
 
 class CjkSnapshot : public TessivoTest::LanguageTest {};
@@ -83,10 +76,11 @@ TEST_F(CjkSnapshot, JapaneseAndChineseTitlesAreDrawnWithGlyphs)
         const QImage image(QString::fromStdString(png));
         ASSERT_FALSE(image.isNull());
         ASSERT_TRUE(image.rect().contains(title));
-        const QList<QByteArray> runs = inkColumnRuns(image, title);
-        const QSet<QByteArray> shapes(runs.cbegin(), runs.cend());
-        EXPECT_GE(runs.size(), 2) << "too little ink in the dock title";
-        EXPECT_GE(shapes.size(), 2) << "the title's glyphs all look alike: missing-glyph boxes";
+        const QList<QByteArray> columns = inkColumns(image, title);
+        const QSet<QByteArray> shapes(columns.cbegin(), columns.cend());
+        EXPECT_GE(columns.size(), 8) << "too little ink in the dock title";
+        EXPECT_GT(shapes.size() * 2, columns.size())
+            << "the title's glyphs all look alike: missing-glyph boxes";
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -85,6 +86,7 @@ ShownText shownText(const QWidget* widget)
     if (auto* group = qobject_cast<const QGroupBox*>(widget)) return {group->title(), true};
     if (auto* combo = qobject_cast<const QComboBox*>(widget))
         return {combo->isEditable() ? QString() : combo->currentText(), false};
+    if (auto* dock = qobject_cast<const QDockWidget*>(widget)) return {dock->windowTitle(), false};
     return {};
 }
 
@@ -106,6 +108,17 @@ QSize neededSize(QWidget* widget, const QString& text)
         const int icon =
             combo->itemIcon(combo->currentIndex()).isNull() ? 0 : combo->iconSize().width() + 4;
         return QSize(combo->width() - field.width() + metrics.horizontalAdvance(text) + icon, 0);
+    }
+    if (auto* dock = qobject_cast<QDockWidget*>(widget)) {
+        // Qt's own title bar holds one line of the dock font's height, while glyphs from a
+        // fallback font (Japanese, Chinese) need a taller line; a title bar of the program's
+        // own shows the title in its label.
+        const QWidget* bar = dock->titleBarWidget();
+        const QLabel* title = bar ? bar->findChild<QLabel*>() : nullptr;
+        const QSize line = title ? title->size() : QSize(0, metrics.height());
+        const QSize shown = metrics.size(Qt::TextSingleLine, text);
+        return QSize(title ? shown.width() + dock->width() - line.width() : 0,
+                     shown.height() + dock->height() - line.height());
     }
     if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         const int check = group->isCheckable() ? 20 : 0;

@@ -73,10 +73,10 @@ TEST_F(ViewerPainting, EmptyStatePanelKeepsItsSizeLimitsAndMovesUpWithoutTheIcon
         QRectF firstCard;
     };
     // Panel width min(max(W - 64, 380), 620), height min(max(H - 48, 280), 350); cards
-    // below icon (54), title (30), subtitle (28) and chip (38).
+    // below icon (54), title (30), subtitle (28, or its two lines (28) and 8) and chip (38).
     const Row rows[] = {
         {"usual", {800, 600}, true, {118, 303, 180, 88}},
-        {"narrow view keeps 380", {300, 400}, true, {-12, 203, 100, 88}},
+        {"narrow view keeps 380, subtitle on two lines", {300, 400}, true, {-12, 211, 100, 88}},
         {"wide view stops at 620", {1600, 900}, true, {518, 453, 180, 88}},
         {"no icon: 54 higher", {800, 600}, false, {118, 249, 180, 88}},
         {"low view: shorter cards", {800, 300}, true, {118, 188, 180, 78}},

@@ -5,8 +5,8 @@
 #include "app/shell/settings_stores.h"
 #include "app/tools/job_profiles/job_profile_store.h"
 #include "app/tools/job_profiles/save_job_profile_dialog.h"
-#include "core/imaging/adapters/page_image_conversion.h"
 #include "core/imaging/binarisation/scanner.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 

@@ -49,19 +49,19 @@ protected:
 
         const QImage page = drawTextPage({200, 120}, "Text", {10, 10, 150, 60});
         for (int i = 0; i < 2; ++i)
-            Access::pages(*window).append(makeBatchPage(i + 1, page, {"Text"}));
+            Access::batch(*window).pages().append(makeBatchPage(i + 1, page, {"Text"}));
     }
     void TearDown() override { window.reset(); }
 
     bool anyPageOcrValid()
     {
-        for (const Tessivo::BatchPage& page : Access::pages(*window))
+        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
             if (page.ocrValid) return true;
         return false;
     }
     void markPagesRecognised()
     {
-        for (Tessivo::BatchPage& page : Access::pages(*window)) page.ocrValid = true;
+        for (Tessivo::BatchPage& page : Access::batch(*window).pages()) page.ocrValid = true;
     }
     QString status() { return window->statusBar()->currentMessage(); }
 

@@ -224,7 +224,7 @@ TEST_F(Printing, TheRangeAndTheCurrentPageChooseTheSheets)
     };
     for (int i = 1; i <= 5; ++i) addInkPage(QSize(100 + 10 * i, 400));
     for (const Row& row : rows) {
-        MainWindowTestAccess::currentPageIndex(window()) = row.current;
+        MainWindowTestAccess::batch(window()).setCurrentIndex(row.current);
         const fs::path pdf = out / (std::string(row.name) + ".pdf");
         answerPrintDialog(pdf, row.range, row.from, row.to);
         print();

@@ -1,8 +1,8 @@
-#include "app/shell/redaction_rects.h"
+#include "app/shell/batch/redaction_rects.h"
 #include "app/tools/stamp/stamp_dialog.h"
-#include "core/imaging/stamp/stamp_renderer.h"
-#include "core/imaging/stamp/stamp_settings.h"
-#include "core/imaging/stamp/stamp_text.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
+#include "core/imaging/qt/stamp/stamp_text.h"
 #include "tests/app/tools/stamp/stamp_dialog_test_access.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/support/scans/degraded_scan.h"
@@ -153,11 +153,11 @@ TEST_F(Stamping, StampingAllPagesTwiceNumbersOnWhereTheSettingsAskForIt)
 
         // The next row starts from the scans again.
         for (int i = 0; i < 3; ++i) {
-            Access::currentPageIndex(*window) = i;
+            Access::batch(*window).setCurrentIndex(i);
             run("onUndoPageEdit");
             run("onUndoPageEdit");
         }
-        Access::currentPageIndex(*window) = 0;
+        Access::batch(*window).setCurrentIndex(0);
         expectStamps(scans, {"", "", ""}, row.name);
     }
     // The comparison tells numbers apart.
@@ -208,10 +208,10 @@ TEST_F(Stamping, NumbersReservedWhileTheDialogIsOpenAreNeverHandedOutAgain)
             EXPECT_EQ(status(), "Saved Bates / Endorsement stamp configuration.") << row.name;
         }
         for (int i = 0; i < 3; ++i) {
-            Access::currentPageIndex(*window) = i;
+            Access::batch(*window).setCurrentIndex(i);
             run("onUndoPageEdit");
         }
-        Access::currentPageIndex(*window) = 0;
+        Access::batch(*window).setCurrentIndex(0);
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(Stamping, UndoTakesOnePagesStampAwayAndKeepsTheNumbersUsed)
     run("onQuickStampBatch");
     expectStamps(scans, {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"}, "stamped");
 
-    Access::currentPageIndex(*window) = 1;
+    Access::batch(*window).setCurrentIndex(1);
     run("onUndoPageEdit");
     expectStamps(scans, {"DOC-2026-000001", "", "DOC-2026-000003"}, "undone");
     EXPECT_EQ(undoSteps(0), 1);
@@ -251,7 +251,7 @@ TEST_F(Stamping, StampSelectedTakesTheSelectionInOrderOrTheCurrentPage)
         const QList<QImage> scans = originals();
         list()->clearSelection();
         for (const int selected : row.selection) list()->item(selected)->setSelected(true);
-        Access::currentPageIndex(*window) = row.current;
+        Access::batch(*window).setCurrentIndex(row.current);
 
         stampThroughDialog(QStringLiteral("Stamp Selected Page(s)"), [](StampDialog& dialog) {
             DialogAccess::templateEdit(dialog).setText(
@@ -261,7 +261,7 @@ TEST_F(Stamping, StampSelectedTakesTheSelectionInOrderOrTheCurrentPage)
         expectStamps(scans, row.stamps, row.name);
         for (int i = 0; i < 3; ++i) {
             if (row.stamps[i].isEmpty()) continue;
-            Access::currentPageIndex(*window) = i;
+            Access::batch(*window).setCurrentIndex(i);
             run("onUndoPageEdit");
         }
     }

@@ -4,7 +4,7 @@
 #include "cli/run/pages/page_stream.h"
 
 #include "cli/run/scan_parameters_from_command_line.h"
-#include "core/imaging/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/heap_meter.h"
 

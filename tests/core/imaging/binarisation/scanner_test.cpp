@@ -2,6 +2,7 @@
 
 #include "core/imaging/binarisation/auto_sigma.h"
 #include "core/imaging/binarisation/gabor_filter.h"
+#include "tests/support/heap_meter.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,79 @@ TEST(Scanner, ParameterNormalisation)
     zero.edgeMode = 0;
     zero.thinStroke = false;  // only mode 0 thins
     expect_same(scanner.scan(view, 300, other), scanner.scan(view, 300, zero), "unknown edge mode");
+}
+
+// FNV-1a over the tone map and the three thresholds.
+std::uint64_t output_digest(const ScanOutput& out)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    for (std::uint8_t value : out.map) add(value);
+    for (int t : {out.tLight, out.tMedium, out.tDark}) add(static_cast<std::uint8_t>(t));
+    return hash;
+}
+
+// The engine's output, pinned byte for byte, on a page of several strips: how the engine
+// stores its planes must never show in what it gives.
+TEST(Scanner, OutputIsPinnedForEveryVariant)
+{
+    const TestPage page = text_page(300, 420, 7);
+    ScanParameters clean = crisp_text();
+    clean.contourRebuild = false;
+    clean.thinStroke = false;
+    ScanParameters bold = crisp_text();
+    bold.thinStroke = false;
+    bold.boldStroke = true;
+    ScanParameters strongTable = faded_receipt();  // responses beyond 16 bits
+    for (std::int16_t& entry : strongTable.gaborKernel)
+        entry = static_cast<std::int16_t>(entry * 40);
+    struct Case {
+        const char* name;
+        ScanParameters parameters;
+        std::uint64_t digest;
+    };
+    const Case cases[] = {
+        {"crisp text", crisp_text(), 4917230686561168126ull},
+        {"clean page", clean, 4917230686561168126ull},
+        {"faded receipt", faded_receipt(), 2542689723770378210ull},
+        {"bold strokes", bold, 13702305619343888879ull},
+        {"strong Gabor table", strongTable, 2542689723770378210ull},
+    };
+    const TestPage taller = text_page(300, 500, 8);
+    for (const Case& c : cases) {
+        Scanner scanner(4);
+        EXPECT_EQ(output_digest(scanner.scan(page.view(), 300, c.parameters)), c.digest) << c.name;
+        // Again on planes a taller page left behind.
+        scanner.scan(taller.view(), 300, c.parameters);
+        EXPECT_EQ(output_digest(scanner.scan(page.view(), 300, c.parameters)), c.digest) << c.name;
+    }
+}
+
+// The engine keeps its strip planes from page to page: what it holds must stay a small
+// multiple of the page, whatever the order of page sizes.
+TEST(Scanner, HeapPerPagePixelIsBounded)
+{
+    const TestPage shorter = text_page(600, 1800, 9);
+    const TestPage taller = text_page(600, 2000, 10);
+    struct Case {
+        const char* name;
+        ScanParameters parameters;
+        double bytesPerPixel;  // planes of every strip with their margins, tone map, scratch
+    };
+    const Case cases[] = {
+        {"edge-mask planes", crisp_text(), 12.0},
+        {"four-gradient planes", faded_receipt(), 17.5},
+    };
+    for (const Case& c : cases) {
+        const TessivoTest::HeapMeter meter;
+        {
+            Scanner scanner(4);
+            scanner.scan(shorter.view(), 300, c.parameters);
+            scanner.scan(taller.view(), 300, c.parameters);
+        }
+        const double pixels = double(taller.width) * taller.height;
+        EXPECT_LE(double(meter.peak_bytes()), c.bytesPerPixel * pixels) << c.name;
+    }
 }
 
 TEST(Scanner, PaddedRowsGiveTheSameResult)

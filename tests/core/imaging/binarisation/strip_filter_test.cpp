@@ -1,4 +1,5 @@
 #include "core/imaging/binarisation/gabor_filter.h"
+#include "core/imaging/binarisation/plane_resize.h"
 #include "core/imaging/binarisation/smoothing_kernel.h"
 #include "core/imaging/binarisation/strip_processor.h"
 
@@ -180,6 +181,32 @@ TEST(StripProcessor, FilterStage)
     processor.filter(1.3f, kDefaultGabor);
     EXPECT_EQ(processor.response.data, std::vector<std::int32_t>(600, 0));
     EXPECT_EQ(processor.edges.strength.data, std::vector<std::int16_t>(600, 0));
+}
+
+// A processor keeps its planes for the whole run: what a plane holds after growing is what
+// the run holds from then on.
+TEST(ResizePlane, HoldsNoMoreThanTheLargestSizeAsked)
+{
+    struct Case {
+        const char* name;
+        int firstHeight;
+        int secondHeight;
+        std::size_t capacity;
+    };
+    const Case cases[] = {
+        {"grown by one row", 100, 101, 100 * 101},
+        {"grown by half", 100, 150, 100 * 150},
+        {"shrunk", 100, 60, 100 * 100},
+        {"emptied", 100, 0, 100 * 100},
+    };
+    for (const Case& c : cases) {
+        ImageBuffer<std::int32_t> plane;
+        resize_plane(plane, 100, c.firstHeight);
+        resize_plane(plane, 100, c.secondHeight);
+        EXPECT_EQ(plane.data.capacity(), c.capacity) << c.name;
+        EXPECT_EQ(plane.width * plane.height, c.secondHeight > 0 ? 100 * c.secondHeight : 0)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 // counted. Chinese and Japanese documents are left out: this machine has no CJK font to
 // draw them and no Tesseract data to read them.
 #include "core/analysis/understanding/fields/document_fields.h"
-#include "core/recognition/ocr_dispatch.h"
+#include "core/recognition/qt/ocr_dispatch.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,0 +1,297 @@
+#include "app/shell/batch/page_batch.h"
+
+#include "app/shell/batch/separator_sheet_detector.h"
+#include "core/imaging/cleanup/blank_page_detection.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
+
+#include <QPixmap>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace Tessivo {
+
+namespace {
+
+QPixmap thumbnailOf(const QImage& image)
+{
+    return QPixmap::fromImage(image
+                                  .scaled(kThumbnailWidth, kThumbnailHeight, Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGB32));
+}
+
+void dropPageImages(BatchPage& page)
+{
+    page.original = QImage();
+    page.bitonalImage = QImage();
+    // swap() with an empty vector, not clear(): the point is to give the memory back.
+    std::vector<uint8_t>().swap(page.scanOutput.map);
+    std::vector<uint8_t>().swap(page.bitonal);
+    page.resident = false;
+    page.dirty = false;
+}
+
+}  // namespace
+
+PageBatch::PageBatch(QObject* parent) : QObject(parent), store(std::make_unique<PageSwapStore>())
+{
+    autosave.setSingleShot(true);
+    autosave.setInterval(650);
+    connect(&autosave, &QTimer::timeout, this, &PageBatch::checkpoint);
+}
+
+PageBatch::~PageBatch() = default;
+
+void PageBatch::setCurrentIndex(int index)
+{
+    if (index == current) return;
+    current = index;
+    emit currentPageChanged(index);
+}
+
+void PageBatch::appendPage(BatchPage page)
+{
+    pageList.append(std::move(page));
+    unsaved = true;
+    emit pageAdded(size() - 1);
+}
+
+void PageBatch::addNewPage(BatchPage page, const QImage& pristine, const QImage& scan)
+{
+    page.swapId = ++store->lastSwapId;
+    page.resident = true;
+    page.lruTick = ++lruCounter;
+    if (!store->sessionFolder().isEmpty()) {
+        writeRawGray(store->pristinePath(page.swapId), pristine);
+        if (!scan.isNull()) store->saveOriginalJpeg(page.swapId, scan);
+    }
+    appendPage(std::move(page));
+}
+
+void PageBatch::removePage(int row)
+{
+    if (row < 0 || row >= size()) return;
+    const BatchPage& removed = pageList[row];
+    if (row + 1 < size()) {
+        BatchPage& next = pageList[row + 1];
+        const bool startsDocument = row == 0 || removed.splitBefore;
+        if (startsDocument && !next.splitBefore) {
+            next.splitBefore = removed.splitBefore;
+            if (!removed.customDocName.isEmpty() && next.customDocName.isEmpty())
+                next.customDocName = removed.customDocName;
+        }
+    }
+    store->removePageFiles(removed.swapId);
+    pageList.removeAt(row);
+    emit pageRemoved(row);
+}
+
+void PageBatch::clear()
+{
+    autosave.stop();
+    pageList.clear();
+    unsaved = false;
+    store->clearSessionFiles();
+    setCurrentIndex(0);
+    emit cleared();
+}
+
+bool PageBatch::ensureResident(int index)
+{
+    if (index < 0 || index >= size()) return false;
+    BatchPage& page = pageList[index];
+    page.lruTick = ++lruCounter;
+    if (page.resident && !page.original.isNull() && !page.bitonalImage.isNull()) return true;
+
+    SwapPageState state;
+    if (!store->loadPageState(page.swapId, state)) return false;
+    if (state.gray.isNull() || state.bitonalImage.isNull()) return false;
+    const qint64 pixels = qint64{state.gray.width()} * state.gray.height();
+    if (pixels == 0 || state.scanMap.size() != static_cast<size_t>(pixels) ||
+        state.bitonal.size() != static_cast<size_t>(pixels))
+        return false;
+
+    page.original = std::move(state.gray);
+    page.bitonal = std::move(state.bitonal);
+    page.bitonalImage = std::move(state.bitonalImage);
+    page.scanOutput.map = std::move(state.scanMap);
+    page.scanOutput.width = page.original.width();
+    page.scanOutput.height = page.original.height();
+    page.scanOutput.tLight = page.tLight;
+    page.scanOutput.tMedium = page.tMedium;
+    page.scanOutput.tDark = page.tDark;
+    page.resident = true;
+    evictResident(index);
+    return true;
+}
+
+void PageBatch::evictResident(int keepIndex)
+{
+    if (size() <= kMaxResidentPages) return;
+    int residentCount = static_cast<int>(std::count_if(
+        pageList.cbegin(), pageList.cend(), [](const BatchPage& p) { return p.resident; }));
+    if (residentCount <= kMaxResidentPages) return;
+
+    QList<int> candidates;
+    for (int i = 0; i < size(); ++i) {
+        if (pageList[i].resident && i != keepIndex && i != current) candidates.append(i);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [this](int a, int b) { return pageList[a].lruTick < pageList[b].lruTick; });
+
+    for (const int i : candidates) {
+        BatchPage& page = pageList[i];
+        const bool stateCurrent = !page.dirty && store->hasState(page.swapId);
+        if (!stateCurrent &&
+            !store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal))
+            continue;
+        dropPageImages(page);
+        if (--residentCount <= kMaxResidentPages) return;
+    }
+}
+
+void PageBatch::refreshDerived(BatchPage& page, bool forceThumbnail)
+{
+    if (!page.original.isNull()) {
+        page.pageWidth = page.original.width();
+        page.pageHeight = page.original.height();
+        if (forceThumbnail || page.originalThumbnail.isNull())
+            page.originalThumbnail = thumbnailOf(page.original);
+    }
+    page.tLight = page.scanOutput.tLight;
+    page.tMedium = page.scanOutput.tMedium;
+    page.tDark = page.scanOutput.tDark;
+
+    if (page.bitonal.empty() || page.pageWidth <= 0 || page.pageHeight <= 0) {
+        page.isBlankCandidate = false;
+        page.hasPatchHeader = false;
+    } else {
+        page.isBlankCandidate = isBlankPage(page.bitonal.data(), page.pageWidth, page.pageHeight,
+                                            kBlankPageMaxInkRatio);
+        page.hasPatchHeader =
+            !page.isBlankCandidate &&
+            detectSeparatorSheet(page.bitonal.data(), page.pageWidth, page.pageHeight);
+    }
+    if (!page.bitonalImage.isNull()) page.bitonalThumbnail = thumbnailOf(page.bitonalImage);
+}
+
+void PageBatch::pushUndoSnapshot(int index)
+{
+    if (!ensureResident(index)) return;
+    BatchPage& page = pageList[index];
+
+    if (!store->sessionFolder().isEmpty() && !page.original.isNull()) {
+        // The counter is shared by the session and never rolled back, so a failed write
+        // leaves a gap rather than a version that could name a stale file.
+        const qint64 version = ++store->lastUndoVersion;
+        if (writeRawGray(store->undoPath(page.swapId, version), page.original)) {
+            page.undoStack.append({version, page.original.size(), page.redactionRects,
+                                   page.styleIndex, page.strokeIndex, page.despeckleIndex,
+                                   page.currentThreshold, page.scanTurns, page.hasBeenRedacted});
+        }
+    }
+    while (page.undoStack.size() > kMaxUndoEntries)
+        store->removeUndo(page.swapId, page.undoStack.takeFirst().version);
+    emit pageChanged(index);
+}
+
+QImage PageBatch::takeUndoStep(int index, bool& resized)
+{
+    resized = false;
+    if (index < 0 || index >= size() || pageList[index].undoStack.isEmpty()) return {};
+    BatchPage& page = pageList[index];
+    const PageUndoEntry entry = page.undoStack.takeLast();
+
+    QImage image;
+    if (!store->sessionFolder().isEmpty() && entry.version != 0)
+        image = readRawGray(store->undoPath(page.swapId, entry.version));
+    store->removeUndo(page.swapId, entry.version);
+    if (!image.isNull()) {
+        resized = entry.originalSize != QSize(page.pageWidth, page.pageHeight);
+        page.redactionRects = entry.redactions;
+        page.hasBeenRedacted = entry.hasBeenRedacted;
+        page.scanTurns = entry.scanTurns;
+        page.styleIndex = entry.styleIndex;
+        page.strokeIndex = entry.strokeIndex;
+        page.despeckleIndex = entry.despeckleIndex;
+        page.currentThreshold = entry.threshold;
+    }
+    emit pageChanged(index);
+    return image;
+}
+
+bool PageBatch::currentHasUndo() const
+{
+    return current >= 0 && current < size() && !pageList[current].undoStack.isEmpty();
+}
+
+int PageBatch::documentCount() const
+{
+    if (pageList.isEmpty()) return 0;
+    return 1 + static_cast<int>(std::count_if(pageList.cbegin() + 1, pageList.cend(),
+                                              [](const BatchPage& p) { return p.splitBefore; }));
+}
+
+QList<SplitDocument> PageBatch::splitDocuments(const QString& stemPrefix) const
+{
+    QList<SplitDocument> documents;
+    if (pageList.isEmpty()) return documents;
+    const QString base =
+        sanitizeStem(stemPrefix.isEmpty() ? prefix : stemPrefix, QStringLiteral("Doc"));
+
+    QSet<QString> usedNames;
+    SplitDocument document;
+    int number = 0;
+    for (int row = 0; row < size(); ++row) {
+        const BatchPage& page = pageList[row];
+        if (row == 0 || page.splitBefore) {
+            if (!document.pages.isEmpty()) documents.append(document);
+            ++number;
+            const QString numbered = numberedStem(base, number);
+            const QString custom = page.customDocName.trimmed();
+            const QString stem = custom.isEmpty() ? numbered : sanitizeStem(custom, numbered);
+            QString name = stem;
+            for (int suffix = 2; usedNames.contains(name.toLower()); ++suffix)
+                name = QStringLiteral("%1_%2").arg(stem).arg(suffix);
+            usedNames.insert(name.toLower());
+            document = SplitDocument{name, {}};
+        }
+        document.pages.append(row);
+    }
+    documents.append(document);
+    return documents;
+}
+
+SplitMarkSnapshot PageBatch::clearSplitMarks(const QString& stemPrefix)
+{
+    SplitMarkSnapshot saved;
+    saved.prefix = std::exchange(prefix, stemPrefix);
+    for (BatchPage& page : pageList) {
+        saved.splitBefore.append(std::exchange(page.splitBefore, false));
+        saved.stems.append(std::exchange(page.customDocName, QString()));
+    }
+    return saved;
+}
+
+void PageBatch::restoreSplitMarks(const SplitMarkSnapshot& saved)
+{
+    prefix = saved.prefix;
+    const qsizetype rows =
+        std::min({pageList.size(), saved.splitBefore.size(), saved.stems.size()});
+    for (qsizetype row = 0; row < rows; ++row) {
+        pageList[row].splitBefore = saved.splitBefore[row];
+        pageList[row].customDocName = saved.stems[row];
+    }
+}
+
+void PageBatch::markChanged()
+{
+    if (!pageList.isEmpty()) unsaved = true;
+    autosave.start();
+}
+
+}  // namespace Tessivo

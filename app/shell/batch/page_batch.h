@@ -1,0 +1,163 @@
+// PageBatch: the desktop program's page batch as a model without widgets: the pages in
+// display order and the current one, their residency within kMaxResidentPages, the swap
+// store of the running session, per-page undo, the split marks, the changed-and-unsaved
+// state with its autosave checkpoint, and the rebuild of a batch from a crashed session.
+//
+// Builds on the swap store and binarisation engine of the imaging core. The main window owns
+// one, edits its pages in place through pages() and wires its views to the signals; the
+// tests drive it directly. GUI thread only (the autosave timer lives on it).
+#pragma once
+
+#include "app/shell/batch/batch_page.h"
+#include "app/shell/batch/split_document.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+namespace TessivoCore::Pipeline {
+class Scanner;
+}
+
+namespace Tessivo {
+
+class PageSwapStore;
+struct RecoverableSession;
+
+class PageBatch : public QObject {
+    Q_OBJECT
+
+public:
+    // Opens the swap store (it sweeps stale sessions, then opens and locks its own). Starts
+    // empty, saved, with the document prefix "Doc".
+    explicit PageBatch(QObject* parent = nullptr);
+    // Releases the pages, then deletes the swap store (its session folder is removed).
+    ~PageBatch() override;
+
+    // The pages in display order. Commands edit them in place; adding and removing goes
+    // through appendPage, removePage and clear so that the views hear of it.
+    QList<BatchPage>& pages() { return pageList; }
+    const QList<BatchPage>& pages() const { return pageList; }
+    int size() const { return static_cast<int>(pageList.size()); }
+    bool isEmpty() const { return pageList.isEmpty(); }
+
+    // The page the window shows: 0 for an empty batch; may lag behind a removal until the
+    // caller settles it. setCurrentIndex emits currentPageChanged when it changes.
+    int currentIndex() const { return current; }
+    void setCurrentIndex(int index);
+
+    // The session's swap store; never null.
+    PageSwapStore& swapStore() const { return *store; }
+    // A fresh access tick for a page entering the batch (BatchPage::lruTick).
+    quint64 nextLruTick() { return ++lruCounter; }
+
+    // Appends `page`, marks the batch changed and emits pageAdded with its row.
+    void appendPage(BatchPage page);
+    // Appends a page that enters the batch from a scan or a file: gives it a new swap id and
+    // the newest access tick, keeps `pristine` (its grey page as it came in, before any
+    // cleanup) and, when not null, `scan` (the image as delivered) as the session's JPEG
+    // original, then appendPage. Failed writes are not reported: reset and archive
+    // embedding fall back without these files.
+    void addNewPage(BatchPage page, const QImage& pristine, const QImage& scan);
+    // Takes page `row` out of the batch and the swap store, emits pageRemoved. When it started
+    // a document and the next page starts none, the next page takes over its start and name.
+    // Nothing for an invalid row.
+    void removePage(int row);
+    // Drops every page and the session's files, stops the autosave, marks the batch saved and
+    // makes page 0 current; emits cleared.
+    void clear();
+
+    // Marks page `index` as just used and loads its images from the swap store when it was
+    // evicted (then enforces the residency limit, keeping it). False for an invalid index or
+    // a state file that is missing or does not fit the page; the page is then unchanged.
+    bool ensureResident(int index);
+    // Brings the resident pages back to kMaxResidentPages by writing the least recently used
+    // to the swap store (when their state file is not current) and dropping their images.
+    // Never evicts `keepIndex` or the current page. A page whose write fails stays resident.
+    // Nothing for batches of kMaxResidentPages pages or fewer.
+    void evictResident(int keepIndex);
+    // Recomputes size, levels, thumbnails and the blank and separator-sheet flags from the
+    // page's images. The original's thumbnail is kept unless `forceThumbnail` or it is null;
+    // the 1-bit thumbnail is always rebuilt.
+    static void refreshDerived(BatchPage& page, bool forceThumbnail);
+
+    // Saves page `index`'s grey original as a new undo step in the swap store and records its
+    // settings; drops the oldest step (and its file) beyond kMaxUndoEntries; emits
+    // pageChanged. With an unloadable page or when the write fails no step is taken.
+    void pushUndoSnapshot(int index);
+    // Takes page `index`'s newest undo step (its file is removed) and, when its image could
+    // be read, puts the page's redactions, turns, style, stroke, despeckle and threshold of
+    // that step back and returns the image (the caller processes it again); `resized` tells
+    // whether the step's size differs from the page's. Null, the step still gone, for an
+    // unreadable file; null for an invalid index or a page without steps. Emits pageChanged.
+    QImage takeUndoStep(int index, bool& resized);
+    // Whether the current page has undo steps.
+    bool currentHasUndo() const;
+
+    // The number of documents the split marks cut the batch into: 0 without pages, else 1
+    // plus the pages after the first whose splitBefore is set.
+    int documentCount() const;
+    // The documents of the batch in order, each named by the stem on its first page or
+    // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
+    // splitPrefix(). Empty without pages.
+    QList<SplitDocument> splitDocuments(const QString& stemPrefix) const;
+    // Clears every document start and name and makes `stemPrefix` the prefix; returns what
+    // was there, so that a cancelled split rule can put it back.
+    SplitMarkSnapshot clearSplitMarks(const QString& stemPrefix);
+    // Puts back the starts, names and prefix of `saved`; rows beyond either list keep theirs.
+    void restoreSplitMarks(const SplitMarkSnapshot& saved);
+    // The stem prefix of unnamed documents ("Doc" unless a split rule or recovery set one).
+    const QString& splitPrefix() const { return prefix; }
+    void setSplitPrefix(const QString& stemPrefix) { prefix = stemPrefix; }
+
+    // Changed since the last export or clear.
+    bool hasUnsavedChanges() const { return unsaved; }
+    // After an edit: a batch with pages becomes unsaved, and the autosave checkpoint runs
+    // 650 ms after the last change.
+    void markChanged();
+    // False after an export that wrote the batch.
+    void setUnsavedChanges(bool changed) { unsaved = changed; }
+    // The autosave's single-shot 650 ms timer: markChanged restarts it, its timeout runs
+    // checkpoint.
+    QTimer& autosaveTimer() { return autosave; }
+    // Stops a pending autosave (the window closes).
+    void stopAutosave() { autosave.stop(); }
+    // The autosave: writes dirty pages and the recovery manifest to the swap store; an empty
+    // batch removes the manifest. A page whose state write failed stays dirty for the next
+    // run; failures are not reported.
+    void checkpoint();
+
+    // Rebuilds the batch from a crashed session after adopting its folder: each page from its
+    // state file, else from its pristine scan turned as the page was and binarised by
+    // `scanner` (later edits lost), else left out. A redacted page is rebuilt from its scan
+    // only when the page is that scan turned (BatchPage::scanTurns and the recorded size
+    // agree); otherwise it is left out and named in `leftOut` ("page <n> (<name>)"). False,
+    // changing nothing, when the session lists no pages or cannot be adopted; false too when
+    // no page could be rebuilt. Emits cleared, then pageAdded per page.
+    bool restoreSession(const RecoverableSession& session, TessivoCore::Pipeline::Scanner& scanner,
+                        QStringList& leftOut);
+
+signals:
+    void pageAdded(int row);
+    void pageRemoved(int row);
+    // A page's undo steps changed.
+    void pageChanged(int row);
+    void currentPageChanged(int row);
+    void cleared();
+
+private:
+    // Declared before the pages: the pages go first.
+    std::unique_ptr<PageSwapStore> store;
+    QList<BatchPage> pageList;
+    QTimer autosave;
+    quint64 lruCounter = 0;
+    int current = 0;
+    bool unsaved = false;
+    QString prefix = QStringLiteral("Doc");
+};
+
+}  // namespace Tessivo

@@ -1,0 +1,54 @@
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
+
+#include "core/imaging/cleanup/bleed_through_suppression.h"
+#include "core/imaging/cleanup/border_cleanup.h"
+#include "core/imaging/cleanup/punch_hole_removal.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+
+#include <algorithm>
+
+namespace Tessivo {
+
+namespace {
+
+QImage asGrayscale(const QImage& page)
+{
+    return page.format() == QImage::Format_Grayscale8
+               ? page
+               : page.convertToFormat(QImage::Format_Grayscale8);
+}
+
+}  // namespace
+
+QImage cleanPageBorders(const QImage& page, bool crop, QRect* content)
+{
+    if (page.isNull()) {
+        if (content) *content = QRect();
+        return page;
+    }
+    const QImage gray = asGrayscale(page);
+    TessivoCore::PixelBox box;
+    const TessivoCore::GrayBuffer cleaned =
+        TessivoCore::clean_borders_gray(grayViewOf(gray), crop, content ? &box : nullptr);
+    if (content)
+        *content = box.empty() ? QRect(0, 0, page.width(), page.height()) : rectFromPixelBox(box);
+    return imageFromGrayBuffer(cleaned);
+}
+
+QImage removePunchHoles(const QImage& page, int dpi, int* holes)
+{
+    if (holes) *holes = 0;
+    if (page.isNull()) return page;
+    const QImage gray = asGrayscale(page);
+    return imageFromGrayBuffer(
+        TessivoCore::remove_punch_holes_gray(grayViewOf(gray), std::clamp(dpi, 100, 1200), holes));
+}
+
+QImage suppressBleedThrough(const QImage& page)
+{
+    if (page.isNull()) return page;
+    const QImage gray = asGrayscale(page);
+    return imageFromGrayBuffer(TessivoCore::suppress_bleed_through_gray(grayViewOf(gray)));
+}
+
+}  // namespace Tessivo

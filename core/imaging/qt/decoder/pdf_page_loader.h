@@ -1,0 +1,40 @@
+// PDF import: renders the pages of a PDF file on worker threads, several pages at once, and
+// hands them in page order, as grey pages, to the caller's page callback on the caller's
+// thread.
+//
+// Builds on the render workers (pdf_render_worker.h) and the bounded channel between them
+// and the caller (pdf_render_channel.h); used by loadDocumentPages for files named .pdf.
+// Several imports may run at once on different threads, each with its own workers.
+#pragma once
+
+#include "core/imaging/qt/decoder/loaded_page.h"
+#include "core/imaging/qt/decoder/pdf_render_worker.h"
+
+#include <QString>
+
+namespace Tessivo {
+
+// Renders every page of `path` at `dpi` (clamped to 100..600) and calls `callback` once
+// per page that renders and decodes, with the document's page index and page count
+// (skipped pages leave gaps). Pages come as LoadedPage {grey, dpi, 0, colour original
+// when keepColour is set and the page is not grey}. Returns the number of pages handed
+// to the callback. When the callback returns false: *stopped (when given) is set, pages
+// rendered ahead are dropped and the call returns; *stopped is never reset. A file that
+// cannot be opened, parsed or is protected by a password, an empty callback, or a first
+// worker thread that cannot start, gives 0. Uses pdfRenderThreads() workers at most, never
+// more than pdfRenderWorkers allows; every worker is joined before the call returns.
+int loadPdfPages(const QString& path, int dpi, const PageCallback& callback, bool* stopped,
+                 bool keepColour);
+
+// loadPdfPages with at most `renderThreads` (at least 1) workers, each started by
+// `startWorker` (loadPdfPages starts renderPdfPagesWorker). The first is started at once;
+// the others once it has published the plan, as pdfRenderWorkers allows; one that cannot
+// start leaves the work to those that did. Lets tests refuse threads or stand in for the
+// renderer.
+int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, const QString& path,
+                     int dpi, const PageCallback& callback, bool* stopped, bool keepColour);
+
+// The render resolution for a requested one: clamped to 100..600 dpi.
+int clampPdfRenderDpi(int dpi);
+
+}  // namespace Tessivo

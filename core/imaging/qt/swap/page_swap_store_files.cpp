@@ -1,0 +1,313 @@
+// Page files of PageSwapStore: state files, undo snapshots and colour originals.
+#include "core/imaging/qt/swap/page_swap_store.h"
+
+#include "core/imaging/bit_packing.h"
+#include "core/imaging/qt/swap/swap_plane_io.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "core/imaging/swap/swap_file_format.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace Tessivo {
+
+using namespace SwapFileFormat;
+
+namespace {
+
+bool write_all(QSaveFile& file, const void* data, qint64 size)
+{
+    return file.write(static_cast<const char*>(data), size) == size;
+}
+
+bool read_all(QFile& file, void* data, qint64 size)
+{
+    return file.read(static_cast<char*>(data), size) == size;
+}
+
+// The rows of `page`, ceil(width/8) bytes each, in one write when they lie end to end.
+bool write_packed_rows(QSaveFile& file, const TessivoCore::BitonalPage& page)
+{
+    const std::int64_t rowBytes = packed_row_bytes(page.width);
+    if (page.stride == rowBytes)
+        return write_all(file, page.rows.data(), static_cast<qint64>(rowBytes * page.height));
+    for (int y = 0; y < page.height; ++y)
+        if (!write_all(file, page.row(y), static_cast<qint64>(rowBytes))) return false;
+    return true;
+}
+
+// Writes a state file: header, the grey rows when `gray` is not null, the scan map when
+// given, the packed 1-bit plane when given.
+bool write_state_file(const QString& path, int width, int height, std::uint32_t flags,
+                      const QImage& gray, const std::vector<uint8_t>* scanMap,
+                      const TessivoCore::BitonalPage* bitonal)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    std::uint8_t header[kStateHeaderBytes];
+    put_u32(header, kPageStateMagic);
+    put_u32(header + 4, static_cast<std::uint32_t>(width));
+    put_u32(header + 8, static_cast<std::uint32_t>(height));
+    put_u32(header + 12, flags);
+    if (!write_all(file, header, kStateHeaderBytes)) return false;
+    if (!gray.isNull() && !write_gray_plane(file, gray)) return false;
+    if (scanMap && !write_all(file, scanMap->data(), static_cast<qint64>(scanMap->size())))
+        return false;
+    if (bitonal && !write_packed_rows(file, *bitonal)) return false;
+    return file.commit();
+}
+
+// Reads a state file's header; false unless the magic and both sides are valid.
+bool read_state_header(QFile& file, std::int32_t& width, std::int32_t& height, std::uint32_t& flags)
+{
+    std::uint8_t header[kStateHeaderBytes];
+    if (!read_all(file, header, kStateHeaderBytes)) return false;
+    width = static_cast<std::int32_t>(get_u32(header + 4));
+    height = static_cast<std::int32_t>(get_u32(header + 8));
+    flags = get_u32(header + 12);
+    return get_u32(header) == kPageStateMagic && is_valid_side(width) && is_valid_side(height);
+}
+
+// The packed 1-bit plane at the file's position, ceil(width/8) bytes a row.
+bool read_packed_plane(QFile& file, int width, int height, TessivoCore::BitonalPage& page)
+{
+    page.width = width;
+    page.height = height;
+    page.stride = packed_row_bytes(width);
+    page.rows.resize(static_cast<size_t>(page.stride * height));
+    return read_all(file, page.rows.data(), static_cast<qint64>(page.rows.size()));
+}
+
+QByteArray encode_jpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", 90)) return {};
+    return bytes;
+}
+
+}  // namespace
+
+QString PageSwapStore::sessionFile(const QString& name) const
+{
+    const QString folder = sessionFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
+QString PageSwapStore::pristinePath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("pristine_%1.tqraw").arg(id));
+}
+
+QString PageSwapStore::statePath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("state_%1.tqpage").arg(id));
+}
+
+QString PageSwapStore::undoPath(qint64 id, qint64 version) const
+{
+    return sessionFile(QStringLiteral("undo_%1_%2.tqraw").arg(id).arg(version));
+}
+
+QString PageSwapStore::originalJpegPath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("orig_%1.jpg").arg(id));
+}
+
+QString PageSwapStore::colourLayersPath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("layers_%1.bin").arg(id));
+}
+
+QString PageSwapStore::manifestPath() const
+{
+    return sessionFile(QStringLiteral("recovery_session.json"));
+}
+
+bool PageSwapStore::hasState(qint64 id) const
+{
+    const QString path = statePath(id);
+    return !path.isEmpty() && QFile::exists(path);
+}
+
+void PageSwapStore::removeUndo(qint64 id, qint64 version)
+{
+    const QString path = undoPath(id, version);
+    if (version != 0 && !path.isEmpty()) QFile::remove(path);
+}
+
+bool PageSwapStore::savePageState(qint64 id, const QImage& gray,
+                                  const std::vector<uint8_t>& scanMap,
+                                  const std::vector<uint8_t>& bitonal)
+{
+    const QString path = statePath(id);
+    if (path.isEmpty() || gray.isNull()) return false;
+    const QImage plane = gray.format() == QImage::Format_Grayscale8
+                             ? gray
+                             : gray.convertToFormat(QImage::Format_Grayscale8);
+    const int width = plane.width();
+    const int height = plane.height();
+    if (plane.isNull() || !is_valid_side(width) || !is_valid_side(height)) return false;
+
+    const auto n = static_cast<size_t>(std::int64_t{width} * height);
+    const bool withMap = scanMap.size() == n;
+    const bool withBitonal = bitonal.size() == n;
+    const std::uint32_t flags = (withMap ? kFlagScanMap : 0) | (withBitonal ? kFlagBitonal : 0);
+    const TessivoCore::BitonalPage packed =
+        withBitonal
+            ? TessivoCore::pack_bitonal_page(bitonal.data(), width, height, kBitonalThreshold, 0)
+            : TessivoCore::BitonalPage();
+    return write_state_file(path, width, height, flags, plane, withMap ? &scanMap : nullptr,
+                            withBitonal ? &packed : nullptr);
+}
+
+bool PageSwapStore::saveBitonalState(qint64 id, const std::vector<uint8_t>& bitonal, int width,
+                                     int height)
+{
+    const QString path = statePath(id);
+    if (path.isEmpty() || !is_valid_side(width) || !is_valid_side(height)) return false;
+    if (bitonal.size() != static_cast<size_t>(std::int64_t{width} * height)) return false;
+    return saveBitonalState(
+        id, TessivoCore::pack_bitonal_page(bitonal.data(), width, height, kBitonalThreshold, 0));
+}
+
+bool PageSwapStore::saveBitonalState(qint64 id, const TessivoCore::BitonalPage& page)
+{
+    const QString path = statePath(id);
+    if (path.isEmpty() || !is_valid_side(page.width) || !is_valid_side(page.height) ||
+        !page.holds_page())
+        return false;
+    return write_state_file(path, page.width, page.height, kFlagBitonal | kFlagNoGray, QImage(),
+                            nullptr, &page);
+}
+
+bool PageSwapStore::loadPageState(qint64 id, SwapPageState& out) const
+{
+    const QString path = statePath(id);
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t flags = 0;
+    if (!read_state_header(file, width, height, flags)) return false;
+    const auto n = static_cast<size_t>(std::int64_t{width} * height);
+
+    SwapPageState loaded;
+    if (!(flags & kFlagNoGray)) {
+        loaded.gray = QImage(width, height, QImage::Format_Grayscale8);
+        if (loaded.gray.isNull() || !read_gray_plane(file, loaded.gray)) return false;
+    }
+    if (flags & kFlagScanMap) {
+        loaded.scanMap.resize(n);
+        if (!read_all(file, loaded.scanMap.data(), static_cast<qint64>(n))) return false;
+    }
+    if (flags & kFlagBitonal) {
+        TessivoCore::BitonalPage packed;
+        if (!read_packed_plane(file, width, height, packed)) return false;
+        loaded.bitonal = TessivoCore::unpack_bitonal_page(packed);
+        loaded.bitonalImage = QImage(width, height, QImage::Format_Grayscale8);
+        if (loaded.bitonalImage.isNull()) return false;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(loaded.bitonalImage.scanLine(y),
+                        loaded.bitonal.data() + static_cast<size_t>(y) * width, width);
+    }
+    out = std::move(loaded);
+    return true;
+}
+
+bool PageSwapStore::loadBitonalPage(qint64 id, TessivoCore::BitonalPage& out) const
+{
+    const QString path = statePath(id);
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t flags = 0;
+    if (!read_state_header(file, width, height, flags) || !(flags & kFlagBitonal)) return false;
+    // The grey and scan-map planes before it are width x height bytes each.
+    const qint64 plane = qint64{width} * height;
+    const qint64 skipped = (flags & kFlagNoGray ? 0 : plane) + (flags & kFlagScanMap ? plane : 0);
+    if (skipped > 0 && !file.seek(kStateHeaderBytes + skipped)) return false;
+    TessivoCore::BitonalPage loaded;
+    if (!read_packed_plane(file, width, height, loaded)) return false;
+    out = std::move(loaded);
+    return true;
+}
+
+bool PageSwapStore::loadBitonalBytes(qint64 id, std::vector<uint8_t>& out) const
+{
+    TessivoCore::BitonalPage page;
+    if (!loadBitonalPage(id, page)) return false;
+    out = TessivoCore::unpack_bitonal_page(page);
+    return true;
+}
+
+bool PageSwapStore::saveOriginalJpeg(qint64 id, const QImage& image)
+{
+    const QString path = originalJpegPath(id);
+    if (path.isEmpty() || id == 0 || image.isNull()) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!image.save(&file, "JPEG", 90)) return false;
+    return file.commit();
+}
+
+QByteArray PageSwapStore::originalJpegBytes(qint64 id) const
+{
+    if (sessionFolder().isEmpty() || id == 0) return {};
+    QFile original(originalJpegPath(id));
+    if (original.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = original.readAll();
+        if (!bytes.isEmpty()) return bytes;
+    }
+    const QImage pristine = readRawGray(pristinePath(id));
+    return pristine.isNull() ? QByteArray() : encode_jpeg(pristine);
+}
+
+// A layers file: the background's size (4 bytes), the background JPEG, the foreground JPEG.
+bool PageSwapStore::saveColourLayers(qint64 id, const std::vector<uint8_t>& background,
+                                     const std::vector<uint8_t>& foreground)
+{
+    const QString path = colourLayersPath(id);
+    if (path.isEmpty() || id == 0 || background.empty() || foreground.empty() ||
+        background.size() > 0xFFFFFFFFu)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    std::uint8_t size[4];
+    put_u32(size, static_cast<std::uint32_t>(background.size()));
+    return write_all(file, size, 4) &&
+           write_all(file, background.data(), qint64(background.size())) &&
+           write_all(file, foreground.data(), qint64(foreground.size())) && file.commit();
+}
+
+bool PageSwapStore::loadColourLayers(qint64 id, std::vector<uint8_t>& background,
+                                     std::vector<uint8_t>& foreground) const
+{
+    const QString path = colourLayersPath(id);
+    if (path.isEmpty() || id == 0) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    std::uint8_t size[4];
+    if (!read_all(file, size, 4)) return false;
+    const qint64 backgroundSize = get_u32(size);
+    const qint64 foregroundSize = file.size() - 4 - backgroundSize;
+    if (backgroundSize < 1 || foregroundSize < 1) return false;
+    std::vector<uint8_t> back(static_cast<size_t>(backgroundSize));
+    std::vector<uint8_t> fore(static_cast<size_t>(foregroundSize));
+    if (!read_all(file, back.data(), backgroundSize) ||
+        !read_all(file, fore.data(), foregroundSize))
+        return false;
+    background = std::move(back);
+    foreground = std::move(fore);
+    return true;
+}
+
+}  // namespace Tessivo

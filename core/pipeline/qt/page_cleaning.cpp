@@ -1,0 +1,70 @@
+#include "core/pipeline/qt/page_cleaning.h"
+
+#include "core/imaging/geometry/deskew_kernels.h"
+#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
+#include "core/recognition/qt/ocr_orientation.h"
+
+#include <QTransform>
+
+#include <cmath>
+#include <utility>
+
+namespace Tessivo {
+namespace {
+
+using TessivoCore::Pipeline::BorderCleanup;
+
+void keepUnlessNull(QImage& page, QImage cleaned)
+{
+    if (!cleaned.isNull()) page = std::move(cleaned);
+}
+
+QImage turned(const QImage& page, int degrees)
+{
+    return degrees == 90 ? rotatePageRight(page)
+                         : (degrees == 180 ? rotatePage180(page) : rotatePageLeft(page));
+}
+
+}  // namespace
+
+QImage cleanPage(QImage page, const TessivoCore::Pipeline::PageCleanParameters& parameters, int dpi,
+                 QImage* colour, int* scanTurns)
+{
+    int turns = 0;
+    if (scanTurns) *scanTurns = 0;
+    if (page.isNull()) return page;
+    if (parameters.borders == BorderCleanup::Crop) {
+        const QImage cropped = cleanPageBorders(page, true);
+        if (!cropped.isNull() && cropped.size() != page.size()) turns = -1;
+        keepUnlessNull(page, cropped);
+        if (colour) *colour = QImage();
+    } else if (parameters.borders == BorderCleanup::Whiten) {
+        keepUnlessNull(page, cleanPageBorders(page, false));
+    }
+    if (parameters.punchHoles) keepUnlessNull(page, removePunchHoles(page, dpi));
+    if (parameters.bleedThrough) keepUnlessNull(page, suppressBleedThrough(page));
+    if (parameters.orient) {
+        const int turn = detectOrientationByOcr(page);
+        if (turn == 90 || turn == 180 || turn == 270) {
+            const QImage turnedPage = turned(page, turn);
+            if (!turnedPage.isNull() && turns >= 0) turns = turn / 90;
+            keepUnlessNull(page, turnedPage);
+            // Quarter turns of the colour plane copy the pixels exactly (no smoothing).
+            if (colour && !colour->isNull())
+                *colour = colour->transformed(QTransform().rotate(turn), Qt::FastTransformation);
+        }
+    }
+    if (parameters.deskew) {
+        double skew = 0.0;
+        const QImage straightened = deskewPage(page, &skew);
+        // Below the least skew the deskew leaves the pixels where they were.
+        if (!straightened.isNull() && std::abs(skew) >= TessivoCore::kMinDeskewDegrees) turns = -1;
+        keepUnlessNull(page, straightened);
+        if (colour) *colour = QImage();
+    }
+    if (scanTurns) *scanTurns = turns;
+    return page;
+}
+
+}  // namespace Tessivo

@@ -1,0 +1,107 @@
+#include "core/recognition/qt/ocr_orientation.h"
+
+#include "core/imaging/geometry/orientation_features.h"
+#include "core/imaging/qt/adapters/page_geometry_adapters.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/recognition/qt/ocr_readability.h"
+#include "core/recognition/qt/windows_ocr.h"
+
+#include <exception>
+#include <vector>
+
+namespace Tessivo {
+namespace {
+
+constexpr int kMinSide = 64;
+constexpr int kMaxReadSide = 1150;
+// A profile this many times stronger than the other decides horizontal or vertical lines.
+constexpr double kClearProfileRatio = 1.45;
+
+QImage turned(const QImage& grey, int degrees)
+{
+    switch (degrees) {
+        case 90:
+            return rotatePageRight(grey);
+        case 180:
+            return rotatePage180(grey);
+        case 270:
+            return rotatePageLeft(grey);
+        default:
+            return grey;
+    }
+}
+
+int readabilityOf(const QImage& page)
+{
+    // A reading that cannot even start counts as nothing readable: the detector never fails.
+    try {
+        return scoreOcrReadability(recognizeWithWindowsOcr(page, {}, 0, 0));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+int detectOrientationByOcr(const QImage& page)
+{
+    if (page.isNull() || page.width() < kMinSide || page.height() < kMinSide) return 0;
+
+    QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.width() > kMaxReadSide || grey.height() > kMaxReadSide) {
+        grey =
+            grey.scaled(kMaxReadSide, kMaxReadSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (grey.format() != QImage::Format_Grayscale8)
+            grey = grey.convertToFormat(QImage::Format_Grayscale8);
+    }
+
+    double rowScore = 0.0;
+    double columnScore = 0.0;
+    if (!grey.isNull())
+        TessivoCore::orientation_features(grayViewOf(grey), &rowScore, &columnScore);
+
+    std::vector<int> candidates{0, 90, 180, 270};
+    if (rowScore > kClearProfileRatio * columnScore) {
+        candidates = {0, 180};
+    } else if (columnScore > kClearProfileRatio * rowScore) {
+        candidates = {90, 270};
+    }
+
+    // Notes 1: each candidate is read straightened. The engine's page layout gives up on
+    // lines skewed by 5 degrees or more at this size: it read nothing of an upright page
+    // skewed by 5.6 degrees, and noise read sideways then won the turn.
+    // Straightened once a way, and only the ways the profile left open.
+    const auto needs = [&candidates](int remainder) {
+        for (const int candidate : candidates)
+            if (candidate % 180 == remainder) return true;
+        return false;
+    };
+    const QImage level = needs(0) ? deskewPage(grey) : QImage();
+    const QImage sideways = needs(90) ? deskewPage(rotatePageRight(grey)) : QImage();
+    std::vector<OrientationCandidate> scored;
+    for (const int candidate : candidates) {
+        const QImage reading =
+            candidate % 180 == 0 ? turned(level, candidate) : turned(sideways, candidate - 90);
+        scored.push_back({candidate, readabilityOf(reading)});
+    }
+    return pickOrientation(scored);
+}
+
+int pickOrientation(const std::vector<OrientationCandidate>& candidates)
+{
+    int best = 0;
+    int bestScore = -1;
+    int score0 = 0;
+    for (const auto& candidate : candidates) {
+        if (candidate.degrees == 0) score0 = candidate.score;
+        if (candidate.score > bestScore) {
+            bestScore = candidate.score;
+            best = candidate.degrees;
+        }
+    }
+    if (best == 0) return 0;
+    const int bar = 6 + static_cast<int>(1.2 * score0);
+    return bestScore >= 16 && bestScore > bar ? best : 0;
+}
+
+}  // namespace Tessivo

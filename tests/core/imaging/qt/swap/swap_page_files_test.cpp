@@ -1,0 +1,379 @@
+#include "core/imaging/bit_packing.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/imaging/qt/swap/swap_raw_gray.h"
+
+#include "tests/support/run_command.h"
+#include "tests/support/test_environment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using Tessivo::PageSwapStore;
+using Tessivo::SwapPageState;
+
+namespace {
+
+std::string file_bytes(const QString& path)
+{
+    return TessivoTest::read_file_bytes(path.toStdString());
+}
+
+std::string le32(std::uint32_t v)
+{
+    return {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+}
+
+QImage gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.scanLine(y)[x] = uchar((x * 7 + y * 13) & 0xff);
+    return image;
+}
+
+}  // namespace
+
+TEST(SwapRawGray, WritesHeaderAndUnpaddedRows)
+{
+    // A 3-pixel-wide Grayscale8 image has 4-byte scan lines: the padding must not reach the file.
+    const QImage image = gradient(3, 2);
+    const QString path =
+        QString::fromStdString((TessivoTest::make_temp_dir("raw") / "p.tqraw").string());
+    ASSERT_TRUE(Tessivo::writeRawGray(path, image));
+    const std::string expected =
+        std::string("\x38\x47\x51\x54", 4) + le32(3) + le32(2) +
+        std::string(reinterpret_cast<const char*>(image.constScanLine(0)), 3) +
+        std::string(reinterpret_cast<const char*>(image.constScanLine(1)), 3);
+    EXPECT_EQ(file_bytes(path), expected);
+    EXPECT_EQ(Tessivo::readRawGray(path), image);
+}
+
+TEST(SwapRawGray, ConvertsOtherFormatsToGray)
+{
+    QImage colour(4, 4, QImage::Format_RGB32);
+    colour.fill(Qt::white);
+    const QString path =
+        QString::fromStdString((TessivoTest::make_temp_dir("raw") / "c.tqraw").string());
+    ASSERT_TRUE(Tessivo::writeRawGray(path, colour));
+    const QImage back = Tessivo::readRawGray(path);
+    ASSERT_EQ(back.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(back.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST(SwapRawGray, RefusesBadWritesAndBadFiles)
+{
+    const auto dir = TessivoTest::make_temp_dir("raw");
+    const QString target = QString::fromStdString((dir / "t.tqraw").string());
+    EXPECT_FALSE(Tessivo::writeRawGray(QString(), gradient(2, 2)));
+    EXPECT_FALSE(Tessivo::writeRawGray(target, QImage()));
+    EXPECT_FALSE(Tessivo::writeRawGray(target, QImage(32769, 1, QImage::Format_Grayscale8)));
+    EXPECT_FALSE(QFile::exists(target));
+
+    const std::string magic("\x38\x47\x51\x54", 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"short header", magic + le32(1)},
+        {"wrong magic", std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(1) + "x"},
+        {"width 32769", magic + le32(32769) + le32(10) + std::string(327690, 'x')},
+        {"height 0", magic + le32(1) + le32(0)},
+        {"negative width", magic + le32(0xffffffffu) + le32(1) + "x"},
+        {"last row cut short", magic + le32(4) + le32(2) + "abcdefg"},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / (std::string(c.name) + ".tqraw");
+        ASSERT_TRUE(TessivoTest::write_file_bytes(path, c.bytes));
+        EXPECT_TRUE(Tessivo::readRawGray(QString::fromStdString(path.string())).isNull()) << c.name;
+    }
+    EXPECT_TRUE(
+        Tessivo::readRawGray(QString::fromStdString((dir / "missing.tqraw").string())).isNull());
+    EXPECT_TRUE(Tessivo::readRawGray(QString()).isNull());
+
+    ASSERT_TRUE(
+        TessivoTest::write_file_bytes(dir / "trailing.tqraw", magic + le32(1) + le32(1) + "ab"));
+    EXPECT_EQ(Tessivo::readRawGray(QString::fromStdString((dir / "trailing.tqraw").string()))
+                  .pixelColor(0, 0),
+              QColor(97, 97, 97))
+        << "bytes after the last row are ignored";
+}
+
+TEST(SwapPageState, OneWhitePixelBatchFile)
+{
+    PageSwapStore store;
+    ASSERT_TRUE(store.saveBitonalState(1, {255}, 1, 1));
+    const std::string expected =
+        std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(1) + le32(6) + "\x80";
+    EXPECT_EQ(file_bytes(store.statePath(1)), expected);
+    EXPECT_EQ(file_bytes(store.statePath(1)).size(), 17u);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(store.loadBitonalBytes(1, bytes));
+    EXPECT_EQ(bytes, std::vector<uint8_t>{255});
+    SwapPageState state;
+    ASSERT_TRUE(store.loadPageState(1, state));
+    EXPECT_TRUE(state.gray.isNull());
+    EXPECT_TRUE(state.scanMap.empty());
+    ASSERT_FALSE(state.bitonalImage.isNull());
+    EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST(SwapPageState, NinePixelRowsUseTwoBytesWithZeroTail)
+{
+    PageSwapStore store;
+    // Row 0: all white; row 1: black except the last pixel. 128 and above count as white.
+    std::vector<uint8_t> bitonal(18, 255);
+    for (int x = 0; x < 8; ++x) bitonal[9 + x] = 127;
+    bitonal[17] = 128;
+    ASSERT_TRUE(store.saveBitonalState(5, bitonal, 9, 2));
+    EXPECT_EQ(file_bytes(store.statePath(5)).substr(16), std::string("\xff\x80\x00\x80", 4));
+
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(store.loadBitonalBytes(5, back));
+    std::vector<uint8_t> expected(18, 255);
+    for (int x = 0; x < 8; ++x) expected[9 + x] = 0;
+    EXPECT_EQ(back, expected);
+}
+
+TEST(SwapPageState, DesktopFormRoundTripsAllPlanes)
+{
+    PageSwapStore store;
+    const QImage gray = gradient(13, 5);
+    std::vector<uint8_t> scanMap(13 * 5), bitonal(13 * 5);
+    for (size_t i = 0; i < scanMap.size(); ++i) {
+        scanMap[i] = uint8_t(i * 3);
+        bitonal[i] = (i % 3) ? 255 : 0;
+    }
+    ASSERT_TRUE(store.savePageState(9, gray, scanMap, bitonal));
+    const std::string file = file_bytes(store.statePath(9));
+    EXPECT_EQ(file.size(), 16u + 65 + 65 + 5 * 2);
+    EXPECT_EQ(file.substr(12, 4), le32(3));
+
+    SwapPageState state;
+    ASSERT_TRUE(store.loadPageState(9, state));
+    EXPECT_EQ(state.gray, gray);
+    EXPECT_EQ(state.scanMap, scanMap);
+    EXPECT_EQ(state.bitonal, bitonal);
+    ASSERT_EQ(state.bitonalImage.size(), QSize(13, 5));
+    EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(state.bitonalImage.pixelColor(1, 0), QColor(Qt::white));
+}
+
+// The 1-bit plane comes back packed from either form of state file, past the grey and scan
+// map planes, and a packed page is written as the byte page packs, its row padding left out.
+TEST(SwapPageState, PackedPagesRoundTripInBothForms)
+{
+    PageSwapStore store;
+    std::vector<uint8_t> bitonal(13 * 5);
+    for (size_t i = 0; i < bitonal.size(); ++i) bitonal[i] = (i % 3) ? 255 : 0;
+    const TessivoCore::BitonalPage tight =
+        TessivoCore::pack_bitonal_page(bitonal.data(), 13, 5, 128, 0);
+
+    std::vector<uint8_t> scanMap(13 * 5, 7);
+    ASSERT_TRUE(store.savePageState(1, gradient(13, 5), scanMap, bitonal));
+    ASSERT_TRUE(store.saveBitonalState(2, bitonal, 13, 5));
+    TessivoCore::BitonalPage padded = tight;
+    padded.stride = 5;
+    padded.rows.assign(25, 0xC3);
+    for (int y = 0; y < 5; ++y) std::copy_n(tight.row(y), tight.stride, padded.row(y));
+    ASSERT_TRUE(store.saveBitonalState(3, padded));
+    EXPECT_EQ(file_bytes(store.statePath(3)), file_bytes(store.statePath(2)));
+
+    for (qint64 id : {1, 2, 3}) {
+        TessivoCore::BitonalPage back;
+        ASSERT_TRUE(store.loadBitonalPage(id, back)) << id;
+        EXPECT_EQ(back.width, 13) << id;
+        EXPECT_EQ(back.height, 5) << id;
+        EXPECT_EQ(back.stride, 2) << id;
+        EXPECT_EQ(back.rows, tight.rows) << id;
+    }
+
+    TessivoCore::BitonalPage unchanged = tight;
+    ASSERT_TRUE(store.savePageState(4, gradient(13, 5), {}, {}));
+    EXPECT_FALSE(store.loadBitonalPage(4, unchanged)) << "a state without 1-bit plane";
+    EXPECT_FALSE(store.loadBitonalPage(99, unchanged)) << "no state file";
+    EXPECT_EQ(unchanged.rows, tight.rows);
+    TessivoCore::BitonalPage shortRows = tight;
+    shortRows.rows.pop_back();
+    EXPECT_FALSE(store.saveBitonalState(5, shortRows));
+    EXPECT_FALSE(store.saveBitonalState(5, TessivoCore::BitonalPage()));
+    EXPECT_FALSE(store.hasState(5));
+}
+
+TEST(SwapPageState, WrongSizedPlanesAreLeftOut)
+{
+    PageSwapStore store;
+    const QImage gray = gradient(4, 4);
+    ASSERT_TRUE(
+        store.savePageState(2, gray, std::vector<uint8_t>(15), std::vector<uint8_t>(16, 255)));
+    EXPECT_EQ(file_bytes(store.statePath(2)).substr(12, 4), le32(2));
+    ASSERT_TRUE(store.savePageState(3, gray, {}, std::vector<uint8_t>(17)));
+    EXPECT_EQ(file_bytes(store.statePath(3)).substr(12, 4), le32(0));
+
+    SwapPageState state;
+    ASSERT_TRUE(store.loadPageState(2, state));
+    EXPECT_TRUE(state.scanMap.empty());
+    EXPECT_EQ(state.bitonal.size(), 16u);
+    std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(store.loadBitonalBytes(3, bytes)) << "a state without 1-bit plane";
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(SwapPageState, BadStateFilesLoadNothing)
+{
+    PageSwapStore store;
+    const std::string header = std::string("\x31\x50\x51\x54", 4) + le32(2) + le32(2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"magic of a raw file",
+         std::string("\x38\x47\x51\x54", 4) + le32(2) + le32(2) + le32(0) + "abcd"},
+        {"short header", header},
+        {"height 32769", std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(32769) + le32(6)},
+        {"grey plane cut short", header + le32(0) + "abc"},
+        {"scan map cut short", header + le32(1) + "abcd" + "abc"},
+        {"1-bit plane cut short", header + le32(6) + "\xff"},
+    };
+    qint64 id = 1;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(TessivoTest::write_file_bytes(store.statePath(id).toStdString(), c.bytes));
+        SwapPageState state;
+        state.scanMap = {7};
+        EXPECT_FALSE(store.loadPageState(id, state)) << c.name;
+        EXPECT_EQ(state.scanMap, std::vector<uint8_t>{7}) << c.name << ": output untouched";
+        ++id;
+    }
+    SwapPageState state;
+    EXPECT_FALSE(store.loadPageState(99, state)) << "missing file";
+}
+
+TEST(SwapPageState, RefusedWrites)
+{
+    PageSwapStore store;
+    EXPECT_FALSE(store.savePageState(1, QImage(), {}, {}));
+    EXPECT_FALSE(store.savePageState(1, QImage(32769, 1, QImage::Format_Grayscale8), {}, {}));
+    EXPECT_FALSE(store.saveBitonalState(1, std::vector<uint8_t>(3), 2, 2));
+    EXPECT_FALSE(store.saveBitonalState(1, {}, 0, 0));
+    EXPECT_FALSE(store.saveBitonalState(1, std::vector<uint8_t>(32769), 32769, 1));
+    EXPECT_FALSE(store.hasState(1));
+}
+
+TEST(SwapPageState, FailedWriteKeepsEarlierFile)
+{
+    PageSwapStore store;
+    ASSERT_TRUE(store.saveBitonalState(4, std::vector<uint8_t>(64, 255), 8, 8));
+    const std::string before = file_bytes(store.statePath(4));
+
+    // A full disk, as the file size limit: writes past 4 KiB fail with EFBIG.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    rlimit small = original;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = store.savePageState(4, gradient(200, 200), {}, {});
+    setrlimit(RLIMIT_FSIZE, &original);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file_bytes(store.statePath(4)), before);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(store.loadBitonalBytes(4, bytes));
+    EXPECT_EQ(QDir(store.sessionFolder()).entryList(QDir::Files).size(), 2)
+        << "state and lock only";
+}
+
+// Coded colour layers come back as they were kept; refused and damaged files leave the
+// caller's layers as they were.
+TEST(SwapColourLayers, KeptLayersComeBackAsTheyWere)
+{
+    PageSwapStore store;
+    const std::vector<uint8_t> background{0xFF, 0xD8, 1, 2, 3};
+    const std::vector<uint8_t> foreground{0xFF, 0xD8, 9};
+    ASSERT_TRUE(store.saveColourLayers(3, background, foreground));
+    std::vector<uint8_t> back, fore;
+    ASSERT_TRUE(store.loadColourLayers(3, back, fore));
+    EXPECT_EQ(back, background);
+    EXPECT_EQ(fore, foreground);
+
+    EXPECT_FALSE(store.saveColourLayers(0, background, foreground)) << "id 0";
+    EXPECT_FALSE(store.saveColourLayers(4, {}, foreground)) << "empty background";
+    EXPECT_FALSE(store.saveColourLayers(4, background, {})) << "empty foreground";
+    EXPECT_FALSE(QFile::exists(store.colourLayersPath(4)));
+
+    const std::vector<uint8_t> kept{7};
+    back = fore = kept;
+    EXPECT_FALSE(store.loadColourLayers(4, back, fore)) << "no file";
+    QFile file(store.colourLayersPath(3));
+    ASSERT_TRUE(file.resize(4 + 5));  // the background only: no foreground left
+    EXPECT_FALSE(store.loadColourLayers(3, back, fore)) << "cut file";
+    EXPECT_EQ(back, kept);
+    EXPECT_EQ(fore, kept);
+    store.removePageFiles(3);
+    EXPECT_FALSE(QFile::exists(store.colourLayersPath(3)));
+}
+
+TEST(SwapOriginal, JpegThenPristineFallback)
+{
+    PageSwapStore store;
+    EXPECT_TRUE(store.originalJpegBytes(1).isEmpty()) << "neither file";
+
+    ASSERT_TRUE(Tessivo::writeRawGray(store.pristinePath(1), gradient(16, 16)));
+    const QByteArray fromPristine = store.originalJpegBytes(1);
+    ASSERT_TRUE(fromPristine.startsWith("\xff\xd8"));
+    QImage decoded = QImage::fromData(fromPristine, "JPEG");
+    EXPECT_EQ(decoded.size(), QSize(16, 16));
+    EXPECT_TRUE(decoded.isGrayscale());
+
+    ASSERT_TRUE(TessivoTest::write_file_bytes(store.originalJpegPath(1).toStdString(), ""));
+    EXPECT_EQ(store.originalJpegBytes(1), fromPristine) << "an empty original counts as missing";
+
+    QImage colour(20, 10, QImage::Format_RGB32);
+    colour.fill(QColor(200, 30, 40));
+    ASSERT_TRUE(store.saveOriginalJpeg(1, colour));
+    const QByteArray stored = store.originalJpegBytes(1);
+    QFile file(store.originalJpegPath(1));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored, file.readAll());
+    decoded = QImage::fromData(stored, "JPEG");
+    EXPECT_EQ(decoded.size(), QSize(20, 10));
+    EXPECT_FALSE(decoded.isGrayscale());
+
+    EXPECT_FALSE(store.saveOriginalJpeg(0, colour));
+    EXPECT_FALSE(store.saveOriginalJpeg(2, QImage()));
+    EXPECT_TRUE(store.originalJpegBytes(0).isEmpty());
+}
+
+TEST(SwapOriginal, DjpegReadsTheStoredJpeg)
+{
+    PageSwapStore store;
+    QImage colour(24, 12, QImage::Format_RGB32);
+    colour.fill(QColor(10, 120, 230));
+    ASSERT_TRUE(store.saveOriginalJpeg(3, colour));
+    const auto result =
+        TessivoTest::run_command({"djpeg", "-pnm", store.originalJpegPath(3).toStdString()});
+    ASSERT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(result.output.rfind("P6\n24 12\n", 0), 0u);
+}
+
+TEST(SwapUndo, RemoveUndoDeletesOnlyThatVersion)
+{
+    PageSwapStore store;
+    ASSERT_TRUE(Tessivo::writeRawGray(store.undoPath(3, 1), gradient(2, 2)));
+    ASSERT_TRUE(Tessivo::writeRawGray(store.undoPath(3, 2), gradient(2, 2)));
+    EXPECT_TRUE(store.undoPath(3, 2).endsWith("/undo_3_2.tqraw"));
+    store.removeUndo(3, 0);
+    store.removeUndo(3, 1);
+    EXPECT_FALSE(QFile::exists(store.undoPath(3, 1)));
+    EXPECT_EQ(Tessivo::readRawGray(store.undoPath(3, 2)), gradient(2, 2));
+}
