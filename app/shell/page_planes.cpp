@@ -1,8 +1,8 @@
 #include "app/shell/page_planes.h"
 
+#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/new_page_threshold.h"
-#include "app/shell/redaction_rects.h"
-#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
 #include "core/pipeline/scan_parameter_builder.h"
 

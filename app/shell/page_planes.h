@@ -4,7 +4,7 @@
 // its long page commands.
 #pragma once
 
-#include "app/shell/batch_page.h"
+#include "app/shell/batch/batch_page.h"
 #include "core/imaging/binarisation/scan_output.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 

@@ -15,9 +15,8 @@
 #include <QHash>
 #include <QStatusBar>
 
-#include <algorithm>
-#include <memory>
 #include <cstdint>
+#include <memory>
 
 namespace Tessivo {
 
@@ -102,14 +101,15 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
     // The run hands over pages, not rows, off the GUI thread: a page's position is found by
     // its swap id, and only pages that load use a number, in the order they are stamped.
     QHash<qint64, int> pageNumbers;
-    for (int i = 0; i < batch->pages().size(); ++i) pageNumbers.insert(batch->pages()[i].swapId, i + 1);
+    for (int i = 0; i < batch->pages().size(); ++i)
+        pageNumbers.insert(batch->pages()[i].swapId, i + 1);
     const auto stamped = std::make_shared<qint64>(0);
     PageEditRun run;
     run.shape = PageEditShape::LongRun;
     run.keepThreshold = true;
     run.edit = [pageNumbers, stamped, settings, start, total, now](const BatchPage& page) {
-        const QString text = expandStampText(settings, start + *stamped,
-                                             pageNumbers.value(page.swapId), total, now);
+        const QString text =
+            expandStampText(settings, start + *stamped, pageNumbers.value(page.swapId), total, now);
         PageEditResult result;
         const StampImprint imprint = stampImprint(page.original.size(), text, settings, page.dpi);
         result.image = page.original.convertToFormat(QImage::Format_Grayscale8);

@@ -1,6 +1,6 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
-#include "core/imaging/adapters/page_image_conversion.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/synthetic_text_page.h"
 
