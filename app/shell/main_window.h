@@ -45,7 +45,6 @@
 
 class QAction;
 class QComboBox;
-class QDir;
 class QDockWidget;
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -75,9 +74,13 @@ struct DocumentSummaryView;
 class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
+struct ExportFile;
+struct ExportPageCopy;
 struct ExportRun;
 struct PageCleanupChoices;
 struct PageEditResult;
+struct PageFileJob;
+struct PageOcrJob;
 struct PageEditRun;
 struct PagePlanes;
 struct ScanDialogChoices;
@@ -249,10 +252,13 @@ private:
                              const std::function<void(int row)>& reprocess);
     void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
+    // Recognises page `index` on the calling thread (the GUI thread) unless its OCR is still
+    // valid; afterwards `ocrValid` says whether its words and text are usable. Long work
+    // recognises through pageOcrJob and applyPageOcr on a task instead.
     void ensurePageOcr(int index);
+    PageOcrJob pageOcrJob(int index);
+    void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result);
     void updateModelsButton();
-    static OcrPageResult runPageOcrTask(const QImage& image, const OcrSettings& settings,
-                                        const QList<QRect>& exclusions);
 
     // ---- Batch search and redaction ------------------------------------------------------
     void openSearchRedactStudio(bool piiMode);
@@ -273,20 +279,25 @@ private:
 
     // ---- Export ----------------------------------------------------------------------------
     void executeUnifiedExport(const UnifiedExportOptions& options);
-    void exportSingleDocument(ExportRun& run);
-    void exportSplitDocuments(ExportRun& run);
-    bool writeExportFile(ExportRun& run, const QString& path, const QList<int>& rows,
-                         bool inDocument, QString& error);
-    bool writePageFile(ExportRun& run, int row, int position, const QString& stem,
-                       const QDir& folder, QString& error);
-    void exportPageFiles(ExportRun& run);
-    void exportOcrTranscript(ExportRun& run);
-    bool providePdfPage(ExportRun& run, int index, TessivoCore::Export::PdfStreamedPage& out);
-    bool provideSplitPdfPage(ExportRun& run, int index, TessivoCore::Export::PdfStreamedPage& out);
-    bool provideTiffPage(ExportRun& run, int index, TiffStreamedPage& out);
-    bool provideSplitTiffPage(ExportRun& run, int index, TiffStreamedPage& out);
-    bool fillPdfRecord(ExportRun& run, int row, TessivoCore::Export::PdfStreamedPage& out);
-    bool fillTiffRecord(int row, TiffStreamedPage& out);
+    void startExportTask(const std::shared_ptr<ExportRun>& run, int steps,
+                         PageTask::Prepare prepare, std::function<void(bool cancelled)> report);
+    bool exportGoesOn(ExportRun& run);
+    void startDocumentExport(const std::shared_ptr<ExportRun>& run);
+    void reportDocument(const ExportRun& run);
+    void reportSplitDocuments(const ExportRun& run);
+    // Pool thread (the window's task), pulling pages from the GUI thread through it.
+    void writeExportDocuments(ExportRun& run);
+    bool writeExportFile(ExportRun& run, const ExportFile& file, QString& error);
+    bool fetchExportPage(ExportRun& run, const ExportFile& file, int index, ExportPageCopy& copy);
+    bool writePdfFile(ExportRun& run, const ExportFile& file, const QString& path, QString& error);
+    bool writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path, QString& error);
+    // GUI thread: page `index` of `file` copied for the writers, the progress moved on.
+    bool copyExportPage(ExportRun& run, const ExportFile& file, int index, ExportPageCopy& copy);
+    void startPageFilesExport(const std::shared_ptr<ExportRun>& run);
+    bool copyPageFile(ExportRun& run, int row, int position, PageFileJob& job);
+    void reportPageFiles(const ExportRun& run);
+    void startTranscriptExport(const std::shared_ptr<ExportRun>& run);
+    void writeTranscript(const ExportRun& run);
     std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options,
                                                  const BatchPage& page) const;
     bool provideOriginalAttachment(int row, int pageNumber,

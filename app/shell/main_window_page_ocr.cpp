@@ -1,70 +1,60 @@
 // MainWindow's page OCR on demand: a page is recognised once and its result kept with it.
+// The copy of a page and the taking back of its result run on the GUI thread; the
+// recognition in between may run anywhere (page_ocr_job.h).
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/page_ocr_job.h"
 #include "app/shell/page_recognizer.h"
 #include "app/shell/translation/widget_retranslation.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QStatusBar>
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace Tessivo {
 
-// The pool task of ensurePageOcr: the page engine (page_recognizer.h) on copies.
-OcrPageResult MainWindow::runPageOcrTask(const QImage& image, const OcrSettings& settings,
-                                         const QList<QRect>& exclusions)
+OcrPageResult recognizePageJob(const PageOcrJob& job)
 {
-    return recognizeWithPageEngine(image, settings, exclusions);
+    return recognizeWithPageEngine(job.image, job.settings, job.exclusions);
 }
 
-// Recognises page `index` unless its OCR is still valid; afterwards `ocrValid` says
-// whether its words and text are usable. A warning of the engine goes to the status bar.
-// On the GUI thread the recognition runs on the global thread pool while a local event
-// loop keeps the window alive; the result goes to the same page (by swap id) wherever
-// it is then, and nowhere when it was removed. Off the GUI thread it recognises there.
-void MainWindow::ensurePageOcr(int index)
+// What recognising page `index` needs, copied from the page; a job that is not needed for
+// an index outside the batch, a page whose OCR is still valid or one that cannot be loaded.
+PageOcrJob MainWindow::pageOcrJob(int index)
 {
-    if (index < 0 || index >= batch->pages().size() || batch->pages()[index].ocrValid) return;
-    if (!batch->ensureResident(index)) return;
+    PageOcrJob job;
+    if (index < 0 || index >= batch->pages().size() || batch->pages()[index].ocrValid) return job;
+    if (!batch->ensureResident(index)) return job;
     const BatchPage& page = batch->pages()[index];
-    const qint64 swapId = page.swapId;
-    OcrSettings settings = ocrSettings;
-    settings.dpiX = page.dpi > 0 ? page.dpi : 300;
+    job.swapId = page.swapId;
+    job.settings = ocrSettings;
+    job.settings.dpiX = page.dpi > 0 ? page.dpi : 300;
     // The operating system's OCR reads 1-bit pages best, the neural engines the grey scan.
-    const QImage image =
-        settings.engine == 0 || page.original.isNull() ? page.bitonalImage : page.original;
-    const QList<QRect> exclusions = page.redactionRects;
+    job.image =
+        job.settings.engine == 0 || page.original.isNull() ? page.bitonalImage : page.original;
+    job.exclusions = page.redactionRects;
+    return job;
+}
 
-    OcrPageResult result;
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        QFutureWatcher<OcrPageResult> watcher;
-        QEventLoop loop;
-        connect(&watcher, &QFutureWatcher<OcrPageResult>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                            &MainWindow::runPageOcrTask, image, settings,
-                                            exclusions));
-        if (!watcher.isFinished()) loop.exec();
-        result = watcher.result();
-    } else {
-        result = runPageOcrTask(image, settings, exclusions);
-    }
-
-    // The loop above ran events: the page may have moved or gone meanwhile, and its words
-    // must never land on another page.
-    const auto target = std::find_if(batch->pages().begin(), batch->pages().end(),
-                                     [swapId](const BatchPage& p) { return p.swapId == swapId; });
+// `result` becomes the OCR of the job's page wherever that page is now, and of no page when
+// it was removed meanwhile. A warning of the engine goes to the status bar.
+void MainWindow::applyPageOcr(const PageOcrJob& job, const OcrPageResult& result)
+{
+    const auto target =
+        std::find_if(batch->pages().begin(), batch->pages().end(),
+                     [&job](const BatchPage& page) { return page.swapId == job.swapId; });
     if (target == batch->pages().end()) return;
     target->ocrWords = result.words;
     target->ocrText = result.text;
     target->ocrValid = result.ok;
     if (!result.warning.isEmpty()) showStatusMessage(statusBar(), result.warning, 5000);
+}
+
+void MainWindow::ensurePageOcr(int index)
+{
+    const PageOcrJob job = pageOcrJob(index);
+    if (job.needed()) applyPageOcr(job, recognizePageJob(job));
 }
 
 }  // namespace Tessivo

@@ -10,12 +10,17 @@ namespace Tessivo {
 PageTask::PageTask(QObject* parent) : QObject(parent)
 {
     pool.setMaxThreadCount(1);
+    // A thread lives for one step only, so each step's thread starts from the GUI thread's
+    // credentials at that time: on Linux capabilities belong to each thread, and a thread
+    // kept from an earlier run could write where the GUI thread may no longer.
+    pool.setExpiryTimeout(0);
     connect(&watcher, &QFutureWatcher<Updater>::finished, this, &PageTask::applyComputed);
 }
 
 PageTask::~PageTask()
 {
     cancelled = true;
+    stopFetching();
     watcher.disconnect(this);
     pool.waitForDone();
 }
@@ -25,6 +30,7 @@ bool PageTask::start(int steps, Prepare prepareStep, Finish finishRun)
     if (active || steps < 1 || !prepareStep) return false;
     active = true;
     cancelled = false;
+    stopping = false;
     total = steps;
     nextStep = 0;
     prepare = std::move(prepareStep);
@@ -40,6 +46,7 @@ void PageTask::cancel()
 {
     if (!active || cancelled) return;
     cancelled = true;
+    stopFetching();
     if (!watcher.isRunning()) QTimer::singleShot(0, this, [this] { end(); });
 }
 
@@ -47,8 +54,49 @@ void PageTask::cancelAndWait()
 {
     if (!active) return;
     cancelled = true;
+    stopFetching();
     watcher.waitForFinished();
     end();
+}
+
+bool PageTask::fetch(const std::function<bool()>& request)
+{
+    std::unique_lock lock(fetchMutex);
+    if (stopping) return false;
+    const quint64 ticket = ++fetchTicket;
+    fetchAnswered = false;
+    QMetaObject::invokeMethod(
+        this, [this, ticket, &request] { answerFetch(ticket, &request); }, Qt::QueuedConnection);
+    // `request` lives on this stack: never return while the GUI thread runs it.
+    fetchDone.wait(lock, [&] { return fetchAnswered || (stopping && !fetchRunning); });
+    return fetchAnswered && fetchResult;
+}
+
+void PageTask::answerFetch(quint64 ticket, const std::function<bool()>* request)
+{
+    {
+        const std::lock_guard lock(fetchMutex);
+        if (stopping || ticket != fetchTicket || fetchAnswered) return;
+        fetchRunning = true;
+    }
+    const bool result = (*request)();
+    {
+        const std::lock_guard lock(fetchMutex);
+        fetchRunning = false;
+        fetchAnswered = true;
+        fetchResult = result;
+    }
+    fetchDone.notify_all();
+}
+
+void PageTask::stopFetching()
+{
+    {
+        const std::lock_guard lock(fetchMutex);
+        stopping = true;
+        ++fetchTicket;  // a request still queued is never run, even by a later run
+    }
+    fetchDone.notify_all();
 }
 
 void PageTask::prepareNext()

@@ -3,14 +3,19 @@
 // result (the step's updater) before it prepares the next step. Between steps the GUI
 // thread is back in its event loop, so the window repaints and takes input while the work
 // runs, and the batch is only ever touched by the GUI thread.
-// Used by the main window's long page commands.
+// A document-long piece of work (an export writing a file) is one step whose work pulls
+// what it needs from the GUI thread page by page through fetch().
+// Used by the main window's long page commands and its exports.
 #pragma once
 
 #include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace Tessivo {
 
@@ -44,6 +49,16 @@ public:
     // `finish`(true) before it returns (closing the window cannot wait for the event loop).
     void cancelAndWait();
 
+    // Pool thread, from inside a step's work: runs `request` on the GUI thread from its event
+    // loop and returns its result, blocking until `request` has returned. The two threads
+    // never run at once meanwhile, so `request` may read the batch and fill what the work
+    // reads next. False at once, without running `request`, once the run is cancelled; a
+    // cancel while waiting makes it return false unless `request` already runs, which is
+    // then waited for.
+    bool fetch(const std::function<bool()>& request);
+    // Any thread: true once the run in progress was cancelled.
+    bool cancelRequested() const { return stopping.load(); }
+
 signals:
     // After each applied or skipped step: `done` of `total` steps.
     void progressed(int done, int total);
@@ -52,6 +67,9 @@ private:
     void prepareNext();
     void applyComputed();
     void end();
+    void answerFetch(quint64 ticket, const std::function<bool()>* request);
+    // Stops fetch() at once: no request waits or runs afterwards.
+    void stopFetching();
 
     QThreadPool pool;  // one thread: steps are computed one after the other
     QFutureWatcher<Updater> watcher;
@@ -61,6 +79,15 @@ private:
     int nextStep = 0;
     bool active = false;
     bool cancelled = false;
+
+    // The fetch hand-off between the pool thread and the GUI thread.
+    std::mutex fetchMutex;
+    std::condition_variable fetchDone;
+    std::atomic<bool> stopping{false};
+    quint64 fetchTicket = 0;    // the request waiting for an answer
+    bool fetchRunning = false;  // its request runs on the GUI thread
+    bool fetchAnswered = false;
+    bool fetchResult = false;
 };
 
 }  // namespace Tessivo

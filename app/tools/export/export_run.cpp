@@ -1,10 +1,12 @@
 #include "app/tools/export/export_run.h"
 
-#include "app/shell/batch/split_document.h"
+#include "app/shell/theme/themed_progress_dialog.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "core/recognition/qt/text_layer_words.h"
 
-#include <QCoreApplication>
+#include <QProgressBar>
+
+#include <algorithm>
 
 namespace Tessivo {
 
@@ -53,25 +55,20 @@ void reportExportFailure(QWidget* parent, const QString& text, const QString& ca
     showFailureBox(parent, QStringLiteral("Export Failed"), text, cause);
 }
 
-bool stepProgress(ExportRun& run, const QString& label, int value)
+void openExportProgress(ExportRun& run, const QString& title, const QString& label, int maximum,
+                        QWidget* parent)
 {
-    run.progress->setLabelText(label);
-    run.progress->setValue(value);
-    QCoreApplication::processEvents();
-    if (run.progress->wasCanceled()) run.cancelled = true;
-    return !run.cancelled;
+    run.progress.reset(makeThemedProgressDialog(title, label, maximum, parent));
+    run.bar = new QProgressBar(run.progress.get());
+    run.progress->setBar(run.bar);
+    run.progress->setRange(0, std::max(maximum, 1));
+    run.progress->show();
 }
 
-int stepSplitPage(ExportRun& run, int index, const QString& labelFormat)
+void showExportProgress(ExportRun& run, const QString& label, int value)
 {
-    const SplitDocument& document = *run.document;
-    // One pass: a document name may itself hold "%4".
-    const QString label = labelFormat.arg(
-        QString::number(run.documentNumber), QString::number(run.documentTotal), document.name,
-        QString::number(index + 1), QString::number(document.pages.size()));
-    if (index < 0 || index >= document.pages.size() || !stepProgress(run, label, run.delivered))
-        return -1;
-    return document.pages[index];
+    run.progress->setLabelText(label);
+    run.bar->setValue(value);
 }
 
 }  // namespace Tessivo

@@ -7,24 +7,17 @@
 
 #include "app/shell/batch/split_document.h"
 #include "app/shell/format_byte_size.h"
-#include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_run.h"
-#include "core/writers/pdf_writer.h"
-#include "core/writers/qt/tiff_exporter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QStatusBar>
 
-namespace Tessivo {
+#include <memory>
 
-using TessivoCore::Export::PdfEmbeddedAttachment;
-using TessivoCore::Export::PdfExportOptions;
-using TessivoCore::Export::PdfStreamedPage;
-using TessivoCore::Export::PdfWriter;
+namespace Tessivo {
 
 namespace {
 
@@ -99,149 +92,145 @@ void announceSplitDocuments(QWidget* window, QStatusBar* bar, const ExportRun& r
 
 }  // namespace
 
-// Writes the batch (or the selected pages) as `options` asks and reports the outcome
-// itself: status bar and completion dialog, an "Export Failed" box, or a cancel message.
-// Nothing, silently, while busy, without pages or without an output path.
+// Writes the batch (or the selected pages) as `options` asks on the window's task and
+// reports the outcome itself when it ends: status bar and completion dialog, an "Export
+// Failed" box, or a cancel message. Nothing, silently, while busy, without pages or without
+// an output path.
 void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
 {
-    if (busy || batch->pages().isEmpty() || options.outputPath.isEmpty()) return;
-    busy = true;
-    const auto clearBusy = qScopeGuard([this] { busy = false; });
-
-    ExportRun run{options,
-                  {},
-                  exportPdfOptions(options),
-                  exportEncodingLabel(options),
-                  exportArchiveLabel(options)};
+    if (busy || longTask->running() || batch->pages().isEmpty() || options.outputPath.isEmpty())
+        return;
+    auto run = std::make_shared<ExportRun>();
+    run->options = options;
+    run->pdfOptions = exportPdfOptions(options);
+    run->encodingLabel = exportEncodingLabel(options);
+    run->archiveLabel = exportArchiveLabel(options);
     if (options.selectedOnly) {
-        run.rows = selectedPageRows();
+        run->rows = selectedPageRows();
     } else {
-        for (int row = 0; row < batch->pages().size(); ++row) run.rows.append(row);
+        for (int row = 0; row < batch->pages().size(); ++row) run->rows.append(row);
     }
-    if (run.rows.isEmpty()) return;
+    if (run->rows.isEmpty()) return;
 
-    const bool split =
-        options.splitDocuments && !options.selectedOnly && batch->documentCount() > 1;
     switch (options.kind) {
         case 0:
         case 1:
-            run.progress.reset(
-                makeThemedProgressDialog(documentProgressTitle(options.kind == 0, split),
-                                         documentProgressLabel(options.kind == 0, options.runOcr),
-                                         static_cast<int>(run.rows.size()), this));
-            split ? exportSplitDocuments(run) : exportSingleDocument(run);
+            startDocumentExport(run);
             break;
         case 2:
-            exportPageFiles(run);
+            startPageFilesExport(run);
             break;
         case 3:
-            exportOcrTranscript(run);
+            startTranscriptExport(run);
             break;
         default:
             break;
     }
 }
 
-// The writers put a file in place only when it is complete, so a cancelled or failed run
-// leaves whatever stood at `path` before. On false `error` holds the writer's cause.
-bool MainWindow::writeExportFile(ExportRun& run, const QString& path, const QList<int>& rows,
-                                 bool inDocument, QString& error)
+// Runs `steps` steps of `prepare` as the window's task with the run's progress dialog open
+// (its Cancel cancels the task); at the end closes it, frees the window and calls `report`
+// with whether the run was cancelled.
+void MainWindow::startExportTask(const std::shared_ptr<ExportRun>& run, int steps,
+                                 PageTask::Prepare prepare,
+                                 std::function<void(bool cancelled)> report)
 {
-    const int count = static_cast<int>(rows.size());
-    if (run.options.kind != 0) {
-        return TiffExporter::writeStreamingMultiPage1BitTiff(
-            path, count,
-            [&](int i, TiffStreamedPage& page) {
-                return inDocument ? provideSplitTiffPage(run, i, page)
-                                  : provideTiffPage(run, i, page);
-            },
-            error);
-    }
-    PdfExportOptions fileOptions = run.pdfOptions;
-    if (inDocument && fileOptions.title.empty())
-        fileOptions.title = run.document->name.toStdString();
-    if (run.options.pdfA3Originals) {
-        fileOptions.attachmentCount = count;
-        fileOptions.attachmentProvider = [this, rows](int i, PdfEmbeddedAttachment& out) {
-            return i >= 0 && i < rows.size() && provideOriginalAttachment(rows[i], i + 1, out);
-        };
-    }
-    std::string pdfError;
-    const bool written = PdfWriter::write_streaming_1bit_pdf(
-        path.toStdString(), count,
-        [&](int i, PdfStreamedPage& page) {
-            return inDocument ? provideSplitPdfPage(run, i, page) : providePdfPage(run, i, page);
-        },
-        fileOptions, pdfError);
-    error = QString::fromStdString(pdfError);
-    return written;
+    const auto finish = [this, run, report = std::move(report)](bool cancelled) {
+        run->progress->close();
+        busy = false;
+        batch->evictResident(batch->currentIndex());
+        report(cancelled);
+    };
+    if (!longTask->start(steps, std::move(prepare), finish)) return;
+    busy = true;
+    connect(run->progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
 }
 
-void MainWindow::exportSingleDocument(ExportRun& run)
+// False, cancelling the task, once the user pressed the progress dialog's Cancel.
+bool MainWindow::exportGoesOn(ExportRun& run)
+{
+    if (!run.progress->wasCanceled()) return true;
+    longTask->cancel();
+    return false;
+}
+
+// PDF or TIFF documents: one file, or one per split document into the output folder. The
+// files are written by one step on the task's thread, which asks the GUI thread for each
+// page (copyExportPage) and for leave to put each file in place.
+void MainWindow::startDocumentExport(const std::shared_ptr<ExportRun>& run)
+{
+    const UnifiedExportOptions& options = run->options;
+    const bool pdf = options.kind == 0;
+    const bool split =
+        options.splitDocuments && !options.selectedOnly && batch->documentCount() > 1;
+    if (split) {
+        QDir().mkpath(options.outputPath);
+        const QDir folder(options.outputPath);
+        const QList<SplitDocument> documents = batch->splitDocuments(options.pageFilePrefix);
+        run->documentTotal = static_cast<int>(documents.size());
+        for (int d = 0; d < documents.size(); ++d) {
+            if (documents[d].pages.isEmpty()) continue;
+            const QString path = folder.filePath(
+                documents[d].name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
+            run->files.append({path, documents[d].pages, documents[d].name, d + 1});
+        }
+    } else {
+        run->files.append({options.outputPath, run->rows, QString(), 0});
+    }
+    openExportProgress(*run, documentProgressTitle(pdf, split),
+                       documentProgressLabel(pdf, options.runOcr),
+                       static_cast<int>(run->rows.size()), this);
+    startExportTask(
+        run, 1,
+        [this, run](int) -> PageTask::Work {
+            return [this, run] {
+                writeExportDocuments(*run);
+                return PageTask::Updater{};
+            };
+        },
+        [this, run, split](bool) { split ? reportSplitDocuments(*run) : reportDocument(*run); });
+}
+
+void MainWindow::reportDocument(const ExportRun& run)
 {
     const bool pdf = run.options.kind == 0;
-    QString cause;
-    const bool written = writeExportFile(run, run.options.outputPath, run.rows, false, cause);
-    run.progress->close();
-    if (run.cancelled) {
+    if (!run.completed) {
         showStatusMessage(
             statusBar(),
             pdf ? QStringLiteral("PDF export canceled.") : QStringLiteral("TIFF export canceled."),
             3500);
-    } else if (!written) {
+    } else if (run.filesWritten == 0) {
         reportExportFailure(
             this,
             pdf ? QStringLiteral("Could not write PDF document to disk.")
                 : QStringLiteral("Could not write multi-page CCITT Group 4 TIFF to disk."),
-            cause);
+            run.cause);
     } else {
         batch->setUnsavedChanges(false);
         announceDocument(this, statusBar(), run, static_cast<int>(run.rows.size()));
     }
 }
 
-// One file per split document into the output folder; a document that fails does not stop
-// the others, and the first failure's cause is reported when none was written.
-void MainWindow::exportSplitDocuments(ExportRun& run)
+// A split document that failed did not stop the others; the first failure's cause is
+// reported when none was written.
+void MainWindow::reportSplitDocuments(const ExportRun& run)
 {
     const bool pdf = run.options.kind == 0;
-    const QDir folder(run.options.outputPath);
-    QDir().mkpath(run.options.outputPath);
-    const QList<SplitDocument> documents = batch->splitDocuments(run.options.pageFilePrefix);
-    run.documentTotal = static_cast<int>(documents.size());
-    int filesWritten = 0;
-    qint64 totalSize = 0;
-    QString cause;
-    for (int d = 0; d < documents.size() && !run.cancelled; ++d) {
-        if (documents[d].pages.isEmpty()) continue;
-        run.document = &documents[d];
-        run.documentNumber = d + 1;
-        const QString path = folder.filePath(
-            documents[d].name + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
-        QString error;
-        if (writeExportFile(run, path, documents[d].pages, true, error) && !run.cancelled) {
-            ++filesWritten;
-            totalSize += sizeOnDisk(path);
-        } else if (cause.isEmpty()) {
-            cause = error;
-        }
-    }
-    run.progress->close();
-    if (run.cancelled) {
+    if (!run.completed) {
         showStatusMessage(statusBar(),
                           pdf ? QStringLiteral("Split PDF export canceled.")
                               : QStringLiteral("Split TIFF export canceled."),
                           3500);
-    } else if (filesWritten == 0) {
+    } else if (run.filesWritten == 0) {
         reportExportFailure(
             this,
             pdf ? QStringLiteral("Could not write split PDF documents to destination folder.")
                 : QStringLiteral("Could not write split TIFF documents to destination folder."),
-            cause);
+            run.cause);
     } else {
         batch->setUnsavedChanges(false);
-        announceSplitDocuments(this, statusBar(), run, filesWritten,
-                               static_cast<int>(run.rows.size()), totalSize);
+        announceSplitDocuments(this, statusBar(), run, run.filesWritten,
+                               static_cast<int>(run.rows.size()), run.bytesWritten);
     }
 }
 

@@ -1,18 +1,22 @@
 // MainWindow's exports of one file per page (G4 TIFF, 1-bit PNG or one-page PDF) and of the
-// OCR transcript of the exported pages.
+// OCR transcript of the exported pages, as the window's task: each page is copied on the GUI
+// thread, recognised and written on the task's thread, and counted on the GUI thread.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch/split_document.h"
-#include "app/shell/theme/themed_progress_dialog.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_run.h"
+#include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
 #include "core/writers/qt/tiff_exporter.h"
 
 #include <QDir>
 #include <QSaveFile>
+
+#include <memory>
+#include <optional>
 
 namespace Tessivo {
 
@@ -21,120 +25,171 @@ using TessivoCore::Export::PdfExportOptions;
 using TessivoCore::Export::PdfPageInput;
 using TessivoCore::Export::PdfWriter;
 
-// Page `row`, the `position`-th exported (0-based), as "<stem>.tif|.png|.pdf" in `folder`
-// in the run's page format; false with `error` (possibly empty) when it was not written.
-bool MainWindow::writePageFile(ExportRun& run, int row, int position, const QString& stem,
-                               const QDir& folder, QString& error)
-{
-    const UnifiedExportOptions& options = run.options;
-    const BatchPage& page = batch->pages()[row];
-    if (options.pageFormat == 0 && holdsWholePlane(page)) {
-        return TiffExporter::writeMultiPage1BitTiff(
-            folder.filePath(stem + QStringLiteral(".tif")),
-            {TiffPageInput{page.bitonal.data(), page.pageWidth, page.pageHeight, page.dpi}}, error);
-    }
-    if (options.pageFormat == 1)
-        return writeBitonalPng(page.bitonalImage, page.dpi,
-                               folder.filePath(stem + QStringLiteral(".png")));
-    if (options.pageFormat != 2 || !holdsWholePlane(page)) return false;
+namespace {
 
-    PdfExportOptions fileOptions = run.pdfOptions;
-    if (options.pdfA3Originals) {
-        fileOptions.attachmentCount = 1;
-        fileOptions.attachmentProvider = [this, row, position](int i, PdfEmbeddedAttachment& out) {
-            return i == 0 && provideOriginalAttachment(row, position + 1, out);
+// Writes the job's page in `pageFormat` (0 TIFF, 1 PNG, 2 PDF); false with `error` (possibly
+// empty) when it was not written. Any thread.
+bool writePageFile(const PageFileJob& job, int pageFormat, const PdfExportOptions& pdfOptions,
+                   QString& error)
+{
+    const ExportPageCopy& page = job.page;
+    const bool whole = page.width > 0 && page.height > 0 &&
+                       page.plane.size() == static_cast<size_t>(page.width) * page.height;
+    if (pageFormat == 0 && whole)
+        return TiffExporter::writeMultiPage1BitTiff(
+            job.stem + QStringLiteral(".tif"),
+            {TiffPageInput{page.plane.data(), page.width, page.height, page.dpi}}, error);
+    if (pageFormat == 1)
+        return writeBitonalPng(page.bitonalImage, page.dpi, job.stem + QStringLiteral(".png"));
+    if (pageFormat != 2 || !whole) return false;
+
+    PdfExportOptions options = pdfOptions;
+    if (job.original) {
+        options.attachmentCount = 1;
+        options.attachmentProvider = [&job](int i, PdfEmbeddedAttachment& out) {
+            if (i != 0) return false;
+            out = *job.original;
+            return true;
         };
     }
     PdfPageInput input;
-    input.pixels = page.bitonal.data();
-    input.width = page.pageWidth;
-    input.height = page.pageHeight;
+    input.pixels = page.plane.data();
+    input.width = page.width;
+    input.height = page.height;
     input.dpi = page.dpi;
-    input.words = layerWords(page, options.runOcr);
-    input.rgb = buildMrcColorPlane(options, page);
+    input.words = page.words;
+    input.rgb = page.rgb;
     std::string pdfError;
     const bool written = PdfWriter::write_multipage_1bit_pdf(
-        folder.filePath(stem + QStringLiteral(".pdf")).toStdString(), {input}, fileOptions,
-        pdfError);
+        (job.stem + QStringLiteral(".pdf")).toStdString(), {input}, options, pdfError);
     error = QString::fromStdString(pdfError);
     return written;
 }
 
-void MainWindow::exportPageFiles(ExportRun& run)
+}  // namespace
+
+void MainWindow::startPageFilesExport(const std::shared_ptr<ExportRun>& run)
 {
-    const UnifiedExportOptions& options = run.options;
-    const int n = static_cast<int>(run.rows.size());
+    const UnifiedExportOptions& options = run->options;
+    const int n = static_cast<int>(run->rows.size());
     QDir().mkpath(options.outputPath);
-    const QDir folder(options.outputPath);
-    const bool ocr = options.pageFormat == 2 && options.runOcr;
     const QString prefix = sanitizeStem(options.pageFilePrefix, QStringLiteral("Page"));
-    run.progress.reset(
-        makeThemedProgressDialog(QStringLiteral("Exporting Individual Pages"),
-                                 QStringLiteral("Saving individual 1-bit page files..."), n, this));
+    openExportProgress(*run, QStringLiteral("Exporting Individual Pages"),
+                       QStringLiteral("Saving individual 1-bit page files..."), n, this);
 
-    int saved = 0;
-    QString cause;  // the writer's error for the first page file that failed
-    for (int p = 0; p < n; ++p) {
-        if (!stepProgress(run, QStringLiteral("Saving Page %1 of %2...").arg(p + 1).arg(n), p))
-            break;
-        const int row = run.rows[p];
-        if (!batch->ensureResident(row)) continue;
-        if (ocr) ensurePageOcr(row);
-        if (row >= batch->pages().size() || !batch->ensureResident(row)) continue;
-        const QString stem =
-            QStringLiteral("%1_%2").arg(prefix).arg(p + 1, 3, 10, QLatin1Char('0'));
-        QString error;
-        const bool written = writePageFile(run, row, p, stem, folder, error);
-        if (written) ++saved;
-        if (!written && cause.isEmpty()) cause = error;
-        batch->evictResident(batch->currentIndex());
+    const auto prepare = [this, run, prefix, n](int p) -> PageTask::Work {
+        showExportProgress(*run, QStringLiteral("Saving Page %1 of %2...").arg(p + 1).arg(n), p);
+        if (!exportGoesOn(*run)) return {};
+        auto job = std::make_shared<PageFileJob>();
+        if (!copyPageFile(*run, run->rows[p], p, *job)) return {};
+        job->stem =
+            QDir(run->options.outputPath)
+                .filePath(QStringLiteral("%1_%2").arg(prefix).arg(p + 1, 3, 10, QLatin1Char('0')));
+        return [this, run, job]() -> PageTask::Updater {
+            std::optional<OcrPageResult> recognised;
+            if (job->page.ocr.needed()) {
+                recognised = recognizePageJob(job->page.ocr);
+                if (!recognised->words.isEmpty())
+                    job->page.words = toTextLayerWords(recognised->words);
+            }
+            QString error;
+            const bool written =
+                writePageFile(*job, run->options.pageFormat, run->pdfOptions, error);
+            return [this, run, job, recognised, written, error] {
+                if (recognised) applyPageOcr(job->page.ocr, *recognised);
+                if (written) ++run->saved;
+                if (!written && run->cause.isEmpty()) run->cause = error;
+            };
+        };
+    };
+    startExportTask(run, n, prepare, [this, run](bool) { reportPageFiles(*run); });
+}
+
+// Page `row`, the `position`-th exported (0-based), copied for its page file; false when it
+// cannot be loaded.
+bool MainWindow::copyPageFile(ExportRun& run, int row, int position, PageFileJob& job)
+{
+    if (row >= batch->pages().size() || !batch->ensureResident(row)) return false;
+    const UnifiedExportOptions& options = run.options;
+    const BatchPage& page = batch->pages()[row];
+    job.page.plane = page.bitonal;
+    job.page.width = page.pageWidth;
+    job.page.height = page.pageHeight;
+    job.page.dpi = page.dpi;
+    if (options.pageFormat == 1) job.page.bitonalImage = page.bitonalImage;
+    if (options.pageFormat == 2) {
+        if (options.runOcr) job.page.ocr = pageOcrJob(row);
+        if (!job.page.ocr.needed()) job.page.words = layerWords(page, options.runOcr);
+        job.page.rgb = buildMrcColorPlane(options, page);
+        PdfEmbeddedAttachment original;
+        if (options.pdfA3Originals && provideOriginalAttachment(row, position + 1, original))
+            job.original = std::move(original);
     }
-    run.progress->close();
+    batch->evictResident(batch->currentIndex());
+    return true;
+}
 
-    if (saved == 0) {
+void MainWindow::reportPageFiles(const ExportRun& run)
+{
+    if (run.saved == 0) {
         reportExportFailure(
             this,
             QStringLiteral("Failed to write individual page files to the destination folder."),
-            cause);
+            run.cause);
         return;
     }
     batch->setUnsavedChanges(false);
     showExportCompleteDialog(
         this, QStringLiteral("Individual Pages Exported"),
-        QStringLiteral("Saved %1 of %2 processed page file(s)").arg(saved).arg(n),
-        options.outputPath, true);
+        QStringLiteral("Saved %1 of %2 processed page file(s)").arg(run.saved).arg(run.rows.size()),
+        run.options.outputPath, true);
 }
 
-void MainWindow::exportOcrTranscript(ExportRun& run)
+// Every exported page's OCR text under its batch number; pages without valid OCR are
+// recognised on the task's thread first. Cancelled, it writes nothing and says nothing.
+void MainWindow::startTranscriptExport(const std::shared_ptr<ExportRun>& run)
 {
-    const int n = static_cast<int>(run.rows.size());
-    run.progress.reset(makeThemedProgressDialog(
-        QStringLiteral("Exporting Batch OCR Text"),
-        QStringLiteral("Running Windows Neural OCR across batch..."), n, this));
-    QStringList blocks;
-    for (int i = 0; i < n; ++i) {
-        const int row = run.rows[i];
-        if (!stepProgress(
-                run,
-                QStringLiteral("Running OCR on Page %1 (%2/%3)...").arg(row + 1).arg(i + 1).arg(n),
-                i))
-            return;
-        if (!batch->ensureResident(row)) continue;
-        ensurePageOcr(row);
-        if (row >= batch->pages().size()) continue;
-        run.wordCount += static_cast<int>(batch->pages()[row].ocrWords.size());
-        blocks.append(QStringLiteral("===== Page %1 =====\n%2\n")
-                          .arg(row + 1)
-                          .arg(batch->pages()[row].ocrText));
+    const int n = static_cast<int>(run->rows.size());
+    openExportProgress(*run, QStringLiteral("Exporting Batch OCR Text"),
+                       QStringLiteral("Running Windows Neural OCR across batch..."), n, this);
+    const auto addBlock = [this, run](int row) {
+        if (row >= batch->pages().size()) return;
+        const BatchPage& page = batch->pages()[row];
+        run->wordCount += static_cast<int>(page.ocrWords.size());
+        run->blocks.append(
+            QStringLiteral("===== Page %1 =====\n%2\n").arg(row + 1).arg(page.ocrText));
+    };
+    const auto prepare = [this, run, n, addBlock](int i) -> PageTask::Work {
+        const int row = run->rows[i];
+        showExportProgress(
+            *run,
+            QStringLiteral("Running OCR on Page %1 (%2/%3)...").arg(row + 1).arg(i + 1).arg(n), i);
+        if (!exportGoesOn(*run) || row >= batch->pages().size() || !batch->ensureResident(row))
+            return {};
+        const PageOcrJob job = pageOcrJob(row);
         batch->evictResident(batch->currentIndex());
-    }
-    run.progress->close();
+        // A page already recognised passes through the task too: the window's events (and a
+        // Cancel) are seen between any two pages.
+        return [this, job, row, addBlock]() -> PageTask::Updater {
+            const OcrPageResult result = job.needed() ? recognizePageJob(job) : OcrPageResult();
+            return [this, job, row, addBlock, result] {
+                if (job.needed()) applyPageOcr(job, result);
+                addBlock(row);
+            };
+        };
+    };
+    startExportTask(run, n, prepare, [this, run](bool cancelled) {
+        if (!cancelled) writeTranscript(*run);
+    });
+}
 
-    // Through a temporary file: a failed write leaves an earlier transcript as it was.
+// Through a temporary file: a failed write leaves an earlier transcript as it was.
+void MainWindow::writeTranscript(const ExportRun& run)
+{
     QSaveFile file(run.options.outputPath);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     if (written) {
-        file.write(blocks.join(QStringLiteral("\n")).toUtf8());
+        file.write(run.blocks.join(QStringLiteral("\n")).toUtf8());
         written = file.commit();
     }
     if (!written) {
@@ -144,10 +199,11 @@ void MainWindow::exportOcrTranscript(ExportRun& run)
                 .arg(QDir::toNativeSeparators(run.options.outputPath), file.errorString()));
         return;
     }
-    showExportCompleteDialog(
-        this, QStringLiteral("OCR Transcript Exported"),
-        QStringLiteral("Recognized %1 words across %2 page(s)").arg(run.wordCount).arg(n),
-        run.options.outputPath, false);
+    showExportCompleteDialog(this, QStringLiteral("OCR Transcript Exported"),
+                             QStringLiteral("Recognized %1 words across %2 page(s)")
+                                 .arg(run.wordCount)
+                                 .arg(run.rows.size()),
+                             run.options.outputPath, false);
 }
 
 }  // namespace Tessivo

@@ -200,7 +200,15 @@ public:
     static void onToggleSplitBeforeSelected(MainWindow& w) { w.onToggleSplitBeforeSelected(); }
     static void onRenameSplitDocument(MainWindow& w) { w.onRenameSplitDocument(); }
 
+    // The export commands below run to their end: each processes events until the export's
+    // task has ended.
     static void executeUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
+    {
+        w.executeUnifiedExport(options);
+        finishLongTask(w);
+    }
+    // Starts the export and returns while it runs.
+    static void startUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
     {
         w.executeUnifiedExport(options);
     }
@@ -218,15 +226,36 @@ public:
     static QAction*& ocrLayerAction(MainWindow& w) { return w.ocrLayerAction; }
     static QAction*& embedOriginalsAction(MainWindow& w) { return w.embedOriginalsAction; }
     static int& preferredExport(MainWindow& w) { return w.preferredExport; }
-    static void onExportPdf(MainWindow& w) { w.onExportPdf(); }
-    static void onExportTiff(MainWindow& w) { w.onExportTiff(); }
-    static void onExportBatchOcrText(MainWindow& w) { w.onExportBatchOcrText(); }
-    static void onExportIndividualPages(MainWindow& w) { w.onExportIndividualPages(); }
+    static void onExportPdf(MainWindow& w)
+    {
+        w.onExportPdf();
+        finishLongTask(w);
+    }
+    static void onExportTiff(MainWindow& w)
+    {
+        w.onExportTiff();
+        finishLongTask(w);
+    }
+    static void onExportBatchOcrText(MainWindow& w)
+    {
+        w.onExportBatchOcrText();
+        finishLongTask(w);
+    }
+    static void onExportIndividualPages(MainWindow& w)
+    {
+        w.onExportIndividualPages();
+        finishLongTask(w);
+    }
     static void onSaveProcessedAs(MainWindow& w, bool currentPageOnly)
     {
         w.onSaveProcessedAs(currentPageOnly);
+        finishLongTask(w);
     }
-    static void onOpenExportStudio(MainWindow& w) { w.onOpenExportStudio(); }
+    static void onOpenExportStudio(MainWindow& w)
+    {
+        w.onOpenExportStudio();
+        finishLongTask(w);
+    }
 
     static QList<JobProfile>& jobProfiles(MainWindow& w) { return w.jobProfiles; }
     static JobProfile captureJobProfile(const MainWindow& w) { return w.captureJobProfile(); }

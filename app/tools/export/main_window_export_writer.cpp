@@ -1,0 +1,153 @@
+// The task's side of MainWindow's document exports: the streaming writers run on the
+// window's task thread and pull each page from the GUI thread (copyExportPage), recognise it
+// there when its words are missing, and write each file beside its target first; the GUI
+// thread puts it in place only while the run was not cancelled, so a cancel leaves no new
+// file, and whatever stood at the path before stays.
+
+#include "app/shell/main_window.h"
+
+#include "app/tools/export/export_run.h"
+#include "core/recognition/qt/text_layer_words.h"
+#include "core/writers/pdf_writer.h"
+#include "core/writers/qt/tiff_exporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Tessivo {
+
+using TessivoCore::Export::PdfEmbeddedAttachment;
+using TessivoCore::Export::PdfExportOptions;
+using TessivoCore::Export::PdfStreamedPage;
+using TessivoCore::Export::PdfWriter;
+
+namespace {
+
+// A name beside `path` that no file has: the writer's output until it is put in place.
+QString stagingPathFor(const QString& path)
+{
+    return QStringLiteral("%1.%2.part")
+        .arg(path, QUuid::createUuid().toString(QUuid::Id128).left(12));
+}
+
+// Moves `staged` over `target` in one step; false with `error` naming the target.
+bool replaceWithStaged(const QString& staged, const QString& target, QString& error)
+{
+    std::error_code failure;
+    std::filesystem::rename(std::filesystem::path(staged.toStdString()),
+                            std::filesystem::path(target.toStdString()), failure);
+    if (!failure) return true;
+    error = QStringLiteral("cannot write '%1': %2")
+                .arg(QDir::toNativeSeparators(target), QString::fromStdString(failure.message()));
+    return false;
+}
+
+}  // namespace
+
+void MainWindow::writeExportDocuments(ExportRun& run)
+{
+    for (const ExportFile& file : run.files) {
+        QString error;
+        if (writeExportFile(run, file, error)) {
+            ++run.filesWritten;
+            run.bytesWritten += QFileInfo(file.path).size();
+        } else if (longTask->cancelRequested()) {
+            return;
+        } else if (run.cause.isEmpty()) {
+            run.cause = error;
+        }
+    }
+    run.completed = true;
+}
+
+bool MainWindow::writeExportFile(ExportRun& run, const ExportFile& file, QString& error)
+{
+    const QString staged = stagingPathFor(file.path);
+    const bool written = run.options.kind == 0 ? writePdfFile(run, file, staged, error)
+                                               : writeTiffFile(run, file, staged, error);
+    // The writers name the file they were given: the user's file is meant.
+    error.replace(staged, QDir::toNativeSeparators(file.path));
+    const bool placed = written && longTask->fetch([&] {
+        return exportGoesOn(run) && replaceWithStaged(staged, file.path, error);
+    });
+    if (!placed) QFile::remove(staged);
+    return placed;
+}
+
+// Page `index` of `file` from the GUI thread, its words recognised here when the page had
+// none yet (the result is taken into the batch on the GUI thread); false when the page
+// could not be had or the run was cancelled.
+bool MainWindow::fetchExportPage(ExportRun& run, const ExportFile& file, int index,
+                                 ExportPageCopy& copy)
+{
+    if (!longTask->fetch([&] { return copyExportPage(run, file, index, copy); })) return false;
+    if (copy.ocr.needed()) {
+        const OcrPageResult result = recognizePageJob(copy.ocr);
+        if (!result.words.isEmpty()) copy.words = toTextLayerWords(result.words);
+        longTask->fetch([&] {
+            applyPageOcr(copy.ocr, result);
+            return true;
+        });
+    }
+    run.wordCount += static_cast<int>(copy.words.size());
+    return true;
+}
+
+bool MainWindow::writePdfFile(ExportRun& run, const ExportFile& file, const QString& path,
+                              QString& error)
+{
+    const int count = static_cast<int>(file.rows.size());
+    PdfExportOptions options = run.pdfOptions;
+    if (!file.documentName.isEmpty() && options.title.empty())
+        options.title = file.documentName.toStdString();
+    if (run.options.pdfA3Originals) {
+        options.attachmentCount = count;
+        options.attachmentProvider = [this, &file](int i, PdfEmbeddedAttachment& out) {
+            return i >= 0 && i < file.rows.size() && longTask->fetch([&] {
+                return provideOriginalAttachment(file.rows[i], i + 1, out);
+            });
+        };
+    }
+    std::string pdfError;
+    const bool written = PdfWriter::write_streaming_1bit_pdf(
+        path.toStdString(), count,
+        [&](int i, PdfStreamedPage& page) {
+            ExportPageCopy copy;
+            if (!fetchExportPage(run, file, i, copy)) return false;
+            page.storage = std::move(copy.plane);
+            page.width = copy.width;
+            page.height = copy.height;
+            page.dpi = copy.dpi;
+            page.threshold = 128;
+            page.words = std::move(copy.words);
+            page.rgb = std::move(copy.rgb);
+            return true;
+        },
+        options, pdfError);
+    error = QString::fromStdString(pdfError);
+    return written;
+}
+
+bool MainWindow::writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path,
+                               QString& error)
+{
+    return TiffExporter::writeStreamingMultiPage1BitTiff(
+        path, static_cast<int>(file.rows.size()),
+        [&](int i, TiffStreamedPage& page) {
+            ExportPageCopy copy;
+            if (!fetchExportPage(run, file, i, copy)) return false;
+            page.storage = std::move(copy.plane);
+            page.width = copy.width;
+            page.height = copy.height;
+            page.dpi = copy.dpi;
+            return true;
+        },
+        error);
+}
+
+}  // namespace Tessivo
