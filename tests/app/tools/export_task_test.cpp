@@ -1,0 +1,242 @@
+// The export as the window's task: the GUI thread keeps turning its event loop while pages
+// are encoded, a cancel or a closed window leaves no output file and the batch as it was,
+// nothing else long starts meanwhile, and pages without OCR are recognised off the GUI
+// thread without a nested event loop.
+
+#include "app/shell/page_recognizer.h"
+#include "app/tools/export/unified_export_options.h"
+#include "tests/app/tools/export_fixture.h"
+#include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/event_loop_probe.h"
+#include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <iostream>
+
+namespace {
+
+using Tessivo::BatchPage;
+using Tessivo::MainWindowTestAccess;
+using Tessivo::UnifiedExportOptions;
+using namespace TessivoTest;
+namespace fs = std::filesystem;
+
+class ExportTaskTest : public ExportTest {
+protected:
+    // `count` pages of 850 x 1100 px (a letter page at 100 dpi), page i reading "Page<i+1>".
+    void addLargePages(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString word = QStringLiteral("Page%1").arg(i + 1);
+            pages().append(
+                makeBatchPage(i + 1, drawTextPage(QSize(850, 1100), word, QRect(50, 100, 750, 120)),
+                              {word}, 100));
+        }
+    }
+    QString status() { return window().statusBar()->currentMessage(); }
+    UnifiedExportOptions optionsFor(int kind, const fs::path& path, bool split = false)
+    {
+        UnifiedExportOptions options;
+        options.kind = kind;
+        options.splitDocuments = split;
+        options.pageFilePrefix = QStringLiteral("Doc");
+        options.outputPath = QString::fromStdString(path.string());
+        return options;
+    }
+};
+
+TEST_F(ExportTaskTest, TheEventLoopKeepsTurningWhilePagesAreEncoded)
+{
+    constexpr int kPages = 40;
+    addLargePages(kPages);
+    window().show();
+    struct Row {
+        const char* name;
+        int kind;
+        const char* file;
+    };
+    const Row rows[] = {{"PDF", 0, "out.pdf"}, {"TIFF", 1, "out.tif"}, {"page files", 2, "pages"}};
+    for (const Row& row : rows) {
+        expectCompletion();
+        EventLoopProbe probe;
+        run(optionsFor(row.kind, folder(row.name) / row.file));
+        // Encoding runs beside the event loop, which passes many times per page; an export
+        // on the GUI thread passes about twice per page, when it shows its progress.
+        EXPECT_GE(probe.turns(), 10 * kPages) << row.name;
+        std::cout << row.name << ": " << probe.turns() << " event-loop passes, longest gap "
+                  << probe.longestGapMs() << " ms\n";
+        EXPECT_FALSE(completion.isEmpty()) << row.name;
+    }
+}
+
+// Cancelled from the progress dialog or by closing the window after a few pages, the export
+// writes no file, says so, and leaves every page as it was.
+TEST_F(ExportTaskTest, AStoppedExportLeavesNoFileAndTheBatchAsItWas)
+{
+    struct Row {
+        const char* name;
+        int kind;
+        bool split;
+        bool closeWindow;
+        QString message;
+    };
+    const Row rows[] = {
+        {"PDF cancelled", 0, false, false, "PDF export canceled."},
+        {"TIFF cancelled", 1, false, false, "TIFF export canceled."},
+        {"split PDF cancelled", 0, true, false, "Split PDF export canceled."},
+        {"PDF with the window closed", 0, false, true, "PDF export canceled."},
+    };
+    for (const Row& row : rows) {
+        owned = std::make_unique<Tessivo::MainWindow>();
+        addLargePages(12);
+        pages()[6].splitBefore = true;
+        const QList<BatchPage> before = pages();
+        MainWindowTestAccess::batch(window()).setUnsavedChanges(true);
+        window().show();
+        const fs::path out = folder(row.name);
+        if (row.closeWindow) prompts.answer(QStringLiteral("Close Without Saving"));
+
+        MainWindowTestAccess::startUnifiedExport(
+            window(), optionsFor(row.kind, row.split ? out : out / "out.file", row.split));
+        ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window())) << row.name;
+        QTimer closer;
+        std::unique_ptr<CancelAt> cancel;
+        if (row.closeWindow) {
+            closer.setInterval(0);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                for (QProgressDialog* dialog : window().findChildren<QProgressDialog*>())
+                    if (dialog->isVisible() && dialog->value() >= 3) {
+                        closer.stop();
+                        window().close();
+                    }
+            });
+            closer.start();
+        } else {
+            cancel = std::make_unique<CancelAt>(window(), 3);
+        }
+        MainWindowTestAccess::finishLongTask(window());
+
+        EXPECT_TRUE(folder_listing(out).empty()) << row.name;
+        EXPECT_EQ(status(), row.message) << row.name;
+        EXPECT_FALSE(MainWindowTestAccess::busy(window())) << row.name;
+        EXPECT_EQ(window().isVisible(), !row.closeWindow) << row.name;
+        EXPECT_EQ(MainWindowTestAccess::batch(window()).hasUnsavedChanges(), true) << row.name;
+        ASSERT_EQ(pages().size(), before.size()) << row.name;
+        for (int i = 0; i < before.size(); ++i) {
+            MainWindowTestAccess::batch(window()).ensureResident(i);
+            EXPECT_EQ(pages()[i].swapId, before[i].swapId) << row.name << " " << i;
+            EXPECT_EQ(pages()[i].bitonal, before[i].bitonal) << row.name << " " << i;
+            EXPECT_EQ(pages()[i].ocrText, before[i].ocrText) << row.name << " " << i;
+        }
+    }
+}
+
+// While an export runs, another export, a whole-batch page command and a redaction are
+// refused (the search studio shows its "Batch Busy" message for the last); the export
+// itself ends as it would alone.
+TEST_F(ExportTaskTest, NothingElseLongStartsWhileAnExportRuns)
+{
+    addLargePages(10);
+    const fs::path out = folder("first");
+    expectCompletion();
+    MainWindowTestAccess::startUnifiedExport(window(), optionsFor(0, out / "first.pdf"));
+    ASSERT_TRUE(MainWindowTestAccess::busy(window()));
+
+    MainWindowTestAccess::startUnifiedExport(window(), optionsFor(1, out / "second.tif"));
+    EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "onAutoDeskewAll"));
+    EXPECT_EQ(MainWindowTestAccess::redactRegions(window(), {{0, {QRect(10, 10, 40, 40)}}}), -1);
+    MainWindowTestAccess::finishLongTask(window());
+
+    EXPECT_EQ(folder_listing(out), std::vector<std::string>{"first.pdf"});
+    EXPECT_EQ(pdfPageCount(out / "first.pdf"), 10);
+    EXPECT_EQ(status(), QStringLiteral("PDF export complete."));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(pages()[i].redactionRects.isEmpty()) << i;
+        EXPECT_TRUE(pages()[i].undoStack.isEmpty()) << i;
+    }
+}
+
+// A recogniser that holds each page until the GUI thread has turned its event loop a few
+// times, noting how deep in nested event loops the thread was meanwhile.
+class WatchedRecogniser {
+public:
+    WatchedRecogniser()
+    {
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
+            if (waiting.loadAcquire() && ++turnsWhileWaiting >= 20) {
+                turnsWhileWaiting = 0;
+                waiting.storeRelease(0);
+                release.release();
+            }
+        });
+        ticker.start();
+        previous = Tessivo::installPageRecognizer(
+            [this](const QImage&, const Tessivo::OcrSettings&, const QList<QRect>&) {
+                Tessivo::OcrPageResult result;
+                ++calls;
+                if (QThread::currentThread() == ticker.thread()) {
+                    onGuiThread = true;
+                    return result;
+                }
+                waiting.storeRelease(1);
+                // Bounded: a GUI thread that never turns fails the test instead of hanging.
+                if (!release.tryAcquire(1, 20000)) timedOut = true;
+                result.ok = true;
+                result.words.append({QStringLiteral("Recognised"), 10, 10, 100, 30, 90, false});
+                result.text = QStringLiteral("Recognised");
+                return result;
+            });
+    }
+    ~WatchedRecogniser() { Tessivo::installPageRecognizer(previous); }
+
+    std::atomic<int> calls{0};
+    std::atomic<bool> onGuiThread{false};
+    std::atomic<bool> timedOut{false};
+    int deepestLoop = 0;
+
+private:
+    QTimer ticker;
+    QAtomicInt waiting{0};
+    int turnsWhileWaiting = 0;
+    QSemaphore release;
+    Tessivo::PageRecognizer previous;
+};
+
+TEST_F(ExportTaskTest, PagesWithoutOcrAreRecognisedWithoutANestedEventLoop)
+{
+    addLargePages(4);
+    for (BatchPage& page : pages()) page.ocrValid = false;
+    const int baseLevel = QThread::currentThread()->loopLevel();
+    struct Row {
+        const char* name;
+        int kind;
+        const char* file;
+    };
+    const Row rows[] = {{"searchable PDF", 0, "out.pdf"}, {"transcript", 3, "out.txt"}};
+    for (const Row& row : rows) {
+        for (BatchPage& page : pages()) page.ocrValid = false;
+        WatchedRecogniser recogniser;
+        expectCompletion();
+        const fs::path file = folder(row.name) / row.file;
+        run(optionsFor(row.kind, file));
+        EXPECT_EQ(recogniser.calls, 4) << row.name;
+        EXPECT_FALSE(recogniser.onGuiThread) << row.name;
+        EXPECT_FALSE(recogniser.timedOut) << row.name;
+        EXPECT_EQ(recogniser.deepestLoop, baseLevel) << row.name;
+        for (const BatchPage& page : pages()) EXPECT_EQ(page.ocrText, "Recognised") << row.name;
+        EXPECT_TRUE(fs::exists(file)) << row.name;
+    }
+}
+
+}  // namespace
