@@ -258,12 +258,13 @@ private:
     void ensurePageOcr(int index);
     PageOcrJob pageOcrJob(int index);
     void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result);
+    void showPageOcrText(qint64 swapId);
     void updateModelsButton();
 
     // ---- Batch search and redaction ------------------------------------------------------
     void openSearchRedactStudio(bool piiMode);
     void invalidateSearchResults();
-    bool indexBatchOcr(QWidget* parent);
+    void indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done);
     void showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused);
     int redactRegions(const QMap<int, QList<QRect>>& rectsByPage);
 

@@ -5,12 +5,12 @@
 
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/page_ocr_job.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 
-#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -67,41 +67,62 @@ QString joinedText(const QList<OcrWordBox>& words)
 
 }  // namespace
 
-// Recognises every page whose OCR is not valid, with a cancellable progress dialog
-// (child of `parent`, else of the window). False while busy, on cancel or when the batch
-// shrank meanwhile; pages done before then keep their OCR. A page that cannot be loaded
-// stays without OCR.
-bool MainWindow::indexBatchOcr(QWidget* parent)
+// Recognises every page whose OCR is not valid as the window's task, with a cancellable
+// progress dialog (child of `parent`, else of the window): each page is copied on the GUI
+// thread, recognised on the task's thread and its result taken back on the GUI thread. Then
+// `done`(true); `done`(false) at once while busy, or at the end when cancelled or when the
+// batch shrank meanwhile; pages done before then keep their OCR. A page that cannot be
+// loaded stays without OCR.
+void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done)
 {
-    if (busy) return false;
-    const int missing =
-        static_cast<int>(std::count_if(batch->pages().cbegin(), batch->pages().cend(),
-                                       [](const BatchPage& page) { return !page.ocrValid; }));
-    if (missing == 0) return true;
+    if (busy || longTask->running()) {
+        done(false);
+        return;
+    }
+    QList<int> rows;
+    for (int row = 0; row < batch->pages().size(); ++row)
+        if (!batch->pages()[row].ocrValid) rows.append(row);
+    if (rows.isEmpty()) {
+        done(true);
+        return;
+    }
 
-    busy = true;
-    std::unique_ptr<QProgressDialog> progress(makeThemedProgressDialog(
+    const int missing = static_cast<int>(rows.size());
+    std::shared_ptr<QProgressDialog> progress(makeThemedProgressDialog(
         QStringLiteral("Indexing Batch OCR"),
         QStringLiteral("Running Windows Neural OCR across unindexed pages..."), missing,
         parent ? parent : this));
-    const auto endRun = qScopeGuard([this] { busy = false; });
-
-    int handled = 0;
-    for (int j = 0; j < batch->pages().size(); ++j) {
-        if (batch->pages()[j].ocrValid) continue;
-        progress->setLabelText(QStringLiteral("Recognizing OCR on Page %1 of %2...")
-                                   .arg(j + 1)
-                                   .arg(batch->pages().size()));
-        progress->setValue(handled);
-        QCoreApplication::processEvents();
-        if (progress->wasCanceled() || j >= batch->pages().size()) return false;
-        if (batch->ensureResident(j)) ensurePageOcr(j);
-        ++handled;
+    const auto prepare = [this, rows, progress](int step) -> PageTask::Work {
+        const int row = rows[step];
+        showProgressQuietly(*progress,
+                            QStringLiteral("Recognizing OCR on Page %1 of %2...")
+                                .arg(row + 1)
+                                .arg(batch->pages().size()),
+                            step);
+        if (progress->wasCanceled() || row >= batch->pages().size()) {
+            longTask->cancel();
+            return {};
+        }
+        const PageOcrJob job = pageOcrJob(row);
+        batch->evictResident(batch->currentIndex());
+        if (!job.needed()) return {};
+        return [this, job]() -> PageTask::Updater {
+            const OcrPageResult result = recognizePageJob(job);
+            return [this, job, result] { applyPageOcr(job, result); };
+        };
+    };
+    const auto finish = [this, progress, done = std::move(done)](bool cancelled) {
+        progress->close();
+        batch->evictResident(batch->currentIndex());
+        busy = false;
+        done(!cancelled);
+    };
+    if (!longTask->start(missing, prepare, finish)) {
+        done(false);
+        return;
     }
-    progress->setValue(missing);
-    batch->evictResident(batch->currentIndex());
-    progress->close();
-    return true;
+    busy = true;
+    connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
 }
 
 // Shows page `page` (switching and fitting the canvas when it is not current) with the

@@ -1,8 +1,9 @@
-// MainWindow's copy-text command: the current page recognised when needed, its text put on
-// the clipboard and shown. GUI thread only.
+// MainWindow's copy-text command: the current page recognised when needed (on the window's
+// task), its text put on the clipboard and shown. GUI thread only.
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/page_ocr_job.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
@@ -35,21 +36,36 @@ void MainWindow::onCopyPageOcrText()
         return;
     }
 
-    busy = true;
     const qint64 swapId = batch->pages()[batch->currentIndex()].swapId;
-    showStatusMessage(statusBar(), QStringLiteral("Running %1 on current page...")
-                                       .arg(ocrEngineDisplayName(ocrSettings.engine)));
-    QApplication::processEvents();
-    // The events just run may have removed or moved the page.
-    const auto samePage = [swapId](const BatchPage& page) { return page.swapId == swapId; };
-    auto page = std::find_if(batch->pages().begin(), batch->pages().end(), samePage);
-    if (page == batch->pages().end()) {
-        busy = false;
+    const PageOcrJob job = pageOcrJob(batch->currentIndex());
+    if (!job.needed()) {
+        showPageOcrText(swapId);
         return;
     }
-    ensurePageOcr(int(page - batch->pages().begin()));
-    busy = false;
-    page = std::find_if(batch->pages().begin(), batch->pages().end(), samePage);
+    // Recognised on the window's task: the window keeps repainting meanwhile.
+    const auto prepare = [this, job](int) -> PageTask::Work {
+        return [this, job]() -> PageTask::Updater {
+            const OcrPageResult result = recognizePageJob(job);
+            return [this, job, result] { applyPageOcr(job, result); };
+        };
+    };
+    const auto finish = [this, swapId](bool cancelled) {
+        busy = false;
+        if (!cancelled) showPageOcrText(swapId);
+    };
+    if (!longTask->start(1, prepare, finish)) return;
+    busy = true;
+    showStatusMessage(statusBar(), QStringLiteral("Running %1 on current page...")
+                                       .arg(ocrEngineDisplayName(ocrSettings.engine)));
+}
+
+// The text of the page with `swapId` put on the clipboard and shown in a dialog; nothing when
+// the page is gone.
+void MainWindow::showPageOcrText(qint64 swapId)
+{
+    const auto page =
+        std::find_if(batch->pages().begin(), batch->pages().end(),
+                     [swapId](const BatchPage& candidate) { return candidate.swapId == swapId; });
     if (page == batch->pages().end()) return;
 
     const int pageNumber = int(page - batch->pages().begin()) + 1;

@@ -41,7 +41,9 @@ void MainWindow::openSearchRedactStudio(bool piiMode)
     if (!searchDialog) {
         SearchRedactCallbacks callbacks;
         callbacks.pageCount = [this] { return static_cast<int>(batch->pages().size()); };
-        callbacks.prepareOcr = [this](QWidget* parent) { return indexBatchOcr(parent); };
+        callbacks.prepareOcr = [this](QWidget* parent, std::function<void(bool)> then) {
+            indexBatchOcr(parent, std::move(then));
+        };
         callbacks.pageWords = [this](int page) {
             return page >= 0 && page < batch->pages().size() ? batch->pages()[page].ocrWords
                                                              : QList<OcrWordBox>();

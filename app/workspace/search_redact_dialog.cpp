@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -259,13 +260,25 @@ void SearchRedactDialog::onRunSearch()
             QStringLiteral("Type a search keyword or enable at least one Smart PII detector."));
         return;
     }
-    if (callbacks.prepareOcr && !callbacks.prepareOcr(this)) {
-        showOutcome(
-            QStringLiteral("Search cancelled before every page had OCR text; the "
-                           "previous results are kept."));
+    if (!callbacks.prepareOcr) {
+        searchPages(rules);
         return;
     }
+    // The indexing may end after this returns; the dialog may be gone by then.
+    callbacks.prepareOcr(this, [self = QPointer<SearchRedactDialog>(this), rules](bool ready) {
+        if (!self) return;
+        if (ready) {
+            self->searchPages(rules);
+            return;
+        }
+        self->showOutcome(
+            QStringLiteral("Search cancelled before every page had OCR text; the "
+                           "previous results are kept."));
+    });
+}
 
+void SearchRedactDialog::searchPages(const QList<SearchRule>& rules)
+{
     matches.clear();
     resultTree->blockSignals(true);
     resultTree->clear();

@@ -37,8 +37,9 @@ struct SearchRedactCallbacks {
     // Number of pages in the batch.
     std::function<int()> pageCount;
     // Makes sure every page has valid OCR, with `parent` as the parent of any progress
-    // window; false stops the search (busy, cancelled).
-    std::function<bool(QWidget* parent)> prepareOcr;
+    // window, then calls `then` on the GUI thread, possibly later from the event loop, with
+    // false to stop the search (busy, cancelled).
+    std::function<void(QWidget* parent, std::function<void(bool ready)> then)> prepareOcr;
     // The OCR words of page `page` (zero based); empty for an unknown page. No side effects.
     std::function<QList<OcrWordBox>(int page)> pageWords;
     // Shows page `page` with all its hit rectangles (page pixels) and `focused` drawn apart.
@@ -102,6 +103,8 @@ private slots:
 
 private:
     struct SearchRule;
+    // The search itself over every page's OCR words, once they are ready; fills the results.
+    void searchPages(const QList<SearchRule>& rules);
 
     // Appends one rule per ticked detector, in the order the rows should prefer them.
     void appendDetectorRules(QList<SearchRule>& rules) const;

@@ -3,6 +3,7 @@
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -25,6 +26,14 @@ QProgressDialog* makeThemedProgressDialog(const QString& title, const QString& l
                                          "\nQLabel { color: %2; font-weight: 600; }\n")
                               .arg(palette.panelBackground, palette.textPrimary));
     return dialog;
+}
+
+void showProgressQuietly(QProgressDialog& dialog, const QString& label, int value)
+{
+    dialog.setLabelText(label);
+    // The dialog's value is its bar's: setting the bar skips setValue's event processing.
+    if (auto* bar = dialog.findChild<QProgressBar*>()) bar->setValue(value);
+    if (!dialog.isVisible()) dialog.show();
 }
 
 }  // namespace Tessivo

@@ -16,4 +16,9 @@ namespace Tessivo {
 QProgressDialog* makeThemedProgressDialog(const QString& title, const QString& labelText,
                                           int maximum, QWidget* parent);
 
+// Shows `label` and `value` in `dialog` (shown now if it is not). Unlike
+// QProgressDialog::setValue on a modal dialog it runs no events, so a long task that reports
+// from the event loop is never re-entered. GUI thread.
+void showProgressQuietly(QProgressDialog& dialog, const QString& label, int value);
+
 }  // namespace Tessivo

@@ -4,10 +4,6 @@
 #include "app/tools/export/export_complete_dialog.h"
 #include "core/recognition/qt/text_layer_words.h"
 
-#include <QProgressBar>
-
-#include <algorithm>
-
 namespace Tessivo {
 
 using TessivoCore::Export::PdfExportOptions;
@@ -59,16 +55,12 @@ void openExportProgress(ExportRun& run, const QString& title, const QString& lab
                         QWidget* parent)
 {
     run.progress.reset(makeThemedProgressDialog(title, label, maximum, parent));
-    run.bar = new QProgressBar(run.progress.get());
-    run.progress->setBar(run.bar);
-    run.progress->setRange(0, std::max(maximum, 1));
     run.progress->show();
 }
 
 void showExportProgress(ExportRun& run, const QString& label, int value)
 {
-    run.progress->setLabelText(label);
-    run.bar->setValue(value);
+    showProgressQuietly(*run.progress, label, value);
 }
 
 }  // namespace Tessivo

@@ -24,7 +24,6 @@
 #include <optional>
 #include <vector>
 
-class QProgressBar;
 class QWidget;
 
 namespace Tessivo {
@@ -44,7 +43,6 @@ struct ExportRun {
     QString encodingLabel;
     QString archiveLabel;
     std::unique_ptr<QProgressDialog> progress{};
-    QProgressBar* bar = nullptr;  // the progress dialog's own bar
 
     // Document exports. GUI thread: pages handed over in all split documents.
     QList<ExportFile> files;
@@ -99,8 +97,8 @@ void reportExportFailure(QWidget* parent, const QString& text, const QString& ca
 // The run's themed progress dialog over `parent`, from 0 to `maximum` steps.
 void openExportProgress(ExportRun& run, const QString& title, const QString& label, int maximum,
                         QWidget* parent);
-// Shows `label` and `value` in the run's progress dialog. Unlike QProgressDialog::setValue on
-// a modal dialog it runs no events: the GUI thread stays in the event loop it came from.
+// Shows `label` and `value` in the run's progress dialog without running events
+// (showProgressQuietly).
 void showExportProgress(ExportRun& run, const QString& label, int value);
 
 }  // namespace Tessivo

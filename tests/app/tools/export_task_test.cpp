@@ -3,23 +3,21 @@
 // nothing else long starts meanwhile, and pages without OCR are recognised off the GUI
 // thread without a nested event loop.
 
-#include "app/shell/page_recognizer.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/desktop/watched_recogniser.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <QProgressDialog>
-#include <QSemaphore>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <iostream>
 
 namespace {
@@ -165,54 +163,6 @@ TEST_F(ExportTaskTest, NothingElseLongStartsWhileAnExportRuns)
     }
 }
 
-// A recogniser that holds each page until the GUI thread has turned its event loop a few
-// times, noting how deep in nested event loops the thread was meanwhile.
-class WatchedRecogniser {
-public:
-    WatchedRecogniser()
-    {
-        ticker.setInterval(0);
-        QObject::connect(&ticker, &QTimer::timeout, [this] {
-            deepestLoop = std::max(deepestLoop, QThread::currentThread()->loopLevel());
-            if (waiting.loadAcquire() && ++turnsWhileWaiting >= 20) {
-                turnsWhileWaiting = 0;
-                waiting.storeRelease(0);
-                release.release();
-            }
-        });
-        ticker.start();
-        previous = Tessivo::installPageRecognizer(
-            [this](const QImage&, const Tessivo::OcrSettings&, const QList<QRect>&) {
-                Tessivo::OcrPageResult result;
-                ++calls;
-                if (QThread::currentThread() == ticker.thread()) {
-                    onGuiThread = true;
-                    return result;
-                }
-                waiting.storeRelease(1);
-                // Bounded: a GUI thread that never turns fails the test instead of hanging.
-                if (!release.tryAcquire(1, 20000)) timedOut = true;
-                result.ok = true;
-                result.words.append({QStringLiteral("Recognised"), 10, 10, 100, 30, 90, false});
-                result.text = QStringLiteral("Recognised");
-                return result;
-            });
-    }
-    ~WatchedRecogniser() { Tessivo::installPageRecognizer(previous); }
-
-    std::atomic<int> calls{0};
-    std::atomic<bool> onGuiThread{false};
-    std::atomic<bool> timedOut{false};
-    int deepestLoop = 0;
-
-private:
-    QTimer ticker;
-    QAtomicInt waiting{0};
-    int turnsWhileWaiting = 0;
-    QSemaphore release;
-    Tessivo::PageRecognizer previous;
-};
-
 TEST_F(ExportTaskTest, PagesWithoutOcrAreRecognisedWithoutANestedEventLoop)
 {
     addLargePages(4);
@@ -226,7 +176,7 @@ TEST_F(ExportTaskTest, PagesWithoutOcrAreRecognisedWithoutANestedEventLoop)
     const Row rows[] = {{"searchable PDF", 0, "out.pdf"}, {"transcript", 3, "out.txt"}};
     for (const Row& row : rows) {
         for (BatchPage& page : pages()) page.ocrValid = false;
-        WatchedRecogniser recogniser;
+        TessivoTest::WatchedRecogniser recogniser;
         expectCompletion();
         const fs::path file = folder(row.name) / row.file;
         run(optionsFor(row.kind, file));

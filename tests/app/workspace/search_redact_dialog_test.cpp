@@ -68,9 +68,9 @@ struct FakeBatch {
     {
         Tessivo::SearchRedactCallbacks c;
         c.pageCount = [this] { return int(pages.size()); };
-        c.prepareOcr = [this](QWidget*) {
+        c.prepareOcr = [this](QWidget*, std::function<void(bool)> then) {
             ++ocrPreparations;
-            return ocrReady;
+            then(ocrReady);
         };
         c.pageWords = [this](int page) {
             return page >= 0 && page < pages.size() ? pages[page] : QList<OcrWordBox>();

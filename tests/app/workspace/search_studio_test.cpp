@@ -28,7 +28,12 @@ protected:
     QTreeWidget* tree() { return studio()->findChild<QTreeWidget*>(); }
 
     // Runs the studio's command `slot` ("onRunSearch", "onRedactCheckedMatches").
-    void press(const char* slot) { ASSERT_TRUE(QMetaObject::invokeMethod(studio(), slot)); }
+    // A search's OCR indexing runs as the window's task: it is waited for.
+    void press(const char* slot)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(studio(), slot));
+        Access::finishLongTask(*window);
+    }
 
     // Opens the studio in PII mode with the card, tax identifier and e-mail rules alone
     // ticked and searches.

@@ -134,7 +134,14 @@ public:
         return w.restoreRecoveredSession(session);
     }
     static void ensurePageOcr(MainWindow& w, int index) { w.ensurePageOcr(index); }
-    static bool indexBatchOcr(MainWindow& w, QWidget* parent) { return w.indexBatchOcr(parent); }
+    // Indexes the batch's OCR to the end; whether every page got it.
+    static bool indexBatchOcr(MainWindow& w, QWidget* parent)
+    {
+        bool complete = false;
+        w.indexBatchOcr(parent, [&complete](bool ready) { complete = ready; });
+        finishLongTask(w);
+        return complete;
+    }
     static void showSearchMatches(MainWindow& w, int page, const QList<QRect>& rects,
                                   const QRect& focused)
     {
@@ -264,7 +271,11 @@ public:
         w.applyJobProfile(profile, applyToSelection);
     }
     static void reloadJobProfiles(MainWindow& w) { w.reloadJobProfiles(); }
-    static void onCopyPageOcrText(MainWindow& w) { w.onCopyPageOcrText(); }
+    static void onCopyPageOcrText(MainWindow& w)
+    {
+        w.onCopyPageOcrText();
+        finishLongTask(w);
+    }
     static void onSummarizeDocument(MainWindow& w) { w.onSummarizeDocument(); }
     static BatchWorker* batchWorker(MainWindow& w) { return w.batchWorker; }
     static void onConfigureWatchFolder(MainWindow& w) { w.onConfigureWatchFolder(); }
