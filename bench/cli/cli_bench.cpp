@@ -7,9 +7,9 @@
 //               ocrmypdf --output-type pdfa-2 --deskew -j <cores>, 40 pages each;
 //   NoOcrJob:   tessivo-cli --format pdfa --deskew on 10, 40 and 120 pages (memory against
 //               page count).
-// Counters: pages per second, peak resident memory of the whole process tree, output bytes
-// per page, and the word accuracy of the text layer (pdftotext) against the drawn text,
-// averaged over the pages that carry text.
+// Counters: pages per second, peak resident memory of the whole process tree, CPU seconds
+// of the program and the workers it waited for, output bytes per page, and the word accuracy of the
+// text layer (pdftotext) against the drawn text, averaged over the pages that carry text.
 //
 // On the degraded office scans (bench/cli/degraded_set.h: 44 sheets, JPEG, one PDF that
 // both tools read):
@@ -148,6 +148,7 @@ void report(benchmark::State& state, const ProcessTreeRun& run, const std::strin
     state.SetIterationTime(run.seconds);
     state.counters["pages_per_s"] = pages / std::max(run.seconds, 1e-6);
     state.counters["peak_tree_MB"] = run.peakResidentMb;
+    state.counters["cpu_s"] = run.cpuSeconds;
     std::error_code error;
     state.counters["bytes_per_page"] = double(std::filesystem::file_size(output, error)) / pages;
 }

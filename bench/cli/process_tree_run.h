@@ -12,6 +12,8 @@ struct ProcessTreeRun {
     int exitCode = -1;          // -1 when the program could not start or was killed
     double seconds = 0.0;       // wall time from start to exit
     double peakResidentMb = 0;  // largest sum of VmRSS over the tree, sampled every 5 ms
+    double cpuSeconds = 0.0;    // user and system time of the program and the children it
+                                // waited for (its OCR workers)
 };
 
 // Runs `argv` (looked up on PATH) with standard output and error sent to `logPath`.

@@ -3,7 +3,9 @@
 #include "core/imaging/geometry/geometry_kernels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace TessivoCore {
 
@@ -13,6 +15,7 @@ constexpr int kMinSide = 32;
 constexpr std::uint8_t kDark = 95;  // a dark pixel is below this
 constexpr int kDarkLinePercent = 55;
 constexpr int kWidening = 2;
+constexpr std::uint8_t kRim = 245;  // rim pixels below this go with a ragged edge
 
 bool dark_row(GrayView plane, int y)
 {
@@ -36,6 +39,71 @@ int dark_run(int first, int step, int limit, IsDark isDark)
     int run = 0;
     while (run < limit && isDark(first + run * step)) ++run;
     return run;
+}
+
+// How many lines past each side of the kept box a band's ragged edge may reach; 0 where
+// no band was found.
+struct Reach {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// As far in again as the band is deep, within the scan limit.
+int reach_past(int band, int limit)
+{
+    return band > 0 ? std::max(0, std::min(limit, 2 * band) - band) : 0;
+}
+
+// Notes 1: a scanner bed's inner edge is ragged, and a punch hole the bed cuts into joins
+// it. Past the last mostly-dark line the teeth of that edge and the rest of the hole
+// stay; binarised they make a dashed rule and a crescent that the OCR reads as words.
+// So dark pixels joined to a band's side of the kept box go with the band, with the gray
+// rim around them, within the reach of that side. Ink that stands apart from the band,
+// however close, stays.
+void clear_ragged_edges(MutableGrayView page, const PixelBox& kept, const Reach& reach)
+{
+    const int width = page.width;
+    const int height = page.height;
+    const int left = kept.x, right = kept.x + kept.width - 1;
+    const int top = kept.y, bottom = kept.y + kept.height - 1;
+    const auto joinable = [&](int x, int y) {
+        const bool near = x < left + reach.left || x > right - reach.right || y < top + reach.top ||
+                          y > bottom - reach.bottom;
+        return near && page.row(y)[x] < kDark;
+    };
+
+    std::vector<std::size_t> stack;
+    const auto take = [&](int x, int y) {
+        if (!joinable(x, y)) return;
+        page.row(y)[x] = 255;
+        stack.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x));
+    };
+    // The rim: lighter pixels near a cleared one. Darker ones go only when joined.
+    const auto clear_rim = [&](int x, int y) {
+        for (int v = std::max(0, y - kWidening); v <= std::min(height - 1, y + kWidening); ++v) {
+            std::uint8_t* row = page.row(v);
+            for (int u = std::max(0, x - kWidening); u <= std::min(width - 1, x + kWidening); ++u)
+                if (row[u] >= kDark && row[u] < kRim) row[u] = 255;
+        }
+    };
+    for (int y = top; y <= bottom; ++y) {
+        if (reach.left > 0) take(left, y);
+        if (reach.right > 0) take(right, y);
+    }
+    for (int x = left; x <= right; ++x) {
+        if (reach.top > 0) take(x, top);
+        if (reach.bottom > 0) take(x, bottom);
+    }
+    while (!stack.empty()) {
+        const int x = static_cast<int>(stack.back() % static_cast<std::size_t>(width));
+        const int y = static_cast<int>(stack.back() / static_cast<std::size_t>(width));
+        stack.pop_back();
+        clear_rim(x, y);
+        if (x > 0) take(x - 1, y);
+        if (x + 1 < width) take(x + 1, y);
+        if (y > 0) take(x, y - 1);
+        if (y + 1 < height) take(x, y + 1);
+    }
 }
 
 }  // namespace
@@ -64,10 +132,14 @@ GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
 
     const int contentWidth = right - left + 1;
     const int contentHeight = bottom - top + 1;
+    const Reach reach{reach_past(top, limitY), reach_past(height - 1 - bottom, limitY),
+                      reach_past(left, limitX), reach_past(width - 1 - right, limitX)};
     if (crop && contentWidth >= width / 2 && contentHeight >= height / 2) {
         const PixelBox box{left, top, contentWidth, contentHeight};
         if (content) *content = box;
-        return crop_gray(plane, box);
+        GrayBuffer out = crop_gray(plane, box);
+        clear_ragged_edges(out.mutable_view(), {0, 0, contentWidth, contentHeight}, reach);
+        return out;
     }
 
     GrayBuffer out = copy_gray_plane(plane);
@@ -82,6 +154,7 @@ GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
         if (right + 1 < width)
             std::memset(row + right + 1, 255, static_cast<std::size_t>(width - right - 1));
     }
+    clear_ragged_edges(view, {left, top, contentWidth, contentHeight}, reach);
     return out;
 }
 

@@ -14,6 +14,9 @@ namespace TessivoCore {
 // 1/8 of the page deep per side, widens each found side by 2 pixels within that limit, and
 // then either whitens them (`crop` false: same size) or crops them away (`crop` true).
 // A crop that would leave less than half the width or height whitens instead.
+// The band's ragged inner edge goes too, whitened in either mode: dark pixels (below 95)
+// joined to a found band, up to as far past it again as the band is deep (within the
+// 1/8 limit), and the lighter rim within 2 pixels of them. Ink apart from the band stays.
 // `content` (may be null) is set at once to the whole page {0, 0, width, height}
 // (negative sizes as 0) and receives the kept box only when a crop happens.
 // Pages narrower or lower than 32 pixels come back as an unchanged copy; a plane failing

@@ -1,7 +1,15 @@
 #include "core/imaging/cleanup/border_cleanup.h"
 
+#include "tests/support/gui_application.h"
+
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <cstring>
 #include <vector>
 
 namespace TessivoCore {
@@ -100,6 +108,91 @@ TEST(CleanBorders, WideBandIsWhitenedOnlyUpToAnEighthOfThePage)
     const GrayBuffer page = banded_page(Side::Left, 200);
     const GrayBuffer whitened = clean_borders_gray(page.view(), false);
     for (int x = 0; x < 200; ++x) EXPECT_EQ(at(whitened, x, 400), x < 125 ? 255 : 0) << x;
+}
+
+// A sheet laid short of the scanner bed's edge, drawn with its band on the left: the band
+// (40 columns) has a ragged inner edge, teeth of 0 to 12 more columns, so the last column
+// dark over more than half its height is 44; a punch hole the band cuts into reaches column 75;
+// words stand 8 pixels from the teeth and 6 from the hole, inside the reach of the band's edge.
+// Debris and ink are drawn apart so that each pixel's part is known.
+struct RaggedSheet {
+    QImage debris;  // band, teeth and hole on white
+    QImage ink;     // the words on white
+};
+
+RaggedSheet ragged_sheet()
+{
+    TessivoTest::ensure_gui_application();
+    RaggedSheet sheet{QImage(kWidth, kHeight, QImage::Format_Grayscale8),
+                      QImage(kWidth, kHeight, QImage::Format_Grayscale8)};
+    sheet.debris.fill(255);
+    sheet.ink.fill(255);
+    QPainter debris(&sheet.debris);
+    for (int y = 0; y < kHeight; ++y) debris.fillRect(0, y, 40 + (y * 37) % 13, 1, Qt::black);
+    debris.setRenderHint(QPainter::Antialiasing);
+    debris.setPen(Qt::NoPen);
+    debris.setBrush(QColor(22, 22, 24));
+    debris.drawEllipse(QPointF(55, 300), 20, 20);
+    QPainter ink(&sheet.ink);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(30);
+    ink.setFont(font);
+    ink.drawText(81, 310, QStringLiteral("Illinois"));
+    ink.drawText(60, 520, QStringLiteral("llama ledger"));
+    return sheet;
+}
+
+GrayBuffer gray_buffer(const QImage& image)
+{
+    GrayBuffer buffer = GrayBuffer::zeros(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(buffer.data.data() + static_cast<std::size_t>(y) * image.width(),
+                    image.constScanLine(y), static_cast<std::size_t>(image.width()));
+    return buffer;
+}
+
+// The band's ragged edge and the hole it cuts go with it on every side and in both modes;
+// the words beside them keep every pixel.
+TEST(CleanBorders, RaggedEdgeAndCutHoleGoWithTheBandWordsBesideThemStay)
+{
+    struct Case {
+        const char* name;
+        int quarterTurns;  // the left-band sheet turned clockwise
+        bool crop;
+    };
+    const Case cases[] = {
+        {"left, whitened", 0, false},   {"top, whitened", 1, false}, {"right, whitened", 2, false},
+        {"bottom, whitened", 3, false}, {"left, cropped", 0, true},  {"bottom, cropped", 3, true},
+    };
+    const RaggedSheet drawn = ragged_sheet();
+    for (const Case& c : cases) {
+        const QTransform turn = QTransform().rotate(90.0 * c.quarterTurns);
+        const QImage debris = drawn.debris.transformed(turn);
+        const QImage ink = drawn.ink.transformed(turn);
+        QImage page = debris.copy();
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                page.scanLine(y)[x] = std::min(debris.constScanLine(y)[x], ink.constScanLine(y)[x]);
+
+        PixelBox content;
+        const GrayBuffer out = clean_borders_gray(gray_buffer(page).view(), c.crop, &content);
+        ASSERT_EQ(out.width, content.width) << c.name;
+        ASSERT_EQ(out.height, content.height) << c.name;
+        EXPECT_EQ(out.width * out.height < page.width() * page.height(), c.crop) << c.name;
+        int debrisLeft = 0;
+        int inkChanged = 0;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                const int px = x + content.x, py = y + content.y;
+                const std::uint8_t value = at(out, x, y);
+                if (ink.constScanLine(py)[px] < 255)
+                    inkChanged += value != page.constScanLine(py)[px];
+                else if (debris.constScanLine(py)[px] < 255)
+                    debrisLeft += value < 245;  // the faintest edge pixels pass for paper
+            }
+        EXPECT_EQ(debrisLeft, 0) << c.name;
+        EXPECT_EQ(inkChanged, 0) << c.name;
+    }
 }
 
 TEST(CleanBorders, SmallOrRejectedPages)
