@@ -5,6 +5,7 @@
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_engine_scope.h"
 
+#include <QDialog>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -121,8 +122,9 @@ TEST_F(PageOcr, AFailedRecognitionStaysInvalidAndShowsItsWarning)
               QStringLiteral("Neural ICR unavailable: no models"));
 }
 
-// The engine waits until the GUI thread, running events meanwhile, has changed the batch;
-// the result must reach the page it was taken from, wherever that page is by then.
+// The engine, on the window's task (here for the copy-text command), waits until the GUI
+// thread, running events meanwhile, has changed the batch; the result must reach the page
+// it was taken from, wherever that page is by then.
 TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
 {
     struct Row {
@@ -158,7 +160,9 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
             release.set_value();
         });
 
-        Access::ensurePageOcr(*window, 0);
+        Access::batch(*window).setCurrentIndex(0);
+        if (row.pageRemains) prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
+        Access::onCopyPageOcrText(*window);
         EXPECT_TRUE(changedWhileWaiting) << "no events ran during recognition";
         EXPECT_TRUE(engineWaiting);
         const BatchPage* recognised = pageWithId(1);
