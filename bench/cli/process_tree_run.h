@@ -1,5 +1,5 @@
-// Runs a program as a child process and watches its whole process tree: wall time and the
-// peak of the tree's summed resident memory, so that tools that fork workers (ocrmypdf
+// Runs a program as a child process and watches its whole process tree: wall time, CPU time
+// and the peak of the tree's summed resident memory, so that tools that fork workers (ocrmypdf
 // and its tesseract and ghostscript children) compare fairly with one process.
 #pragma once
 
@@ -12,6 +12,7 @@ struct ProcessTreeRun {
     int exitCode = -1;          // -1 when the program could not start or was killed
     double seconds = 0.0;       // wall time from start to exit
     double peakResidentMb = 0;  // largest sum of VmRSS over the tree, sampled every 5 ms
+    double cpuSeconds = 0.0;    // user + system time of the program and its reaped children
 };
 
 // Runs `argv` (looked up on PATH) with standard output and error sent to `logPath`.
