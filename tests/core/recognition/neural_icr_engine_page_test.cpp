@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
+#include <thread>
 #include <vector>
 
 namespace TessivoCore {
@@ -156,6 +158,39 @@ TEST_F(PageRecognitionTest, SmallPagesFailAndBlankPagesHaveNoWords)
     EXPECT_TRUE(result.words.empty());
     EXPECT_TRUE(result.bitonalConditioned);
     EXPECT_EQ(result.deviceSummary, reader->state().deviceSummary);
+}
+
+// Pages read at once wait for their turn at conditioning and detection before they take
+// a conditioned copy or a detector input: six threads need about what two pages need.
+TEST_F(PageRecognitionTest, ConcurrentPagesTakeTurnsBeforeConditioning)
+{
+    const auto reader = engine("rec_fixed_65", "");
+    ASSERT_NE(reader, nullptr);
+    const int threads = 6;
+    std::vector<BlockPage> pages;
+    for (int i = 0; i < threads; ++i)
+        pages.push_back(BlockPage(1600, 1600).block(200, 200 + 40 * i, 900, 30));
+    read(*reader, pages[0], 1);  // the runtime's arena and caches, before measuring
+    std::uint64_t one = 0;
+    {
+        const TessivoTest::HeapMeter meter;
+        EXPECT_TRUE(read(*reader, pages[0], 1).ok);
+        one = meter.peak_bytes();
+    }
+    std::uint64_t many = 0;
+    {
+        const TessivoTest::HeapMeter meter;
+        std::latch start(threads);
+        std::vector<std::thread> readers;
+        for (int i = 0; i < threads; ++i)
+            readers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                EXPECT_TRUE(read(*reader, pages[std::size_t(i)], 1).ok);
+            });
+        for (std::thread& thread : readers) thread.join();
+        many = meter.peak_bytes();
+    }
+    EXPECT_LT(many, 3 * one);
 }
 
 TEST_F(PageRecognitionTest, HandwrittenReadingsWinByTheRulesOfEachMode)
