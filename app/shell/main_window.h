@@ -43,6 +43,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QDockWidget;
 class QDragEnterEvent;
@@ -294,6 +295,12 @@ private:
     void setupUi();
     void buildMenus();
     void buildInspectorDock();
+    QWidget* buildStyleCard();
+    void addThresholdControls(QWidget* card, QBoxLayout* layout);
+    QWidget* buildCleanupCard();
+    QWidget* buildZoneToolCard();
+    QWidget* buildStampSearchCard();
+    void addOcrEngineControls(QWidget* card, QBoxLayout* layout);
     void buildToolbar();
     void applyThresholdPreset(int level);
     void beginThresholdDrag();
