@@ -75,6 +75,7 @@ class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
 struct ExportRun;
+struct ImportRun;
 struct PageCleanupChoices;
 struct PageEditRun;
 struct ScanDialogChoices;
@@ -293,6 +294,10 @@ private:
 
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
+    void buildBatchDock();
+    QBoxLayout* buildBatchPanelHeader(QWidget* panel);
+    QBoxLayout* buildBatchPanelFooter(QWidget* panel);
+    void buildStatusBarWidgets();
     void buildMenus();
     void buildInspectorDock();
     QWidget* buildStyleCard();
@@ -319,6 +324,10 @@ private:
     void settleAfterPageRemoval(int current, bool refit);
     void showPageInViewer(int index, bool refit);
     bool restoreRecoveredSession(const RecoverableSession& session);
+    bool importFile(ImportRun& run, const QString& path);
+    bool importPage(ImportRun& run, const QImage& image, int dpi, int pageIndex, int pageCount);
+    void showImportedPages(const ImportRun& run);
+    void reportImport(const ImportRun& run);
     void connectBatch();
     void connectViewer();
     void importDroppedUrls(const QList<QUrl>& urls);
