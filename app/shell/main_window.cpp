@@ -142,6 +142,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A long page command stops after the page in flight, which is dropped: every page is
+    // then changed whole or not at all, and the questions below see the batch at rest.
+    longTask->cancelAndWait();
     if (busy || twainController->busy()) {
         showStatusMessage(
             statusBar(),

@@ -21,6 +21,7 @@
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/icons/icon_binding.h"
 #include "app/shell/job_profile.h"
+#include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
@@ -77,7 +78,9 @@ class TwainController;
 struct ExportRun;
 struct ImportRun;
 struct PageCleanupChoices;
+struct PageEditResult;
 struct PageEditRun;
+struct PagePlanes;
 struct ScanDialogChoices;
 struct SplitMarkSnapshot;
 struct SplitRule;
@@ -111,7 +114,8 @@ public:
     void applyTheme(AppThemeId theme);
 
 protected:
-    // Refused while a long operation runs or the scanner acquires; asks before discarding
+    // Cancels a long page command and waits for its page in flight (startPageEditTask).
+    // Refused while another long operation runs or the scanner acquires; asks before discarding
     // unsaved pages; otherwise removes the recovery manifest and saves "window/maximized"
     // and "window/geometry".
     void closeEvent(QCloseEvent* event) override;
@@ -224,6 +228,7 @@ private:
     void showScannedPage(int row, const QElapsedTimer& clock);
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
+    void installPlanes(int index, PagePlanes planes, bool refit, bool batchMode);
     void rebinarizePage(int index, int threshold, bool updateView, bool refit);
     void markPage(int index, const QImage& newOriginal,
                   const std::function<void(std::uint8_t* plane, int width, int height)>& drawMarks,
@@ -235,6 +240,8 @@ private:
 
     // ---- Page edits --------------------------------------------------------------------------
     int runPageEdits(const QList<int>& rows, const PageEditRun& run);
+    bool startPageEditTask(const QList<int>& rows, const PageEditRun& run);
+    void applyPageEdit(int row, PageEditResult result, PagePlanes* planes, const PageEditRun& run);
     QList<int> allPageRows() const;
     bool wholeBatchScope() const;
     void turnTargetPages(int degrees, const QString& report);
@@ -352,6 +359,8 @@ private:
     DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
     std::unique_ptr<PageBatch> batch;  // after the engine: released first
+    // After the engine and the batch: stopped before the engine and pages its work uses.
+    std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
     QElapsedTimer liveThresholdClock;
     qint64 lastLiveRepaintNs = -100000000;
     int scanCounter = 0;

@@ -6,6 +6,7 @@
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/new_page_threshold.h"
+#include "app/shell/page_planes.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
@@ -32,18 +33,6 @@ namespace {
 
 using TessivoCore::Pipeline::ScanOutput;
 
-// The engine's result for a Grayscale8 page, or an empty output when the engine refuses
-// the page or fails on it (binarise_page): a page must never be given planes of another size
-// than its own.
-ScanOutput enhance(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, int dpi,
-                   const TessivoCore::ScanParameters& parameters)
-{
-    ScanOutput out;
-    std::string reason;
-    TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi, parameters, out, reason);
-    return out;
-}
-
 // The plane travels through the buffer and back, so only the image's rows are copied.
 QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
 {
@@ -69,9 +58,7 @@ QString milliseconds(const QElapsedTimer& clock, int decimals)
 // a stroke (0 thin, 1 normal, 2 bold; others as 0).
 TessivoCore::ScanParameters MainWindow::makeScanParameters(int styleIndex, int strokeIndex)
 {
-    return TessivoCore::Pipeline::scan_parameters_for(
-        TessivoCore::Pipeline::document_style_from_index(styleIndex),
-        TessivoCore::Pipeline::stroke_weight_from_index(strokeIndex));
+    return pageScanParameters(styleIndex, strokeIndex);
 }
 
 // The one way a page enters the batch: `image` (any format) is made grey, cleaned by
@@ -198,33 +185,35 @@ void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepTh
     // An evicted page would be reloaded from its state file by the re-binarisation below,
     // over the new original; loading it first keeps the edit.
     if (!batch->ensureResident(index)) return;
+    installPlanes(index,
+                  computePagePlanes(*scanner, newOriginal, batch->pages()[index], keepThreshold),
+                  refit, batchMode);
+}
 
-    QImage gray = newOriginal.format() == QImage::Format_Grayscale8
-                      ? newOriginal.copy()
-                      : newOriginal.convertToFormat(QImage::Format_Grayscale8);
+// The GUI-thread end of reprocessPage: page `index` takes `planes` (computePagePlanes of its
+// new original) as its original, enhancement, threshold and 1-bit page. Nothing for an
+// invalid index or planes the engine refused.
+void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool batchMode)
+{
+    if (index < 0 || index >= batch->pages().size() || planes.scan.map.empty()) return;
+    QElapsedTimer clock;
+    clock.start();
     BatchPage& page = batch->pages()[index];
-    ScanOutput out =
-        enhance(*scanner, gray, page.dpi, makeScanParameters(page.styleIndex, page.strokeIndex));
-    if (out.map.empty()) return;
-
     page.resident = true;
     page.dirty = true;
     page.lruTick = batch->nextLruTick();
-    const int threshold =
-        keepThreshold
-            ? keptThreshold(page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
-            : out.tMedium;
-    page.original = std::move(gray);
+    page.original = std::move(planes.gray);
     page.ocrValid = false;
-    page.scanOutput = std::move(out);
+    page.scanOutput = std::move(planes.scan);
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;
     page.tDark = page.scanOutput.tDark;
-    // Null, so that the re-binarisation draws it again from the new original.
+    page.currentThreshold = planes.threshold;
+    // Null, so that installing the 1-bit page draws it again from the new original.
     page.originalThumbnail = QPixmap();
 
-    rebinarizePage(index, threshold, index == batch->currentIndex(), refit);
-    finishPageChange(index, threshold, batchMode);
+    installBitonal(index, std::move(planes.bitonal), index == batch->currentIndex(), refit, clock);
+    finishPageChange(index, planes.threshold, batchMode);
 }
 
 // After an edit that changed page `index`'s grey original only by fixed black and white
@@ -352,8 +341,8 @@ void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
     if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
     BatchPage& page = batch->pages()[index];
-    ScanOutput out = enhance(*scanner, page.original, page.dpi,
-                             makeScanParameters(page.styleIndex, page.strokeIndex));
+    ScanOutput out =
+        enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex);
     if (out.map.empty()) return;
     const int threshold =
         keepThreshold

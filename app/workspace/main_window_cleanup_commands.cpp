@@ -9,6 +9,8 @@
 
 #include <QStatusBar>
 
+#include <memory>
+
 namespace Tessivo {
 
 namespace {
@@ -20,8 +22,8 @@ PageEditRun cleanBordersRun(PageEditShape shape)
             }};
 }
 
-// `holes` accumulates the holes filled over the run.
-PageEditRun punchHolesRun(PageEditShape shape, int* holes)
+// `holes` accumulates the holes filled over the run (one page after the other).
+PageEditRun punchHolesRun(PageEditShape shape, std::shared_ptr<int> holes)
 {
     return {shape, true, [holes](const BatchPage& page) {
                 int found = 0;
@@ -61,11 +63,14 @@ void MainWindow::onCleanBordersCurrent()
 void MainWindow::onCleanBordersAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    runPageEdits(allPageRows(), cleanBordersRun(PageEditShape::LongRun));
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Cleaned dark scanner borders across all %1 page(s).")
-                          .arg(batch->pages().size()),
-                      4500);
+    PageEditRun run = cleanBordersRun(PageEditShape::LongRun);
+    run.done = [this](int) {
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(batch->pages().size()),
+            4500);
+    };
+    startPageEditTask(allPageRows(), run);
 }
 
 void MainWindow::onRemovePunchHolesSmart()
@@ -78,26 +83,29 @@ void MainWindow::onRemovePunchHolesCurrent()
     if (busy) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
-    int holes = 0;
-    runPageEdits(rows, punchHolesRun(PageEditShape::Selection, &holes));
+    const auto holes = std::make_shared<int>(0);
+    runPageEdits(rows, punchHolesRun(PageEditShape::Selection, holes));
     showStatusMessage(statusBar(),
-                      holes == 0
+                      *holes == 0
                           ? QStringLiteral("No circular binder punch holes detected along margins.")
-                          : QStringLiteral("Removed %1 binder punch hole(s).").arg(holes),
+                          : QStringLiteral("Removed %1 binder punch hole(s).").arg(*holes),
                       3500);
 }
 
 void MainWindow::onRemovePunchHolesAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    int holes = 0;
-    const int changed = runPageEdits(allPageRows(), punchHolesRun(PageEditShape::LongRun, &holes));
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
-                          .arg(holes)
-                          .arg(changed)
-                          .arg(batch->pages().size()),
-                      4500);
+    const auto holes = std::make_shared<int>(0);
+    PageEditRun run = punchHolesRun(PageEditShape::LongRun, holes);
+    run.done = [this, holes](int changed) {
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
+                              .arg(*holes)
+                              .arg(changed)
+                              .arg(batch->pages().size()),
+                          4500);
+    };
+    startPageEditTask(allPageRows(), run);
 }
 
 void MainWindow::onSuppressBleedThroughSmart()
@@ -120,11 +128,14 @@ void MainWindow::onSuppressBleedThroughCurrent()
 void MainWindow::onSuppressBleedThroughAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    runPageEdits(allPageRows(), bleedThroughRun(PageEditShape::LongRun));
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).")
-                          .arg(batch->pages().size()),
-                      4500);
+    PageEditRun run = bleedThroughRun(PageEditShape::LongRun);
+    run.done = [this](int) {
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).")
+                              .arg(batch->pages().size()),
+                          4500);
+    };
+    startPageEditTask(allPageRows(), run);
 }
 
 }  // namespace Tessivo

@@ -102,14 +102,17 @@ void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
         return;
     }
 
-    const PageEditRun run{PageEditShape::LongRun, false,
-                          [&choices](const BatchPage& page) { return cleanedPage(page, choices); }};
-    runPageEdits(choices.allPages ? allPageRows() : selectedPageRows(), run);
-    if (choices.removeBlankPages) {
-        onRemoveBlankPages();
-        return;
-    }
-    showStatusMessage(statusBar(), QStringLiteral("Applied Page Cleanup & Style settings."), 4000);
+    PageEditRun run{PageEditShape::LongRun, false,
+                    [choices](const BatchPage& page) { return cleanedPage(page, choices); }};
+    run.done = [this, removeBlank = choices.removeBlankPages](int) {
+        if (removeBlank) {
+            onRemoveBlankPages();
+            return;
+        }
+        showStatusMessage(statusBar(), QStringLiteral("Applied Page Cleanup & Style settings."),
+                          4000);
+    };
+    startPageEditTask(choices.allPages ? allPageRows() : selectedPageRows(), run);
 }
 
 }  // namespace Tessivo

@@ -38,14 +38,13 @@ PageEditRun orientRun(PageEditShape shape)
             }};
 }
 
+// `lastAngle` (may be null) takes the angle of the last page straightened.
 PageEditRun deskewRun(PageEditShape shape, double* lastAngle)
 {
     return {shape, true, [lastAngle](const BatchPage& page) {
                 PageEditResult result{page.original, page.redactionRects};
-                double angle = 0.0;
-                if (!straightenPage(result.image, result.redactions, &angle))
+                if (!straightenPage(result.image, result.redactions, lastAngle))
                     return PageEditResult{};
-                *lastAngle = angle;
                 result.reshaped = true;
                 return result;
             }};
@@ -116,12 +115,15 @@ void MainWindow::onAutoOrientCurrent()
 void MainWindow::onAutoOrientAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    const int changed = runPageEdits(allPageRows(), orientRun(PageEditShape::LongRun));
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
-                          .arg(changed)
-                          .arg(batch->pages().size()),
-                      4500);
+    PageEditRun run = orientRun(PageEditShape::LongRun);
+    run.done = [this](int changed) {
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
+                              .arg(changed)
+                              .arg(batch->pages().size()),
+                          4500);
+    };
+    startPageEditTask(allPageRows(), run);
 }
 
 void MainWindow::onAutoDeskewSmart()
@@ -154,13 +156,15 @@ void MainWindow::onAutoDeskewCurrent()
 void MainWindow::onAutoDeskewAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    double angle = 0.0;
-    const int changed = runPageEdits(allPageRows(), deskewRun(PageEditShape::LongRun, &angle));
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
-                          .arg(changed)
-                          .arg(batch->pages().size()),
-                      4500);
+    PageEditRun run = deskewRun(PageEditShape::LongRun, nullptr);
+    run.done = [this](int changed) {
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
+                              .arg(changed)
+                              .arg(batch->pages().size()),
+                          4500);
+    };
+    startPageEditTask(allPageRows(), run);
 }
 
 // Crops the dark borders off `rows` and reports how many pages were cropped.

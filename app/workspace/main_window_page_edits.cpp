@@ -4,14 +4,13 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch/redaction_rects.h"
+#include "app/shell/page_planes.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 
-#include <QCoreApplication>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QStatusBar>
 
@@ -56,58 +55,44 @@ bool MainWindow::wholeBatchScope() const
 int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
 {
     if (rows.isEmpty() || !run.edit) return 0;
-    const bool longRun = run.shape == PageEditShape::LongRun;
-    const bool batchMode = run.shape != PageEditShape::Selection;
-    const bool showProgress = longRun && rows.size() > 1 && watchProgressBar;
-    if (longRun) busy = true;
-    if (showProgress) {
-        watchProgressBar->setRange(0, static_cast<int>(rows.size()));
-        watchProgressBar->setValue(0);
-        watchProgressBar->show();
+    if (run.shape == PageEditShape::LongRun) {
+        startPageEditTask(rows, run);
+        return 0;
     }
-
     int changed = 0;
-    for (int position = 0; position < rows.size(); ++position) {
-        const int row = rows[position];
-        if (batch->ensureResident(row)) {
-            PageEditResult result = run.edit(batch->pages()[row]);
-            if (!result.image.isNull()) {
-                batch->pushUndoSnapshot(row);
-                BatchPage& page = batch->pages()[row];
-                page.redactionRects = result.redactions;
-                page.scanTurns =
-                    scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
-                if (result.restyle) {
-                    page.styleIndex = result.styleIndex;
-                    page.strokeIndex = result.strokeIndex;
-                    page.despeckleIndex = result.despeckleIndex;
-                }
-                burnRectsIntoImage(result.image, page.redactionRects);
-                if (result.marks)
-                    markPage(row, result.image, result.marks, batchMode);
-                else
-                    reprocessPage(row, result.image, run.keepThreshold,
-                                  result.refit && row == batch->currentIndex(), batchMode);
-                ++changed;
-            }
-            if (longRun) batch->evictResident(batch->currentIndex());
-        }
-        if (showProgress) watchProgressBar->setValue(position + 1);
-        if (longRun) QCoreApplication::processEvents();
+    for (const int row : rows) {
+        if (!batch->ensureResident(row)) continue;
+        PageEditResult result = run.edit(batch->pages()[row]);
+        if (result.image.isNull()) continue;
+        applyPageEdit(row, std::move(result), nullptr, run);
+        ++changed;
     }
-
-    if (changed > 0 && batchMode) {
+    if (changed > 0 && run.shape == PageEditShape::SelectionBatched) {
         refreshAllThumbnailIcons();
         refreshThumbnailCaptions();
     }
-    if (!longRun) batch->evictResident(batch->currentIndex());
-    if (longRun) {
-        refreshInspector();
-        if (watchProgressBar) watchProgressBar->hide();
-        busy = false;
-    }
+    batch->evictResident(batch->currentIndex());
     updateUndoAction();
     return changed;
+}
+
+void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* planes,
+                               const PageEditRun& run)
+{
+    const bool batchMode = run.shape != PageEditShape::Selection;
+    const bool refit = result.refit && row == batch->currentIndex();
+    batch->pushUndoSnapshot(row);
+    BatchPage& page = batch->pages()[row];
+    takeEditSettings(page, result);
+    if (planes) {
+        installPlanes(row, std::move(*planes), refit, batchMode);
+        return;
+    }
+    burnRectsIntoImage(result.image, page.redactionRects);
+    if (result.marks)
+        markPage(row, result.image, result.marks, batchMode);
+    else
+        reprocessPage(row, result.image, run.keepThreshold, refit, batchMode);
 }
 
 void MainWindow::onUndoPageEdit()

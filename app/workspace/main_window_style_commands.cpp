@@ -6,17 +6,17 @@
 
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/page_edit.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <memory>
 
 namespace Tessivo {
 
@@ -98,48 +98,36 @@ void MainWindow::onDespeckleChanged(int index)
 void MainWindow::onApplyToAllPages()
 {
     if (busy || batch->pages().isEmpty()) return;
-    busy = true;
-    QElapsedTimer clock;
-    clock.start();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
 
     styleIndex = std::clamp(comboIndex(styleCombo), 0, 2);
     strokeIndex = std::clamp(comboIndex(strokeCombo), 0, 2);
     despeckleIndex = std::clamp(comboIndex(despeckleCombo), 0, 3);
     const int threshold = thresholdSlider ? thresholdSlider->value() : 128;
-    const int count = static_cast<int>(batch->pages().size());
-    const bool showProgress = count > 1 && watchProgressBar;
-    if (showProgress) {
-        watchProgressBar->setRange(0, count);
-        watchProgressBar->setValue(0);
-        watchProgressBar->show();
-    }
-
-    for (int row = 0; row < count; ++row) {
-        if (!batch->ensureResident(row)) continue;
-        batch->pushUndoSnapshot(row);
-        BatchPage& page = batch->pages()[row];
-        page.styleIndex = styleIndex;
-        page.strokeIndex = strokeIndex;
-        page.despeckleIndex = despeckleIndex;
-        page.currentThreshold = threshold;
-        reenhancePage(row, true);
-        batch->evictResident(batch->currentIndex());
-        if (showProgress) watchProgressBar->setValue(row + 1);
-        QCoreApplication::processEvents();
-    }
-
-    if (watchProgressBar) watchProgressBar->hide();
-    refreshThumbnailCaptions();
-    refreshInspector();
-    showStatusMessage(
-        statusBar(),
-        QStringLiteral(
-            "Applied Style, Stroke, Despeckle, and Threshold (%1) to all %2 pages in %3 s.")
-            .arg(threshold)
-            .arg(count)
-            .arg(static_cast<double>(clock.elapsed()) / 1000.0, 0, 'f', 2),
-        5000);
-    busy = false;
+    PageEditRun run;
+    run.shape = PageEditShape::LongRun;
+    run.edit = [style = styleIndex, stroke = strokeIndex, despeckle = despeckleIndex,
+                threshold](const BatchPage& page) {
+        PageEditResult result{page.original, page.redactionRects};
+        result.restyle = true;
+        result.styleIndex = style;
+        result.strokeIndex = stroke;
+        result.despeckleIndex = despeckle;
+        result.threshold = threshold;
+        return result;
+    };
+    run.done = [this, threshold, clock](int) {
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral(
+                "Applied Style, Stroke, Despeckle, and Threshold (%1) to all %2 pages in %3 s.")
+                .arg(threshold)
+                .arg(batch->pages().size())
+                .arg(static_cast<double>(clock->elapsed()) / 1000.0, 0, 'f', 2),
+            5000);
+    };
+    startPageEditTask(allPageRows(), run);
 }
 
 void MainWindow::onViewModeSelected(ViewMode mode)

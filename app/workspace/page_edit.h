@@ -33,15 +33,31 @@ struct PageEditResult {
     int styleIndex = 0;
     int strokeIndex = 0;
     int despeckleIndex = 0;
+    // 0..255: the page takes this threshold before keeping it (PageEditRun::keepThreshold).
+    int threshold = -1;
 };
+
+// `page` takes what `result` changes besides its image: redactions, scan turns, and the
+// style and threshold when it restyles.
+inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
+{
+    page.redactionRects = result.redactions;
+    page.scanTurns = scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
+    if (result.restyle) {
+        page.styleIndex = result.styleIndex;
+        page.strokeIndex = result.strokeIndex;
+        page.despeckleIndex = result.despeckleIndex;
+    }
+    if (result.threshold >= 0) page.currentThreshold = result.threshold;
+}
 
 enum class PageEditShape {
     // The pages of a selection, each thumbnail and the inspector refreshed as it changes.
     Selection,
     // The same, with thumbnails and captions refreshed once at the end (quarter turns).
     SelectionBatched,
-    // A long run: busy for its length, progress in the status bar for more than one page,
-    // events processed after each page, pages written out as it goes.
+    // A long run, as the window's task (MainWindow::startPageEditTask): busy for its length,
+    // progress in the status bar for more than one page, pages written out as it goes.
     LongRun,
 };
 
@@ -49,7 +65,11 @@ struct PageEditRun {
     PageEditShape shape = PageEditShape::Selection;
     // Re-binarise at the page's threshold; false: at the new automatic medium level.
     bool keepThreshold = true;
+    // Reads only `page` (a copy without its packed planes in a long run, which calls it on
+    // the task's thread, one page after the other).
     std::function<PageEditResult(const BatchPage& page)> edit;
+    // A long run's end on the GUI thread, with the number of pages changed.
+    std::function<void(int changed)> done = {};
 };
 
 }  // namespace Tessivo

@@ -12,10 +12,11 @@
 #include "core/imaging/qt/stamp/stamp_text.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStatusBar>
 
-#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace Tessivo {
 
@@ -97,20 +98,18 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
     const int total = static_cast<int>(batch->pages().size());
     const QDateTime now = QDateTime::currentDateTime();
 
-    // The run hands over pages, not rows: a page's position is found by its swap id.
-    const auto pageNumber = [this](const BatchPage& page) {
-        const auto found =
-            std::find_if(batch->pages().cbegin(), batch->pages().cend(),
-                         [&](const BatchPage& p) { return p.swapId == page.swapId; });
-        return static_cast<int>(found - batch->pages().cbegin()) + 1;
-    };
-    qint64 stamped = 0;
+    // The run hands over pages, not rows, off the GUI thread: a page's position is found by
+    // its swap id, and only pages that load use a number, in the order they are stamped.
+    QHash<qint64, int> pageNumbers;
+    for (int i = 0; i < batch->pages().size(); ++i)
+        pageNumbers.insert(batch->pages()[i].swapId, i + 1);
+    const auto stamped = std::make_shared<qint64>(0);
     PageEditRun run;
     run.shape = PageEditShape::LongRun;
     run.keepThreshold = true;
-    run.edit = [&](const BatchPage& page) {
+    run.edit = [pageNumbers, stamped, settings, start, total, now](const BatchPage& page) {
         const QString text =
-            expandStampText(settings, start + stamped, pageNumber(page), total, now);
+            expandStampText(settings, start + *stamped, pageNumbers.value(page.swapId), total, now);
         PageEditResult result;
         const StampImprint imprint = stampImprint(page.original.size(), text, settings, page.dpi);
         result.image = page.original.convertToFormat(QImage::Format_Grayscale8);
@@ -124,16 +123,19 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         };
         // Burnt in again over the stamp, so that a white backing box never uncovers one.
         result.redactions = page.redactionRects;
-        if (!result.image.isNull()) ++stamped;
+        if (!result.image.isNull()) ++*stamped;
         return result;
     };
-    runPageEdits(kept, run);
-
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
-                          .arg(stamped)
-                          .arg(expandStampText(settings, start, kept.first() + 1, total, now)),
-                      5000);
+    run.done = [this, first = expandStampText(settings, start, kept.first() + 1, total, now)](
+                   int stamped) {
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
+                .arg(stamped)
+                .arg(first),
+            5000);
+    };
+    startPageEditTask(kept, run);
 }
 
 }  // namespace Tessivo

@@ -52,7 +52,8 @@ struct ProgressSeen {
 
 class GeometryCommands : public TessivoTest::PageEditTest {
 protected:
-    // Runs `slot`, recording the progress bar whenever the run processes events.
+    // Runs `slot`, recording each new state of the progress bar the window shows while busy
+    // (not the empty bar before the first page).
     QList<ProgressSeen> runWatchingProgress(const char* slot)
     {
         QList<ProgressSeen> seen;
@@ -60,7 +61,13 @@ protected:
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const QProgressBar* bar = Access::watchProgressBar(*window);
-            seen.append({bar->isVisible(), bar->value(), bar->maximum(), Access::busy(*window)});
+            const ProgressSeen now{bar->isVisible(), bar->value(), bar->maximum(),
+                                   Access::busy(*window)};
+            if (!now.busy || (now.visible && now.value == 0)) return;
+            if (!seen.isEmpty() && seen.last().visible == now.visible &&
+                seen.last().value == now.value)
+                return;
+            seen.append(now);
         });
         probe.start();
         run(slot);
@@ -111,9 +118,9 @@ TEST_F(GeometryCommands, WholeBatchRunsShowProgressAndTakeOneUndoStepPerChangedP
         for (int i = 0; i < pages().size(); ++i) undo.append(undoSteps(i));
         EXPECT_EQ(undo, row.undoSteps) << row.name;
         EXPECT_EQ(status(), QString::fromUtf8(row.message)) << row.name;
-        // Events are let through after every page; the bar counts the pages when there are
-        // several and stays hidden for one.
-        ASSERT_EQ(seen.size(), row.pages.size()) << row.name;
+        // The window shows each page done but the last (the run ends with it); the bar
+        // counts the pages when there are several and stays hidden for one.
+        ASSERT_EQ(seen.size(), std::max<qsizetype>(row.pages.size() - 1, 1)) << row.name;
         for (int i = 0; i < seen.size(); ++i) {
             EXPECT_TRUE(seen[i].busy) << row.name;
             EXPECT_EQ(seen[i].visible, row.pages.size() > 1) << row.name;

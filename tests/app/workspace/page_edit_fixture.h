@@ -47,11 +47,17 @@ protected:
         Access::updateBatchControls(*window);
     }
 
-    // Runs the private slot `name` of the window, as a menu or button would.
-    void run(const char* name) { ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name)); }
+    // Runs the private slot `name` of the window, as a menu or button would, and lets the
+    // long task it may have started run to its end.
+    void run(const char* name)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name));
+        Access::finishLongTask(*window);
+    }
     void run(const char* name, int value)
     {
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name, Q_ARG(int, value)));
+        Access::finishLongTask(*window);
     }
     void zone(Tessivo::ViewerTool tool, QRect rect)
     {

@@ -8,6 +8,9 @@
 #include "core/imaging/qt/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 namespace Tessivo {
 
 class MainWindowTestAccess {
@@ -18,6 +21,14 @@ public:
     static Slot slotNamed(const QByteArray& name);
 
     static bool& busy(MainWindow& w) { return w.busy; }
+    static bool longTaskRunning(const MainWindow& w) { return w.longTask->running(); }
+    // Processes events until the window's long task (a whole-batch page command) has ended;
+    // at once when none runs.
+    static void finishLongTask(MainWindow& w)
+    {
+        while (w.longTask->running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     // The window's page batch model: pages, current page, swap store, undo, autosave.
     static PageBatch& batch(MainWindow& w) { return *w.batch; }
 

@@ -4,8 +4,9 @@
 // menu runs), beside tessivo-cli --deskew on the same pages as PNG files (a child process
 // that also writes its PDF).
 // Counters: seconds, pages per second, peak resident memory (the window's process during
-// the command, its peak reset before it; the command line's whole process tree) and the
-// pages straightened.
+// the command, its peak reset before it; the command line's whole process tree), the pages
+// straightened, and for the window the longest time its GUI thread stayed away from event
+// processing during the command (longest_stall_ms) and its passes of event processing.
 //
 // One run of each takes minutes; pass --benchmark_repetitions=N for medians.
 //
@@ -15,11 +16,13 @@
 #include "bench/cli/process_tree_run.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/scratch_folder.h"
+#include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/scans/scan_sheet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
 
@@ -96,8 +99,12 @@ void BM_DeskewAllPages_Desktop(benchmark::State& state)
 
         QElapsedTimer clock;
         clock.start();
+        TessivoTest::EventLoopProbe probe;
         QMetaObject::invokeMethod(window.get(), "onAutoDeskewAll");
+        while (Access::busy(*window)) QCoreApplication::processEvents();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        const double stallMs = probe.longestGapMs();
+        const int turns = probe.turns();
 
         state.PauseTiming();
         int straightened = 0;
@@ -106,6 +113,8 @@ void BM_DeskewAllPages_Desktop(benchmark::State& state)
         state.SetIterationTime(seconds);
         state.counters["pages_per_s"] = kPageCount / seconds;
         state.counters["straightened"] = straightened;
+        state.counters["longest_stall_ms"] = stallMs;
+        state.counters["loop_turns"] = turns;
         state.counters["rss_before_MiB"] = rssBefore / kMiB;
         state.counters["peak_MiB"] = statusBytes("VmHWM") / kMiB;
         window.reset();

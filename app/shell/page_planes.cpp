@@ -1,0 +1,53 @@
+#include "app/shell/page_planes.h"
+
+#include "app/shell/batch/redaction_rects.h"
+#include "app/shell/new_page_threshold.h"
+#include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/scan_parameter_builder.h"
+
+#include <string>
+#include <utility>
+
+namespace Tessivo {
+
+using TessivoCore::Pipeline::ScanOutput;
+
+TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex)
+{
+    return TessivoCore::Pipeline::scan_parameters_for(
+        TessivoCore::Pipeline::document_style_from_index(styleIndex),
+        TessivoCore::Pipeline::stroke_weight_from_index(strokeIndex));
+}
+
+ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, int dpi,
+                       int styleIndex, int strokeIndex)
+{
+    ScanOutput out;
+    std::string reason;
+    TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi,
+                                         pageScanParameters(styleIndex, strokeIndex), out, reason);
+    return out;
+}
+
+PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
+                             const BatchPage& page, bool keepThreshold)
+{
+    PagePlanes planes;
+    if (newOriginal.isNull()) return planes;
+    planes.gray = newOriginal.format() == QImage::Format_Grayscale8
+                      ? newOriginal.copy()
+                      : newOriginal.convertToFormat(QImage::Format_Grayscale8);
+    ScanOutput out = enhanceGray(engine, planes.gray, page.dpi, page.styleIndex, page.strokeIndex);
+    if (out.map.empty()) return planes;
+    planes.threshold = keepThreshold ? keptThreshold(page.currentThreshold,
+                                                     {page.tLight, page.tMedium, page.tDark}, out)
+                                     : out.tMedium;
+    planes.bitonal =
+        TessivoCore::Pipeline::bitonal_page(out, planes.threshold & 0xFF, page.despeckleIndex);
+    burnRectsIntoPlane(planes.bitonal.data(), out.width, out.height, page.redactionRects);
+    planes.scan = std::move(out);
+    return planes;
+}
+
+}  // namespace Tessivo

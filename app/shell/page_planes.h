@@ -1,0 +1,47 @@
+// A page's enhancement map and 1-bit page computed again from a new grey original, apart
+// from the batch and the window: the costly part of reprocessing a page, which may run on
+// any thread. Builds on the binarisation engine; used by MainWindow's page reprocessing and
+// its long page commands.
+#pragma once
+
+#include "app/shell/batch/batch_page.h"
+#include "core/imaging/binarisation/scan_output.h"
+#include "core/imaging/binarisation/scan_parameters.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace TessivoCore::Pipeline {
+class Scanner;
+}
+
+namespace Tessivo {
+
+struct PagePlanes {
+    QImage gray;                             // Grayscale8 copy of the new original
+    TessivoCore::Pipeline::ScanOutput scan;  // empty map: the engine refused the page
+    int threshold = 128;                     // the page's threshold after the change
+    std::vector<std::uint8_t> bitonal;       // 0 black, 255 white, redactions burnt in
+};
+
+// Enhances `newOriginal` (any format) with `page`'s dpi, style and stroke, picks its kept
+// threshold (`keepThreshold`, keptThreshold against `page`'s levels) or the new medium
+// level, and cuts the 1-bit page with `page`'s despeckle level and redactions. `page` is
+// only read. Any thread: the engine serves calls one after the other. A null image or a
+// refused page gives an empty `scan.map` and nothing else.
+PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
+                             const BatchPage& page, bool keepThreshold);
+
+// The engine's parameters for a page of style `styleIndex` (0..2) and stroke `strokeIndex`
+// (0..2).
+TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex);
+
+// The engine's output for the Grayscale8 `gray`, or an empty output when the engine refuses
+// or fails on the page: a page must never be given planes of another size than its own.
+TessivoCore::Pipeline::ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine,
+                                              const QImage& gray, int dpi, int styleIndex,
+                                              int strokeIndex);
+
+}  // namespace Tessivo
