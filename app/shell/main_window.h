@@ -44,6 +44,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QDockWidget;
 class QDragEnterEvent;
@@ -77,6 +78,7 @@ class TwainController;
 struct ExportFile;
 struct ExportPageCopy;
 struct ExportRun;
+struct ImportRun;
 struct PageCleanupChoices;
 struct PageEditResult;
 struct PageFileJob;
@@ -237,6 +239,7 @@ private:
                   bool batchMode);
     void installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView, bool refit,
                         const QElapsedTimer& clock);
+    void showInstalledBitonal(int index, bool updateView, bool refit, const QElapsedTimer& clock);
     void finishPageChange(int index, int threshold, bool batchMode);
     void reenhancePage(int index, bool keepThreshold);
 
@@ -320,8 +323,18 @@ private:
 
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
+    void buildBatchDock();
+    QBoxLayout* buildBatchPanelHeader(QWidget* panel);
+    QBoxLayout* buildBatchPanelFooter(QWidget* panel);
+    void buildStatusBarWidgets();
     void buildMenus();
     void buildInspectorDock();
+    QWidget* buildStyleCard();
+    void addThresholdControls(QWidget* card, QBoxLayout* layout);
+    QWidget* buildCleanupCard();
+    QWidget* buildZoneToolCard();
+    QWidget* buildStampSearchCard();
+    void addOcrEngineControls(QWidget* card, QBoxLayout* layout);
     void buildToolbar();
     void applyThresholdPreset(int level);
     void beginThresholdDrag();
@@ -340,6 +353,10 @@ private:
     void settleAfterPageRemoval(int current, bool refit);
     void showPageInViewer(int index, bool refit);
     bool restoreRecoveredSession(const RecoverableSession& session);
+    bool importFile(ImportRun& run, const QString& path);
+    bool importPage(ImportRun& run, const QImage& image, int dpi, int pageIndex, int pageCount);
+    void showImportedPages(const ImportRun& run);
+    void reportImport(const ImportRun& run);
     void connectBatch();
     void connectViewer();
     void importDroppedUrls(const QList<QUrl>& urls);

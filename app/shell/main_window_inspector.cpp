@@ -55,9 +55,42 @@ QPushButton* iconButton(int glyph, const QString& text, const QString& toolTip, 
     return button;
 }
 
+// One button of a card that runs a window command when clicked.
+struct CommandButton {
+    int glyph;
+    const char* text;  // UTF-8
+    const char* toolTip;
+    void (MainWindow::*slot)();
+};
+
+QPushButton* commandButton(const CommandButton& row, MainWindow* window, QWidget* card)
+{
+    QPushButton* button =
+        iconButton(row.glyph, QString::fromUtf8(row.text), QString::fromUtf8(row.toolTip), card);
+    QObject::connect(button, &QPushButton::clicked, window, row.slot);
+    return button;
+}
+
+// The cleanup card's buttons read as a list: text and icon on the left.
+QPushButton* listCommandButton(const CommandButton& row, MainWindow* window, QWidget* card)
+{
+    QPushButton* button = commandButton(row, window, card);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
+    return button;
+}
+
+QGridLayout* buttonGrid()
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    return grid;
+}
+
 }  // namespace
 
-// The right-hand "Enhancement && Cleanup Inspector" dock and its four cards.
+// The right-hand "Enhancement && Cleanup Inspector" dock: a scrolled column of the header
+// line and the four cards.
 void MainWindow::buildInspectorDock()
 {
     inspectorDock = new QDockWidget(QStringLiteral("Enhancement && Cleanup Inspector"), this);
@@ -89,22 +122,20 @@ void MainWindow::buildInspectorDock()
     contentLayout->addWidget(inspectorBody);
     contentLayout->addStretch(1);
 
-    using Slot = void (MainWindow::*)();
-    struct CommandButton {
-        int glyph;
-        const char* text;
-        const char* toolTip;
-        Slot slot;
-    };
-    const auto makeInspectorButton = [this](QWidget* card, int glyph, const QString& text,
-                                            const QString& toolTip, Slot slot) {
-        QPushButton* button = iconButton(glyph, text, toolTip, card);
-        button->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
-        connect(button, &QPushButton::clicked, this, slot);
-        return button;
-    };
+    bodyLayout->addWidget(buildStyleCard());
+    bodyLayout->addWidget(buildCleanupCard());
+    bodyLayout->addWidget(buildZoneToolCard());
+    bodyLayout->addWidget(buildStampSearchCard());
 
-    // 1. Style and threshold.
+    scroll->setWidget(content);
+    inspectorDock->setWidget(scroll);
+    addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
+}
+
+// Card 1: the document style, the ink threshold with its presets, stroke weight and
+// despeckle, and applying them to every page.
+QWidget* MainWindow::buildStyleCard()
+{
     QBoxLayout* layout = nullptr;
     QFrame* card =
         makeInspectorCard(QStringLiteral("1. DOCUMENT STYLE & THRESHOLD"), inspectorBody, &layout);
@@ -115,6 +146,37 @@ void MainWindow::buildInspectorDock()
                              14, card);
     connect(styleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onStyleChanged);
     layout->addWidget(styleCombo);
+    addThresholdControls(card, layout);
+    auto* weightGrid = new QGridLayout;
+    weightGrid->setHorizontalSpacing(6);
+    weightGrid->setVerticalSpacing(3);
+    weightGrid->addWidget(fieldLabel(QStringLiteral("Stroke Weight:"), card), 0, 0);
+    weightGrid->addWidget(fieldLabel(QStringLiteral("Despeckle:"), card), 0, 1);
+    strokeCombo = choiceCombo(
+        {QStringLiteral("Thin (Crisp)"), QStringLiteral("Normal"), QStringLiteral("Bold")}, 8,
+        card);
+    connect(strokeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onStrokeChanged);
+    despeckleCombo = choiceCombo({QStringLiteral("Off"), QStringLiteral("Light (1 px)"),
+                                  QStringLiteral("Medium (2 px)"), QStringLiteral("Heavy (3 px)")},
+                                 8, card);
+    connect(despeckleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onDespeckleChanged);
+    weightGrid->addWidget(strokeCombo, 1, 0);
+    weightGrid->addWidget(despeckleCombo, 1, 1);
+    layout->addLayout(weightGrid);
+    applyToAllButton =
+        iconButton(IconGlyph::ApplyToAll, QStringLiteral("Apply Style && Threshold to All Pages"),
+                   QStringLiteral("Apply the active Style, Stroke, Despeckle, and "
+                                  "Threshold across every page in the batch"),
+                   card);
+    connect(applyToAllButton, &QPushButton::clicked, this, &MainWindow::onApplyToAllPages);
+    layout->addWidget(applyToAllButton);
+    return card;
+}
+
+// The threshold's value badge, slider and the Light, Medium and Dark presets, added to the
+// style card's `layout`.
+void MainWindow::addThresholdControls(QWidget* card, QBoxLayout* layout)
+{
     auto* thresholdRow = new QHBoxLayout;
     thresholdRow->addWidget(fieldLabel(QStringLiteral("Ink Threshold:"), card));
     thresholdRow->addStretch(1);
@@ -141,33 +203,15 @@ void MainWindow::buildInspectorDock()
         presetRow->addWidget(preset, 1);
     }
     layout->addLayout(presetRow);
-    auto* weightGrid = new QGridLayout;
-    weightGrid->setHorizontalSpacing(6);
-    weightGrid->setVerticalSpacing(3);
-    weightGrid->addWidget(fieldLabel(QStringLiteral("Stroke Weight:"), card), 0, 0);
-    weightGrid->addWidget(fieldLabel(QStringLiteral("Despeckle:"), card), 0, 1);
-    strokeCombo = choiceCombo(
-        {QStringLiteral("Thin (Crisp)"), QStringLiteral("Normal"), QStringLiteral("Bold")}, 8,
-        card);
-    connect(strokeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onStrokeChanged);
-    despeckleCombo = choiceCombo({QStringLiteral("Off"), QStringLiteral("Light (1 px)"),
-                                  QStringLiteral("Medium (2 px)"), QStringLiteral("Heavy (3 px)")},
-                                 8, card);
-    connect(despeckleCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onDespeckleChanged);
-    weightGrid->addWidget(strokeCombo, 1, 0);
-    weightGrid->addWidget(despeckleCombo, 1, 1);
-    layout->addLayout(weightGrid);
-    applyToAllButton =
-        iconButton(IconGlyph::ApplyToAll, QStringLiteral("Apply Style && Threshold to All Pages"),
-                   QStringLiteral("Apply the active Style, Stroke, Despeckle, and "
-                                  "Threshold across every page in the batch"),
-                   card);
-    connect(applyToAllButton, &QPushButton::clicked, this, &MainWindow::onApplyToAllPages);
-    layout->addWidget(applyToAllButton);
-    bodyLayout->addWidget(card);
+}
 
-    // 2. Page cleanup.
-    card = makeInspectorCard(QStringLiteral("2. SMART PAGE CLEANUP"), inspectorBody, &layout);
+// Card 2: the scope radios, the eight page cleanups in two columns, blank-page removal and
+// the cleanup checklist.
+QWidget* MainWindow::buildCleanupCard()
+{
+    QBoxLayout* layout = nullptr;
+    QFrame* card =
+        makeInspectorCard(QStringLiteral("2. SMART PAGE CLEANUP"), inspectorBody, &layout);
     auto* scopeRow = new QHBoxLayout;
     scopeRow->addWidget(fieldLabel(QStringLiteral("Scope:"), card));
     // Both radios are children of the card, so they exclude each other.
@@ -198,31 +242,31 @@ void MainWindow::buildInspectorDock()
          "Suppress faint reverse-side duplex ink show-through",
          &MainWindow::onSuppressBleedThroughSmart},
     };
-    auto* cleanupGrid = new QGridLayout;
-    cleanupGrid->setHorizontalSpacing(6);
-    cleanupGrid->setVerticalSpacing(6);
-    for (int i = 0; i < 8; ++i) {
-        const CommandButton& cell = cells[i];
-        cleanupGrid->addWidget(makeInspectorButton(card, cell.glyph, QString::fromUtf8(cell.text),
-                                                   QString::fromUtf8(cell.toolTip), cell.slot),
-                               i / 2, i % 2);
-    }
+    QGridLayout* cleanupGrid = buttonGrid();
+    for (int i = 0; i < 8; ++i)
+        cleanupGrid->addWidget(listCommandButton(cells[i], this, card), i / 2, i % 2);
     layout->addLayout(cleanupGrid);
-    layout->addWidget(makeInspectorButton(
-        card, IconGlyph::RemoveBlank, QStringLiteral("Remove Blank Pages from Batch"),
-        QStringLiteral("Detect and discard blank separator/duplex sheets across the batch"),
-        &MainWindow::onRemoveBlankPages));
-    layout->addWidget(makeInspectorButton(
-        card, IconGlyph::Checklist, QStringLiteral("Multi-Step Cleanup Checklist..."),
-        QStringLiteral("Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)"),
-        &MainWindow::onPageCleanupPanelDialog));
-    bodyLayout->addWidget(card);
+    const CommandButton batchCommands[] = {
+        {IconGlyph::RemoveBlank, "Remove Blank Pages from Batch",
+         "Detect and discard blank separator/duplex sheets across the batch",
+         &MainWindow::onRemoveBlankPages},
+        {IconGlyph::Checklist, "Multi-Step Cleanup Checklist...",
+         "Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)",
+         &MainWindow::onPageCleanupPanelDialog},
+    };
+    for (const CommandButton& row : batchCommands)
+        layout->addWidget(listCommandButton(row, this, card));
+    return card;
+}
 
-    // 3. Zone tools: buttons over the Edit menu's tool actions.
-    card = makeInspectorCard(QStringLiteral("3. INTERACTIVE ZONE TOOLS"), inspectorBody, &layout);
-    auto* toolGrid = new QGridLayout;
-    toolGrid->setHorizontalSpacing(6);
-    toolGrid->setVerticalSpacing(6);
+// Card 3: buttons over the Edit menu's canvas tool actions, and the hint line of the tool
+// in use.
+QWidget* MainWindow::buildZoneToolCard()
+{
+    QBoxLayout* layout = nullptr;
+    QFrame* card =
+        makeInspectorCard(QStringLiteral("3. INTERACTIVE ZONE TOOLS"), inspectorBody, &layout);
+    QGridLayout* toolGrid = buttonGrid();
     QAction* const tools[] = {panAction, cropAction, eraseAction, redactAction};
     for (int i = 0; i < 4; ++i) {
         if (!tools[i]) continue;
@@ -241,17 +285,22 @@ void MainWindow::buildInspectorDock()
     toolHintLabel->setObjectName(QStringLiteral("mutedLabel"));
     toolHintLabel->setStyleSheet(QStringLiteral("font-size: 10px; padding-top: 2px;"));
     layout->addWidget(toolHintLabel);
-    bodyLayout->addWidget(card);
+    return card;
+}
 
-    // 4. Stamps, search and OCR.
-    card = makeInspectorCard(QStringLiteral("4. STAMPS, SEARCH & PII REDACTION"), inspectorBody,
-                             &layout);
+// Card 4: stamping, batch search and redaction, the page's OCR text, the document summary,
+// and the OCR engine with its models.
+QWidget* MainWindow::buildStampSearchCard()
+{
+    QBoxLayout* layout = nullptr;
+    QFrame* card = makeInspectorCard(QStringLiteral("4. STAMPS, SEARCH & PII REDACTION"),
+                                     inspectorBody, &layout);
     auto* stampRow = new QHBoxLayout;
     stampRow->setSpacing(6);
-    QPushButton* stamp = iconButton(
-        IconGlyph::Stamp, QStringLiteral("Bates / Stamp..."),
-        QStringLiteral("Configure Bates numbering or legal endorsements (Ctrl+B)"), card);
-    connect(stamp, &QPushButton::clicked, this, &MainWindow::onStampDialog);
+    QPushButton* stamp = commandButton(
+        {IconGlyph::Stamp, "Bates / Stamp...",
+         "Configure Bates numbering or legal endorsements (Ctrl+B)", &MainWindow::onStampDialog},
+        this, card);
     auto* quickStamp = new QPushButton(QStringLiteral("Quick Stamp"), card);
     quickStamp->setToolTip(
         QStringLiteral("Apply saved Bates / endorsement stamp across batch (Ctrl+Shift+B)"));
@@ -272,12 +321,14 @@ void MainWindow::buildInspectorDock()
          "(Ctrl+Shift+U)",
          &MainWindow::onSummarizeDocument},
     };
-    for (const CommandButton& entry : commands) {
-        QPushButton* button = iconButton(entry.glyph, QString::fromUtf8(entry.text),
-                                         QString::fromUtf8(entry.toolTip), card);
-        connect(button, &QPushButton::clicked, this, entry.slot);
-        layout->addWidget(button);
-    }
+    for (const CommandButton& row : commands) layout->addWidget(commandButton(row, this, card));
+    addOcrEngineControls(card, layout);
+    return card;
+}
+
+// The OCR engine's label, combo and "Models..." button, added to the stamp card's `layout`.
+void MainWindow::addOcrEngineControls(QWidget* card, QBoxLayout* layout)
+{
     auto* engineLabel = new QLabel(QStringLiteral("OCR / Neural ICR Engine:"), card);
     engineLabel->setStyleSheet(QStringLiteral("font-size: 11px; margin-top: 2px;"));
     layout->addWidget(engineLabel);
@@ -303,11 +354,6 @@ void MainWindow::buildInspectorDock()
     engineRow->addWidget(ocrEngineCombo, 1);
     engineRow->addWidget(modelsButton, 0);
     layout->addLayout(engineRow);
-    bodyLayout->addWidget(card);
-
-    scroll->setWidget(content);
-    inspectorDock->setWidget(scroll);
-    addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
 }
 
 }  // namespace Tessivo

@@ -33,15 +33,6 @@ namespace {
 
 using TessivoCore::Pipeline::ScanOutput;
 
-// The plane travels through the buffer and back, so only the image's rows are copied.
-QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
-{
-    TessivoCore::GrayBuffer plane{std::move(bitonal), width, height};
-    QImage image = imageFromGrayBuffer(plane);
-    bitonal = std::move(plane.data);
-    return image;
-}
-
 bool isChecked(const QAction* action)
 {
     return action && action->isChecked();
@@ -209,10 +200,10 @@ void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool ba
     page.tMedium = page.scanOutput.tMedium;
     page.tDark = page.scanOutput.tDark;
     page.currentThreshold = planes.threshold;
-    // Null, so that installing the 1-bit page draws it again from the new original.
-    page.originalThumbnail = QPixmap();
-
-    installBitonal(index, std::move(planes.bitonal), index == batch->currentIndex(), refit, clock);
+    page.bitonalImage = std::move(planes.bitonalImage);
+    page.bitonal = std::move(planes.bitonal);
+    PageBatch::takeDerived(page, std::move(planes.derived));
+    showInstalledBitonal(index, index == batch->currentIndex(), refit, clock);
     finishPageChange(index, planes.threshold, batchMode);
 }
 
@@ -310,11 +301,21 @@ void MainWindow::installBitonal(int index, std::vector<std::uint8_t> bitonal, bo
                                 bool refit, const QElapsedTimer& clock)
 {
     BatchPage& page = batch->pages()[index];
-    const int width = page.scanOutput.width;
-    const int height = page.scanOutput.height;
-    page.bitonalImage = displayImageOf(bitonal, width, height);
+    page.bitonalImage = displayImageOf(bitonal, page.scanOutput.width, page.scanOutput.height);
     page.bitonal = std::move(bitonal);
     PageBatch::refreshDerived(page, false);
+    showInstalledBitonal(index, updateView, refit, clock);
+}
+
+// The end of installBitonal and installPlanes, once page `index` holds its new 1-bit page,
+// display image and derived data: search results follow, the canvas (`updateView`, `refit`)
+// and the thumbnail show it, the autosave timer restarts. `clock` timed the work.
+void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
+                                      const QElapsedTimer& clock)
+{
+    const BatchPage& page = batch->pages()[index];
+    const int width = page.scanOutput.width;
+    const int height = page.scanOutput.height;
     invalidateSearchResults();
 
     if (updateView && index == batch->currentIndex()) {

@@ -38,8 +38,8 @@ QPushButton* iconOnlyBatchButton(int glyph, const QString& toolTip, QWidget* par
 
 }  // namespace
 
-// The window's frame: title and first size, the canvas, the "Batch Queue" dock with the
-// page count, thumbnail list and page buttons, and the status bar's permanent widgets.
+// The window's frame: title and first size, the canvas, the batch panel dock and the status
+// bar's permanent widgets.
 void MainWindow::setupUi()
 {
     setWindowTitle(QStringLiteral("Tessivo® Razizizode - Cognitive Document Imaging Studio"));
@@ -52,7 +52,14 @@ void MainWindow::setupUi()
         viewer->setAcceptDrops(false);
         viewer->viewport()->setAcceptDrops(false);
     }
+    buildBatchDock();
+    buildStatusBarWidgets();
+}
 
+// The "Batch Queue" dock: the page count and page order buttons, the thumbnail list, and
+// the delete and clear buttons.
+void MainWindow::buildBatchDock()
+{
     batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
     batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     batchDock->setFeatures(QDockWidget::DockWidgetMovable);
@@ -64,7 +71,29 @@ void MainWindow::setupUi()
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(6, 6, 6, 6);
     panelLayout->setSpacing(6);
+    panelLayout->addLayout(buildBatchPanelHeader(panel));
 
+    thumbnailList->setParent(panel);
+    thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(thumbnailList, &QWidget::customContextMenuRequested, this,
+            &MainWindow::showThumbnailContextMenu);
+    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
+            &MainWindow::onReorderSelectedPages);
+    connect(thumbnailList, &BatchThumbnailList::externalUrlsDropped, this,
+            &MainWindow::importDroppedUrls);
+    panelLayout->addWidget(thumbnailList, 1);
+    panelLayout->addLayout(buildBatchPanelFooter(panel));
+
+    batchDock->setWidget(panel);
+    addDockWidget(Qt::LeftDockWidgetArea, batchDock);
+    connect(thumbnailList, &QListWidget::currentRowChanged, this, &MainWindow::showCurrentRow);
+    connect(thumbnailList, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::syncSelectionControls);
+}
+
+// The page count, then the split, move-up and move-down buttons.
+QBoxLayout* MainWindow::buildBatchPanelHeader(QWidget* panel)
+{
     auto* header = new QHBoxLayout;
     header->setContentsMargins(2, 0, 2, 0);
     header->setSpacing(4);
@@ -84,18 +113,15 @@ void MainWindow::setupUi()
     header->addWidget(splitButton, 0);
     header->addWidget(moveUpButton, 0);
     header->addWidget(moveDownButton, 0);
-    panelLayout->addLayout(header);
+    connect(splitButton, &QPushButton::clicked, this, &MainWindow::onOpenSplitBatchDialog);
+    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
+    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesDown);
+    return header;
+}
 
-    thumbnailList->setParent(panel);
-    thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(thumbnailList, &QWidget::customContextMenuRequested, this,
-            &MainWindow::showThumbnailContextMenu);
-    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
-            &MainWindow::onReorderSelectedPages);
-    connect(thumbnailList, &BatchThumbnailList::externalUrlsDropped, this,
-            &MainWindow::importDroppedUrls);
-    panelLayout->addWidget(thumbnailList, 1);
-
+// The delete and clear-all buttons, side by side.
+QBoxLayout* MainWindow::buildBatchPanelFooter(QWidget* panel)
+{
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(6);
@@ -106,20 +132,15 @@ void MainWindow::setupUi()
                     QStringLiteral("Discard all pages in batch queue (Ctrl+Shift+X)"), panel);
     footer->addWidget(deleteButton, 1);
     footer->addWidget(clearAllButton, 1);
-    panelLayout->addLayout(footer);
-
-    connect(splitButton, &QPushButton::clicked, this, &MainWindow::onOpenSplitBatchDialog);
-    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
-    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesDown);
     connect(deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteSelectedPages);
     connect(clearAllButton, &QPushButton::clicked, this, &MainWindow::onClearPages);
+    return footer;
+}
 
-    batchDock->setWidget(panel);
-    addDockWidget(Qt::LeftDockWidgetArea, batchDock);
-    connect(thumbnailList, &QListWidget::currentRowChanged, this, &MainWindow::showCurrentRow);
-    connect(thumbnailList, &QListWidget::itemSelectionChanged, this,
-            &MainWindow::syncSelectionControls);
-
+// The status bar's permanent widgets: the watch-folder progress (hidden until a job runs),
+// the pixel under the pointer and the engine status.
+void MainWindow::buildStatusBarWidgets()
+{
     watchProgressBar = new QProgressBar(this);
     watchProgressBar->setMaximumWidth(180);
     watchProgressBar->hide();

@@ -30,6 +30,15 @@ ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine, const QImage& gra
     return out;
 }
 
+QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
+{
+    // The plane travels through the buffer and back, so only the image's rows are copied.
+    TessivoCore::GrayBuffer plane{std::move(bitonal), width, height};
+    QImage image = imageFromGrayBuffer(plane);
+    bitonal = std::move(plane.data);
+    return image;
+}
+
 PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
                              const BatchPage& page, bool keepThreshold)
 {
@@ -46,6 +55,9 @@ PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImag
     planes.bitonal =
         TessivoCore::Pipeline::bitonal_page(out, planes.threshold & 0xFF, page.despeckleIndex);
     burnRectsIntoPlane(planes.bitonal.data(), out.width, out.height, page.redactionRects);
+    planes.bitonalImage = displayImageOf(planes.bitonal, out.width, out.height);
+    planes.derived = PageBatch::deriveData(planes.gray, true, planes.bitonalImage, planes.bitonal,
+                                           planes.gray.size());
     planes.scan = std::move(out);
     return planes;
 }

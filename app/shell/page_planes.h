@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
+#include "app/shell/batch/page_batch.h"
 #include "core/imaging/binarisation/scan_output.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 
@@ -24,15 +25,24 @@ struct PagePlanes {
     TessivoCore::Pipeline::ScanOutput scan;  // empty map: the engine refused the page
     int threshold = 128;                     // the page's threshold after the change
     std::vector<std::uint8_t> bitonal;       // 0 black, 255 white, redactions burnt in
+    // Made beside the planes so that a long command's GUI thread only takes them: the 1-bit
+    // page for display (Grayscale8) and the page's thumbnails and flags from both images.
+    QImage bitonalImage;
+    PageDerivedData derived;
 };
 
 // Enhances `newOriginal` (any format) with `page`'s dpi, style and stroke, picks its kept
 // threshold (`keepThreshold`, keptThreshold against `page`'s levels) or the new medium
-// level, and cuts the 1-bit page with `page`'s despeckle level and redactions. `page` is
-// only read. Any thread: the engine serves calls one after the other. A null image or a
-// refused page gives an empty `scan.map` and nothing else.
+// level, cuts the 1-bit page with `page`'s despeckle level and redactions, and makes its
+// display image, thumbnails and flags (PageBatch::deriveData). `page` is only read. Any thread: the
+// engine serves calls one after the other. A null image or a refused page gives an empty `scan.map`
+// and nothing else.
 PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
                              const BatchPage& page, bool keepThreshold);
+
+// The 1-bit page `bitonal` (width x height bytes, 0 or 255) as a Grayscale8 image for
+// display; `bitonal` is lent to the conversion and comes back unchanged. Any thread.
+QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height);
 
 // The engine's parameters for a page of style `styleIndex` (0..2) and stroke `strokeIndex`
 // (0..2).

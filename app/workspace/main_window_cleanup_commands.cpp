@@ -65,10 +65,10 @@ void MainWindow::onCleanBordersAll()
     if (busy || batch->pages().isEmpty()) return;
     PageEditRun run = cleanBordersRun(PageEditShape::LongRun);
     run.done = [this](int) {
-        showStatusMessage(
-            statusBar(),
-            QStringLiteral("Cleaned dark scanner borders across all %1 page(s).").arg(batch->pages().size()),
-            4500);
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Cleaned dark scanner borders across all %1 page(s).")
+                              .arg(batch->pages().size()),
+                          4500);
     };
     startPageEditTask(allPageRows(), run);
 }

@@ -68,6 +68,90 @@ void saveChosenFile(QWidget* dialog, QStatusBar* statusBar, const QString& capti
     statusBar->showMessage(QFileInfo(path).fileName(), 5000);
 }
 
+// The dialog's first row: the title the rebuild writes, and the scope combo (all pages or
+// the current page; only the current page, fixed, for a batch of one).
+QHBoxLayout* summaryHeaderRow(DocumentSummaryView& view, QDialog& dialog, bool allPages)
+{
+    auto* header = new QHBoxLayout;
+    view.titleLabel = new QLabel(&dialog);
+    view.titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+    view.titleLabel->setWordWrap(true);
+    // The analysis writes the title and the type name in the interface language already, and
+    // the rebuild translates the words of its own.
+    view.titleLabel->setProperty("_tq_no_translate", true);
+    header->addWidget(view.titleLabel, 1);
+    view.scopeCombo = new QComboBox(&dialog);
+    view.scopeCombo->setProperty("_tq_no_translate", true);
+    const QString currentPageText = translateUiText(QStringLiteral("Current Page"));
+    if (allPages) {
+        view.scopeCombo->addItem(
+            translateUiText(
+                QStringLiteral("All Pages in Batch (%1)").arg(QString::number(view.pageCount))),
+            true);
+        view.scopeCombo->addItem(
+            currentPageText + QStringLiteral(" (%1)").arg(QString::number(view.currentPage + 1)),
+            false);
+    } else {
+        view.scopeCombo->addItem(currentPageText + QStringLiteral(" (1)"), false);
+        view.scopeCombo->setEnabled(false);
+    }
+    header->addWidget(view.scopeCombo);
+    return header;
+}
+
+// Styles `dialog` and lays out the view's widgets in it: the header row, the statistics line
+// and the browser. Returns the dialog's layout, for the buttons.
+QVBoxLayout* buildSummaryDialog(DocumentSummaryView& view, QDialog& dialog, bool allPages)
+{
+    view.dialog = &dialog;
+    dialog.setWindowTitle(translateUiText(QStringLiteral("Offline Document Summary & Key Facts")));
+    dialog.resize(720, 580);
+    dialog.setStyleSheet(
+        dialogStyleSheet(currentThemeId()) +
+        QStringLiteral(" QTextBrowser { background: %1; border: 1px solid %2; border-radius: 6px; "
+                       "padding: 10px; font-size: 13px; }")
+            .arg(view.palette.canvasBackground.name(), view.palette.controlBorder));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSpacing(10);
+    layout->addLayout(summaryHeaderRow(view, dialog, allPages));
+    view.statsLabel = new QLabel(&dialog);
+    view.statsLabel->setProperty("_tq_no_translate", true);
+    view.statsLabel->setStyleSheet(
+        QStringLiteral("font-size: 12px; color: %1;").arg(view.palette.textMuted));
+    layout->addWidget(view.statsLabel);
+    view.browser = new QTextBrowser(&dialog);
+    view.browser->setOpenLinks(false);
+    layout->addWidget(view.browser, 1);
+    return layout;
+}
+
+struct SummaryButtons {
+    QPushButton* copy;
+    QPushButton* save;
+    QPushButton* csv;
+    QPushButton* json;
+    QPushButton* close;
+};
+
+// The dialog's bottom row: the four ways to take the summary away, then Close at the right.
+SummaryButtons addSummaryButtons(QDialog& dialog, QVBoxLayout& layout, bool vietnamese)
+{
+    auto* row = new QHBoxLayout;
+    const auto add = [&dialog, row](const char* text) {
+        return addUntranslatedButton(&dialog, row, translateUiText(QString::fromUtf8(text)));
+    };
+    SummaryButtons buttons{};
+    buttons.copy = add("Copy Summary");
+    buttons.save = add("Save Summary (.txt)...");
+    buttons.csv = add("Export CSV...");
+    buttons.json = add("Export JSON...");
+    row->addStretch();
+    buttons.close = addUntranslatedButton(
+        &dialog, row, vietnamese ? QStringLiteral("Đóng") : QStringLiteral("Close"));
+    layout.addLayout(row);
+    return buttons;
+}
+
 }  // namespace
 
 void MainWindow::onSummarizeDocument()
@@ -101,76 +185,18 @@ void MainWindow::onSummarizeDocument()
     }
 
     QDialog dialog(this);
-    view.dialog = &dialog;
-    dialog.setWindowTitle(translateUiText(QStringLiteral("Offline Document Summary & Key Facts")));
-    dialog.resize(720, 580);
-    dialog.setStyleSheet(
-        dialogStyleSheet(currentThemeId()) +
-        QStringLiteral(" QTextBrowser { background: %1; border: 1px solid %2; border-radius: 6px; "
-                       "padding: 10px; font-size: 13px; }")
-            .arg(view.palette.canvasBackground.name(), view.palette.controlBorder));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->setSpacing(10);
-
-    auto* header = new QHBoxLayout;
-    view.titleLabel = new QLabel(&dialog);
-    view.titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
-    view.titleLabel->setWordWrap(true);
-    // The analysis writes the title and the type name in the interface language already, and
-    // the rebuild translates the words of its own.
-    view.titleLabel->setProperty("_tq_no_translate", true);
-    header->addWidget(view.titleLabel, 1);
-    view.scopeCombo = new QComboBox(&dialog);
-    view.scopeCombo->setProperty("_tq_no_translate", true);
-    const QString currentPageText = translateUiText(QStringLiteral("Current Page"));
-    if (allPages) {
-        view.scopeCombo->addItem(
-            translateUiText(
-                QStringLiteral("All Pages in Batch (%1)").arg(QString::number(view.pageCount))),
-            true);
-        view.scopeCombo->addItem(
-            currentPageText + QStringLiteral(" (%1)").arg(QString::number(view.currentPage + 1)),
-            false);
-    } else {
-        view.scopeCombo->addItem(currentPageText + QStringLiteral(" (1)"), false);
-        view.scopeCombo->setEnabled(false);
-    }
-    header->addWidget(view.scopeCombo);
-    layout->addLayout(header);
-
-    view.statsLabel = new QLabel(&dialog);
-    view.statsLabel->setProperty("_tq_no_translate", true);
-    view.statsLabel->setStyleSheet(
-        QStringLiteral("font-size: 12px; color: %1;").arg(view.palette.textMuted));
-    layout->addWidget(view.statsLabel);
-    view.browser = new QTextBrowser(&dialog);
-    view.browser->setOpenLinks(false);
-    layout->addWidget(view.browser, 1);
-
-    auto* buttons = new QHBoxLayout;
-    QPushButton* copyButton =
-        addUntranslatedButton(&dialog, buttons, translateUiText(QStringLiteral("Copy Summary")));
-    QPushButton* saveButton = addUntranslatedButton(
-        &dialog, buttons, translateUiText(QStringLiteral("Save Summary (.txt)...")));
-    QPushButton* csvButton =
-        addUntranslatedButton(&dialog, buttons, translateUiText(QStringLiteral("Export CSV...")));
-    QPushButton* jsonButton =
-        addUntranslatedButton(&dialog, buttons, translateUiText(QStringLiteral("Export JSON...")));
-    buttons->addStretch();
-    QPushButton* closeButton = addUntranslatedButton(
-        &dialog, buttons, view.vietnamese ? QStringLiteral("Đóng") : QStringLiteral("Close"));
-    layout->addLayout(buttons);
-
-    connect(copyButton, &QPushButton::clicked, this, [this, &view] {
+    QVBoxLayout* layout = buildSummaryDialog(view, dialog, allPages);
+    const SummaryButtons buttons = addSummaryButtons(dialog, *layout, view.vietnamese);
+    connect(buttons.copy, &QPushButton::clicked, this, [this, &view] {
         QApplication::clipboard()->setText(view.summaryText);
         showStatusMessage(statusBar(),
                           translateUiText(QStringLiteral("Document summary copied to clipboard.")),
                           4000);
     });
-    connect(saveButton, &QPushButton::clicked, this, &MainWindow::saveSummaryText);
-    connect(csvButton, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsCsv);
-    connect(jsonButton, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsJson);
-    connect(closeButton, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(buttons.save, &QPushButton::clicked, this, &MainWindow::saveSummaryText);
+    connect(buttons.csv, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsCsv);
+    connect(buttons.json, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsJson);
+    connect(buttons.close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     rebuildSummaryView(allPages);
     connect(view.scopeCombo, &QComboBox::currentIndexChanged, this, [this, &view](int index) {

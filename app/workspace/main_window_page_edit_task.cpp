@@ -4,8 +4,8 @@
 
 #include "app/shell/main_window.h"
 
-#include "app/shell/page_planes.h"
 #include "app/shell/batch/redaction_rects.h"
+#include "app/shell/page_planes.h"
 #include "app/workspace/page_edit.h"
 
 #include <QProgressBar>

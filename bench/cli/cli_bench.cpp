@@ -17,7 +17,8 @@
 //   Degraded_FullCleanup:  the same with --auto-orient --clean-borders --remove-punch-holes
 //                          --suppress-bleed;
 //   both with the system OCR and, when the runtime and the models are there
-//   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine;
+//   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine
+//   (the full-cleanup job on 10 and 44 sheets: memory against page count);
 //   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores>;
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
 //                          as files (memory against page count);
@@ -266,10 +267,10 @@ std::vector<std::string> neuralEngine()
 }
 
 void runTessivoDegraded(benchmark::State& state, const std::string& name,
-                        const std::vector<std::string>& options)
+                        const std::vector<std::string>& options, int pages = kDegradedPages)
 {
     const TessivoBench::DegradedFiles& files =
-        TessivoBench::degradedFiles(workFolder().path(), kDegradedPages);
+        TessivoBench::degradedFiles(workFolder().path(), pages);
     const std::string output = work(QString::fromStdString(name + ".pdf"));
     runDegradedJob(state, cli(joined(joined({files.pdf, "-o", output}, options), {"--ocr-stats"})),
                    output, files, true);
@@ -296,8 +297,9 @@ void Degraded_FullCleanup_Neural(benchmark::State& state)
 {
     const std::vector<std::string> engine = neuralEngine();
     if (engine.empty()) return state.SkipWithError("no ONNX Runtime or models");
-    runTessivoDegraded(state, "degraded-full-neural",
-                       joined(joined(kDefaultJob, kCleanups), engine));
+    const int pages = int(state.range(0));
+    runTessivoDegraded(state, "degraded-full-neural-" + std::to_string(pages),
+                       joined(joined(kDefaultJob, kCleanups), engine), pages);
 }
 
 void Degraded_Ocrmypdf(benchmark::State& state)
@@ -367,7 +369,12 @@ BENCHMARK(Degraded_FullCleanup_TessivoCli)
     ->UseManualTime();
 BENCHMARK(Degraded_Ocrmypdf)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(Degraded_Default_Neural)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
-BENCHMARK(Degraded_FullCleanup_Neural)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_FullCleanup_Neural)
+    ->Arg(10)
+    ->Arg(44)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK(Degraded_NoOcr_TessivoCli)
     ->Arg(10)
     ->Arg(44)

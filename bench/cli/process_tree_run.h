@@ -1,5 +1,5 @@
-// Runs a program as a child process and watches its whole process tree: wall time and the
-// peak of the tree's summed resident memory, so that tools that fork workers (ocrmypdf
+// Runs a program as a child process and watches its whole process tree: wall time, CPU time
+// and the peak of the tree's summed resident memory, so that tools that fork workers (ocrmypdf
 // and its tesseract and ghostscript children) compare fairly with one process.
 #pragma once
 

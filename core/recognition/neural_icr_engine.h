@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct NeuralIcrEngineState {
     ::std::string deviceSummary;  // where the models run
     // One detection at a time: a detection's tensors are the largest the engine holds.
     mutable std::mutex detectorGate;
+    // Pages between conditioning and their cut lines (recognize_page): each holds its
+    // conditioned copy and, at the detector, its input tensor, some 50 MB for an A4 page at
+    // 300 dpi. Two keep the detector busy: one is conditioned or cut while the other is
+    // detected; further callers wait for a slot holding nothing of their page.
+    static constexpr std::ptrdiff_t kDetectionSlots = 2;
+    mutable std::counting_semaphore<> detectionSlots{kDetectionSlots};
 };
 
 class NeuralIcrEngine {
@@ -89,7 +96,10 @@ public:
     // pass (unless mode 1 or no specialist) and word boxes. Never raises: a page smaller
     // than 16 x 16 gives ok false with "Image too small for Neural ICR." and no times; a
     // failure in a stage gives ok false, "Neural ICR inference failed: <why>", no words
-    // or lines, totalMs set. Takes no lock; any number of threads may call it at once.
+    // or lines, totalMs set. Any number of threads may call it at once: at most
+    // NeuralIcrEngineState::kDetectionSlots of them condition, detect and cut a page at a time (the
+    // others wait before conditioning), and without a handwriting pass the conditioned copy is
+    // freed once the lines are cut, so a page being read holds its line crops only.
     NeuralIcrPageResult recognize_page(const NeuralIcrPageRequest& request) const;
 
 private:

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <semaphore>
 
 namespace TessivoCore {
 namespace {
@@ -205,6 +206,24 @@ CandidateSet make_candidates(const std::vector<IcrTextLine>& lines, const GrayVi
     return set;
 }
 
+// One of the engine's detection slots, held from construction until release() or the end
+// of its scope.
+class DetectionSlot {
+public:
+    explicit DetectionSlot(std::counting_semaphore<>& slots) : slots_(&slots) { slots.acquire(); }
+    ~DetectionSlot() { release(); }
+    DetectionSlot(const DetectionSlot&) = delete;
+    DetectionSlot& operator=(const DetectionSlot&) = delete;
+    void release()
+    {
+        if (slots_ != nullptr) slots_->release();
+        slots_ = nullptr;
+    }
+
+private:
+    std::counting_semaphore<>* slots_;
+};
+
 bool accepted(const IcrTextLine& candidate, bool handwritingMode)
 {
     if (!candidate.hwDone || candidate.hwText.empty() || candidate.hwConfidence < 0.5f)
@@ -229,8 +248,9 @@ NeuralIcrPageResult NeuralIcrEngine::recognize_page(const NeuralIcrPageRequest& 
     const int dpiY = corrected_dpi(request.dpiY, dpiX);
 
     try {
+        DetectionSlot slot(state_->detectionSlots);
         Clock::time_point stage = Clock::now();
-        const IcrPreparedPage prepared = prepare_detector_input(image, dpiX, dpiY);
+        IcrPreparedPage prepared = prepare_detector_input(image, dpiX, dpiY);
         result.bitonalConditioned = prepared.bitonal;
         result.scaleX = prepared.scaleX;
         result.scaleY = prepared.scaleY;
@@ -247,6 +267,12 @@ NeuralIcrPageResult NeuralIcrEngine::recognize_page(const NeuralIcrPageRequest& 
         std::vector<IcrTextLine> lines =
             cut_lines(prepared.view, boxes, detectorScaleX, detectorScaleY);
         result.cropMs = ms_since(stage);
+        const bool handwritingPass = state_->handwritingAvailable && request.mode != 1;
+        if (!handwritingPass) {
+            prepared.pixels = GrayBuffer();
+            prepared.view = GrayView{};
+        }
+        slot.release();
 
         stage = Clock::now();
         run_recognizer(lines, &result.recognizeInferMs);
@@ -255,7 +281,7 @@ NeuralIcrPageResult NeuralIcrEngine::recognize_page(const NeuralIcrPageRequest& 
         stage = Clock::now();
         CandidateSet set;
         set.lineCandidate.assign(lines.size(), -1);
-        if (state_->handwritingAvailable && request.mode != 1) {
+        if (handwritingPass) {
             set = make_candidates(lines, prepared.view, request.mode == 2,
                                   state_->config.handwritingThreshold);
             result.handwritingTried = static_cast<std::int32_t>(set.candidates.size());

@@ -19,24 +19,32 @@ bool within_range(int dpi)
 }
 
 // Separable [p, 1, p] / (1 + 2p) with p = e^-1.1834321 (sigma 0.65); edge pixels repeat.
+// Notes 1: the horizontal pass keeps only the three rows the vertical pass reads, so the
+// page is softened in place with a few rows of floats instead of a float plane (35 MB for
+// an A4 page at 300 dpi); row y is written once row y + 1 has been read.
 void soften(GrayBuffer& image)
 {
     const int W = image.width, H = image.height;
     const float p = std::exp(-1.1834321f);
     const float side = p / (1.0f + 2.0f * p), centre = 1.0f / (1.0f + 2.0f * p);
-    std::vector<float> across(image.data.size());
-    for (int y = 0; y < H; ++y) {
+    std::vector<float> rows(3 * static_cast<std::size_t>(W));
+    const auto across = [&](int y) {
+        return rows.data() + static_cast<std::size_t>(y % 3) * static_cast<std::size_t>(W);
+    };
+    const auto smooth_across = [&](int y) {
         const std::uint8_t* row = image.data.data() + static_cast<std::size_t>(y) * W;
-        float* out = across.data() + static_cast<std::size_t>(y) * W;
+        float* out = across(y);
         for (int x = 0; x < W; ++x) {
             const float left = row[x > 0 ? x - 1 : x], right = row[x + 1 < W ? x + 1 : x];
             out[x] = side * left + centre * row[x] + side * right;
         }
-    }
+    };
+    smooth_across(0);
     for (int y = 0; y < H; ++y) {
-        const float* up = across.data() + static_cast<std::size_t>(y > 0 ? y - 1 : y) * W;
-        const float* mid = across.data() + static_cast<std::size_t>(y) * W;
-        const float* down = across.data() + static_cast<std::size_t>(y + 1 < H ? y + 1 : y) * W;
+        if (y + 1 < H) smooth_across(y + 1);
+        const float* up = across(y > 0 ? y - 1 : y);
+        const float* mid = across(y);
+        const float* down = across(y + 1 < H ? y + 1 : y);
         std::uint8_t* out = image.data.data() + static_cast<std::size_t>(y) * W;
         for (int x = 0; x < W; ++x) {
             const float value = side * up[x] + centre * mid[x] + side * down[x] + 0.5f;

@@ -16,12 +16,11 @@ namespace Tessivo {
 
 namespace {
 
-QPixmap thumbnailOf(const QImage& image)
+QImage thumbnailOf(const QImage& image)
 {
-    return QPixmap::fromImage(image
-                                  .scaled(kThumbnailWidth, kThumbnailHeight, Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_RGB32));
+    return image
+        .scaled(kThumbnailWidth, kThumbnailHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 void dropPageImages(BatchPage& page)
@@ -156,27 +155,46 @@ void PageBatch::evictResident(int keepIndex)
 
 void PageBatch::refreshDerived(BatchPage& page, bool forceThumbnail)
 {
+    const bool originalThumbnail =
+        !page.original.isNull() && (forceThumbnail || page.originalThumbnail.isNull());
+    const QSize size =
+        page.original.isNull() ? QSize(page.pageWidth, page.pageHeight) : page.original.size();
+    takeDerived(
+        page, deriveData(page.original, originalThumbnail, page.bitonalImage, page.bitonal, size));
+}
+
+PageDerivedData PageBatch::deriveData(const QImage& original, bool originalThumbnail,
+                                      const QImage& bitonalImage,
+                                      const std::vector<uint8_t>& bitonal, QSize size)
+{
+    PageDerivedData data;
+    if (originalThumbnail && !original.isNull()) data.originalThumbnail = thumbnailOf(original);
+    const int width = size.width();
+    const int height = size.height();
+    if (!bitonal.empty() && width > 0 && height > 0) {
+        data.isBlankCandidate = isBlankPage(bitonal.data(), width, height, kBlankPageMaxInkRatio);
+        data.hasPatchHeader =
+            !data.isBlankCandidate && detectSeparatorSheet(bitonal.data(), width, height);
+    }
+    if (!bitonalImage.isNull()) data.bitonalThumbnail = thumbnailOf(bitonalImage);
+    return data;
+}
+
+void PageBatch::takeDerived(BatchPage& page, PageDerivedData data)
+{
     if (!page.original.isNull()) {
         page.pageWidth = page.original.width();
         page.pageHeight = page.original.height();
-        if (forceThumbnail || page.originalThumbnail.isNull())
-            page.originalThumbnail = thumbnailOf(page.original);
+        if (!data.originalThumbnail.isNull())
+            page.originalThumbnail = QPixmap::fromImage(data.originalThumbnail);
     }
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;
     page.tDark = page.scanOutput.tDark;
-
-    if (page.bitonal.empty() || page.pageWidth <= 0 || page.pageHeight <= 0) {
-        page.isBlankCandidate = false;
-        page.hasPatchHeader = false;
-    } else {
-        page.isBlankCandidate = isBlankPage(page.bitonal.data(), page.pageWidth, page.pageHeight,
-                                            kBlankPageMaxInkRatio);
-        page.hasPatchHeader =
-            !page.isBlankCandidate &&
-            detectSeparatorSheet(page.bitonal.data(), page.pageWidth, page.pageHeight);
-    }
-    if (!page.bitonalImage.isNull()) page.bitonalThumbnail = thumbnailOf(page.bitonalImage);
+    page.isBlankCandidate = data.isBlankCandidate;
+    page.hasPatchHeader = data.hasPatchHeader;
+    if (!data.bitonalThumbnail.isNull())
+        page.bitonalThumbnail = QPixmap::fromImage(data.bitonalThumbnail);
 }
 
 void PageBatch::pushUndoSnapshot(int index)

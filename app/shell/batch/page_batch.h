@@ -11,13 +11,17 @@
 #include "app/shell/batch/batch_page.h"
 #include "app/shell/batch/split_document.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace TessivoCore::Pipeline {
 class Scanner;
@@ -27,6 +31,15 @@ namespace Tessivo {
 
 class PageSwapStore;
 struct RecoverableSession;
+
+// What PageBatch::refreshDerived makes from a page's images, computed apart from the page so
+// that a long command can make it off the GUI thread (PageBatch::deriveData).
+struct PageDerivedData {
+    QImage originalThumbnail;  // RGB32 within kThumbnailWidth x kThumbnailHeight; may be null
+    QImage bitonalThumbnail;   // the same; null without a display image
+    bool isBlankCandidate = false;
+    bool hasPatchHeader = false;
+};
 
 class PageBatch : public QObject {
     Q_OBJECT
@@ -84,6 +97,16 @@ public:
     // page's images. The original's thumbnail is kept unless `forceThumbnail` or it is null;
     // the 1-bit thumbnail is always rebuilt.
     static void refreshDerived(BatchPage& page, bool forceThumbnail);
+    // The thumbnails and flags refreshDerived makes, from the grey `original` (its thumbnail
+    // only when `originalThumbnail`), the display image `bitonalImage` and the 1-bit plane
+    // `bitonal` of `size` pixels. Any thread; reads only its arguments.
+    static PageDerivedData deriveData(const QImage& original, bool originalThumbnail,
+                                      const QImage& bitonalImage,
+                                      const std::vector<uint8_t>& bitonal, QSize size);
+    // refreshDerived with `data` made by deriveData from the page's current images: size and
+    // levels from the page, thumbnails (a null original thumbnail keeps the page's) and flags
+    // from `data`. GUI thread (it makes the pixmaps).
+    static void takeDerived(BatchPage& page, PageDerivedData data);
 
     // Saves page `index`'s grey original as a new undo step in the swap store and records its
     // settings; drops the oldest step (and its file) beyond kMaxUndoEntries; emits

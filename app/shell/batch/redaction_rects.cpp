@@ -1,6 +1,7 @@
 #include "app/shell/batch/redaction_rects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -42,6 +43,130 @@ QRect corners(int x1, int y1, int x2, int y2)
     return QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
 
+QList<QRect> clippedToPage(const QList<QRect>& rects, int width, int height)
+{
+    const QRect page(0, 0, width, height);
+    QList<QRect> out;
+    for (const QRect& rect : rects) {
+        const QRect kept = rect.intersected(page);
+        if (!kept.isEmpty()) out.append(kept);
+    }
+    return out;
+}
+
+using Corner = std::pair<double, double>;  // (x, y) in page pixels
+using Quad = std::array<Corner, 4>;        // corners in order around the edge
+using Span = std::pair<int, int>;          // first and last column, inclusive
+// Per band (its first row), the column spans covered so far.
+using BandSpans = std::map<int, std::vector<Span>>;
+
+// Where deskewPage moves a point of the page. Pixel centres sit on whole coordinates. The
+// straightened page shows at (x, y) what lay at
+// ((x - cx) c - (y - cy) s + cx, (x - cx) s + (y - cy) c + cy) before: a point goes the
+// inverse way.
+class PageTurn {
+public:
+    PageTurn(double angleDeg, int width, int height)
+        : c(std::cos(angleDeg * std::numbers::pi / 180.0)),
+          s(std::sin(angleDeg * std::numbers::pi / 180.0)),
+          cx((width - 1) * 0.5),
+          cy((height - 1) * 0.5)
+    {
+    }
+
+    Corner moved(double x, double y) const
+    {
+        return {(x - cx) * c + (y - cy) * s + cx, -(x - cx) * s + (y - cy) * c + cy};
+    }
+
+    // The turned outline of `rect`'s pixels, each covering +-0.5 around its centre.
+    Quad quadOf(const QRect& rect) const
+    {
+        const double x1 = rect.left() - 0.5;
+        const double x2 = rect.right() + 0.5;
+        const double y1 = rect.top() - 0.5;
+        const double y2 = rect.bottom() + 0.5;
+        return {moved(x1, y1), moved(x2, y1), moved(x2, y2), moved(x1, y2)};
+    }
+
+private:
+    double c;
+    double s;
+    double cx;
+    double cy;
+};
+
+// The quad's columns within the rows of the band that starts at row `band`: its corners in
+// the band and where its edges cross the band's upper and lower lines, clipped to the page.
+// False when the quad covers no column there.
+bool bandColumns(const Quad& quad, int band, int width, Span& columns)
+{
+    const double upper = band - 0.5;
+    const double lower = band + kDeskewBandRows - 0.5;
+    double left = INFINITY;
+    double right = -INFINITY;
+    const auto take = [&](double x) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto [ax, ay] = quad[i];
+        const auto [bx, by] = quad[(i + 1) % 4];
+        if (ay >= upper && ay <= lower) take(ax);
+        for (const double line : {upper, lower}) {
+            if (ay == by || line < std::min(ay, by) || line > std::max(ay, by)) continue;
+            take(ax + (bx - ax) * (line - ay) / (by - ay));
+        }
+    }
+    if (!(left <= right)) return false;
+    columns.first = std::max(static_cast<int>(std::floor(left + 0.5)), 0);
+    columns.second = std::min(static_cast<int>(std::ceil(right - 0.5)), width - 1);
+    return columns.first <= columns.second;
+}
+
+// Adds the spans of every band of page rows the quad reaches.
+void addBandSpans(const Quad& quad, int width, int height, BandSpans& bands)
+{
+    double top = quad[0].second;
+    double bottom = top;
+    for (const Corner& corner : quad) {
+        top = std::min(top, corner.second);
+        bottom = std::max(bottom, corner.second);
+    }
+    const int firstRow = std::max(static_cast<int>(std::floor(top + 0.5)), 0);
+    const int lastRow = std::min(static_cast<int>(std::ceil(bottom - 0.5)), height - 1);
+    for (int band = firstRow - firstRow % kDeskewBandRows; band <= lastRow;
+         band += kDeskewBandRows) {
+        Span columns;
+        if (bandColumns(quad, band, width, columns)) bands[band].push_back(columns);
+    }
+}
+
+// One rectangle per run of meeting spans of a band, top to bottom, then left to right; the
+// last band is cut at the page's bottom.
+QList<QRect> mergedBands(BandSpans& bands, int height)
+{
+    QList<QRect> out;
+    for (auto& [band, spans] : bands) {
+        std::sort(spans.begin(), spans.end());
+        const int rows = std::min(kDeskewBandRows, height - band);
+        const auto append = [&out, band, rows](const Span& span) {
+            out.append(QRect(QPoint(span.first, band), QSize(span.second - span.first + 1, rows)));
+        };
+        Span current = spans.front();
+        for (const Span& span : spans) {
+            if (span.first <= current.second + 1) {
+                current.second = std::max(current.second, span.second);
+                continue;
+            }
+            append(current);
+            current = span;
+        }
+        append(current);
+    }
+    return out;
+}
+
 }  // namespace
 
 QList<QRect> rotateRectsClockwise(const QList<QRect>& rects, int /*pageWidth*/, int pageHeight)
@@ -81,92 +206,15 @@ QList<QRect> cropRects(const QList<QRect>& rects, const QRect& crop)
 
 QList<QRect> deskewRects(const QList<QRect>& rects, int width, int height, double angle)
 {
-    QList<QRect> out;
-    if (width < 1 || height < 1) return out;
-    const QRect page(0, 0, width, height);
-    if (!std::isfinite(angle) || angle == 0.0) {
-        for (const QRect& rect : rects) {
-            const QRect kept = rect.intersected(page);
-            if (!kept.isEmpty()) out.append(kept);
-        }
-        return out;
-    }
+    if (width < 1 || height < 1) return {};
+    if (!std::isfinite(angle) || angle == 0.0) return clippedToPage(rects, width, height);
 
-    // Pixel centres sit on whole coordinates; a pixel covers +-0.5 around its centre. The
-    // straightened page shows at (x, y) what lay at
-    // ((x - cx) c - (y - cy) s + cx, (x - cx) s + (y - cy) c + cy) before: a point goes the
-    // inverse way.
-    const double r = angle * std::numbers::pi / 180.0;
-    const double c = std::cos(r);
-    const double s = std::sin(r);
-    const double cx = (width - 1) * 0.5;
-    const double cy = (height - 1) * 0.5;
-    const auto turned = [&](double x, double y) {
-        return std::pair{(x - cx) * c + (y - cy) * s + cx, -(x - cx) * s + (y - cy) * c + cy};
-    };
-
-    // Per band (its first row), the column spans [left, right] covered so far.
-    std::map<int, std::vector<std::pair<int, int>>> bands;
+    const PageTurn turn(angle, width, height);
+    BandSpans bands;
     for (const QRect& rect : rects) {
-        if (rect.isEmpty()) continue;
-        const double x1 = rect.left() - 0.5;
-        const double x2 = rect.right() + 0.5;
-        const double y1 = rect.top() - 0.5;
-        const double y2 = rect.bottom() + 0.5;
-        const std::pair<double, double> quad[4] = {turned(x1, y1), turned(x2, y1), turned(x2, y2),
-                                                   turned(x1, y2)};
-        double top = quad[0].second;
-        double bottom = top;
-        for (const auto& corner : quad) {
-            top = std::min(top, corner.second);
-            bottom = std::max(bottom, corner.second);
-        }
-        const int firstRow = std::max(static_cast<int>(std::floor(top + 0.5)), 0);
-        const int lastRow = std::min(static_cast<int>(std::ceil(bottom - 0.5)), height - 1);
-        for (int band = firstRow - firstRow % kDeskewBandRows; band <= lastRow;
-             band += kDeskewBandRows) {
-            // The quad's columns within the band's rows: its corners in the band and where
-            // its edges cross the band's upper and lower lines.
-            const double upper = band - 0.5;
-            const double lower = band + kDeskewBandRows - 0.5;
-            double left = INFINITY;
-            double right = -INFINITY;
-            const auto take = [&](double x) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            };
-            for (int i = 0; i < 4; ++i) {
-                const auto [ax, ay] = quad[i];
-                const auto [bx, by] = quad[(i + 1) % 4];
-                if (ay >= upper && ay <= lower) take(ax);
-                for (const double line : {upper, lower}) {
-                    if (ay == by || line < std::min(ay, by) || line > std::max(ay, by)) continue;
-                    take(ax + (bx - ax) * (line - ay) / (by - ay));
-                }
-            }
-            if (!(left <= right)) continue;
-            const int firstColumn = std::max(static_cast<int>(std::floor(left + 0.5)), 0);
-            const int lastColumn = std::min(static_cast<int>(std::ceil(right - 0.5)), width - 1);
-            if (firstColumn <= lastColumn) bands[band].emplace_back(firstColumn, lastColumn);
-        }
+        if (!rect.isEmpty()) addBandSpans(turn.quadOf(rect), width, height, bands);
     }
-    for (auto& [band, spans] : bands) {
-        std::sort(spans.begin(), spans.end());
-        const int rows = std::min(kDeskewBandRows, height - band);
-        auto current = spans.front();
-        for (const auto& span : spans) {
-            if (span.first <= current.second + 1) {
-                current.second = std::max(current.second, span.second);
-                continue;
-            }
-            out.append(QRect(QPoint(current.first, band),
-                             QSize(current.second - current.first + 1, rows)));
-            current = span;
-        }
-        out.append(
-            QRect(QPoint(current.first, band), QSize(current.second - current.first + 1, rows)));
-    }
-    return out;
+    return mergedBands(bands, height);
 }
 
 void burnRectsIntoImage(QImage& image, const QList<QRect>& rects)

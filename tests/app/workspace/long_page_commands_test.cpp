@@ -77,6 +77,37 @@ TEST_F(LongPageCommands, TheWindowKeepsProcessingEventsThroughAHundredPageComman
     for (int i = 0; i < 100; ++i) EXPECT_EQ(undoSteps(i), i % 3 == 0 ? 1 : 2) << i;
 }
 
+TEST_F(LongPageCommands, EachPageTakesTheThumbnailsAndFlagsOfItsNewPlanes)
+{
+    // Made on the computing thread beside the planes: stale values must not survive, and
+    // each page's must be what its own new images give.
+    QImage white(600, 500, QImage::Format_Grayscale8);
+    white.fill(255);
+    addPage(textPage(2.0));
+    addPage(white);
+    addPage(textPage(0.0));
+    for (int i = 0; i < 3; ++i) {
+        page(i).originalThumbnail = QPixmap();
+        page(i).bitonalThumbnail = QPixmap();
+        page(i).isBlankCandidate = i != 1;
+    }
+    ASSERT_TRUE(start("onApplyToAllPages"));
+    waitWhileBusy();
+
+    for (int i = 0; i < 3; ++i) {
+        Tessivo::BatchPage fresh = page(i);
+        Tessivo::PageBatch::refreshDerived(fresh, true);
+        EXPECT_EQ(page(i).isBlankCandidate, i == 1) << i;
+        EXPECT_EQ(page(i).hasPatchHeader, fresh.hasPatchHeader) << i;
+        EXPECT_FALSE(page(i).originalThumbnail.isNull()) << i;
+        EXPECT_EQ(page(i).originalThumbnail.toImage(), fresh.originalThumbnail.toImage()) << i;
+        EXPECT_EQ(page(i).bitonalThumbnail.toImage(), fresh.bitonalThumbnail.toImage()) << i;
+        EXPECT_EQ(page(i).bitonalImage.size(), page(i).original.size()) << i;
+    }
+    // Different pages, different thumbnails: none was taken from another page.
+    EXPECT_NE(page(0).bitonalThumbnail.toImage(), page(1).bitonalThumbnail.toImage());
+}
+
 TEST_F(LongPageCommands, AnotherCommandIsRefusedWhileOneRuns)
 {
     addTextPages(6);

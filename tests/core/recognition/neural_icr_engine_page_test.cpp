@@ -1,10 +1,15 @@
 #include "core/recognition/page_conditioning.h"
 #include "tests/core/recognition/model_folder.h"
 #include "tests/core/recognition/recognition_test_engine.h"
+#include "tests/support/heap_meter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <latch>
+#include <thread>
 #include <vector>
 
 namespace TessivoCore {
@@ -69,6 +74,52 @@ TEST(PrepareDetectorInput, EnlargesOnlyLowOrUnevenBitonalPagesAndSoftensThem)
     EXPECT_NEAR(prepared.extremeShare, 1.0, 1e-9);
 }
 
+// The whole-plane [p, 1, p] / (1 + 2p) filter (sigma 0.65), edge pixels repeated.
+std::vector<std::uint8_t> softenedByPlane(const BlockPage& page)
+{
+    const int W = page.width, H = page.height;
+    const float p = std::exp(-1.1834321f);
+    const float side = p / (1.0f + 2.0f * p), centre = 1.0f / (1.0f + 2.0f * p);
+    std::vector<float> across(page.pixels.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            across[std::size_t(y) * W + x] = side * page.at(x > 0 ? x - 1 : x, y) +
+                                             centre * page.at(x, y) +
+                                             side * page.at(x + 1 < W ? x + 1 : x, y);
+    std::vector<std::uint8_t> out(page.pixels.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float value = side * across[std::size_t(y > 0 ? y - 1 : y) * W + x] +
+                                centre * across[std::size_t(y) * W + x] +
+                                side * across[std::size_t(y + 1 < H ? y + 1 : y) * W + x] + 0.5f;
+            out[std::size_t(y) * W + x] =
+                static_cast<std::uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
+        }
+    return out;
+}
+
+// Softening a bitonal page at 300 dpi takes its copy and a few rows, not a plane of floats
+// four times the page's size, and gives the pixels of the whole-plane filter.
+TEST(PrepareDetectorInput, SoftensInPlaceWithAFewRows)
+{
+    const int side = 1000;
+    BlockPage page(side, side);
+    for (int y = 0; y < side; y += 40) page.block(y / 4, y, 700, 12);
+    page.block(0, side - 3, side, 3);
+    const std::uint64_t pageBytes = std::uint64_t(side) * side;
+    std::vector<std::uint8_t> softened;
+    {
+        const TessivoTest::HeapMeter meter;
+        const IcrPreparedPage prepared = prepare_detector_input(page.view(), 300, 300);
+        EXPECT_LT(meter.peak_bytes(), pageBytes + pageBytes / 4);
+        ASSERT_TRUE(prepared.bitonal);
+        ASSERT_EQ(prepared.view.width, side);
+        ASSERT_EQ(prepared.view.height, side);
+        softened.assign(prepared.view.data, prepared.view.data + pageBytes);
+    }
+    EXPECT_EQ(softened, softenedByPlane(page));
+}
+
 class PageRecognitionTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(TessivoTest::load_test_runtime()); }
@@ -107,6 +158,39 @@ TEST_F(PageRecognitionTest, SmallPagesFailAndBlankPagesHaveNoWords)
     EXPECT_TRUE(result.words.empty());
     EXPECT_TRUE(result.bitonalConditioned);
     EXPECT_EQ(result.deviceSummary, reader->state().deviceSummary);
+}
+
+// Pages read at once wait for their turn at conditioning and detection before they take
+// a conditioned copy or a detector input: six threads need about what two pages need.
+TEST_F(PageRecognitionTest, ConcurrentPagesTakeTurnsBeforeConditioning)
+{
+    const auto reader = engine("rec_fixed_65", "");
+    ASSERT_NE(reader, nullptr);
+    const int threads = 6;
+    std::vector<BlockPage> pages;
+    for (int i = 0; i < threads; ++i)
+        pages.push_back(BlockPage(1600, 1600).block(200, 200 + 40 * i, 900, 30));
+    read(*reader, pages[0], 1);  // the runtime's arena and caches, before measuring
+    std::uint64_t one = 0;
+    {
+        const TessivoTest::HeapMeter meter;
+        EXPECT_TRUE(read(*reader, pages[0], 1).ok);
+        one = meter.peak_bytes();
+    }
+    std::uint64_t many = 0;
+    {
+        const TessivoTest::HeapMeter meter;
+        std::latch start(threads);
+        std::vector<std::thread> readers;
+        for (int i = 0; i < threads; ++i)
+            readers.emplace_back([&, i] {
+                start.arrive_and_wait();
+                EXPECT_TRUE(read(*reader, pages[std::size_t(i)], 1).ok);
+            });
+        for (std::thread& thread : readers) thread.join();
+        many = meter.peak_bytes();
+    }
+    EXPECT_LT(many, 3 * one);
 }
 
 TEST_F(PageRecognitionTest, HandwrittenReadingsWinByTheRulesOfEachMode)

@@ -1,12 +1,12 @@
 // Deskew and re-binarisation of a whole batch: 100 generated A4 scans at 300 dpi (skewed
 // between -3 and 3.1 degrees, one in ten straight) imported into an offscreen MainWindow
-// as page intake adds them, then straightened by "Auto-Deskew All Pages" (the slot the
-// menu runs), beside tessivo-cli --deskew on the same pages as PNG files (a child process
-// that also writes its PDF).
-// Counters: seconds, pages per second, peak resident memory (the window's process during
-// the command, its peak reset before it; the command line's whole process tree), the pages
-// straightened, and for the window the longest time its GUI thread stayed away from event
-// processing during the command (longest_stall_ms) and its passes of event processing.
+// as page intake adds them, then straightened by "Auto-Deskew All Pages" or restyled by
+// "Apply to All Pages" (the slots the menus run), beside tessivo-cli --deskew on the same pages as
+// PNG files (a child process that also writes its PDF). Counters: seconds, pages per second, peak
+// resident memory (the window's process during the command, its peak reset before it; the command
+// line's whole process tree), the pages changed (straightened, restyled), and for the window the
+// longest time its GUI thread stayed away from event processing during the command
+// (longest_stall_ms) and its passes of event processing.
 //
 // One run of each takes minutes; pass --benchmark_repetitions=N for medians.
 //
@@ -84,7 +84,8 @@ const std::filesystem::path& scanFolder()
     return folder;
 }
 
-void BM_DeskewAllPages_Desktop(benchmark::State& state)
+// `slot`: the window's whole-batch command, as its menu runs it.
+void BM_PageCommand_Desktop(benchmark::State& state, const char* slot)
 {
     constexpr double kMiB = 1024.0 * 1024.0;
     for (auto _ : state) {
@@ -100,19 +101,19 @@ void BM_DeskewAllPages_Desktop(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         TessivoTest::EventLoopProbe probe;
-        QMetaObject::invokeMethod(window.get(), "onAutoDeskewAll");
+        QMetaObject::invokeMethod(window.get(), slot);
         while (Access::busy(*window)) QCoreApplication::processEvents();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         const double stallMs = probe.longestGapMs();
         const int turns = probe.turns();
 
         state.PauseTiming();
-        int straightened = 0;
-        for (const Tessivo::BatchPage& page : Access::pages(*window))
-            straightened += page.undoStack.isEmpty() ? 0 : 1;
+        int changed = 0;
+        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+            changed += page.undoStack.isEmpty() ? 0 : 1;
         state.SetIterationTime(seconds);
         state.counters["pages_per_s"] = kPageCount / seconds;
-        state.counters["straightened"] = straightened;
+        state.counters["pages_changed"] = changed;
         state.counters["longest_stall_ms"] = stallMs;
         state.counters["loop_turns"] = turns;
         state.counters["rss_before_MiB"] = rssBefore / kMiB;
@@ -121,7 +122,14 @@ void BM_DeskewAllPages_Desktop(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DeskewAllPages_Desktop)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PageCommand_Desktop, AutoDeskewAll, "onAutoDeskewAll")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PageCommand_Desktop, ApplyToAll, "onApplyToAllPages")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 void BM_DeskewAllPages_TessivoCli(benchmark::State& state)
 {
