@@ -1,5 +1,7 @@
 #include "bench/cli/process_tree_run.h"
 
+#include "tests/support/process_table.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -7,39 +9,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
 
 namespace TessivoBench {
 namespace {
-
-// Parent of every live process, from /proc/<pid>/stat.
-std::map<pid_t, pid_t> parents()
-{
-    std::map<pid_t, pid_t> result;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // The command name is in parentheses and may hold spaces: read after the last ')'.
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        result[pid_t(std::stol(name))] = parent;
-    }
-    return result;
-}
 
 double residentMb(pid_t pid)
 {
@@ -51,12 +29,12 @@ double residentMb(pid_t pid)
 
 double treeResidentMb(pid_t root)
 {
-    const std::map<pid_t, pid_t> parentOf = parents();
+    const std::map<pid_t, TessivoTest::ProcessEntry> processes = TessivoTest::process_table();
     std::set<pid_t> tree{root};
     for (bool grown = true; grown;) {
         grown = false;
-        for (const auto& [pid, parent] : parentOf)
-            if (tree.count(parent) && tree.insert(pid).second) grown = true;
+        for (const auto& [pid, process] : processes)
+            if (tree.count(process.parent) && tree.insert(pid).second) grown = true;
     }
     double total = 0;
     for (const pid_t pid : tree) total += residentMb(pid);

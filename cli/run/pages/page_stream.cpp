@@ -47,9 +47,10 @@ int availableCpuCount()
     return std::max(1, CPU_COUNT(&set));
 }
 
-int preparationSlots(const CliRunSettings& settings, int workers)
+int preparationSlots(const CliRunSettings& settings, int engine, int workers)
 {
-    const int count = settings.autoOrient ? workers : (settings.needOcr ? 2 : 4);
+    int count = settings.needOcr ? 2 : 4;
+    if (settings.autoOrient) count = settings.needOcr && engine == 1 ? workers / 2 : workers;
     return std::clamp(count, 1, std::max(1, workers));
 }
 
@@ -64,7 +65,7 @@ CliPageStream::CliPageStream(const PagePreparationContext& preparation, PageComm
     } catch (const std::system_error&) {
         workers_ = 1;
     }
-    preparationSlots_ = preparationSlots(preparation.settings, workers_);
+    preparationSlots_ = preparationSlots(preparation.settings, preparation.ocr.engine, workers_);
 }
 
 CliPageStream::~CliPageStream()

@@ -40,11 +40,15 @@ int availableCpuCount();
 // The bytes of finished pages that may wait for their commit (note 2).
 inline constexpr std::size_t kFinishedPageBytes = std::size_t(48) << 20;
 
-// Pages in their preparation stage at once (note 1): two keep the recognising workers fed;
-// a run without recognition, where preparing is the whole work, prepares up to four; with
-// --auto-orient preparing reads every page up to four times with the system OCR, and every
-// worker may prepare.
-int preparationSlots(const CliRunSettings& settings, int workers);
+// Pages in their preparation stage at once (note 1), for a run whose recognition uses
+// `engine` (0 the system OCR, 1 the neural recogniser): two keep the recognising workers fed;
+// a run without recognition, where preparing is the whole work, prepares up to four. With
+// --auto-orient preparing reads every page up to four times with the system OCR: every worker
+// may prepare, but only half of them when the neural recogniser reads the pages: that
+// preparation takes about as much CPU time per page as neural recognition, so half keep it
+// fed, and each page read for its orientation at once holds a system OCR worker process
+// (some 40 MB) besides its gray page.
+int preparationSlots(const CliRunSettings& settings, int engine, int workers);
 
 class CliPageStream {
 public:

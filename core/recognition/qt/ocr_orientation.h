@@ -24,8 +24,8 @@ namespace Tessivo {
 // as it stands all give 0. Another turn wins only with a score of at least 16 that also
 // exceeds 6 plus 1.2 times the unturned page's score; ties keep the earlier candidate.
 //
-// Blocks for up to four OCR runs, one after the other, in the caller's thread's OCR
-// worker process. Re-entrant, no state.
+// Blocks for up to four OCR runs, one after the other, each in an OCR worker process
+// borrowed from the process's pool. Re-entrant, no state.
 int detectOrientationByOcr(const QImage& page);
 
 // One candidate turn (0, 90, 180 or 270) and its readability score.

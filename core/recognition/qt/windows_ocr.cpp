@@ -1,6 +1,6 @@
 #include "core/recognition/qt/windows_ocr.h"
 
-#include "platform/ocr/worker/system_ocr_worker.h"
+#include "platform/ocr/worker/system_ocr_worker_pool.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -119,10 +119,9 @@ OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& e
     }
 
     using TessivoCore::SystemOcrOutcome;
-    const TessivoCore::SystemOcrPage page =
-        TessivoCore::SystemOcrWorker::for_this_thread().recognize(
-            reinterpret_cast<const unsigned char*>(bmp.constData()),
-            static_cast<std::size_t>(bmp.size()), limit);
+    const TessivoCore::SystemOcrPage page = TessivoCore::SystemOcrWorkerPool::shared().recognize(
+        reinterpret_cast<const unsigned char*>(bmp.constData()),
+        static_cast<std::size_t>(bmp.size()), limit);
     const QString reason = QString::fromStdString(page.reason);
     if (page.outcome == SystemOcrOutcome::unavailable)
         result.warning = QStringLiteral("Windows OCR unavailable: %1").arg(reason);

@@ -37,8 +37,9 @@ inline constexpr std::chrono::milliseconds kWindowsOcrPageLimit = std::chrono::m
 // `limit` fails with "Windows OCR failed: the page took longer than the <limit> s time
 // limit".
 //
-// The service runs in the calling thread's OCR worker process, which is killed when the
-// limit passes and started again for the next page. Blocks until the page is read or the
+// The service runs in an OCR worker process borrowed from the process's pool
+// (system_ocr_worker_pool.h) for the call; it is killed when the limit passes and started
+// again for its next page. Blocks until the page is read or the
 // limit passes; re-entrant, any thread may call it. Never throws.
 OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& exclusions, int dpiX,
                                       int dpiY,

@@ -60,12 +60,6 @@ const std::string& SystemOcrWorker::default_program()
     return program;
 }
 
-SystemOcrWorker& SystemOcrWorker::for_this_thread()
-{
-    thread_local SystemOcrWorker worker;
-    return worker;
-}
-
 SystemOcrWorker::SystemOcrWorker(std::string program) : program_(std::move(program))
 {
 }

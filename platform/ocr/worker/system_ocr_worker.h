@@ -5,8 +5,8 @@
 // The child is the program "tessivo-ocr-worker", built with the application; it reads
 // pages with read_system_ocr_page (system_ocr_page.h) and talks over a socket pair given
 // as its standard input and output (system_ocr_wire.h). One child serves page after page
-// and is started again only after it was killed or died. Used by the "Windows OCR" layer
-// of text recognition, one worker per calling thread.
+// and is started again only after it was killed or died. Lent to the threads that read pages
+// by the process's worker pool (system_ocr_worker_pool.h).
 #pragma once
 
 #include "platform/ocr/system_ocr_page.h"
@@ -24,10 +24,6 @@ public:
     // The worker program beside the running program when there is one there, else the
     // one of the build this program comes from.
     static const std::string& default_program();
-
-    // The calling thread's worker: made on first use, ended (its child killed) when the
-    // thread ends.
-    static SystemOcrWorker& for_this_thread();
 
     // Starts nothing yet: the child starts with the first page.
     explicit SystemOcrWorker(std::string program = default_program());

@@ -10,13 +10,13 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -78,15 +78,28 @@ void trim_when_idle(int channel, std::string& bmp)
     ::malloc_trim(0);
 }
 
+// A client that goes while a page is being read would otherwise leave this process reading
+// on for minutes: this process ends as soon as the other end of its stream closes, which it
+// does when the client process ends, however it ends.
+// Notes 1: not the parent-death signal: it comes when the thread that started this process
+// ends, and the client's threads take turns with its children.
+void end_with_the_client(int channel)
+{
+    std::thread([channel] {
+        pollfd hangUp{channel, POLLRDHUP, 0};
+        while (::poll(&hangUp, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }).detach();
+}
+
 }  // namespace
 
 int main()
 {
-    // A client that dies while a page is being read would otherwise leave this process
-    // reading on for minutes; the signal comes when the client's thread that started it ends.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int channel = take_channel();
     if (channel < 0) return 2;
+    end_with_the_client(channel);
     const char* fault = std::getenv("TESSIVO_OCR_WORKER_FAULT");
     const std::string fault_name = fault ? fault : "";
 

@@ -3,8 +3,7 @@
 // (1-bit page, colour plane, page record).
 #include "cli/run/pages/page_stream.h"
 
-#include "cli/run/scan_parameters_from_command_line.h"
-#include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/cli/run/pages/stream_test_run.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/heap_meter.h"
 
@@ -44,22 +43,12 @@ std::uint64_t streamingPeak(int count, const CliRunSettings& settings, int worke
 {
     const TessivoTest::HeapMeter meter;
     {
-        TessivoCore::Pipeline::Scanner scanner(2);
-        const TessivoCore::ScanParameters parameters =
-            scanParametersFromCommandLine(settings.style, settings.stroke);
-        const OcrSettings ocr;
-        PageSwapStore store;
-        std::vector<CliSwappedPage> pages;
-        CliRunState state;
-        OcrDumpFile dump;
-        const StampSettings stamp;
-        const PagePreparationContext preparation{settings, ocr, scanner, parameters};
-        PageCommitContext commit{settings, state, store, pages, dump, stamp};
-        CliPageStream stream(preparation, commit, workers);
+        TessivoTest::StreamTestRun run(settings);
+        CliPageStream stream(run.preparation, run.commit, workers);
         for (int i = 0; i < count; ++i)
             EXPECT_TRUE(stream.submit(drawnPage(i, settings.mrc), QStringLiteral("page.png")));
         EXPECT_TRUE(stream.drain());
-        EXPECT_EQ(state.pagesKept, count);
+        EXPECT_EQ(run.state.pagesKept, count);
     }
     return meter.peak_bytes();
 }
@@ -81,12 +70,10 @@ TEST(PageStreamMemory, PeakDoesNotGrowWithThePageCount)
     const std::uint64_t slackPerPage = 4096;
     const int pages = 3;
     for (const Case& c : cases) {
-        CliRunSettings settings;
-        settings.format = c.mrc ? QStringLiteral("mrc") : QStringLiteral("pdfa");
+        CliRunSettings settings = TessivoTest::crisp_pdfa_settings();
+        if (c.mrc) settings.format = QStringLiteral("mrc");
         settings.mrc = c.mrc;
         settings.deskew = c.deskew;
-        settings.style = QStringLiteral("crisp");
-        settings.stroke = QStringLiteral("thin");
         const std::uint64_t few = streamingPeak(pages, settings);
         const std::uint64_t twice = streamingPeak(2 * pages, settings);
         ASSERT_GT(few, std::uint64_t(kPageWidth) * kPageHeight) << c.name;
@@ -97,10 +84,7 @@ TEST(PageStreamMemory, PeakDoesNotGrowWithThePageCount)
 TEST(PageStreamMemory, PagesInFlightAreBoundedByTheWorkersNotThePages)
 {
     TessivoTest::ensure_gui_application();
-    CliRunSettings settings;
-    settings.format = QStringLiteral("pdfa");
-    settings.style = QStringLiteral("crisp");
-    settings.stroke = QStringLiteral("thin");
+    const CliRunSettings settings = TessivoTest::crisp_pdfa_settings();
     const int workers = 3;
     const std::uint64_t few = streamingPeak(workers, settings, workers);
     const std::uint64_t many = streamingPeak(4 * workers, settings, workers);

@@ -1,5 +1,6 @@
 #include "platform/ocr/worker/system_ocr_worker.h"
 
+#include "platform/ocr/system_ocr_wire.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/text_page.h"
@@ -8,8 +9,18 @@
 
 #include <QBuffer>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
+
+extern char** environ;
 
 namespace TessivoCore {
 namespace {
@@ -143,6 +154,46 @@ TEST(SystemOcrWorker, AWorkerThatHangsDiesOrBabblesFailsOnlyItsPage)
         if (c.program != missing)
             expectSamePage(worker.recognize(bytes(page), page.size(), kRoomy), inProcess, c.name);
     }
+}
+
+// A client that goes while its page is being read takes its worker with it: the worker
+// program watches its stream.
+TEST(SystemOcrWorker, AWorkerEndsWhenItsClientGoesMidPage)
+{
+    const std::string page = textPage();
+    ::setenv("TESSIVO_OCR_WORKER_FAULT", "hang", 1);
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    const std::string program = SystemOcrWorker::default_program();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    ::unsetenv("TESSIVO_OCR_WORKER_FAULT");
+
+    const auto noDeadline = std::chrono::steady_clock::time_point::max();
+    const std::string environment = encode_environment(current_system_ocr_environment());
+    EXPECT_EQ(write_frame(ends[0], environment.data(), environment.size(), noDeadline),
+              FrameResult::done);
+    EXPECT_EQ(write_frame(ends[0], page.data(), page.size(), noDeadline), FrameResult::done);
+    ::close(ends[0]);
+
+    // The child's process descriptor turns readable when it ends.
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    ASSERT_GE(process, 0);
+    pollfd ended{process, POLLIN, 0};
+    const bool endedInTime = ::poll(&ended, 1, 20000) == 1;
+    ::close(process);
+    if (!endedInTime) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(endedInTime) << "the worker read on after its client went";
+    EXPECT_TRUE(WIFEXITED(status)) << status;
 }
 
 }  // namespace
