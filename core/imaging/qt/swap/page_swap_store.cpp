@@ -237,8 +237,11 @@ bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId,
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         quint64 number = 0;
-        bool remove = name.startsWith(QStringLiteral("undo_"), Qt::CaseInsensitive) &&
-                      name.endsWith(QStringLiteral(".tqraw"), Qt::CaseInsensitive);
+        // A pending state file was never put in place: the state file beside it is the page's.
+        bool remove = (name.startsWith(QStringLiteral("undo_"), Qt::CaseInsensitive) &&
+                       name.endsWith(QStringLiteral(".tqraw"), Qt::CaseInsensitive)) ||
+                      (name.startsWith(QStringLiteral("pending_"), Qt::CaseInsensitive) &&
+                       name.endsWith(QStringLiteral(".tqpage"), Qt::CaseInsensitive));
         if (!remove && !keepIds.isEmpty()) {
             const bool numbered = parse_numbered_name(name, QStringLiteral("pristine_"),
                                                       QStringLiteral(".tqraw"), number) ||
@@ -260,6 +263,7 @@ void PageSwapStore::removePageFiles(qint64 id)
     QFile::remove(originalJpegPath(id));
     QFile::remove(colourLayersPath(id));
     QFile::remove(statePath(id));
+    QFile::remove(pendingStatePath(id));
     const QDir dir(folder);
     const QString undoPattern = QStringLiteral("undo_%1_*.tqraw").arg(id);
     for (const QString& name :

@@ -7,6 +7,7 @@
 // Files of a session folder (%1 swap id, %2 undo version, plain decimal):
 //   "pristine_%1.tqraw"  grey page as it came in          (writeRawGray / readRawGray)
 //   "state_%1.tqpage"    working state                     (savePageState, saveBitonalState)
+//   "pending_%1.tqpage"  working state written aside       (writePageStateFile)
 //   "undo_%1_%2.tqraw"   grey image before edit %2         (writeRawGray / readRawGray)
 //   "orig_%1.jpg"        colour or grey original, JPEG 90  (saveOriginalJpeg)
 //   "layers_%1.bin"      coded colour layers of a page     (saveColourLayers)
@@ -20,7 +21,8 @@
 // read, adopted or deleted.
 //
 // Each owner (desktop window, batch job, command line) has its own store and uses it from
-// one thread. Stores of one process and of other processes coordinate only through the
+// one thread; the static file functions serve other threads on paths the owner gave them.
+// Stores of one process and of other processes coordinate only through the
 // lock file and the process id in the manifest.
 //
 // Builds on the 1-bit packing of core/imaging/bit_packing.h and the file lock layer
@@ -89,6 +91,22 @@ public:
     // All planes of the state file, or false with `out` unchanged (missing file, short
     // header or plane, wrong magic, side outside 1..32768, failed allocation).
     bool loadPageState(qint64 id, SwapPageState& out) const;
+    // savePageState and loadPageState on the file at `path` (false for an empty path), for
+    // any thread: nothing of the store is read.
+    static bool writePageStateFile(const QString& path, const QImage& gray,
+                                   const std::vector<uint8_t>& scanMap,
+                                   const std::vector<uint8_t>& bitonal);
+    static bool loadPageStateFile(const QString& path, SwapPageState& out);
+    // A state file written aside: another thread writes the pending file
+    // (writePageStateFile on pendingStatePath) while the owner keeps the state file, and the
+    // owner puts it in place with commitPendingState. So a state file changes only on the
+    // owner's thread, in one step, and a write cut short leaves it whole.
+    QString pendingStatePath(qint64 id) const;
+    // Replaces the state file of `id` by its pending file. False when there is none; false
+    // too when it cannot be moved, the pending file then removed and the state file as it was.
+    bool commitPendingState(qint64 id);
+    // Removes the pending file of `id`, when there is one.
+    void removePendingState(qint64 id);
     // Batch form: only the 1-bit plane. False unless `bitonal` holds width x height bytes
     // and both sides are in 1..32768, and on any write failure.
     bool saveBitonalState(qint64 id, const std::vector<uint8_t>& bitonal, int width, int height);
@@ -161,12 +179,13 @@ public:
     static bool removeSession(const QString& folder);
     // Takes over a crashed session's folder: locks `folder`, drops the fresh folder, makes
     // new swap ids start above `maxKeptId`, restarts undo numbering, deletes every undo
-    // snapshot and (when `keepIds` is not empty) the pristine and state files of other ids.
-    // False, changing nothing, when `folder` is empty, missing or not a folder of this user,
-    // when its lock is held (by another process, or another store of this one), or when
-    // `maxKeptId` is above kMaxSwapId.
+    // snapshot and pending state file and (when `keepIds` is not empty) the pristine and state
+    // files of other ids. False, changing nothing, when `folder` is empty, missing or not a folder
+    // of this user, when its lock is held (by another process, or another store of this one), or
+    // when `maxKeptId` is above kMaxSwapId.
     bool adoptSession(const QString& folder, qint64 maxKeptId, const QSet<qint64>& keepIds);
-    // Deletes the pristine, original, colour layer, state and undo files of one page.
+    // Deletes the pristine, original, colour layer, state, pending state and undo files of
+    // one page.
     void removePageFiles(qint64 id);
     // Deletes every file of the session folder except "session.lock"; sub-folders stay.
     void clearSessionFiles();

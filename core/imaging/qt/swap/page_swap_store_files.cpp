@@ -2,6 +2,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 
 #include "core/imaging/bit_packing.h"
+#include "core/imaging/qt/swap/swap_file_access.h"
 #include "core/imaging/qt/swap/swap_plane_io.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "core/imaging/swap/swap_file_format.h"
@@ -12,6 +13,8 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace Tessivo {
 
@@ -46,6 +49,7 @@ bool write_state_file(const QString& path, int width, int height, std::uint32_t 
                       const QImage& gray, const std::vector<uint8_t>* scanMap,
                       const TessivoCore::BitonalPage* bitonal)
 {
+    noteSwapFileAccess(path, SwapFileAccess::Write);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     std::uint8_t header[kStateHeaderBytes];
@@ -61,9 +65,15 @@ bool write_state_file(const QString& path, int width, int height, std::uint32_t 
     return file.commit();
 }
 
-// Reads a state file's header; false unless the magic and both sides are valid.
-bool read_state_header(QFile& file, std::int32_t& width, std::int32_t& height, std::uint32_t& flags)
+// Opens the state file at `path` unbuffered and reads its header, leaving the file at the
+// first plane; false unless it opens and the magic and both sides are valid.
+bool open_state_file(const QString& path, QFile& file, std::int32_t& width, std::int32_t& height,
+                     std::uint32_t& flags)
 {
+    if (path.isEmpty()) return false;
+    noteSwapFileAccess(path, SwapFileAccess::Read);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
     std::uint8_t header[kStateHeaderBytes];
     if (!read_all(file, header, kStateHeaderBytes)) return false;
     width = static_cast<std::int32_t>(get_u32(header + 4));
@@ -108,6 +118,11 @@ QString PageSwapStore::statePath(qint64 id) const
     return sessionFile(QStringLiteral("state_%1.tqpage").arg(id));
 }
 
+QString PageSwapStore::pendingStatePath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("pending_%1.tqpage").arg(id));
+}
+
 QString PageSwapStore::undoPath(qint64 id, qint64 version) const
 {
     return sessionFile(QStringLiteral("undo_%1_%2.tqraw").arg(id).arg(version));
@@ -134,6 +149,24 @@ bool PageSwapStore::hasState(qint64 id) const
     return !path.isEmpty() && QFile::exists(path);
 }
 
+bool PageSwapStore::commitPendingState(qint64 id)
+{
+    const QString pending = pendingStatePath(id);
+    if (pending.isEmpty() || !QFile::exists(pending)) return false;
+    // std::filesystem::rename replaces the state file in one step; QFile::rename refuses to.
+    std::error_code error;
+    std::filesystem::rename(pending.toStdU16String(), statePath(id).toStdU16String(), error);
+    if (!error) return true;
+    QFile::remove(pending);
+    return false;
+}
+
+void PageSwapStore::removePendingState(qint64 id)
+{
+    const QString pending = pendingStatePath(id);
+    if (!pending.isEmpty()) QFile::remove(pending);
+}
+
 void PageSwapStore::removeUndo(qint64 id, qint64 version)
 {
     const QString path = undoPath(id, version);
@@ -144,7 +177,13 @@ bool PageSwapStore::savePageState(qint64 id, const QImage& gray,
                                   const std::vector<uint8_t>& scanMap,
                                   const std::vector<uint8_t>& bitonal)
 {
-    const QString path = statePath(id);
+    return writePageStateFile(statePath(id), gray, scanMap, bitonal);
+}
+
+bool PageSwapStore::writePageStateFile(const QString& path, const QImage& gray,
+                                       const std::vector<uint8_t>& scanMap,
+                                       const std::vector<uint8_t>& bitonal)
+{
     if (path.isEmpty() || gray.isNull()) return false;
     const QImage plane = gray.format() == QImage::Format_Grayscale8
                              ? gray
@@ -187,15 +226,16 @@ bool PageSwapStore::saveBitonalState(qint64 id, const TessivoCore::BitonalPage& 
 
 bool PageSwapStore::loadPageState(qint64 id, SwapPageState& out) const
 {
-    const QString path = statePath(id);
-    if (path.isEmpty()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    return loadPageStateFile(statePath(id), out);
+}
 
+bool PageSwapStore::loadPageStateFile(const QString& path, SwapPageState& out)
+{
+    QFile file;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t flags = 0;
-    if (!read_state_header(file, width, height, flags)) return false;
+    if (!open_state_file(path, file, width, height, flags)) return false;
     const auto n = static_cast<size_t>(std::int64_t{width} * height);
 
     SwapPageState loaded;
@@ -223,14 +263,12 @@ bool PageSwapStore::loadPageState(qint64 id, SwapPageState& out) const
 
 bool PageSwapStore::loadBitonalPage(qint64 id, TessivoCore::BitonalPage& out) const
 {
-    const QString path = statePath(id);
-    if (path.isEmpty()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    QFile file;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t flags = 0;
-    if (!read_state_header(file, width, height, flags) || !(flags & kFlagBitonal)) return false;
+    if (!open_state_file(statePath(id), file, width, height, flags) || !(flags & kFlagBitonal))
+        return false;
     // The grey and scan-map planes before it are width x height bytes each.
     const qint64 plane = qint64{width} * height;
     const qint64 skipped = (flags & kFlagNoGray ? 0 : plane) + (flags & kFlagScanMap ? plane : 0);

@@ -1,5 +1,6 @@
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 
+#include "core/imaging/qt/swap/swap_file_access.h"
 #include "core/imaging/qt/swap/swap_plane_io.h"
 #include "core/imaging/swap/swap_file_format.h"
 
@@ -21,6 +22,7 @@ bool writeRawGray(const QString& path, const QImage& image)
     if (gray.isNull() || !is_valid_side(gray.width()) || !is_valid_side(gray.height()))
         return false;
 
+    noteSwapFileAccess(path, SwapFileAccess::Write);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     std::uint8_t header[kRawHeaderBytes];
@@ -35,6 +37,7 @@ bool writeRawGray(const QString& path, const QImage& image)
 QImage readRawGray(const QString& path)
 {
     if (path.isEmpty()) return {};
+    noteSwapFileAccess(path, SwapFileAccess::Read);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
     std::uint8_t header[kRawHeaderBytes];

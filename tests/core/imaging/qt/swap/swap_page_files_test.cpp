@@ -293,6 +293,37 @@ TEST(SwapPageState, FailedWriteKeepsEarlierFile)
         << "state and lock only";
 }
 
+// A state written aside by another thread replaces the page's state only when the owner
+// commits it, in one step; until then, and when nothing is pending, the state stays.
+TEST(SwapPageState, APendingStateReplacesTheStateOnlyWhenCommitted)
+{
+    PageSwapStore store;
+    const QImage first = gradient(13, 5);
+    const QImage second = gradient(7, 9);
+    ASSERT_TRUE(store.savePageState(3, first, {}, {}));
+    ASSERT_TRUE(PageSwapStore::writePageStateFile(store.pendingStatePath(3), second, {},
+                                                  std::vector<uint8_t>(63, 255)));
+    SwapPageState state;
+    ASSERT_TRUE(store.loadPageState(3, state));
+    EXPECT_EQ(state.gray, first);
+
+    EXPECT_TRUE(store.commitPendingState(3));
+    ASSERT_TRUE(PageSwapStore::loadPageStateFile(store.statePath(3), state));
+    EXPECT_EQ(state.gray, second);
+    EXPECT_EQ(state.bitonal, std::vector<uint8_t>(63, 255));
+    EXPECT_FALSE(QFile::exists(store.pendingStatePath(3)));
+
+    EXPECT_FALSE(store.commitPendingState(3)) << "nothing pending";
+    EXPECT_FALSE(store.commitPendingState(4)) << "no page";
+    ASSERT_TRUE(PageSwapStore::writePageStateFile(store.pendingStatePath(3), first, {}, {}));
+    store.removePendingState(3);
+    EXPECT_FALSE(store.commitPendingState(3)) << "removed";
+    ASSERT_TRUE(store.loadPageState(3, state));
+    EXPECT_EQ(state.gray, second);
+    EXPECT_FALSE(PageSwapStore::writePageStateFile(QString(), first, {}, {}));
+    EXPECT_FALSE(PageSwapStore::loadPageStateFile(QString(), state));
+}
+
 // Coded colour layers come back as they were kept; refused and damaged files leave the
 // caller's layers as they were.
 TEST(SwapColourLayers, KeptLayersComeBackAsTheyWere)

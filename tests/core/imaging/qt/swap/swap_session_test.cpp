@@ -323,7 +323,7 @@ TEST(SwapSession, AdoptionKeepsOnlyListedPages)
 {
     const fs::path folder = plant_session(temp_root(), "TessivoSwap_adopt1", true, 0);
     for (const char* name : {"undo_3_12.tqraw", "state_4.tqpage", "state_3.tqpage", "orig_4.jpg",
-                             "notes.txt", "STATE_5.TQPAGE", "state_x.tqpage"})
+                             "notes.txt", "STATE_5.TQPAGE", "state_x.tqpage", "pending_3.tqpage"})
         ASSERT_TRUE(TessivoTest::write_file_bytes(folder / name, "x"));
     {
         PageSwapStore store;
@@ -332,8 +332,9 @@ TEST(SwapSession, AdoptionKeepsOnlyListedPages)
         EXPECT_EQ(store.lastSwapId, 8);
         const char* kept[] = {"state_3.tqpage", "orig_4.jpg", "recovery_session.json",
                               "session.lock",   "notes.txt",  "state_x.tqpage"};
+        // A pending state never put in place: the page's state is the one beside it.
         const char* gone[] = {"undo_3_12.tqraw", "state_4.tqpage", "STATE_5.TQPAGE",
-                              "pristine_1.tqraw"};
+                              "pristine_1.tqraw", "pending_3.tqpage"};
         for (const char* name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
         for (const char* name : gone) EXPECT_FALSE(fs::exists(folder / name)) << name;
     }
@@ -452,6 +453,7 @@ TEST(SwapSession, PageAndSessionRemovals)
         ASSERT_TRUE(store.saveBitonalState(id, std::vector<uint8_t>(4, 0), 2, 2));
         ASSERT_TRUE(store.saveOriginalJpeg(id, page));
     }
+    ASSERT_TRUE(PageSwapStore::writePageStateFile(store.pendingStatePath(1), page, {}, {}));
     store.removePageFiles(1);
     const QDir dir(store.sessionFolder());
     EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
