@@ -1,8 +1,6 @@
 #include "app/shell/control_state.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QSignalBlocker>
 
 namespace Tessivo {
 
@@ -14,13 +12,6 @@ bool isChecked(const QAction* action)
 void setChecked(QAction* action, bool checked)
 {
     if (action) action->setChecked(checked);
-}
-
-void showIndexQuietly(QComboBox* combo, int index)
-{
-    if (!combo) return;
-    const QSignalBlocker blocker(combo);
-    combo->setCurrentIndex(index);
 }
 
 }  // namespace Tessivo

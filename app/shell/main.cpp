@@ -8,6 +8,9 @@
 
 #include <QApplication>
 
+#include <functional>
+#include <utility>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -19,8 +22,9 @@ int main(int argc, char** argv)
     Tessivo::showStartupWindow(window, options);
     Tessivo::scheduleStartupActions(
         &window, options,
-        {[&] {
-             Tessivo::deferredStartupImport(window, options.startupFiles, options.splitPreview);
+        {[&](std::function<void()> done) {
+             Tessivo::deferredStartupImport(window, options.startupFiles, options.splitPreview,
+                                            std::move(done));
          },
          [&] { window.offerCrashRecovery(); },
          [&] { Tessivo::captureUiSnapshot(window, app, options.snapshotPath); }});

@@ -5,6 +5,7 @@
 #include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_palette.h"
@@ -72,9 +73,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectViewer();
     connectScannerController();
     connectBatchWorker();
-    resizeDocks({batchDock, inspectorDock}, {200, 344}, Qt::Horizontal);
+    resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
 
-    liveThresholdClock.start();
     if (engineStatusLabel)
         engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
 }
@@ -221,32 +221,7 @@ void MainWindow::showToolHint(ViewerTool tool)
     QAction* const toolActions[] = {panAction, cropAction, eraseAction, redactAction};
     const int index = static_cast<int>(tool);
     if (index >= 0 && index < 4 && toolActions[index]) toolActions[index]->setChecked(true);
-    if (!toolHintLabel) return;
-    switch (tool) {
-        case ViewerTool::Crop:
-            setTranslatedText(
-                toolHintLabel,
-                QStringLiteral(
-                    "Drag a box on the page to crop tightly (Space+Drag to pan, Esc to finish)."));
-            break;
-        case ViewerTool::Erase:
-            setTranslatedText(
-                toolHintLabel,
-                QStringLiteral(
-                    "Drag rectangles over staple marks or border noise to whiten (Ctrl+Z undo)."));
-            break;
-        case ViewerTool::Redact:
-            setTranslatedText(toolHintLabel,
-                              QStringLiteral("Drag rectangles to permanently burn solid black & "
-                                             "strip OCR words underneath."));
-            break;
-        default:
-            setTranslatedText(
-                toolHintLabel,
-                QStringLiteral(
-                    "Drag to pan • Scroll wheel to zoom • Hold Space to peek Original scan."));
-            break;
-    }
+    if (inspector) inspector->showToolHint(tool);
 }
 
 // Warns once per scan that the scanner delivered 1-bit pages, unless the user ticked
@@ -300,12 +275,7 @@ void MainWindow::applyTheme(AppThemeId theme)
             QStringLiteral("color: %1; font-size: 11px; padding-right: 10px;")
                 .arg(palette.textMuted));
     }
-    if (inspectorHeaderLabel) {
-        inspectorHeaderLabel->setStyleSheet(
-            QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 6px; "
-                           "padding: 7px 9px; color: %3; font-size: 11px; font-weight: 600;")
-                .arg(palette.panelBackground, palette.controlBorder, palette.textSecondary));
-    }
+    if (inspector) inspector->applyTheme(palette);
 
     redrawThemedIcons(this);
     for (const IconBinding& binding : iconBindings) {

@@ -54,8 +54,6 @@ class QLabel;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
-class QSlider;
 class QToolButton;
 
 namespace TessivoCore::Pipeline {
@@ -63,7 +61,6 @@ class Scanner;
 }
 namespace TessivoCore::Export {
 struct PdfEmbeddedAttachment;
-struct PdfStreamedPage;
 }  // namespace TessivoCore::Export
 
 namespace Tessivo {
@@ -71,6 +68,7 @@ namespace Tessivo {
 class BatchThumbnailList;
 class BatchWorker;
 class DocumentViewer;
+class PageInspector;
 struct DocumentSummaryView;
 class SearchRedactDialog;
 struct RecoverableSession;
@@ -89,7 +87,6 @@ struct ScanDialogChoices;
 struct SplitMarkSnapshot;
 struct SplitRule;
 struct StampSettings;
-struct TiffStreamedPage;
 struct UnifiedExportOptions;
 
 class MainWindow : public QMainWindow {
@@ -104,9 +101,11 @@ public:
     // engine (its threads are joined); Qt deletes the children.
     ~MainWindow() override;
 
-    // Imports document files into the batch in order. Nothing while busy or for an empty
-    // list.
-    void importFilePaths(const QStringList& paths);
+    // Imports document files into the batch in order as the window's task and returns while
+    // it runs (the window stays usable; its other long commands are refused meanwhile).
+    // `done` (may be empty) runs on the GUI thread once the run has ended and reported, and
+    // at once when nothing is imported: while busy or for an empty list.
+    void importFilePaths(const QStringList& paths, std::function<void()> done = {});
     // Offers to resume the newest batch left behind by a crashed run, when the batch is
     // empty: resuming restores it and deletes the other crashed sessions, discarding deletes
     // them all, closing the question keeps them.
@@ -196,7 +195,7 @@ private slots:
     void onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
     void onConfigureWatchFolder();
     void onWatchFolderToggled();
-    void onOcrEngineChanged(int index);
+    void onOcrEngineChanged(int engine);
     void onManageOcrModels();
     void onOcrPreferencesDialog();
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
@@ -217,10 +216,11 @@ private:
     void updateUndoAction();
 
     // ---- Auto-split ------------------------------------------------------------------------
-    bool markHeaderSeparators(const SplitRule& rule, QList<int>& removal);
-    bool markBarcodeSeparators(const SplitRule& rule, QList<int>& removal);
-    QString pageHeaderText(int index);
-    QString pageBarcodeName(int index, const QString& prefix);
+    // Whether a separator pass ran to its end, and the separator rows it deletes.
+    using SplitPassEnd = std::function<void(bool finished, const QList<int>& removal)>;
+    void markHeaderSeparators(const SplitRule& rule, const SplitPassEnd& done);
+    void markBarcodeSeparators(const SplitRule& rule, const SplitPassEnd& done);
+    void finishAutoSplit(const QList<int>& removal);
     void restoreSplitMarkers(const SplitMarkSnapshot& saved);
 
     // ---- Page intake and reprocessing --------------------------------------------------
@@ -255,11 +255,10 @@ private:
                              const std::function<void(int row)>& reprocess);
     void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
-    // Recognises page `index` on the calling thread (the GUI thread) unless its OCR is still
-    // valid; afterwards `ocrValid` says whether its words and text are usable. Long work
-    // recognises through pageOcrJob and applyPageOcr on a task instead.
-    void ensurePageOcr(int index);
+    void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
+                        std::function<void(bool complete)> done);
     PageOcrJob pageOcrJob(int index);
+    PageTask::Work pageOcrWork(const PageOcrJob& job);
     void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result);
     void showPageOcrText(qint64 swapId);
     void updateModelsButton();
@@ -272,7 +271,8 @@ private:
     int redactRegions(const QMap<int, QList<QRect>>& rectsByPage);
 
     // ---- OCR text and document summary --------------------------------------------------
-    bool ensureSummaryOcr(bool allPages);
+    void runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& shown, bool allPages);
+    void recogniseSummaryScope(bool allPages, std::function<void(bool complete)> done);
     void rebuildSummaryView(bool allPages);
     void saveSummaryText();
     void exportSummaryFieldsCsv();
@@ -312,6 +312,8 @@ private:
     void saveProcessedPng(const QString& file, bool currentPageOnly);
     void runExportDialog(int initialFormat, bool followOcrToggle);
     int printDocument(QPrinter* printer);
+    QImage printablePage(int row);
+    void reportPrinterError();
 
     // ---- Job profiles ----------------------------------------------------------------------
     JobProfile captureJobProfile() const;
@@ -329,12 +331,6 @@ private:
     void buildStatusBarWidgets();
     void buildMenus();
     void buildInspectorDock();
-    QWidget* buildStyleCard();
-    void addThresholdControls(QWidget* card, QBoxLayout* layout);
-    QWidget* buildCleanupCard();
-    QWidget* buildZoneToolCard();
-    QWidget* buildStampSearchCard();
-    void addOcrEngineControls(QWidget* card, QBoxLayout* layout);
     void buildToolbar();
     void applyThresholdPreset(int level);
     void beginThresholdDrag();
@@ -343,7 +339,6 @@ private:
     void syncSelectionControls();
     void updateBatchControls();
     void refreshInspector();
-    void showLiveThreshold(int threshold);
     void syncStyleActions();
 
     // ---- Thumbnails, captions and page order ---------------------------------------------
@@ -353,7 +348,9 @@ private:
     void settleAfterPageRemoval(int current, bool refit);
     void showPageInViewer(int index, bool refit);
     bool restoreRecoveredSession(const RecoverableSession& session);
-    bool importFile(ImportRun& run, const QString& path);
+    void beginImportFile(ImportRun& run, const QString& path);
+    void decodeImportFile(ImportRun& run, const QString& path, int dpi);
+    void endImportFile(ImportRun& run);
     bool importPage(ImportRun& run, const QImage& image, int dpi, int pageIndex, int pageCount);
     void showImportedPages(const ImportRun& run);
     void reportImport(const ImportRun& run);
@@ -373,18 +370,15 @@ private:
     DocumentViewer* viewer = nullptr;
     BatchThumbnailList* thumbnailList = nullptr;
     QDockWidget* batchDock = nullptr;
-    QDockWidget* inspectorDock = nullptr;
-    QWidget* inspectorBody = nullptr;
     TwainController* twainController = nullptr;
     BatchWorker* batchWorker = nullptr;
+    PageInspector* inspector = nullptr;  // the right-hand dock
     SearchRedactDialog* searchDialog = nullptr;
     DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
     std::unique_ptr<PageBatch> batch;  // after the engine: released first
     // After the engine and the batch: stopped before the engine and pages its work uses.
     std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
-    QElapsedTimer liveThresholdClock;
-    qint64 lastLiveRepaintNs = -100000000;
     int scanCounter = 0;
     bool busy = false;
     bool thresholdDragUndoTaken = false;
@@ -402,18 +396,6 @@ private:
     QPushButton* moveDownButton = nullptr;
     QPushButton* deleteButton = nullptr;
     QPushButton* clearAllButton = nullptr;
-    QLabel* inspectorHeaderLabel = nullptr;
-    QSlider* thresholdSlider = nullptr;
-    QLabel* thresholdValueLabel = nullptr;
-    QComboBox* styleCombo = nullptr;
-    QComboBox* strokeCombo = nullptr;
-    QComboBox* despeckleCombo = nullptr;
-    QPushButton* applyToAllButton = nullptr;
-    QRadioButton* scopeSelectedRadio = nullptr;
-    QRadioButton* scopeAllRadio = nullptr;
-    QLabel* toolHintLabel = nullptr;
-    QComboBox* ocrEngineCombo = nullptr;
-    QPushButton* modelsButton = nullptr;
     OcrSettings ocrSettings;
     QLabel* pixelInfoLabel = nullptr;
     QLabel* engineStatusLabel = nullptr;
@@ -456,7 +438,7 @@ private:
     QList<IconBinding> iconBindings;
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
-                                      bool splitPreview);
+                                      bool splitPreview, std::function<void()> done);
     // The command table names the window's slots and members.
     friend struct MainWindowCommands;
     // Tests reach the window's state through this.

@@ -3,9 +3,9 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/inspector/page_inspector.h"
 
 #include <QAction>
-#include <QRadioButton>
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ QList<int> MainWindow::selectedPageRows() const
 QList<int> MainWindow::targetPageRows() const
 {
     if (batch->pages().isEmpty()) return {};
-    if (scopeAllRadio && scopeAllRadio->isChecked()) {
+    if (inspector && inspector->wholeBatchScope()) {
         QList<int> rows;
         for (int i = 0; i < batch->pages().size(); ++i) rows.append(i);
         return rows;

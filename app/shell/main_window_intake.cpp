@@ -5,6 +5,7 @@
 
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/page_planes.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -130,7 +131,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     updateThumbnailIcon(row);
 
     if (fromImport) {
-        showLiveThreshold(threshold);
+        if (inspector) inspector->showLiveThreshold(threshold);
         batch->evictResident(batch->currentIndex());
     } else {
         showScannedPage(row, clock);
@@ -265,10 +266,11 @@ void MainWindow::finishPageChange(int index, int threshold, bool batchMode)
         refreshThumbnailCaptions();
     }
     batch->evictResident(index);
-    if (batchMode)
-        showLiveThreshold(threshold);
-    else if (index == batch->currentIndex())
+    if (batchMode) {
+        if (inspector) inspector->showLiveThreshold(threshold);
+    } else if (index == batch->currentIndex()) {
         refreshInspector();
+    }
 }
 
 // Cuts page `index`'s 1-bit page again from its stored enhancement at `threshold` (its

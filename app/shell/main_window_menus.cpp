@@ -5,6 +5,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/commands/main_window_commands.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/stay_open_cleanup_menu_filter.h"
 #include "app/shell/theme/app_theme_id.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QComboBox>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,10 +82,9 @@ void MainWindowCommands::addStyleItems(MainWindow& window, QWidget* menu)
                                  "Faded / Receipt (Contour Rebuild)"};
     for (int i = 0; i < 3; ++i) {
         window.styleActions[i] = addToggle(menu, QString::fromUtf8(names[i]), i == 0, group);
-        // The combo runs onStyleChanged, so menu and inspector share one road.
+        // The inspector's style runs onStyleChanged, so menu and inspector share one road.
         QObject::connect(window.styleActions[i], &QAction::triggered, &window, [&window, i] {
-            if (window.styleCombo && window.styleCombo->currentIndex() != i)
-                window.styleCombo->setCurrentIndex(i);
+            if (window.inspector) window.inspector->selectStyle(i);
         });
     }
 }

@@ -1,6 +1,6 @@
 // MainWindow's page OCR on demand: a page is recognised once and its result kept with it.
 // The copy of a page and the taking back of its result run on the GUI thread; the
-// recognition in between may run anywhere (page_ocr_job.h).
+// recognition in between runs on the window's task (page_ocr_job.h).
 
 #include "app/shell/main_window.h"
 
@@ -11,6 +11,8 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace Tessivo {
 
@@ -51,10 +53,63 @@ void MainWindow::applyPageOcr(const PageOcrJob& job, const OcrPageResult& result
     if (!result.warning.isEmpty()) showStatusMessage(statusBar(), result.warning, 5000);
 }
 
-void MainWindow::ensurePageOcr(int index)
+// The recognition of `job` as a step of the window's task: the engine on the task's thread,
+// the result taken back by applyPageOcr on the GUI thread.
+PageTask::Work MainWindow::pageOcrWork(const PageOcrJob& job)
 {
-    const PageOcrJob job = pageOcrJob(index);
-    if (job.needed()) applyPageOcr(job, recognizePageJob(job));
+    return [this, job]() -> PageTask::Updater {
+        const OcrPageResult result = recognizePageJob(job);
+        return [this, job, result] { applyPageOcr(job, result); };
+    };
+}
+
+// Recognises the pages of `rows` (batch rows) whose OCR is not valid, one step per page, as
+// the window's task, busy meanwhile: each page is copied on the GUI thread (the batch then
+// kept within its resident limit), recognised on the task's thread and its result taken back
+// on the GUI thread. The pages are followed by identity, not by row. Before each page
+// `beforeRow`(its row now or -1 when it is gone, step) runs on the GUI thread (to show
+// progress); false from it stops the run there. Then `done`(true), and at once when no page
+// needs recognition; `done`(false) after a stop, when the window closes meanwhile, and at
+// once while busy. Pages recognised before a stop keep their OCR.
+void MainWindow::recognisePages(const QList<int>& rows,
+                                std::function<bool(int row, int step)> beforeRow,
+                                std::function<void(bool complete)> done)
+{
+    QList<qint64> pages;
+    for (const int row : rows) {
+        if (row >= 0 && row < batch->pages().size() && !batch->pages()[row].ocrValid)
+            pages.append(batch->pages()[row].swapId);
+    }
+    if (pages.isEmpty()) {
+        done(true);
+        return;
+    }
+    // Stopping skips the steps left instead of cancelling the task from inside its own step.
+    auto stopped = std::make_shared<bool>(false);
+    const auto prepare = [this, pages, stopped,
+                          beforeRow = std::move(beforeRow)](int step) -> PageTask::Work {
+        const auto page =
+            std::find_if(batch->pages().cbegin(), batch->pages().cend(),
+                         [id = pages[step]](const BatchPage& p) { return p.swapId == id; });
+        const int row = page == batch->pages().cend() ? -1 : int(page - batch->pages().cbegin());
+        if (*stopped || (beforeRow && !beforeRow(row, step))) {
+            *stopped = true;
+            return {};
+        }
+        const PageOcrJob job = pageOcrJob(row);
+        batch->evictResident(batch->currentIndex());
+        return job.needed() ? pageOcrWork(job) : PageTask::Work();
+    };
+    const auto finish = [this, stopped, done](bool cancelled) {
+        batch->evictResident(batch->currentIndex());
+        busy = false;
+        done(!cancelled && !*stopped);
+    };
+    if (busy || !longTask->start(static_cast<int>(pages.size()), prepare, finish)) {
+        done(false);
+        return;
+    }
+    busy = true;
 }
 
 }  // namespace Tessivo

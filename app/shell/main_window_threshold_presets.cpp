@@ -3,7 +3,7 @@
 
 #include "app/shell/main_window.h"
 
-#include <QSlider>
+#include "app/shell/inspector/page_inspector.h"
 
 namespace Tessivo {
 
@@ -37,8 +37,8 @@ void MainWindow::beginThresholdDrag()
 void MainWindow::finishThresholdDrag()
 {
     thresholdDragUndoTaken = false;
-    if (busy || !thresholdSlider) return;
-    const int value = thresholdSlider->value();
+    if (busy || !inspector) return;
+    const int value = inspector->threshold();
     const QList<int> rows = selectedPageRows();
     // The current page was re-binarised live during the drag.
     if (rows.size() < 2) return;

@@ -9,12 +9,12 @@
 #include "app/shell/commands/main_window_commands.h"
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/toolbar_compactor.h"
 #include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -184,8 +184,8 @@ void MainWindowCommands::addSaveAsButton(MainWindow& window, QWidget* toolbar)
 
 void MainWindowCommands::addInspectorButton(MainWindow& window, QWidget* toolbar)
 {
-    if (!window.inspectorDock) return;
-    QAction* showInspector = window.inspectorDock->toggleViewAction();
+    if (!window.inspector) return;
+    QAction* showInspector = window.inspector->toggleViewAction();
     setThemedIcon(showInspector, IconGlyph::Inspector, kToolbarIconSize);
     showInspector->setText(QStringLiteral("Inspector"));
     showInspector->setToolTip(
@@ -197,7 +197,7 @@ void MainWindowCommands::addInspectorButton(MainWindow& window, QWidget* toolbar
     // Qt gives the dock's action the dock's title whenever that changes, as a language
     // switch does; the action keeps its own short text, in the language last shown.
     QObject::connect(
-        window.inspectorDock, &QWidget::windowTitleChanged, showInspector, [showInspector] {
+        window.inspector, &QWidget::windowTitleChanged, showInspector, [showInspector] {
             const QString shown = showInspector->property("_tq_last_text").toString();
             showInspector->setText(shown.isEmpty() ? QStringLiteral("Inspector") : shown);
         });

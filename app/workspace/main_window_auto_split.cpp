@@ -1,6 +1,7 @@
 // MainWindow's auto-split: one rule of the split dialog sets the document starts and stems of
 // the whole batch, and the separator rules may delete their separator pages. The keyword
-// and barcode passes can be cancelled; the batch then keeps its earlier starts and names.
+// and barcode passes read the pages on the window's task and can be cancelled; the batch
+// then keeps its earlier starts and names.
 
 #include "app/shell/main_window.h"
 
@@ -13,15 +14,16 @@
 #include "core/analysis/barcode/barcode_detector.h"
 #include "core/analysis/barcode/document_name.h"
 
-#include <QCoreApplication>
 #include <QProgressDialog>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tessivo {
@@ -61,14 +63,61 @@ int markSeparator(QList<BatchPage>& pages, int row, bool remove, QList<int>& rem
     return row + 1;
 }
 
-// Sets the progress to page `row` of `count` with `label` filled, lets the window breathe and
-// tells whether the user cancelled.
-bool progressCancelled(QProgressDialog& progress, const QString& label, int row, int count)
+// The words of `page` in the top 35 % of the page, joined with spaces.
+QString headerText(const BatchPage& page)
 {
-    progress.setValue(row);
-    progress.setLabelText(label.arg(row + 1).arg(count));
-    QCoreApplication::processEvents();
-    return progress.wasCanceled();
+    const long band = std::max(1, static_cast<int>(page.pageHeight * 0.35));
+    QStringList words;
+    for (const OcrWordBox& word : page.ocrWords)
+        if (std::lround(word.y) <= band) words.append(word.text);
+    return words.join(QLatin1Char(' '));
+}
+
+// What the barcode pass reads of one page, copied on the GUI thread.
+struct BarcodePlanes {
+    std::vector<std::uint8_t> bitonal;  // 0 black, 255 white, rows packed
+    int width = 0;
+    int height = 0;
+    QImage original;  // Grayscale8
+};
+
+BarcodePlanes barcodePlanesOf(const BatchPage& page)
+{
+    BarcodePlanes planes;
+    const std::size_t planeSize = static_cast<std::size_t>(std::max(0, page.pageWidth)) *
+                                  static_cast<std::size_t>(std::max(0, page.pageHeight));
+    if (planeSize > 0 && page.bitonal.size() >= planeSize) {
+        planes.bitonal.assign(page.bitonal.begin(),
+                              page.bitonal.begin() + static_cast<std::ptrdiff_t>(planeSize));
+        planes.width = page.pageWidth;
+        planes.height = page.pageHeight;
+    }
+    planes.original = page.original;
+    return planes;
+}
+
+// The first barcode of `planes` (the 1-bit page, else the grey original) that starts with
+// `prefix` (any letter case; empty matches all) and cleans to a file-name stem: that stem.
+// Empty when there is none. Any thread.
+QString barcodeDocumentName(const BarcodePlanes& planes, const QString& prefix)
+{
+    std::vector<TessivoCore::BarcodeResult> codes;
+    if (!planes.bitonal.empty())
+        codes = TessivoCore::detect_barcodes(planes.bitonal.data(), planes.width, planes.height,
+                                             planes.width);
+    // Thresholding can break thin bars; the grey scan may still hold them.
+    if (codes.empty() && !planes.original.isNull())
+        codes = TessivoCore::detect_barcodes(planes.original.constBits(), planes.original.width(),
+                                             planes.original.height(),
+                                             static_cast<int>(planes.original.bytesPerLine()));
+    for (const TessivoCore::BarcodeResult& code : codes) {
+        const QString text = QString::fromStdString(code.text).trimmed();
+        if (text.isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        const QString name =
+            QString::fromStdString(TessivoCore::sanitize_document_name(text.toStdString()));
+        if (!name.isEmpty()) return name;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -91,9 +140,6 @@ void MainWindow::onOpenSplitBatchDialog()
     // The dialog ran an event loop: the batch may have changed or a long operation started.
     if (prompts().runDialog(dialog) != QDialog::Accepted || busy || batch->pages().size() < 2)
         return;
-    busy = true;
-    const auto endRun = qScopeGuard([this] { busy = false; });
-
     const SplitRule rule = dialog.rule();
     const SplitMarkSnapshot saved =
         batch->clearSplitMarks(sanitizeStem(rule.stemPrefix, QStringLiteral("Doc")));
@@ -109,8 +155,14 @@ void MainWindow::onOpenSplitBatchDialog()
         return;
     }
 
+    // The keyword and barcode passes read their pages on the window's task and end later.
+    const SplitPassEnd settle = [this, saved](bool finished, const QList<int>& removal) {
+        if (finished)
+            finishAutoSplit(removal);
+        else
+            restoreSplitMarkers(saved);
+    };
     QList<int> removal;
-    bool finished = true;
     switch (rule.mode) {
         case 0:
             markEveryNPages(batch->pages(), rule.pagesPerDocument);
@@ -119,19 +171,21 @@ void MainWindow::onOpenSplitBatchDialog()
             markBlankSeparators(batch->pages(), rule.removeBlankSeparators, removal);
             break;
         case 2:
-            finished = markHeaderSeparators(rule, removal);
-            break;
+            markHeaderSeparators(rule, settle);
+            return;
         case 3:
-            finished = markBarcodeSeparators(rule, removal);
-            break;
+            markBarcodeSeparators(rule, settle);
+            return;
         default:
             break;
     }
-    if (!finished) {
-        restoreSplitMarkers(saved);
-        return;
-    }
+    finishAutoSplit(removal);
+}
 
+// The end of an auto-split whose marks are set: the separator pages of `removal` (ascending)
+// are deleted and the split reported.
+void MainWindow::finishAutoSplit(const QList<int>& removal)
+{
     // The separators were marked while every row was still in place; deleting from the end
     // keeps the rows still to delete valid. A deleted page that started a document hands its
     // start, and a name the next page lacks, to that page.
@@ -149,97 +203,100 @@ void MainWindow::onOpenSplitBatchDialog()
                       5500);
 }
 
-// The separator passes of the auto-split: they set document starts (and, for barcodes,
-// stems) on pages whose starts were cleared and append the separator pages to `removal`
-// (ascending) when the rule deletes them. Both show a progress dialog (the keyword pass
-// only with a keyword) and return false when it was cancelled.
-bool MainWindow::markHeaderSeparators(const SplitRule& rule, QList<int>& removal)
+// The separator passes of the auto-split: on pages whose starts were cleared they set
+// document starts (and, for barcodes, stems) and collect the separator pages the rule
+// deletes, ascending, then call `done`(true, those rows). Busy meanwhile; the pages are read
+// on the window's task under a cancellable progress dialog, and a cancel (or a closed
+// window) ends in `done`(false, {}) with the marks half set.
+//
+// The keyword pass: a page that looks like a separator sheet, or whose header band holds the
+// keyword (any letter case), is a separator. Pages without valid OCR are recognised first and
+// keep their OCR after a cancel; without a keyword only the separator-sheet flags count, at
+// once.
+void MainWindow::markHeaderSeparators(const SplitRule& rule, const SplitPassEnd& done)
 {
     const QString keyword = rule.headerKeyword.trimmed();
-    const int count = static_cast<int>(batch->pages().size());
-    // Without a keyword only the separator-sheet flags count, which is quick: no progress.
-    std::unique_ptr<QProgressDialog> progress;
-    if (!keyword.isEmpty())
-        progress.reset(makeThemedProgressDialog(
-            QStringLiteral("Scanning Header Keywords & Patch Codes"),
-            QStringLiteral("Inspecting batch headers for separator sheets..."), count, this));
-    for (int row = 0; row < batch->pages().size(); ++row) {
-        if (progress &&
-            progressCancelled(*progress, QStringLiteral("Checking Page %1 of %2..."), row, count))
-            return false;
-        const bool separator =
-            batch->pages()[row].hasPatchHeader ||
-            (!keyword.isEmpty() && pageHeaderText(row).contains(keyword, Qt::CaseInsensitive));
-        if (separator) markSeparator(batch->pages(), row, rule.removePatchSheets, removal);
+    const auto mark = [this, keyword, removeSheets = rule.removePatchSheets, done](bool read) {
+        if (!read) {
+            done(false, {});
+            return;
+        }
+        QList<int> removal;
+        for (int row = 0; row < batch->pages().size(); ++row) {
+            const BatchPage& page = batch->pages()[row];
+            if (page.hasPatchHeader ||
+                (!keyword.isEmpty() && headerText(page).contains(keyword, Qt::CaseInsensitive)))
+                markSeparator(batch->pages(), row, removeSheets, removal);
+        }
+        done(true, removal);
+    };
+    QList<int> unread;
+    for (int row = 0; row < batch->pages().size() && !keyword.isEmpty(); ++row) {
+        if (!batch->pages()[row].hasPatchHeader && !batch->pages()[row].ocrValid)
+            unread.append(row);
     }
-    if (progress) progress->setValue(count);
-    return true;
+    if (unread.isEmpty()) {
+        mark(true);
+        return;
+    }
+    const int count = static_cast<int>(batch->pages().size());
+    const std::shared_ptr<QProgressDialog> progress(makeThemedProgressDialog(
+        QStringLiteral("Scanning Header Keywords & Patch Codes"),
+        QStringLiteral("Inspecting batch headers for separator sheets..."), count, this));
+    const auto beforeRow = [progress, count](int row, int) {
+        if (progress->wasCanceled()) return false;
+        showProgressQuietly(
+            *progress, QStringLiteral("Checking Page %1 of %2...").arg(row + 1).arg(count), row);
+        return true;
+    };
+    recognisePages(unread, beforeRow, [progress, mark](bool complete) {
+        const bool cancelled = progress->wasCanceled();
+        progress->close();
+        mark(complete && !cancelled);
+    });
 }
 
-bool MainWindow::markBarcodeSeparators(const SplitRule& rule, QList<int>& removal)
+// The barcode pass: a page with a barcode that starts with the rule's prefix is a separator,
+// and the document it starts may take the barcode's text as its stem.
+void MainWindow::markBarcodeSeparators(const SplitRule& rule, const SplitPassEnd& done)
 {
     const int count = static_cast<int>(batch->pages().size());
-    const std::unique_ptr<QProgressDialog> progress(makeThemedProgressDialog(
+    const std::shared_ptr<QProgressDialog> progress(makeThemedProgressDialog(
         QStringLiteral("Scanning 1D Barcodes (Code 128 / Code 39)"),
         QStringLiteral("Decoding separator barcodes across batch pages..."), count, this));
-    const QString prefix = rule.barcodePrefix.trimmed();
-    for (int row = 0; row < batch->pages().size(); ++row) {
-        if (progressCancelled(*progress, QStringLiteral("Decoding Page %1 of %2..."), row, count))
-            return false;
-        const QString name = pageBarcodeName(row, prefix);
-        if (!name.isEmpty()) {
-            const int start = markSeparator(batch->pages(), row, rule.removeBarcodeSheets, removal);
-            if (rule.nameFromBarcode && start >= 0) batch->pages()[start].customDocName = name;
-        }
+    const auto removal = std::make_shared<QList<int>>();
+    const auto prepare = [this, rule, progress, count, removal](int row) -> PageTask::Work {
+        // After a Cancel the steps left are skipped; the end sees the Cancel.
+        if (progress->wasCanceled()) return {};
+        showProgressQuietly(
+            *progress, QStringLiteral("Decoding Page %1 of %2...").arg(row + 1).arg(count), row);
+        if (!batch->ensureResident(row)) return {};
+        BarcodePlanes planes = barcodePlanesOf(batch->pages()[row]);
         // Every page is loaded in turn: keep the batch within its resident limit.
         batch->evictResident(batch->currentIndex());
+        return [this, rule, row, removal, planes = std::move(planes)]() -> PageTask::Updater {
+            const QString name = barcodeDocumentName(planes, rule.barcodePrefix.trimmed());
+            if (name.isEmpty()) return {};
+            return [this, rule, row, removal, name] {
+                const int start =
+                    markSeparator(batch->pages(), row, rule.removeBarcodeSheets, *removal);
+                if (rule.nameFromBarcode && start >= 0) batch->pages()[start].customDocName = name;
+            };
+        };
+    };
+    const auto finish = [this, progress, removal, done](bool cancelled) {
+        // A Cancel pressed while the last page was read counts too.
+        cancelled = cancelled || progress->wasCanceled();
+        progress->close();
+        batch->evictResident(batch->currentIndex());
+        busy = false;
+        done(!cancelled, cancelled ? QList<int>() : *removal);
+    };
+    if (busy || !longTask->start(count, prepare, finish)) {
+        done(false, {});
+        return;
     }
-    progress->setValue(count);
-    return true;
-}
-
-// The words of page `index` in the top 35 % of the page, joined with spaces; OCR runs
-// first when the page has none that is valid. Empty for a page without words.
-QString MainWindow::pageHeaderText(int index)
-{
-    ensurePageOcr(index);
-    // The recognition waited in an event loop; the batch is held by `busy`, but a page
-    // that is gone has no header.
-    if (index < 0 || index >= batch->pages().size()) return QString();
-    const BatchPage& page = batch->pages()[index];
-    const long band = std::max(1, static_cast<int>(page.pageHeight * 0.35));
-    QStringList words;
-    for (const OcrWordBox& word : page.ocrWords)
-        if (std::lround(word.y) <= band) words.append(word.text);
-    return words.join(QLatin1Char(' '));
-}
-
-// The first barcode of page `index` (its 1-bit page, else its grey original) that starts
-// with `prefix` (any letter case; empty matches all) and cleans to a file-name stem: that
-// stem. Empty when there is none or the page cannot be made resident.
-QString MainWindow::pageBarcodeName(int index, const QString& prefix)
-{
-    if (!batch->ensureResident(index)) return QString();
-    const BatchPage& page = batch->pages()[index];
-    std::vector<TessivoCore::BarcodeResult> codes;
-    const std::size_t planeSize = static_cast<std::size_t>(std::max(0, page.pageWidth)) *
-                                  static_cast<std::size_t>(std::max(0, page.pageHeight));
-    if (planeSize > 0 && page.bitonal.size() >= planeSize)
-        codes = TessivoCore::detect_barcodes(page.bitonal.data(), page.pageWidth, page.pageHeight,
-                                             page.pageWidth);
-    // Thresholding can break thin bars; the grey scan may still hold them.
-    if (codes.empty() && !page.original.isNull())
-        codes = TessivoCore::detect_barcodes(page.original.constBits(), page.original.width(),
-                                             page.original.height(),
-                                             static_cast<int>(page.original.bytesPerLine()));
-    for (const TessivoCore::BarcodeResult& code : codes) {
-        const QString text = QString::fromStdString(code.text).trimmed();
-        if (text.isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive)) continue;
-        const QString name =
-            QString::fromStdString(TessivoCore::sanitize_document_name(text.toStdString()));
-        if (!name.isEmpty()) return name;
-    }
-    return QString();
+    busy = true;
 }
 
 // Puts back the starts, stems and prefix of `saved` (rows beyond either list keep

@@ -5,7 +5,6 @@
 
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/page_ocr_job.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -70,9 +69,9 @@ QString joinedText(const QList<OcrWordBox>& words)
 // Recognises every page whose OCR is not valid as the window's task, with a cancellable
 // progress dialog (child of `parent`, else of the window): each page is copied on the GUI
 // thread, recognised on the task's thread and its result taken back on the GUI thread. Then
-// `done`(true); `done`(false) at once while busy, or at the end when cancelled or when the
-// batch shrank meanwhile; pages done before then keep their OCR. A page that cannot be
-// loaded stays without OCR.
+// `done`(true); `done`(false) at once while busy, or at the end when cancelled or when a
+// page still to read left the batch meanwhile; pages done before then keep their OCR. A page that
+// cannot be loaded stays without OCR.
 void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done)
 {
     if (busy || longTask->running()) {
@@ -92,37 +91,21 @@ void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete
         QStringLiteral("Indexing Batch OCR"),
         QStringLiteral("Running Windows Neural OCR across unindexed pages..."), missing,
         parent ? parent : this));
-    const auto prepare = [this, rows, progress](int step) -> PageTask::Work {
-        const int row = rows[step];
+    const auto beforeRow = [this, progress](int row, int step) {
+        if (progress->wasCanceled() || row < 0) return false;
         showProgressQuietly(*progress,
                             QStringLiteral("Recognizing OCR on Page %1 of %2...")
                                 .arg(row + 1)
                                 .arg(batch->pages().size()),
                             step);
-        if (progress->wasCanceled() || row >= batch->pages().size()) {
-            longTask->cancel();
-            return {};
-        }
-        const PageOcrJob job = pageOcrJob(row);
-        batch->evictResident(batch->currentIndex());
-        if (!job.needed()) return {};
-        return [this, job]() -> PageTask::Updater {
-            const OcrPageResult result = recognizePageJob(job);
-            return [this, job, result] { applyPageOcr(job, result); };
-        };
+        return true;
     };
-    const auto finish = [this, progress, done = std::move(done)](bool cancelled) {
+    recognisePages(rows, beforeRow, [progress, done = std::move(done)](bool complete) {
         progress->close();
-        batch->evictResident(batch->currentIndex());
-        busy = false;
-        done(!cancelled);
-    };
-    if (!longTask->start(missing, prepare, finish)) {
-        done(false);
-        return;
-    }
-    busy = true;
-    connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
+        done(complete);
+    });
+    if (longTask->running())
+        connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
 }
 
 // Shows page `page` (switching and fitting the canvas when it is not current) with the

@@ -5,6 +5,7 @@
 
 #include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/control_state.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
@@ -13,17 +14,11 @@
 #include "core/recognition/qt/ocr_orientation.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QStatusBar>
 
 namespace Tessivo {
 
 namespace {
-
-int comboIndexOr0(const QComboBox* combo)
-{
-    return combo ? std::max(combo->currentIndex(), 0) : 0;
-}
 
 // The panel's operations on one page, in their fixed order, on a copy of its original.
 PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choices)
@@ -57,9 +52,9 @@ void MainWindow::onPageCleanupPanelDialog()
 {
     if (busy) return;
     PageCleanupChoices initial;
-    initial.styleIndex = comboIndexOr0(styleCombo);
-    initial.strokeIndex = comboIndexOr0(strokeCombo);
-    initial.despeckleIndex = comboIndexOr0(despeckleCombo);
+    initial.styleIndex = inspector ? inspector->styleIndex() : 0;
+    initial.strokeIndex = inspector ? inspector->strokeIndex() : 0;
+    initial.despeckleIndex = inspector ? inspector->despeckleIndex() : 0;
     initial.importAutoOrient = isChecked(autoOrientAction);
     initial.importAutoDeskew = isChecked(autoDeskewAction);
     initial.importCleanBorders = isChecked(autoCleanBordersAction);
@@ -91,10 +86,8 @@ void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
     despeckleIndex = choices.despeckleIndex;
 
     if (batch->pages().isEmpty()) {
-        showIndexQuietly(styleCombo, styleIndex);
+        if (inspector) inspector->showStyle(styleIndex, strokeIndex, despeckleIndex);
         syncStyleActions();
-        showIndexQuietly(strokeCombo, strokeIndex);
-        showIndexQuietly(despeckleCombo, despeckleIndex);
         showStatusMessage(
             statusBar(),
             QStringLiteral("Saved default Style and Auto-Cleanup settings for upcoming imports."),

@@ -1,12 +1,13 @@
-// MainWindow's document summary: the scope's pages recognised where needed, the offline
-// analysis of their texts shown in a dialog, and the summary text and structured fields
-// taken away through the clipboard or files. GUI thread only.
+// MainWindow's document summary: the scope's pages recognised where needed (on the window's
+// task), the offline analysis of their texts shown in a dialog, and the summary text and
+// structured fields taken away through the clipboard or files. GUI thread only.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/prompts.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -31,6 +32,9 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace Tessivo {
 namespace {
@@ -166,24 +170,35 @@ void MainWindow::onSummarizeDocument()
         return;
     }
 
-    DocumentSummaryView view;
-    view.language = languageCode().toStdString();
-    view.vietnamese = view.language == "vi";
-    view.pageCount = int(batch->pages().size());
-    view.currentPage = batch->currentIndex() >= 0 && batch->currentIndex() < view.pageCount
-                           ? batch->currentIndex()
-                           : 0;
-    view.palette = themePalette(currentThemeId());
-    const bool allPages = view.pageCount >= 2;
+    auto view = std::make_shared<DocumentSummaryView>();
+    view->language = languageCode().toStdString();
+    view->vietnamese = view->language == "vi";
+    view->pageCount = int(batch->pages().size());
+    view->currentPage = batch->currentIndex() >= 0 && batch->currentIndex() < view->pageCount
+                            ? batch->currentIndex()
+                            : 0;
+    view->palette = themePalette(currentThemeId());
+    const bool allPages = view->pageCount >= 2;
 
-    summaryView = &view;
-    const auto forgetView = qScopeGuard([this] { summaryView = nullptr; });
-    if (!ensureSummaryOcr(allPages)) {
-        showStatusMessage(statusBar(),
-                          translateUiText(QStringLiteral("Document summary canceled.")), 3000);
-        return;
-    }
+    // The scope's pages are recognised on the window's task; the dialog opens once they are.
+    summaryView = view.get();
+    recogniseSummaryScope(allPages, [this, view, allPages](bool recognised) {
+        const auto forgetView = qScopeGuard([this] { summaryView = nullptr; });
+        if (!recognised) {
+            showStatusMessage(statusBar(),
+                              translateUiText(QStringLiteral("Document summary canceled.")), 3000);
+            return;
+        }
+        runSummaryDialog(view, allPages);
+    });
+}
 
+// Shows the summary of `view`'s scope (all pages or its current page) in its dialog until
+// the user closes it; changing the scope there recognises what the new scope lacks, then
+// rebuilds the summary.
+void MainWindow::runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& shown, bool allPages)
+{
+    DocumentSummaryView& view = *shown;
     QDialog dialog(this);
     QVBoxLayout* layout = buildSummaryDialog(view, dialog, allPages);
     const SummaryButtons buttons = addSummaryButtons(dialog, *layout, view.vietnamese);
@@ -199,9 +214,18 @@ void MainWindow::onSummarizeDocument()
     connect(buttons.close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
     rebuildSummaryView(allPages);
-    connect(view.scopeCombo, &QComboBox::currentIndexChanged, this, [this, &view](int index) {
-        rebuildSummaryView(view.scopeCombo->itemData(index).toBool());
-    });
+    connect(view.scopeCombo, &QComboBox::currentIndexChanged, this,
+            [this, weak = std::weak_ptr(shown)](int index) {
+                const auto open = weak.lock();
+                if (!open) return;
+                const bool scopeAll = open->scopeCombo->itemData(index).toBool();
+                recogniseSummaryScope(scopeAll, [this, weak, scopeAll](bool recognised) {
+                    // The dialog may have closed while the pages were recognised.
+                    const auto still = weak.lock();
+                    if (recognised && still && summaryView == still.get())
+                        rebuildSummaryView(scopeAll);
+                });
+            });
 
     showStatusMessage(statusBar(),
                       view.vietnamese ? QStringLiteral("Đã tạo tóm tắt tài liệu ngoại tuyến.")
@@ -211,62 +235,61 @@ void MainWindow::onSummarizeDocument()
 }
 
 // Recognises the pages of the summary's scope (every page, or the summary's current page)
-// that lack valid OCR, busy meanwhile: one page with a status text, several under a
-// cancellable progress dialog. False only when the user cancelled; pages recognised
-// before that keep their OCR.
-bool MainWindow::ensureSummaryOcr(bool allPages)
+// that lack valid OCR on the window's task: one page with a status text, several under a
+// cancellable progress dialog (Cancel takes effect once the page in hand is recognised).
+// Then `done`(true), at once when every page has valid OCR; `done`(false) when the user
+// cancelled, the window closed or another long task runs. Pages recognised before a cancel
+// keep their OCR.
+void MainWindow::recogniseSummaryScope(bool allPages, std::function<void(bool complete)> done)
 {
-    QList<int> scope;
-    if (allPages) {
-        scope = allPageRows();
-    } else if (summaryView) {
-        scope = {summaryView->currentPage};
-    }
-    int missing = 0;
+    QList<int> missing;
+    const QList<int> scope = allPages      ? allPageRows()
+                             : summaryView ? QList<int>{summaryView->currentPage}
+                                           : QList<int>{};
     for (const int row : scope) {
-        if (row < batch->pages().size() && !batch->pages()[row].ocrValid) ++missing;
+        if (row < batch->pages().size() && !batch->pages()[row].ocrValid) missing.append(row);
     }
-    if (missing == 0) return true;
+    if (missing.isEmpty() || busy) {
+        done(missing.isEmpty());
+        return;
+    }
 
-    busy = true;
-    const auto notBusy = qScopeGuard([this] { busy = false; });
     const QString running =
         translateUiText(QStringLiteral("Running offline OCR for document summary..."));
-    if (missing == 1) {
+    std::shared_ptr<QProgressDialog> progress;
+    if (missing.size() == 1) {
         showStatusMessage(statusBar(), running);
-        QApplication::processEvents();
-        for (const int row : scope) {
-            if (row < batch->pages().size() && !batch->pages()[row].ocrValid) ensurePageOcr(row);
-        }
+    } else {
+        progress = std::make_shared<QProgressDialog>(
+            running, translateUiText(QStringLiteral("Cancel")), 0, int(missing.size()), this);
+        progress->setWindowTitle(translateUiText(QStringLiteral("Document Summary")));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+    }
+    const auto beforeRow = [this, progress](int row, int step) {
+        if (!progress) return true;
+        if (progress->wasCanceled()) return false;
+        showProgressQuietly(*progress,
+                            translateUiText(QStringLiteral("Page %1 of %2")
+                                                .arg(QString::number(row + 1),
+                                                     QString::number(batch->pages().size()))),
+                            step);
         return true;
-    }
-
-    QProgressDialog progress(running, translateUiText(QStringLiteral("Cancel")), 0, missing, this);
-    progress.setWindowTitle(translateUiText(QStringLiteral("Document Summary")));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.show();
-    int done = 0;
-    for (const int row : scope) {
-        if (progress.wasCanceled()) return false;
-        if (row >= batch->pages().size() || batch->pages()[row].ocrValid) continue;
-        progress.setLabelText(translateUiText(
-            QStringLiteral("Page %1 of %2")
-                .arg(QString::number(row + 1), QString::number(batch->pages().size()))));
-        progress.setValue(done);
-        QApplication::processEvents();
-        ensurePageOcr(row);
-        ++done;
-    }
-    progress.setValue(missing);
-    return true;
+    };
+    recognisePages(missing, beforeRow, [progress, done = std::move(done)](bool complete) {
+        // A Cancel pressed while the last page was read counts too.
+        const bool cancelled = progress && progress->wasCanceled();
+        if (progress) progress->close();
+        done(complete && !cancelled);
+    });
 }
 
 // Recomputes the summary, the summary text and the document fields of the scope and
-// redraws summaryView. Nothing without one or when the scope's OCR was cancelled.
+// redraws summaryView; pages of the scope without valid OCR count as empty. Nothing without
+// a summary view.
 void MainWindow::rebuildSummaryView(bool allPages)
 {
-    if (!summaryView || !ensureSummaryOcr(allPages)) return;
+    if (!summaryView) return;
     DocumentSummaryView& view = *summaryView;
 
     std::vector<std::string> texts;

@@ -8,7 +8,6 @@
 #include "app/workspace/page_edit.h"
 #include "core/recognition/qt/ocr_orientation.h"
 
-#include <QCoreApplication>
 #include <QStatusBar>
 
 namespace Tessivo {
@@ -27,9 +26,9 @@ PageEditRun turnRun(int degrees)
 }
 
 // Turns each page by the clockwise angle its 1-bit page reads upright at.
-PageEditRun orientRun(PageEditShape shape)
+PageEditRun orientRun()
 {
-    return {shape, true, [](const BatchPage& page) {
+    return {PageEditShape::LongRun, true, [](const BatchPage& page) {
                 PageEditResult result{page.original, page.redactionRects, true};
                 const int turn = detectOrientationByOcr(page.bitonalImage);
                 if (!turnPage(result.image, result.redactions, turn)) return PageEditResult{};
@@ -98,24 +97,26 @@ void MainWindow::onAutoOrientCurrent()
     if (busy) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
-    busy = true;
-    showStatusMessage(statusBar(), QStringLiteral("Analyzing page text orientation..."));
-    QCoreApplication::processEvents();
-    const int changed = runPageEdits(rows, orientRun(PageEditShape::Selection));
-    busy = false;
-    showStatusMessage(statusBar(),
-                      changed == 0
-                          ? QStringLiteral("Auto-Orient: selected page(s) already upright (0°).")
-                          : QStringLiteral("Auto-Orient: rotated %1 of %2 page(s) upright.")
-                                .arg(changed)
-                                .arg(rows.size()),
-                      3500);
+    // Reading the text's direction takes a while per page: the pages are turned on the
+    // window's task, and the status says so meanwhile.
+    PageEditRun run = orientRun();
+    run.done = [this, selected = rows.size()](int changed) {
+        showStatusMessage(
+            statusBar(),
+            changed == 0 ? QStringLiteral("Auto-Orient: selected page(s) already upright (0°).")
+                         : QStringLiteral("Auto-Orient: rotated %1 of %2 page(s) upright.")
+                               .arg(changed)
+                               .arg(selected),
+            3500);
+    };
+    if (startPageEditTask(rows, run))
+        showStatusMessage(statusBar(), QStringLiteral("Analyzing page text orientation..."));
 }
 
 void MainWindow::onAutoOrientAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    PageEditRun run = orientRun(PageEditShape::LongRun);
+    PageEditRun run = orientRun();
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")

@@ -1,5 +1,5 @@
 // MainWindow's file and folder import: the open-files and open-folder commands and the
-// import run every other way in (command line, drops) goes through.
+// import run every other way in (command line, drops) goes through, as the window's task.
 
 #include "app/shell/main_window.h"
 
@@ -14,7 +14,6 @@
 #include "core/imaging/qt/decoder/refused_page_text.h"
 #include "core/pipeline/qt/page_failure_text.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace Tessivo {
 
@@ -49,7 +49,8 @@ void MainWindow::onOpenFolder()
     if (!paths.isEmpty()) importFilePaths(paths);
 }
 
-// One run of importFilePaths, shared by its steps.
+// One run of importFilePaths, shared by its steps. Its decoding side (the task's thread) and
+// its GUI side take turns: the GUI thread touches it only while the decoding waits for it.
 struct ImportRun {
     std::unique_ptr<QProgressDialog> progress;  // 100 steps per file
     QElapsedTimer clock;
@@ -60,85 +61,122 @@ struct ImportRun {
     int importedPages = 0;
     QStringList failedFiles;  // the lines of the closing warning
     // Of the file being decoded: its pages delivered, their indexes, and the most pages the
-    // decoder said it holds.
+    // decoder said it holds; the pages it refused, what it returned and whether it stopped.
     QFileInfo file;
     int deliveredPages = 0;
     QList<int> deliveredIndexes;
     int reportedPageCount = 0;
+    QList<int> refusedIndexes;
+    int decoded = 0;
+    bool stopped = false;
 };
 
-void MainWindow::importFilePaths(const QStringList& paths)
+// Decodes the files on the window's task, one step per file: the decoder runs on the task's
+// thread and hands each page to the GUI thread, which adds it to the batch (importPage), so
+// the window repaints and takes the progress dialog's Cancel between pages.
+void MainWindow::importFilePaths(const QStringList& paths, std::function<void()> done)
 {
-    if (busy || paths.isEmpty()) return;
-    busy = true;
-    ImportRun run;
-    const auto endRun = qScopeGuard([this, &run] {
-        if (thumbnailList) thumbnailList->setUpdatesEnabled(true);
-        run.progress.reset();
-        busy = false;
-    });
-    run.clock.start();
-    run.firstNewPage = static_cast<int>(batch->pages().size());
-    run.fileCount = static_cast<int>(paths.size());
-    run.progress.reset(makeThemedProgressDialog(QStringLiteral("Importing Document Batch"),
-                                                QStringLiteral("Preparing document intake..."),
-                                                std::max(1, 100 * run.fileCount), this));
-    if (thumbnailList) thumbnailList->setUpdatesEnabled(false);
-
-    for (run.fileIndex = 0; run.fileIndex < run.fileCount; ++run.fileIndex) {
-        if (!importFile(run, paths[run.fileIndex])) {
-            run.cancelled = true;
-            break;
-        }
+    if (busy || paths.isEmpty()) {
+        if (done) done();
+        return;
     }
-
-    if (thumbnailList) thumbnailList->setUpdatesEnabled(true);
-    run.progress->close();
-    showImportedPages(run);
-    reportImport(run);
+    auto run = std::make_shared<ImportRun>();
+    run->clock.start();
+    run->firstNewPage = static_cast<int>(batch->pages().size());
+    run->fileCount = static_cast<int>(paths.size());
+    run->progress.reset(makeThemedProgressDialog(QStringLiteral("Importing Document Batch"),
+                                                 QStringLiteral("Preparing document intake..."),
+                                                 std::max(1, 100 * run->fileCount), this));
+    const auto prepare = [this, run, paths](int file) -> PageTask::Work {
+        // After a Cancel the files left are skipped.
+        if (run->cancelled || run->progress->wasCanceled()) {
+            run->cancelled = true;
+            return {};
+        }
+        run->fileIndex = file;
+        beginImportFile(*run, paths[file]);
+        return [this, run, path = paths[file], dpi = scanDpi]() -> PageTask::Updater {
+            decodeImportFile(*run, path, dpi);
+            return [this, run] { endImportFile(*run); };
+        };
+    };
+    const auto finish = [this, run, done = std::move(done)](bool cancelled) {
+        run->cancelled = run->cancelled || cancelled;
+        if (thumbnailList) thumbnailList->setUpdatesEnabled(true);
+        // The task keeps its last step's updater, and with it the run, until its next run.
+        run->progress.reset();
+        busy = false;
+        showImportedPages(*run);
+        reportImport(*run);
+        if (done) done();
+    };
+    if (!longTask->start(run->fileCount, prepare, finish)) {
+        if (done) done();
+        return;
+    }
+    busy = true;
+    if (thumbnailList) thumbnailList->setUpdatesEnabled(false);
 }
 
-// Decodes one file of the run into the batch, naming in the run's failures a file that gave
-// nothing and the pages the decoder lost or refused. False when the user cancelled.
-bool MainWindow::importFile(ImportRun& run, const QString& path)
+// GUI thread, before the file is decoded: the progress names it.
+void MainWindow::beginImportFile(ImportRun& run, const QString& path)
 {
-    if (run.progress->wasCanceled()) return false;
     run.file = QFileInfo(path);
-    run.progress->setLabelText(QStringLiteral("Importing %1 (%2 of %3)...")
-                                   .arg(run.file.fileName(), QString::number(run.fileIndex + 1),
-                                        QString::number(run.fileCount)));
-    run.progress->setValue(100 * run.fileIndex);
-    QCoreApplication::processEvents();
-
     run.deliveredPages = 0;
     run.deliveredIndexes.clear();
     run.reportedPageCount = 0;
+    run.refusedIndexes.clear();
+    run.decoded = 0;
+    run.stopped = false;
+    showProgressQuietly(*run.progress,
+                        QStringLiteral("Importing %1 (%2 of %3)...")
+                            .arg(run.file.fileName(), QString::number(run.fileIndex + 1),
+                                 QString::number(run.fileCount)),
+                        100 * run.fileIndex);
+}
+
+// The task's thread: decodes `path` at `dpi`, each page added to the batch by importPage on
+// the GUI thread. A page above the decoder's budget is named with its reason, not as
+// undecodable.
+void MainWindow::decodeImportFile(ImportRun& run, const QString& path, int dpi)
+{
     const PageCallback intake = [this, &run](LoadedPage&& page, int pageIndex, int pageCount) {
         const QImage& image = page.colorOriginal.isNull() ? page.image : page.colorOriginal;
-        return importPage(run, image, page.dpi, pageIndex, pageCount);
+        bool goOn = false;
+        // Refused once the window closes: the decoding then stops.
+        const bool added = longTask->fetch([&] {
+            goOn = importPage(run, image, page.dpi, pageIndex, pageCount);
+            return true;
+        });
+        return added && goOn;
     };
-    // A page above the decoder's budget is named with its reason, not as undecodable.
-    QList<int> refusedIndexes;
-    const auto refused = [&](const RefusedPage& page) {
-        refusedIndexes.append(page.pageIndex);
+    const auto refused = [&run](const RefusedPage& page) {
+        run.refusedIndexes.append(page.pageIndex);
         run.reportedPageCount = std::max(run.reportedPageCount, page.pageCount);
         run.failedFiles.append(refusedPageText(run.file.filePath(), page));
     };
-    bool stopped = false;
-    const int decoded = loadDocumentPages(path, scanDpi, intake, &stopped, true, refused);
-    if (stopped || run.cancelled) return false;
-    if (decoded < 1 && run.deliveredPages == 0 && refusedIndexes.isEmpty()) {
+    run.decoded = loadDocumentPages(path, dpi, intake, &run.stopped, true, refused);
+}
+
+// GUI thread, after the file was decoded: names in the run's failures a file that gave
+// nothing and the pages the decoder lost or refused; a stopped decoder cancels the run.
+void MainWindow::endImportFile(ImportRun& run)
+{
+    if (run.stopped || run.cancelled) {
+        run.cancelled = true;
+        return;
+    }
+    if (run.decoded < 1 && run.deliveredPages == 0 && run.refusedIndexes.isEmpty()) {
         run.failedFiles.append(run.file.fileName());
-    } else if (const QString lost =
-                   missingPageRuns(run.reportedPageCount, run.deliveredIndexes + refusedIndexes);
+    } else if (const QString lost = missingPageRuns(run.reportedPageCount,
+                                                    run.deliveredIndexes + run.refusedIndexes);
                !lost.isEmpty()) {
         // The decoder skips pages it cannot read without a word; say which were lost.
         run.failedFiles.append(
             QStringLiteral("%1 (could not decode page(s) %2 of %3)")
                 .arg(run.file.fileName(), lost, QString::number(run.reportedPageCount)));
     }
-    run.progress->setValue(100 * (run.fileIndex + 1));
-    return true;
+    showProgressQuietly(*run.progress, run.progress->labelText(), 100 * (run.fileIndex + 1));
 }
 
 // Adds page `pageIndex` of `pageCount` of the run's file to the batch, named after the file
@@ -153,15 +191,11 @@ bool MainWindow::importPage(ImportRun& run, const QImage& image, int dpi, int pa
     }
     const QString fileName = run.file.fileName();
     if (pageCount > 1) {
-        run.progress->setLabelText(
+        showProgressQuietly(
+            *run.progress,
             QStringLiteral("Importing %1 — Page %2 of %3...")
-                .arg(fileName, QString::number(pageIndex + 1), QString::number(pageCount)));
-        run.progress->setValue(100 * run.fileIndex + (100 * pageIndex) / pageCount);
-    }
-    QCoreApplication::processEvents();
-    if (run.progress->wasCanceled()) {
-        run.cancelled = true;
-        return false;
+                .arg(fileName, QString::number(pageIndex + 1), QString::number(pageCount)),
+            100 * run.fileIndex + (100 * pageIndex) / pageCount);
     }
     const QString displayName = pageCount < 2 ? fileName
                                               : QStringLiteral("%1 [%2/%3]")

@@ -1,9 +1,11 @@
-// MainWindow's long page commands as the window's task: each page is read on the GUI
-// thread, edited and enhanced on the task's thread, and taken into the batch on the GUI
-// thread, so the window keeps repainting while a whole batch is processed.
+// MainWindow's long page commands as the window's task: each page is planned on the GUI
+// thread; read when evicted, edited, enhanced and written to the swap store (its undo file,
+// its new state and the pages it pushes out) on the task's thread; and taken into the batch
+// on the GUI thread, so the window keeps repainting while a whole batch is processed.
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/page_planes.h"
 #include "app/workspace/page_edit.h"
@@ -35,27 +37,52 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
 {
     if (busy || rows.isEmpty() || !run.edit) return false;
     auto changed = std::make_shared<int>(0);
+    // The step whose files are written but not yet taken: a cancelled run removes them.
+    auto pending = std::make_shared<std::shared_ptr<PageStepFiles>>();
     TessivoCore::Pipeline::Scanner* engine = scanner.get();
 
-    const auto prepare = [this, rows, run, changed, engine](int step) -> PageTask::Work {
-        const int row = rows[step];
-        if (!batch->ensureResident(row)) return {};
-        return [this, row, run, changed, engine, page = editCopyOf(batch->pages()[row])]() mutable {
+    const auto prepare = [this, rows, run, changed, pending, engine](int step) -> PageTask::Work {
+        auto files = std::make_shared<PageStepFiles>(batch->planStep(rows[step]));
+        if (files->row < 0) return {};
+        *pending = files;
+        return [this, run, changed, pending, engine, files,
+                page = editCopyOf(batch->pages()[files->row])]() mutable {
+            files->writeEvictions();
+            const auto skip = [this, pending, files] {
+                batch->commitStepEvictions(*files);
+                batch->dropStep(*files);
+                pending->reset();
+            };
+            if (!files->readPage(page)) return PageTask::Updater(skip);
             PageEditResult result = run.edit(page);
-            if (result.image.isNull()) return PageTask::Updater{};
+            if (result.image.isNull()) return PageTask::Updater(skip);
+            files->writeUndo(page.original);
             takeEditSettings(page, result);
             burnRectsIntoImage(result.image, page.redactionRects);
             auto planes = std::make_shared<PagePlanes>();
-            if (!result.marks)
+            if (!result.marks) {
                 *planes = computePagePlanes(*engine, result.image, page, run.keepThreshold);
-            return PageTask::Updater([this, row, run, changed, result, planes] {
-                applyPageEdit(row, result, result.marks ? nullptr : planes.get(), run);
+                if (!planes->scan.map.empty())
+                    files->writeState(planes->gray, planes->scan.map, planes->bitonal);
+            }
+            return PageTask::Updater([this, run, changed, pending, files, result, planes, skip] {
+                if (!batch->takeStepPage(*files)) {
+                    skip();
+                    return;
+                }
+                batch->commitStepEvictions(*files);
+                applyPageEdit(files->row, result, result.marks ? nullptr : planes.get(), run);
+                batch->commitStepEdit(*files);
+                pending->reset();
                 batch->evictResident(batch->currentIndex());
                 ++*changed;
             });
         };
     };
-    const auto finish = [this, run, changed](bool) {
+    const auto finish = [this, run, changed, pending](bool) {
+        if (*pending) batch->dropStep(**pending);
+        pending->reset();
+        batch->holdPageWrites(false);
         if (*changed > 0) {
             refreshAllThumbnailIcons();
             refreshThumbnailCaptions();
@@ -69,6 +96,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
     if (!longTask->start(static_cast<int>(rows.size()), prepare, finish)) return false;
 
     busy = true;
+    batch->holdPageWrites(true);
     if (rows.size() > 1 && watchProgressBar) {
         watchProgressBar->setRange(0, static_cast<int>(rows.size()));
         watchProgressBar->setValue(0);

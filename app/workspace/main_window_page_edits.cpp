@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch/redaction_rects.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/page_planes.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -11,7 +12,6 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 
-#include <QRadioButton>
 #include <QStatusBar>
 
 namespace Tessivo {
@@ -44,7 +44,7 @@ QList<int> MainWindow::allPageRows() const
 // True when the inspector's scope is the whole batch.
 bool MainWindow::wholeBatchScope() const
 {
-    return scopeAllRadio && scopeAllRadio->isChecked();
+    return inspector && inspector->wholeBatchScope();
 }
 
 // Walks `rows` (page indexes, in order) and gives each page that can be made resident to
@@ -64,6 +64,7 @@ int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
         if (!batch->ensureResident(row)) continue;
         PageEditResult result = run.edit(batch->pages()[row]);
         if (result.image.isNull()) continue;
+        batch->pushUndoSnapshot(row);
         applyPageEdit(row, std::move(result), nullptr, run);
         ++changed;
     }
@@ -76,12 +77,13 @@ int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
     return changed;
 }
 
+// Page `row` takes `result` (and `planes` made from it, when given); its undo step is the
+// caller's.
 void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* planes,
                                const PageEditRun& run)
 {
     const bool batchMode = run.shape != PageEditShape::Selection;
     const bool refit = result.refit && row == batch->currentIndex();
-    batch->pushUndoSnapshot(row);
     BatchPage& page = batch->pages()[row];
     takeEditSettings(page, result);
     if (planes) {

@@ -43,12 +43,7 @@ void MainWindow::onCopyPageOcrText()
         return;
     }
     // Recognised on the window's task: the window keeps repainting meanwhile.
-    const auto prepare = [this, job](int) -> PageTask::Work {
-        return [this, job]() -> PageTask::Updater {
-            const OcrPageResult result = recognizePageJob(job);
-            return [this, job, result] { applyPageOcr(job, result); };
-        };
-    };
+    const auto prepare = [work = pageOcrWork(job)](int) { return work; };
     const auto finish = [this, swapId](bool cancelled) {
         busy = false;
         if (!cancelled) showPageOcrText(swapId);

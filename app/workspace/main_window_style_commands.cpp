@@ -4,15 +4,13 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QSlider>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -20,24 +18,15 @@
 
 namespace Tessivo {
 
-namespace {
-
-int comboIndex(const QComboBox* combo)
-{
-    return combo ? std::max(combo->currentIndex(), 0) : 0;
-}
-
-}  // namespace
-
 void MainWindow::onThresholdSliderChanged(int value)
 {
-    if (thresholdValueLabel) thresholdValueLabel->setText(QString::number(value));
+    if (inspector) inspector->showThresholdValue(value);
     if (busy || batch->pages().isEmpty()) return;
     const QList<int> rows = selectedPageRows();
 
     // A drag costs one undo step per page: its first value takes them, the rest of the drag
     // only moves the threshold, and only the canvas follows until the handle is released.
-    const bool dragging = thresholdSlider && thresholdSlider->isSliderDown();
+    const bool dragging = inspector && inspector->thresholdDragging();
     if (!thresholdDragUndoTaken) {
         for (const int row : rows) {
             if (batch->pages()[row].currentThreshold == value) continue;
@@ -101,10 +90,10 @@ void MainWindow::onApplyToAllPages()
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 
-    styleIndex = std::clamp(comboIndex(styleCombo), 0, 2);
-    strokeIndex = std::clamp(comboIndex(strokeCombo), 0, 2);
-    despeckleIndex = std::clamp(comboIndex(despeckleCombo), 0, 3);
-    const int threshold = thresholdSlider ? thresholdSlider->value() : 128;
+    styleIndex = inspector ? inspector->styleIndex() : 0;
+    strokeIndex = inspector ? inspector->strokeIndex() : 0;
+    despeckleIndex = inspector ? inspector->despeckleIndex() : 0;
+    const int threshold = inspector ? inspector->threshold() : 128;
     PageEditRun run;
     run.shape = PageEditShape::LongRun;
     run.edit = [style = styleIndex, stroke = strokeIndex, despeckle = despeckleIndex,

@@ -1,5 +1,6 @@
 #include "app/shell/batch/page_batch.h"
 
+#include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/separator_sheet_detector.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
@@ -23,7 +24,9 @@ QImage thumbnailOf(const QImage& image)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-void dropPageImages(BatchPage& page)
+}  // namespace
+
+void PageBatch::dropPageImages(BatchPage& page)
 {
     page.original = QImage();
     page.bitonalImage = QImage();
@@ -33,8 +36,6 @@ void dropPageImages(BatchPage& page)
     page.resident = false;
     page.dirty = false;
 }
-
-}  // namespace
 
 PageBatch::PageBatch(QObject* parent) : QObject(parent), store(std::make_unique<PageSwapStore>())
 {
@@ -104,16 +105,22 @@ bool PageBatch::ensureResident(int index)
     if (index < 0 || index >= size()) return false;
     BatchPage& page = pageList[index];
     page.lruTick = ++lruCounter;
-    if (page.resident && !page.original.isNull() && !page.bitonalImage.isNull()) return true;
+    if (holdsImages(page)) return true;
 
     SwapPageState state;
-    if (!store->loadPageState(page.swapId, state)) return false;
-    if (state.gray.isNull() || state.bitonalImage.isNull()) return false;
-    const qint64 pixels = qint64{state.gray.width()} * state.gray.height();
-    if (pixels == 0 || state.scanMap.size() != static_cast<size_t>(pixels) ||
-        state.bitonal.size() != static_cast<size_t>(pixels))
-        return false;
+    if (!store->loadPageState(page.swapId, state) || !isWholePageState(state)) return false;
+    installState(page, std::move(state));
+    evictResident(index);
+    return true;
+}
 
+bool PageBatch::holdsImages(const BatchPage& page)
+{
+    return page.resident && !page.original.isNull() && !page.bitonalImage.isNull();
+}
+
+void PageBatch::installState(BatchPage& page, SwapPageState state)
+{
     page.original = std::move(state.gray);
     page.bitonal = std::move(state.bitonal);
     page.bitonalImage = std::move(state.bitonalImage);
@@ -124,32 +131,45 @@ bool PageBatch::ensureResident(int index)
     page.scanOutput.tMedium = page.tMedium;
     page.scanOutput.tDark = page.tDark;
     page.resident = true;
-    evictResident(index);
-    return true;
 }
 
-void PageBatch::evictResident(int keepIndex)
+QList<int> PageBatch::evictionOrder(int keepIndex) const
 {
-    if (size() <= kMaxResidentPages) return;
-    int residentCount = static_cast<int>(std::count_if(
-        pageList.cbegin(), pageList.cend(), [](const BatchPage& p) { return p.resident; }));
-    if (residentCount <= kMaxResidentPages) return;
-
     QList<int> candidates;
     for (int i = 0; i < size(); ++i) {
         if (pageList[i].resident && i != keepIndex && i != current) candidates.append(i);
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [this](int a, int b) { return pageList[a].lruTick < pageList[b].lruTick; });
+    return candidates;
+}
 
-    for (const int i : candidates) {
+int PageBatch::residentCount() const
+{
+    return static_cast<int>(std::count_if(pageList.cbegin(), pageList.cend(),
+                                          [](const BatchPage& p) { return p.resident; }));
+}
+
+void PageBatch::evictResident(int keepIndex)
+{
+    evictPages(keepIndex, true);
+}
+
+void PageBatch::evictPages(int keepIndex, bool writeDirty)
+{
+    if (size() <= kMaxResidentPages) return;
+    int resident = residentCount();
+    if (resident <= kMaxResidentPages) return;
+
+    for (const int i : evictionOrder(keepIndex)) {
         BatchPage& page = pageList[i];
         const bool stateCurrent = !page.dirty && store->hasState(page.swapId);
         if (!stateCurrent &&
-            !store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal))
+            (!writeDirty ||
+             !store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal)))
             continue;
         dropPageImages(page);
-        if (--residentCount <= kMaxResidentPages) return;
+        if (--resident <= kMaxResidentPages) return;
     }
 }
 
@@ -205,16 +225,31 @@ void PageBatch::pushUndoSnapshot(int index)
     if (!store->sessionFolder().isEmpty() && !page.original.isNull()) {
         // The counter is shared by the session and never rolled back, so a failed write
         // leaves a gap rather than a version that could name a stale file.
-        const qint64 version = ++store->lastUndoVersion;
-        if (writeRawGray(store->undoPath(page.swapId, version), page.original)) {
-            page.undoStack.append({version, page.original.size(), page.redactionRects,
-                                   page.styleIndex, page.strokeIndex, page.despeckleIndex,
-                                   page.currentThreshold, page.scanTurns, page.hasBeenRedacted});
-        }
+        PageUndoEntry entry = undoEntryOf(page, ++store->lastUndoVersion);
+        if (writeRawGray(store->undoPath(page.swapId, entry.version), page.original))
+            page.undoStack.append(entry);
     }
+    trimUndo(page);
+    emit pageChanged(index);
+}
+
+PageUndoEntry PageBatch::undoEntryOf(const BatchPage& page, qint64 version)
+{
+    return {version,
+            page.original.size(),
+            page.redactionRects,
+            page.styleIndex,
+            page.strokeIndex,
+            page.despeckleIndex,
+            page.currentThreshold,
+            page.scanTurns,
+            page.hasBeenRedacted};
+}
+
+void PageBatch::trimUndo(BatchPage& page)
+{
     while (page.undoStack.size() > kMaxUndoEntries)
         store->removeUndo(page.swapId, page.undoStack.takeFirst().version);
-    emit pageChanged(index);
 }
 
 QImage PageBatch::takeUndoStep(int index, bool& resized)

@@ -30,7 +30,9 @@ class Scanner;
 namespace Tessivo {
 
 class PageSwapStore;
+struct PageStepFiles;
 struct RecoverableSession;
+struct SwapPageState;
 
 // What PageBatch::refreshDerived makes from a page's images, computed apart from the page so
 // that a long command can make it off the GUI thread (PageBatch::deriveData).
@@ -121,6 +123,35 @@ public:
     // Whether the current page has undo steps.
     bool currentHasUndo() const;
 
+    // ---- The steps of a long page command (PageStepFiles) -------------------------------
+    // Plans the file work of a step that edits page `row` on another thread: marks the page
+    // as just used; its state file to read when it is evicted; a fresh undo version with
+    // the page's settings (none without a session folder); its pending state file; and the
+    // pages to drop so that the resident pages, `row` among them, stay within
+    // kMaxResidentPages (never `row` or the current page; least recently used first): those
+    // whose state file is current are dropped at once, the others planned with copies of
+    // their planes. Nothing planned (row -1) for an invalid row.
+    PageStepFiles planStep(int row);
+    // Makes the step's page resident from what it read, unless it holds its images already.
+    // False, changing nothing, when it does not and the step read no whole page.
+    bool takeStepPage(PageStepFiles& files);
+    // Puts the written state of each planned eviction in place when the page still holds the
+    // images it had when planned (the page is then no longer dirty; else the file is
+    // removed), then brings the resident pages back within the limit keeping the step's page,
+    // dropping only pages whose state is current.
+    void commitStepEvictions(PageStepFiles& files);
+    // After the step's page took its edit: records its undo step when the file was written
+    // (the oldest beyond kMaxUndoEntries go) and, when its new planes were written and the
+    // page holds them, puts their state in place (the page is then no longer dirty). Emits
+    // pageChanged.
+    void commitStepEdit(PageStepFiles& files);
+    // A step not taken: removes the undo and pending state files it wrote.
+    void dropStep(PageStepFiles& files);
+    // While held, checkpoint writes only the recovery manifest: a long page command writes
+    // the pages it changes on its own thread, and the GUI thread writes no page meanwhile.
+    // Dirty pages wait for the first checkpoint after.
+    void holdPageWrites(bool hold);
+
     // The number of documents the split marks cut the batch into: 0 without pages, else 1
     // plus the pages after the first whose splitBefore is set.
     int documentCount() const;
@@ -149,9 +180,9 @@ public:
     QTimer& autosaveTimer() { return autosave; }
     // Stops a pending autosave (the window closes).
     void stopAutosave() { autosave.stop(); }
-    // The autosave: writes dirty pages and the recovery manifest to the swap store; an empty
-    // batch removes the manifest. A page whose state write failed stays dirty for the next
-    // run; failures are not reported.
+    // The autosave: writes dirty pages (none while held, holdPageWrites) and the recovery
+    // manifest to the swap store; an empty batch removes the manifest. A page whose state
+    // write failed stays dirty for the next run; failures are not reported.
     void checkpoint();
 
     // Rebuilds the batch from a crashed session after adopting its folder: each page from its
@@ -173,6 +204,23 @@ signals:
     void cleared();
 
 private:
+    // Resident with its grey original and display image.
+    static bool holdsImages(const BatchPage& page);
+    // The page takes the images of `state` (a whole page) and becomes resident.
+    static void installState(BatchPage& page, SwapPageState state);
+    // Frees the page's images; it is no longer resident (nor dirty).
+    static void dropPageImages(BatchPage& page);
+    // Resident pages other than `keepIndex` and the current one, least recently used first.
+    QList<int> evictionOrder(int keepIndex) const;
+    // evictResident; with `writeDirty` false, only pages whose state is current are dropped.
+    void evictPages(int keepIndex, bool writeDirty);
+    int residentCount() const;
+    void planEvictions(PageStepFiles& files, int resident);
+    // The undo step `version` of `page` as it is now.
+    static PageUndoEntry undoEntryOf(const BatchPage& page, qint64 version);
+    // Drops the oldest undo steps beyond kMaxUndoEntries with their files.
+    void trimUndo(BatchPage& page);
+
     // Declared before the pages: the pages go first.
     std::unique_ptr<PageSwapStore> store;
     QList<BatchPage> pageList;
@@ -180,6 +228,7 @@ private:
     quint64 lruCounter = 0;
     int current = 0;
     bool unsaved = false;
+    bool pageWritesHeld = false;
     QString prefix = QStringLiteral("Doc");
 };
 

@@ -168,7 +168,7 @@ void PageBatch::checkpoint()
     QList<RecoverablePage> entries;
     entries.reserve(pageList.size());
     for (BatchPage& page : pageList) {
-        if (page.resident && page.dirty && !page.original.isNull() &&
+        if (!pageWritesHeld && page.resident && page.dirty && !page.original.isNull() &&
             store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal))
             page.dirty = false;
         entries.append(recoverablePageOf(page));

@@ -52,8 +52,8 @@ void showStartupWindow(QWidget& window, const StartupOptions& options)
 void scheduleStartupActions(QObject* context, const StartupOptions& options,
                             const StartupActions& actions)
 {
-    // The import processes events after every page, so the snapshot's timer may fire inside
-    // it: the snapshot then waits for the import's end and shows the imported pages.
+    // The import runs as the window's task, so the snapshot's timer may fire while it runs:
+    // the snapshot then waits for the import's end and shows the imported pages.
     struct SnapshotGate {
         bool importRunning = false;
         bool snapshotDue = false;
@@ -62,9 +62,10 @@ void scheduleStartupActions(QObject* context, const StartupOptions& options,
     if (!options.startupFiles.isEmpty() || options.splitPreview) {
         gate->importRunning = true;
         QTimer::singleShot(40, context, [actions, gate] {
-            actions.startupImport();
-            gate->importRunning = false;
-            if (gate->snapshotDue) actions.uiSnapshot();
+            actions.startupImport([actions, gate] {
+                gate->importRunning = false;
+                if (gate->snapshotDue) actions.uiSnapshot();
+            });
         });
     } else if (options.snapshotPath.isEmpty()) {
         QTimer::singleShot(250, context, actions.recoveryCheck);
@@ -79,7 +80,8 @@ void scheduleStartupActions(QObject* context, const StartupOptions& options,
     }
 }
 
-void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview)
+void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview,
+                           std::function<void()> done)
 {
     QStringList paths;
     for (const QString& path : startupFiles) {
@@ -88,10 +90,17 @@ void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, 
         else
             paths.append(path);
     }
-    if (!paths.isEmpty()) window.importFilePaths(paths);
-    if (!splitPreview || window.batch->pages().isEmpty()) return;
-    if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
-    if (window.splitViewAction) window.splitViewAction->setChecked(true);
+    const auto preview = [&window, splitPreview, done = std::move(done)] {
+        if (splitPreview && !window.batch->pages().isEmpty()) {
+            if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
+            if (window.splitViewAction) window.splitViewAction->setChecked(true);
+        }
+        if (done) done();
+    };
+    if (paths.isEmpty())
+        preview();
+    else
+        window.importFilePaths(paths, preview);
 }
 
 void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& snapshotPath)

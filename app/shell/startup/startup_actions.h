@@ -15,7 +15,8 @@ namespace Tessivo {
 class MainWindow;
 
 struct StartupActions {
-    std::function<void()> startupImport;  // deferredStartupImport
+    // deferredStartupImport; calls its argument once the import has ended.
+    std::function<void(std::function<void()> done)> startupImport;
     std::function<void()> recoveryCheck;  // MainWindow::offerCrashRecovery
     std::function<void()> uiSnapshot;     // captureUiSnapshot
 };
@@ -30,15 +31,17 @@ void showStartupWindow(QWidget& window, const StartupOptions& options);
 // Single-shot timers with `context` (the main window) as their context object:
 // startupImport at 40 ms when there are start-up files or a split preview, and then no
 // recovery offer; otherwise recoveryCheck at 250 ms unless a snapshot is asked for;
-// uiSnapshot at 350 ms with a snapshot path, or when startupImport returns if it is still
+// uiSnapshot at 350 ms with a snapshot path, or when startupImport ends if it is still
 // running then.
 void scheduleStartupActions(QObject* context, const StartupOptions& options,
                             const StartupActions& actions);
 
 // Imports `startupFiles` (when any) in their order, a folder as its document files
-// (documentFilesInFolder: name order, no subfolders); then, with `splitPreview` and at least
-// one page in the batch, checks the split-curtain view action.
-void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview);
+// (documentFilesInFolder: name order, no subfolders), as the window's task; once it has
+// ended, with `splitPreview` and at least one page in the batch, checks the split-curtain
+// view action, then calls `done` (may be empty). `window` must outlive the import.
+void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, bool splitPreview,
+                           std::function<void()> done = {});
 
 // Saves the whole window, its layouts following the texts set just before, as a PNG image at
 // `snapshotPath`, then ends `app`'s event loop with

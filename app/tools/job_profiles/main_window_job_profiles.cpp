@@ -5,6 +5,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/control_state.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/new_page_threshold.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -34,11 +35,11 @@ JobProfile MainWindow::captureJobProfile() const
         if (row >= 0 && row < jobProfiles.size()) profile = jobProfiles[row];
     }
     profile.scanDpi = scanDpi;
-    profile.styleIndex = styleCombo ? styleCombo->currentIndex() : styleIndex;
-    profile.strokeIndex = strokeCombo ? strokeCombo->currentIndex() : strokeIndex;
-    profile.despeckleIndex = despeckleCombo ? despeckleCombo->currentIndex() : despeckleIndex;
+    profile.styleIndex = inspector ? inspector->styleIndex() : styleIndex;
+    profile.strokeIndex = inspector ? inspector->strokeIndex() : strokeIndex;
+    profile.despeckleIndex = inspector ? inspector->despeckleIndex() : despeckleIndex;
     profile.thresholdMode = thresholdMode;
-    profile.fixedThreshold = thresholdSlider ? thresholdSlider->value() : 128;
+    profile.fixedThreshold = inspector ? inspector->threshold() : 128;
     profile.embedSearchableOcr = !ocrLayerAction || ocrLayerAction->isChecked();
     profile.embedOriginalPdfA3 = isChecked(embedOriginalsAction);
     profile.ocrEngineIndex = ocrSettings.engine;
@@ -66,10 +67,8 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
     styleIndex = std::clamp(profile.styleIndex, 0, 2);
     strokeIndex = std::clamp(profile.strokeIndex, 0, 2);
     despeckleIndex = std::clamp(profile.despeckleIndex, 0, 3);
-    showIndexQuietly(styleCombo, styleIndex);
+    if (inspector) inspector->showStyle(styleIndex, strokeIndex, despeckleIndex);
     syncStyleActions();
-    showIndexQuietly(strokeCombo, strokeIndex);
-    showIndexQuietly(despeckleCombo, despeckleIndex);
 
     setChecked(ocrLayerAction, profile.embedSearchableOcr);
     setChecked(embedOriginalsAction, profile.embedOriginalPdfA3);
@@ -77,10 +76,7 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
     // Not stored: the OCR preferences stay the user's, and recognised text stays valid.
     ocrSettings.engine = std::clamp(profile.ocrEngineIndex, 0, 2);
     ocrSettings.icrMode = std::clamp(profile.icrModeIndex, 0, 2);
-    if (ocrEngineCombo) {
-        const QSignalBlocker blocker(ocrEngineCombo);
-        selectComboData(*ocrEngineCombo, ocrSettings.engine);
-    }
+    if (inspector) inspector->showOcrEngine(ocrSettings.engine);
 
     setChecked(autoOrientAction, profile.autoOrientOnImport);
     setChecked(autoDeskewAction, profile.autoDeskewOnImport);

@@ -2,6 +2,8 @@
 // button, and the model pack manager.
 
 #include "app/shell/main_window.h"
+
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/model_pack/ocr_model_dialog.h"
@@ -11,7 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace Tessivo {
@@ -41,10 +42,7 @@ void MainWindow::onOcrPreferencesDialog()
     ocrSettings = chosen;
     saveOcrSettings(ocrSettings);
 
-    if (ocrEngineCombo != nullptr) {
-        const QSignalBlocker blocker(ocrEngineCombo);
-        selectComboData(*ocrEngineCombo, ocrSettings.engine);
-    }
+    if (inspector) inspector->showOcrEngine(ocrSettings.engine);
     updateModelsButton();
     invalidatePageOcr(batch->pages());
     showStatusMessage(
@@ -53,10 +51,9 @@ void MainWindow::onOcrPreferencesDialog()
         3500);
 }
 
-void MainWindow::onOcrEngineChanged(int index)
+void MainWindow::onOcrEngineChanged(int engine)
 {
-    if (ocrEngineCombo == nullptr || index < 0) return;
-    const int engine = ocrEngineCombo->itemData(index).toInt();
+    if (engine < 0 || engine > 2) return;
     QString message;
     if (engine == 1 && !checkNeuralIcrModels(ocrSettings.modelDir, &message)) {
         MessagePrompt question;
@@ -87,13 +84,10 @@ void MainWindow::onManageOcrModels()
 }
 
 // "Models: Ready" on the inspector's models button when the configured model folder
-// passes the model check, else "Models...". Nothing without the button.
+// passes the model check, else "Models...". Nothing without the inspector.
 void MainWindow::updateModelsButton()
 {
-    if (modelsButton == nullptr) return;
-    modelsButton->setText(checkNeuralIcrModels(ocrSettings.modelDir, nullptr)
-                              ? QStringLiteral("Models: Ready")
-                              : QStringLiteral("Models..."));
+    if (inspector) inspector->showModelsReady(checkNeuralIcrModels(ocrSettings.modelDir, nullptr));
 }
 
 }  // namespace Tessivo

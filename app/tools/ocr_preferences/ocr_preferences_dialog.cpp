@@ -21,11 +21,16 @@
 
 namespace Tessivo {
 
+namespace {
+
+// Selects the row of `combo` whose item data equals `value`, else row 0.
 void selectComboData(QComboBox& combo, int value)
 {
     const int row = combo.findData(value);
     combo.setCurrentIndex(row < 0 ? 0 : row);
 }
+
+}  // namespace
 
 OcrPreferencesDialog::OcrPreferencesDialog(const OcrSettings& settings, QWidget* parent)
     : QDialog(parent)

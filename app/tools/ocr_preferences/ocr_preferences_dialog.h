@@ -37,7 +37,4 @@ private:
     void manageModels();
 };
 
-// Selects the row of `combo` whose item data equals `value`, else row 0.
-void selectComboData(QComboBox& combo, int value);
-
 }  // namespace Tessivo

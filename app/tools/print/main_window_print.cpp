@@ -1,14 +1,13 @@
 // MainWindow's printing: the print dialog, the print preview and the one painting routine
 // both go through. Pages print one per sheet, fitted into the printable area with their
 // aspect ratio kept and centred; the printer comes from Qt's print support (CUPS on Linux,
-// or a PDF file when the user prints to a file).
+// or a PDF file when the user prints to a file). A print job is painted on the window's task.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -16,15 +15,16 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace Tessivo {
 
 namespace {
 
-std::unique_ptr<QPrinter> makePrinter(const QString& documentName)
+std::shared_ptr<QPrinter> makePrinter(const QString& documentName)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(documentName);
     return printer;
 }
@@ -34,12 +34,83 @@ QPageLayout::Orientation orientationFor(int width, int height)
     return width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// The rows of `printer`'s print range in a batch of `pages` pages whose current page is
+// `current`: all, a range clamped to the batch, or the current page (the first when there is
+// none). Empty for an empty batch.
+QList<int> printedRows(const QPrinter& printer, int pages, int current)
+{
+    QList<int> rows;
+    if (pages < 1) return rows;
+    switch (printer.printRange()) {
+        case QPrinter::CurrentPage:
+            rows.append(std::clamp(current, 0, pages - 1));
+            break;
+        case QPrinter::PageRange: {
+            const int from = std::clamp(printer.fromPage() - 1, 0, pages - 1);
+            const int to = std::min(std::max(printer.toPage() - 1, from), pages - 1);
+            for (int row = from; row <= to; ++row) rows.append(row);
+            break;
+        }
+        default:
+            for (int row = 0; row < pages; ++row) rows.append(row);
+            break;
+    }
+    return rows;
+}
+
+// What painting the sheets came to.
+enum class PrintOutcome { Printed, CannotOpen, Stopped };
+
+// Paints `rows` on `printer`, one sheet per page that `pageImage` gives (a null image leaves
+// the page out), each fitted into the sheet's printable area with its aspect ratio kept,
+// centred and in its own orientation; the first sheet in `firstOrientation`. `stop` is asked
+// before each page: true aborts the print job. `sheets` takes the sheets drawn. Any one thread
+// at a time (Qt paints on a printer from any thread).
+PrintOutcome paintSheets(QPrinter& printer, const QList<int>& rows,
+                         QPageLayout::Orientation firstOrientation,
+                         const std::function<QImage(int row)>& pageImage,
+                         const std::function<bool()>& stop, int& sheets)
+{
+    sheets = 0;
+    printer.setPageOrientation(firstOrientation);
+    QPainter painter;
+    if (!painter.begin(&printer)) return PrintOutcome::CannotOpen;
+    for (const int row : rows) {
+        if (stop()) {
+            printer.abort();
+            return PrintOutcome::Stopped;
+        }
+        const QImage image = pageImage(row);
+        if (image.isNull()) continue;
+        // The first sheet was laid out when the painter began (in the first listed page's
+        // orientation); each later one takes its page's orientation.
+        if (sheets > 0) {
+            printer.setPageOrientation(orientationFor(image.width(), image.height()));
+            if (!printer.newPage()) break;
+        }
+        // The painter's viewport keeps the first sheet's shape after an orientation change;
+        // the printer knows the printable area of this sheet.
+        const QRect area(0, 0, printer.width(), printer.height());
+        if (area.width() > 0 && area.height() > 0) {
+            const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+            const QPoint topLeft(area.left() + (area.width() - size.width()) / 2,
+                                 area.top() + (area.height() - size.height()) / 2);
+            painter.drawImage(QRect(topLeft, size), image);
+        }
+        ++sheets;
+    }
+    painter.end();
+    return PrintOutcome::Printed;
+}
+
 }  // namespace
 
+// Prints the pages the user picks on the window's task: the sheets are painted off the GUI
+// thread, which hands over one page at a time, and the outcome goes to the status bar.
 void MainWindow::onPrintDocument()
 {
     if (busy || batch->pages().isEmpty()) return;
-    const std::unique_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
+    const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Cleaned Document"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
@@ -50,22 +121,46 @@ void MainWindow::onPrintDocument()
     // The dialog ran an event loop: the batch may have changed or a long run started.
     if (busy || batch->pages().isEmpty()) return;
 
+    const QList<int> rows =
+        printedRows(*printer, static_cast<int>(batch->pages().size()), batch->currentIndex());
+    const BatchPage& first = batch->pages()[rows.first()];
+    const QPageLayout::Orientation orientation = orientationFor(first.pageWidth, first.pageHeight);
+    auto outcome = std::make_shared<PrintOutcome>(PrintOutcome::Stopped);
+    auto sheets = std::make_shared<int>(0);
+    const auto prepare = [this, printer, rows, orientation, outcome, sheets](int) {
+        return PageTask::Work([this, printer, rows, orientation, outcome, sheets] {
+            const auto pageImage = [this](int row) {
+                QImage image;
+                longTask->fetch([&] {
+                    image = printablePage(row);
+                    return true;
+                });
+                return image;
+            };
+            const auto stop = [this] { return longTask->cancelRequested(); };
+            *outcome = paintSheets(*printer, rows, orientation, pageImage, stop, *sheets);
+            return PageTask::Updater{};
+        });
+    };
+    const auto finish = [this, outcome, sheets](bool) {
+        busy = false;
+        if (*outcome == PrintOutcome::CannotOpen) reportPrinterError();
+        // A job that drew nothing is no job: saying it was submitted would hide the failure.
+        showStatusMessage(statusBar(),
+                          *sheets > 0 && *outcome == PrintOutcome::Printed
+                              ? QStringLiteral("Print job submitted.")
+                              : QStringLiteral("Print failed — nothing was printed."),
+                          4000);
+    };
+    if (!longTask->start(1, prepare, finish)) return;
     busy = true;
     showStatusMessage(statusBar(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
-    QCoreApplication::processEvents();
-    const int printed = printDocument(printer.get());
-    // A job that drew nothing is no job: saying it was submitted would hide the failure.
-    showStatusMessage(statusBar(),
-                      printed > 0 ? QStringLiteral("Print job submitted.")
-                                  : QStringLiteral("Print failed — nothing was printed."),
-                      4000);
-    busy = false;
 }
 
 void MainWindow::onPrintPreview()
 {
     if (busy || batch->pages().isEmpty()) return;
-    const std::unique_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
+    const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintPreviewDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Preview — Tessivo® Razizizode"));
     dialog.resize(1040, 820);
@@ -73,71 +168,43 @@ void MainWindow::onPrintPreview()
     prompts().runDialog(dialog);
 }
 
-// Paints the pages of `printer`'s print range (all, a range clamped to the batch, or the
-// current page), one per sheet, each fitted into the sheet's printable area with its
-// aspect ratio kept, centred and in its own orientation; pages that cannot be loaded are
-// left out without a sheet. A printer that cannot be opened gets the "Print Error" box.
-// Returns the number of sheets drawn: 0 when nothing was printed.
+// The preview's painting, on the GUI thread: the sheets of `printer`'s print range as
+// onPrintDocument prints them; pages that cannot be loaded are left out without a sheet. A
+// printer that cannot be opened gets the "Print Error" box. Returns the number of sheets
+// drawn: 0 when nothing was printed.
 int MainWindow::printDocument(QPrinter* printer)
 {
     if (!printer || batch->pages().isEmpty()) return 0;
-    const int n = static_cast<int>(batch->pages().size());
-    QList<int> rows;
-    switch (printer->printRange()) {
-        case QPrinter::CurrentPage:
-            rows.append(std::clamp(batch->currentIndex(), 0, n - 1));
-            break;
-        case QPrinter::PageRange: {
-            const int from = std::clamp(printer->fromPage() - 1, 0, n - 1);
-            const int to = std::min(std::max(printer->toPage() - 1, from), n - 1);
-            for (int row = from; row <= to; ++row) rows.append(row);
-            break;
-        }
-        default:
-            for (int row = 0; row < n; ++row) rows.append(row);
-            break;
-    }
-    if (rows.isEmpty()) return 0;
-
+    const QList<int> rows =
+        printedRows(*printer, static_cast<int>(batch->pages().size()), batch->currentIndex());
     const BatchPage& first = batch->pages()[rows.first()];
-    printer->setPageOrientation(orientationFor(first.pageWidth, first.pageHeight));
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        MessagePrompt error;
-        error.parent = this;
-        error.icon = QMessageBox::Critical;
-        error.title = QStringLiteral("Print Error");
-        error.text = QStringLiteral("Could not initialize Windows printer device.");
-        error.buttons = {{QString(), QMessageBox::AcceptRole, QMessageBox::Ok}};
-        prompts().ask(error);
-        return 0;
-    }
+    int sheets = 0;
+    const PrintOutcome outcome = paintSheets(
+        *printer, rows, orientationFor(first.pageWidth, first.pageHeight),
+        [this](int row) { return printablePage(row); }, [] { return false; }, sheets);
+    if (outcome == PrintOutcome::CannotOpen) reportPrinterError();
+    return sheets;
+}
 
-    int printed = 0;
-    for (const int row : rows) {
-        if (!batch->ensureResident(row)) continue;
-        const QImage image = batch->pages()[row].bitonalImage;
-        if (image.isNull()) continue;
-        // The first sheet was laid out when the painter began (in the first listed page's
-        // orientation); each later one takes its page's orientation.
-        if (printed > 0) {
-            printer->setPageOrientation(orientationFor(image.width(), image.height()));
-            if (!printer->newPage()) break;
-        }
-        // The painter's viewport keeps the first sheet's shape after an orientation change;
-        // the printer knows the printable area of this sheet.
-        const QRect area(0, 0, printer->width(), printer->height());
-        if (area.width() > 0 && area.height() > 0) {
-            const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
-            const QPoint topLeft(area.left() + (area.width() - size.width()) / 2,
-                                 area.top() + (area.height() - size.height()) / 2);
-            painter.drawImage(QRect(topLeft, size), image);
-        }
-        ++printed;
-        batch->evictResident(batch->currentIndex());
-    }
-    painter.end();
-    return printed;
+// Page `row`'s 1-bit page for a sheet, the batch then kept within its resident limit; null
+// when the page cannot be loaded. GUI thread.
+QImage MainWindow::printablePage(int row)
+{
+    if (!batch->ensureResident(row)) return QImage();
+    const QImage image = batch->pages()[row].bitonalImage;
+    batch->evictResident(batch->currentIndex());
+    return image;
+}
+
+void MainWindow::reportPrinterError()
+{
+    MessagePrompt error;
+    error.parent = this;
+    error.icon = QMessageBox::Critical;
+    error.title = QStringLiteral("Print Error");
+    error.text = QStringLiteral("Could not initialize Windows printer device.");
+    error.buttons = {{QString(), QMessageBox::AcceptRole, QMessageBox::Ok}};
+    prompts().ask(error);
 }
 
 }  // namespace Tessivo

@@ -5,6 +5,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/intake/watch/batch_worker.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -22,7 +23,7 @@ void MainWindow::connectBatchWorker()
     connect(batchWorker, &BatchWorker::jobFinished, this, &MainWindow::onBatchJobFinished);
     connect(batchWorker, &BatchWorker::liveThresholdComputed, this, [this](int threshold) {
         // The slider belongs to the batch's pages while there are any.
-        if (batch->pages().isEmpty() && !busy) showLiveThreshold(threshold);
+        if (batch->pages().isEmpty() && !busy && inspector) inspector->showLiveThreshold(threshold);
     });
     connect(batchWorker, &BatchWorker::jobStarted, this, [this] { watchFolderFailures.clear(); });
     connect(

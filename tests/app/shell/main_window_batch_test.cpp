@@ -4,6 +4,8 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
+#include "tests/support/desktop/resident_page.h"
 
 #include <QAction>
 #include <QRadioButton>
@@ -14,33 +16,12 @@
 
 namespace {
 
+using Panel = Tessivo::PageInspectorTestAccess;
+
 using Tessivo::BatchPage;
 using Tessivo::MainWindow;
 using Access = Tessivo::MainWindowTestAccess;
-
-// A resident, dirty page of `width` x `height` whose grey original, map and 1-bit plane all
-// carry `tone` (1-bit: black where the tone is below 128), so that a reload shows whose
-// pixels came back.
-BatchPage residentPage(Tessivo::PageSwapStore& store, int width, int height, uint8_t tone)
-{
-    BatchPage page;
-    page.swapId = ++store.lastSwapId;
-    page.original = QImage(width, height, QImage::Format_Grayscale8);
-    page.original.fill(QColor(tone, tone, tone));
-    page.pageWidth = width;
-    page.pageHeight = height;
-    const auto n = static_cast<size_t>(width) * height;
-    page.scanOutput.map.assign(n, tone);
-    page.scanOutput.width = width;
-    page.scanOutput.height = height;
-    page.scanOutput.tLight = page.tLight = 90;
-    page.scanOutput.tMedium = page.tMedium = 120;
-    page.scanOutput.tDark = page.tDark = 150;
-    page.bitonal.assign(n, tone < 128 ? 0 : 255);
-    page.bitonalImage = QImage(width, height, QImage::Format_Grayscale8);
-    page.bitonalImage.fill(QColor::fromRgb(page.bitonal[0], page.bitonal[0], page.bitonal[0]));
-    return page;
-}
+using TessivoTest::residentPage;
 
 class WindowBatch : public TessivoTest::DesktopTest {
 protected:
@@ -91,9 +72,7 @@ TEST_F(WindowBatch, CommandsTargetTheCurrentPageOrTheWholeBatch)
     EXPECT_EQ(Access::targetPageRows(*window), QList<int>{2});
     EXPECT_EQ(Access::defaultExportBaseName(*window), QStringLiteral("scan_01_Cleaned"));
 
-    auto* all = new QRadioButton(window.get());
-    Access::scopeAllRadio(*window) = all;
-    all->setChecked(true);
+    Panel::scopeAllRadio(Access::inspector(*window))->setChecked(true);
     EXPECT_EQ(Access::targetPageRows(*window), QList<int>({0, 1, 2, 3}));
 
     Access::batch(*window).setCurrentIndex(1);

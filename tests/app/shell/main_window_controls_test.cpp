@@ -4,6 +4,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include <memory>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::BatchPage;
 using Tessivo::MainWindow;
@@ -37,8 +40,8 @@ protected:
     }
 };
 
-// A window with the inspector and toolbar widgets the controls drive; those builders come
-// later, so the widgets are given to the window here.
+// A window whose toolbar widgets and page actions the controls drive are stand-ins given
+// to it here; the inspector's controls are its own.
 class BatchControls : public TessivoTest::DesktopTest {
 protected:
     void SetUp() override
@@ -46,23 +49,10 @@ protected:
         DesktopTest::SetUp();
         window = std::make_unique<MainWindow>();
         MainWindow& w = *window;
-        Access::inspectorHeaderLabel(w) = new QLabel(&w);
-        Access::applyToAllButton(w) = new QPushButton(&w);
-        Access::scopeAllRadio(w) = new QRadioButton(&w);
-        Access::scopeSelectedRadio(w) = new QRadioButton(&w);
-        Access::thresholdSlider(w) = new QSlider(&w);
-        Access::thresholdValueLabel(w) = new QLabel(&w);
         Access::peekButton(w) = new QToolButton(&w);
         Access::peekButton(w)->setCheckable(true);
         Access::zoomButton(w) = new QToolButton(&w);
         Access::pageActions(w) = {new QAction(&w), new QAction(&w)};
-        for (auto* combo : {&Access::styleCombo(w), &Access::strokeCombo(w)}) {
-            *combo = new QComboBox(&w);
-            (*combo)->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-        }
-        Access::despeckleCombo(w) = new QComboBox(&w);
-        Access::despeckleCombo(w)->addItems(
-            {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
         for (int i = 0; i < 3; ++i) {
             Access::styleAction(w, i) = new QAction(&w);
             Access::styleAction(w, i)->setCheckable(true);
@@ -80,6 +70,8 @@ protected:
         }
         for (const int i : splitBefore) pages[i].splitBefore = true;
     }
+
+    Tessivo::PageInspector& inspector() { return Access::inspector(*window); }
 
     std::unique_ptr<MainWindow> window;
 };
@@ -111,15 +103,16 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
         EXPECT_EQ(Access::moveUpButton(w)->isEnabled(), row.moveUp) << row.name;
         EXPECT_EQ(Access::moveDownButton(w)->isEnabled(), row.moveDown) << row.name;
         EXPECT_EQ(Access::splitButton(w)->isEnabled(), row.split) << row.name;
-        EXPECT_EQ(Access::scopeSelectedRadio(w)->text(), QStringLiteral("Current Page"))
+        EXPECT_EQ(Panel::scopeSelectedRadio(inspector())->text(), QStringLiteral("Current Page"))
             << row.name;
     }
-    EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All (5)"));
-    EXPECT_EQ(Access::applyToAllButton(w)->text(),
+    EXPECT_EQ(Panel::scopeAllRadio(inspector())->text(), QStringLiteral("All (5)"));
+    EXPECT_EQ(Panel::applyToAllButton(inspector())->text(),
               QStringLiteral("Apply Style && Threshold to All (5)"));
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             Access::applyToAllButton(w), Access::thresholdSlider(w), Access::peekButton(w),
-             Access::zoomButton(w), Access::deleteButton(w), Access::clearAllButton(w)})
+             Panel::applyToAllButton(inspector()), Panel::thresholdSlider(inspector()),
+             Access::peekButton(w), Access::zoomButton(w), Access::deleteButton(w),
+             Access::clearAllButton(w)})
         EXPECT_TRUE(widget->isEnabled());
     for (QAction* action : Access::pageActions(w)) EXPECT_TRUE(action->isEnabled());
 }
@@ -137,8 +130,8 @@ TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
     Access::updateBatchControls(w);
     Access::refreshInspector(w);
     EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 2 Sel"));
-    EXPECT_EQ(Access::scopeSelectedRadio(w)->text(), QStringLiteral("Selected (2)"));
-    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+    EXPECT_EQ(Panel::scopeSelectedRadio(inspector())->text(), QStringLiteral("Selected (2)"));
+    EXPECT_EQ(Panel::headerLabel(inspector())->text(),
               QStringLiteral("Editing 2 Selected Pages (Active: Page 4 of 5)"));
     EXPECT_TRUE(Access::moveUpButton(w)->isEnabled());
     EXPECT_TRUE(Access::moveDownButton(w)->isEnabled());
@@ -161,14 +154,14 @@ TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)
     EXPECT_FALSE(Access::peekButton(w)->isChecked());
     EXPECT_FALSE(Access::peekButton(w)->isEnabled());
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             Access::applyToAllButton(w), Access::thresholdSlider(w), Access::zoomButton(w),
-             Access::deleteButton(w), Access::clearAllButton(w), Access::splitButton(w),
-             Access::moveUpButton(w), Access::moveDownButton(w)})
+             Panel::applyToAllButton(inspector()), Panel::thresholdSlider(inspector()),
+             Access::zoomButton(w), Access::deleteButton(w), Access::clearAllButton(w),
+             Access::splitButton(w), Access::moveUpButton(w), Access::moveDownButton(w)})
         EXPECT_FALSE(widget->isEnabled());
     for (QAction* action : Access::pageActions(w)) EXPECT_FALSE(action->isEnabled());
     EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("0 Pages"));
-    EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All Pages"));
-    EXPECT_EQ(Access::applyToAllButton(w)->text(),
+    EXPECT_EQ(Panel::scopeAllRadio(inspector())->text(), QStringLiteral("All Pages"));
+    EXPECT_EQ(Panel::applyToAllButton(inspector())->text(),
               QStringLiteral("Apply Style && Threshold to All Pages"));
     EXPECT_TRUE(Access::pixelInfoLabel(w)->text().isEmpty());
 }
@@ -177,7 +170,7 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
 {
     MainWindow& w = *window;
     Access::refreshInspector(w);
-    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+    EXPECT_EQ(Panel::headerLabel(inspector())->text(),
               QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
 
     setPages(4);
@@ -187,24 +180,24 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
     pages[1].strokeIndex = 1;
     pages[1].despeckleIndex = -2;
     pages[1].currentThreshold = 250;
-    QSignalSpy styleSignals(Access::styleCombo(w), &QComboBox::currentIndexChanged);
-    QSignalSpy sliderSignals(Access::thresholdSlider(w), &QSlider::valueChanged);
+    QSignalSpy styleSignals(Panel::styleCombo(inspector()), &QComboBox::currentIndexChanged);
+    QSignalSpy sliderSignals(Panel::thresholdSlider(inspector()), &QSlider::valueChanged);
     QSignalSpy styleActionSignals(Access::styleAction(w, 2), &QAction::toggled);
 
     Access::batch(w).setCurrentIndex(9);  // clamped to the last page
     Access::refreshInspector(w);
-    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+    EXPECT_EQ(Panel::headerLabel(inspector())->text(),
               QStringLiteral("Page 4 of 4 • Scanned Page"));
     Access::batch(w).setCurrentIndex(1);
     Access::refreshInspector(w);
-    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(), QStringLiteral("Page 2 of 4 • invoice.pdf"));
-    EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);
-    EXPECT_EQ(Access::strokeCombo(w)->currentIndex(), 1);
-    EXPECT_EQ(Access::despeckleCombo(w)->currentIndex(), 0);
-    EXPECT_EQ(Access::thresholdSlider(w)->minimum(), 15);
-    EXPECT_EQ(Access::thresholdSlider(w)->maximum(), 245);
-    EXPECT_EQ(Access::thresholdSlider(w)->value(), 245);
-    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("250"));
+    EXPECT_EQ(Panel::headerLabel(inspector())->text(), QStringLiteral("Page 2 of 4 • invoice.pdf"));
+    EXPECT_EQ(Panel::styleCombo(inspector())->currentIndex(), 2);
+    EXPECT_EQ(Panel::strokeCombo(inspector())->currentIndex(), 1);
+    EXPECT_EQ(Panel::despeckleCombo(inspector())->currentIndex(), 0);
+    EXPECT_EQ(Panel::thresholdSlider(inspector())->minimum(), 15);
+    EXPECT_EQ(Panel::thresholdSlider(inspector())->maximum(), 245);
+    EXPECT_EQ(Panel::thresholdSlider(inspector())->value(), 245);
+    EXPECT_EQ(Panel::thresholdValueLabel(inspector())->text(), QStringLiteral("250"));
     EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
     EXPECT_FALSE(Access::styleAction(w, 0)->isChecked());
     EXPECT_EQ(styleSignals.count(), 0);
@@ -214,8 +207,7 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
 
 TEST_F(BatchControls, LiveThresholdRepaintsAtMostOncePer25Milliseconds)
 {
-    MainWindow& w = *window;
-    QSlider* slider = Access::thresholdSlider(w);
+    QSlider* slider = Panel::thresholdSlider(inspector());
     slider->setEnabled(false);
     slider->setRange(0, 10);
     QSignalSpy sliderSignals(slider, &QSlider::valueChanged);
@@ -224,24 +216,24 @@ TEST_F(BatchControls, LiveThresholdRepaintsAtMostOncePer25Milliseconds)
     PaintCounter counter;
     slider->installEventFilter(&counter);
 
-    Access::showLiveThreshold(w, 7);  // the first call always repaints
+    inspector().showLiveThreshold(7);  // the first call always repaints
     EXPECT_TRUE(slider->isEnabled());
     EXPECT_EQ(slider->minimum(), 15);
     EXPECT_EQ(slider->maximum(), 245);
     EXPECT_EQ(slider->value(), 15);
-    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("15"));
+    EXPECT_EQ(Panel::thresholdValueLabel(inspector())->text(), QStringLiteral("15"));
     EXPECT_EQ(sliderSignals.count(), 0);
     const int paintsOfARepaint = counter.paints;
     EXPECT_GT(paintsOfARepaint, 0);
 
     // A repaint stamped 10 ms from now: the next value waits for the normal update.
-    Access::lastLiveRepaintNs(w) = Access::liveThresholdClockNs(w) + 10'000'000;
-    Access::showLiveThreshold(w, 130);
+    Panel::lastLiveRepaintNs(inspector()) = Panel::liveThresholdClockNs(inspector()) + 10'000'000;
+    inspector().showLiveThreshold(130);
     EXPECT_EQ(slider->value(), 130);
     EXPECT_EQ(counter.paints, paintsOfARepaint);
 
-    Access::lastLiveRepaintNs(w) = Access::liveThresholdClockNs(w) - 25'000'000;
-    Access::showLiveThreshold(w, 131);
+    Panel::lastLiveRepaintNs(inspector()) = Panel::liveThresholdClockNs(inspector()) - 25'000'000;
+    inspector().showLiveThreshold(131);
     EXPECT_GT(counter.paints, paintsOfARepaint);
     EXPECT_EQ(sliderSignals.count(), 0);
 }

@@ -67,13 +67,15 @@ protected:
         QApplication::sendEvent(target, &enter);
         return enter.isAccepted();
     }
-    // Drags `data` over `target` and drops it there; false when the drag or the drop was
-    // refused. Qt delivers a drop only to the widget that accepted the drag.
-    static bool dropOn(QWidget* target, const QMimeData& data)
+    // Drags `data` over `target` and drops it there, and lets the import it starts run to its
+    // end; false when the drag or the drop was refused. Qt delivers a drop only to the widget
+    // that accepted the drag.
+    bool dropOn(QWidget* target, const QMimeData& data)
     {
         if (!dragOver(target, data)) return false;
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
+        Access::finishLongTask(*window);
         return drop.isAccepted();
     }
 

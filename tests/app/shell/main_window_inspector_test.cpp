@@ -5,6 +5,7 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/recognition/qt/ocr_settings.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 #include "tests/support/test_environment.h"
 
@@ -22,14 +23,18 @@
 
 namespace {
 
+using Panel = Tessivo::PageInspectorTestAccess;
+
 using Tessivo::MainWindow;
+using Tessivo::PageInspector;
 using TessivoTest::Access;
 
 class Inspector : public TessivoTest::BatchWindowTest {
 protected:
     QPushButton* button(const QString& text)
     {
-        for (QPushButton* candidate : Access::inspectorBody(*window)->findChildren<QPushButton*>())
+        for (QPushButton* candidate :
+             Panel::body(Access::inspector(*window))->findChildren<QPushButton*>())
             if (candidate->text() == text) return candidate;
         return nullptr;
     }
@@ -45,7 +50,7 @@ QStringList itemTexts(const QComboBox* combo)
 TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
 {
     MainWindow& w = *window;
-    QDockWidget* dock = Access::inspectorDock(w);
+    QDockWidget* dock = &Access::inspector(w);
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Enhancement & Cleanup Inspector"));
     EXPECT_EQ(dock->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -57,30 +62,31 @@ TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
     EXPECT_EQ(scroll->maximumWidth(), 380);
     EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(scroll->widgetResizable());
-    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(),
+    EXPECT_EQ(Panel::headerLabel(Access::inspector(w))->text(),
               QStringLiteral("No Document Loaded — Ready for Intake"));
 
     QStringList titles;
-    for (QLabel* label : Access::inspectorBody(w)->findChildren<QLabel*>())
+    for (QLabel* label : Panel::body(Access::inspector(w))->findChildren<QLabel*>())
         if (label->objectName() == QStringLiteral("inspectorCardHeader"))
             titles.append(label->text());
     EXPECT_EQ(titles,
               (QStringList{"1. DOCUMENT STYLE & THRESHOLD", "2. SMART PAGE CLEANUP",
                            "3. INTERACTIVE ZONE TOOLS", "4. STAMPS, SEARCH & PII REDACTION"}));
 
-    EXPECT_EQ(itemTexts(Access::styleCombo(w)),
+    EXPECT_EQ(itemTexts(Panel::styleCombo(Access::inspector(w))),
               (QStringList{"Crisp Text (Adaptive 1-Bit)", "Clean Page (White Background)",
                            "Faded / Receipt (Contour Rebuild)"}));
-    EXPECT_EQ(itemTexts(Access::strokeCombo(w)), (QStringList{"Thin (Crisp)", "Normal", "Bold"}));
-    EXPECT_EQ(itemTexts(Access::despeckleCombo(w)),
+    EXPECT_EQ(itemTexts(Panel::strokeCombo(Access::inspector(w))),
+              (QStringList{"Thin (Crisp)", "Normal", "Bold"}));
+    EXPECT_EQ(itemTexts(Panel::despeckleCombo(Access::inspector(w))),
               (QStringList{"Off", "Light (1 px)", "Medium (2 px)", "Heavy (3 px)"}));
-    QSlider* slider = Access::thresholdSlider(w);
+    QSlider* slider = Panel::thresholdSlider(Access::inspector(w));
     EXPECT_EQ(slider->minimum(), 15);
     EXPECT_EQ(slider->maximum(), 245);
     EXPECT_EQ(slider->value(), 128);
-    EXPECT_TRUE(Access::scopeSelectedRadio(w)->isChecked());
-    EXPECT_EQ(Access::ocrEngineCombo(w)->currentIndex(), 0);
-    EXPECT_EQ(Access::modelsButton(w)->text(), QStringLiteral("Models..."));
+    EXPECT_TRUE(Panel::scopeSelectedRadio(Access::inspector(w))->isChecked());
+    EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(w))->currentIndex(), 0);
+    EXPECT_EQ(Panel::modelsButton(Access::inspector(w))->text(), QStringLiteral("Models..."));
 }
 
 // The button tells from the start whether the configured folder holds the print models.
@@ -109,59 +115,68 @@ TEST_F(Inspector, ModelsButtonShowsInstalledModelsFromTheStart)
         stored.modelDir = QString::fromStdString(folder.string());
         Tessivo::saveOcrSettings(stored);
         MainWindow fresh;
-        EXPECT_EQ(Access::modelsButton(fresh)->text(), QString::fromUtf8(row.text)) << row.name;
+        EXPECT_EQ(Panel::modelsButton(Access::inspector(fresh))->text(),
+                  QString::fromUtf8(row.text))
+            << row.name;
     }
 }
 
 TEST_F(Inspector, ButtonsReachTheirCommands)
 {
     MainWindow& w = *window;
+    PageInspector& inspector = Access::inspector(w);
+    using Request = void (PageInspector::*)();
     struct Row {
         const char* text;
         const char* toolTip;
+        Request request;
         const char* slot;
     };
     const Row rows[] = {
         {"Apply Style && Threshold to All Pages",
          "Apply the active Style, Stroke, Despeckle, and Threshold across every page in the batch",
-         "onApplyToAllPages"},
-        {"Rotate 90° L", "Rotate 90° counter-clockwise (Ctrl+L)", "onRotateLeft"},
-        {"Rotate 90° R", "Rotate 90° clockwise (Ctrl+R)", "onRotateRight"},
+         &PageInspector::applyToAllRequested, "onApplyToAllPages"},
+        {"Rotate 90° L", "Rotate 90° counter-clockwise (Ctrl+L)",
+         &PageInspector::rotateLeftRequested, "onRotateLeft"},
+        {"Rotate 90° R", "Rotate 90° clockwise (Ctrl+R)", &PageInspector::rotateRightRequested,
+         "onRotateRight"},
         {"Auto-Orient", "Detect sideways or upside-down text and rotate upright",
-         "onAutoOrientSmart"},
+         &PageInspector::autoOrientRequested, "onAutoOrientSmart"},
         {"Auto-Deskew", "Detect skew angle and straighten text lines (Ctrl+D)",
-         "onAutoDeskewSmart"},
+         &PageInspector::autoDeskewRequested, "onAutoDeskewSmart"},
         {"Clean Borders", "Whiten dark scanner margins without changing page size",
-         "onCleanBordersSmart"},
-        {"Crop Borders", "Trim outer dark scanner borders tightly", "onAutoCropBordersSmart"},
+         &PageInspector::cleanBordersRequested, "onCleanBordersSmart"},
+        {"Crop Borders", "Trim outer dark scanner borders tightly",
+         &PageInspector::cropBordersRequested, "onAutoCropBordersSmart"},
         {"Punch Holes", "Fill circular 2/3-hole binder marks along margins",
-         "onRemovePunchHolesSmart"},
+         &PageInspector::punchHolesRequested, "onRemovePunchHolesSmart"},
         {"Bleed-Through", "Suppress faint reverse-side duplex ink show-through",
-         "onSuppressBleedThroughSmart"},
+         &PageInspector::bleedThroughRequested, "onSuppressBleedThroughSmart"},
         {"Remove Blank Pages from Batch",
-         "Detect and discard blank separator/duplex sheets across the batch", "onRemoveBlankPages"},
+         "Detect and discard blank separator/duplex sheets across the batch",
+         &PageInspector::removeBlankPagesRequested, "onRemoveBlankPages"},
         {"Multi-Step Cleanup Checklist...",
          "Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)",
-         "onPageCleanupPanelDialog"},
+         &PageInspector::cleanupChecklistRequested, "onPageCleanupPanelDialog"},
         {"Bates / Stamp...", "Configure Bates numbering or legal endorsements (Ctrl+B)",
-         "onStampDialog"},
+         &PageInspector::stampDialogRequested, "onStampDialog"},
         {"Quick Stamp", "Apply saved Bates / endorsement stamp across batch (Ctrl+Shift+B)",
-         "onQuickStampBatch"},
+         &PageInspector::quickStampRequested, "onQuickStampBatch"},
         {"Search Batch && Auto-Redact PII...",
          "Search keywords/regex across batch or auto-detect & redact SSNs, Cards, Emails, Phones "
          "(Ctrl+F / Ctrl+Shift+R)",
-         "onOpenPiiRedactDialog"},
+         &PageInspector::searchRedactRequested, "onOpenPiiRedactDialog"},
         // A literal "&" is shown escaped on a button, which reads "&" as a mnemonic.
         {"Inspect && Copy Page OCR Text",
          "Run selected OCR engine on active page and copy text to clipboard (Ctrl+Shift+C)",
-         "onCopyPageOcrText"},
+         &PageInspector::pageOcrTextRequested, "onCopyPageOcrText"},
         {"Summarize Document && Key Facts...",
          "Extract document type, key facts, dates, totals, and top highlights 100% offline "
          "(Ctrl+Shift+U)",
-         "onSummarizeDocument"},
+         &PageInspector::summaryRequested, "onSummarizeDocument"},
         {"Models...",
          "Download or verify offline Neural ICR model pack (~85 MB) or configure ICR preferences",
-         "onManageOcrModels"},
+         &PageInspector::modelsRequested, "onManageOcrModels"},
     };
     for (const Row& row : rows) {
         QPushButton* found = button(QString::fromUtf8(row.text));
@@ -170,28 +185,32 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
         EXPECT_EQ(found->icon().isNull(), QByteArray(row.slot) == "onQuickStampBatch" ||
                                               QByteArray(row.slot) == "onManageOcrModels")
             << row.text;
-        EXPECT_TRUE(
-            QObject::disconnect(found, &QPushButton::clicked, &w, Access::slotNamed(row.slot)))
+        // The button asks the inspector, whose request runs the window's command.
+        EXPECT_TRUE(QObject::disconnect(found, &QPushButton::clicked, &inspector, row.request))
+            << row.text;
+        EXPECT_TRUE(QObject::disconnect(&inspector, row.request, &w, Access::slotNamed(row.slot)))
             << row.text;
     }
-    // The combos and the slider are wired to the window too.
-    for (QObject* control :
-         std::initializer_list<QObject*>{Access::styleCombo(w), Access::strokeCombo(w),
-                                         Access::despeckleCombo(w), Access::ocrEngineCombo(w)})
-        EXPECT_TRUE(QObject::disconnect(qobject_cast<QComboBox*>(control),
-                                        &QComboBox::currentIndexChanged, &w, nullptr));
+    // The combos are wired to the window too, through the inspector's choices.
+    for (QComboBox* combo : {Panel::styleCombo(inspector), Panel::strokeCombo(inspector),
+                             Panel::despeckleCombo(inspector), Panel::ocrEngineCombo(inspector)})
+        EXPECT_TRUE(
+            QObject::disconnect(combo, &QComboBox::currentIndexChanged, &inspector, nullptr));
+    for (const auto choice : {&PageInspector::styleChanged, &PageInspector::strokeChanged,
+                              &PageInspector::despeckleChanged, &PageInspector::ocrEngineChanged})
+        EXPECT_TRUE(QObject::disconnect(&inspector, choice, &w, nullptr));
 }
 
 TEST_F(Inspector, ZoneToolButtonsShareTheEditMenuActions)
 {
     MainWindow& w = *window;
     QList<QAction*> defaults;
-    for (QToolButton* tool : Access::inspectorBody(w)->findChildren<QToolButton*>())
+    for (QToolButton* tool : Panel::body(Access::inspector(w))->findChildren<QToolButton*>())
         defaults.append(tool->defaultAction());
     ASSERT_EQ(defaults.size(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(defaults[i], Access::toolAction(w, i)) << i;
 
-    Access::inspectorBody(w)->findChildren<QToolButton*>()[3]->click();
+    Panel::body(Access::inspector(w))->findChildren<QToolButton*>()[3]->click();
     EXPECT_EQ(Access::viewer(w)->currentTool(), Tessivo::ViewerTool::Redact);
     EXPECT_TRUE(Access::toolAction(w, 3)->isChecked());
     EXPECT_FALSE(Access::toolAction(w, 0)->isChecked());
@@ -206,14 +225,14 @@ TEST_F(Inspector, ControlsFollowTheCurrentPage)
     pages()[1].despeckleIndex = 3;
     pages()[1].currentThreshold = 171;
     Access::showCurrentRow(w, 1);
-    EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);
+    EXPECT_EQ(Panel::styleCombo(Access::inspector(w))->currentIndex(), 2);
     EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
-    EXPECT_EQ(Access::strokeCombo(w)->currentIndex(), 1);
-    EXPECT_EQ(Access::despeckleCombo(w)->currentIndex(), 3);
-    EXPECT_EQ(Access::thresholdSlider(w)->value(), 171);
-    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("171"));
-    EXPECT_EQ(Access::inspectorHeaderLabel(w)->text(), QStringLiteral("Page 2 of 2 • B"));
-    EXPECT_EQ(Access::scopeAllRadio(w)->text(), QStringLiteral("All (2)"));
+    EXPECT_EQ(Panel::strokeCombo(Access::inspector(w))->currentIndex(), 1);
+    EXPECT_EQ(Panel::despeckleCombo(Access::inspector(w))->currentIndex(), 3);
+    EXPECT_EQ(Panel::thresholdSlider(Access::inspector(w))->value(), 171);
+    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(w))->text(), QStringLiteral("171"));
+    EXPECT_EQ(Panel::headerLabel(Access::inspector(w))->text(), QStringLiteral("Page 2 of 2 • B"));
+    EXPECT_EQ(Panel::scopeAllRadio(Access::inspector(w))->text(), QStringLiteral("All (2)"));
 }
 
 TEST_F(Inspector, EngineComboShowsTheEngineInForce)
@@ -226,8 +245,8 @@ TEST_F(Inspector, EngineComboShowsTheEngineInForce)
     Tessivo::ProgramSettings().setValue(QStringLiteral("Workflow/ActiveJobProfileName"),
                                         QStringLiteral("Neural OCR"));
     MainWindow stored;
-    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentIndex(), 1);
-    EXPECT_EQ(Access::ocrEngineCombo(stored)->currentData().toInt(), 1);
+    EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(stored))->currentIndex(), 1);
+    EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(stored))->currentData().toInt(), 1);
     EXPECT_EQ(Tessivo::loadOcrSettings().engine, 2);
 }
 
@@ -280,8 +299,8 @@ TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
     EXPECT_EQ(thresholds(), (QList<int>{150, 160, 170, 128}));
     // A page already at its level gets no undo step; the unselected page is left alone.
     EXPECT_EQ(undoDepths(), (QList<int>{1, 0, 1, 0}));
-    EXPECT_EQ(Access::thresholdSlider(w)->value(), 150);
-    EXPECT_EQ(Access::thresholdValueLabel(w)->text(), QStringLiteral("150"));
+    EXPECT_EQ(Panel::thresholdSlider(Access::inspector(w))->value(), 150);
+    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(w))->text(), QStringLiteral("150"));
 }
 
 TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
@@ -290,7 +309,7 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     addTextPages(3);
     for (Tessivo::BatchPage& page : pages()) page.currentThreshold = 128;
     select({0, 2});
-    QSlider* slider = Access::thresholdSlider(w);
+    QSlider* slider = Panel::thresholdSlider(Access::inspector(w));
 
     Access::thresholdDragUndoTaken(w) = true;
     slider->setSliderDown(true);

@@ -1,16 +1,15 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/inspector_card.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QDockWidget>
-#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,11 +19,12 @@
 
 namespace {
 
+using Panel = Tessivo::PageInspectorTestAccess;
+
 using Tessivo::MainWindow;
 using Access = Tessivo::MainWindowTestAccess;
 
 class MainWindowLayout : public TessivoTest::DesktopTest {};
-class InspectorCard : public TessivoTest::DesktopTest {};
 
 TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
 {
@@ -112,7 +112,6 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
         pages.append(page);
     }
     pages[2].undoStack.append(Tessivo::PageUndoEntry{});
-    Access::inspectorHeaderLabel(window) = new QLabel(&window);
     auto* undo = new QAction(&window);
     Access::undoAction(window) = undo;
     undo->setEnabled(false);
@@ -128,7 +127,7 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
     // A page that cannot be loaded still becomes current and is described.
     Access::showCurrentRow(window, 2);
     EXPECT_EQ(Access::batch(window).currentIndex(), 2);
-    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(),
+    EXPECT_EQ(Panel::headerLabel(Access::inspector(window))->text(),
               QStringLiteral("Page 3 of 3 • third.tif"));
     EXPECT_TRUE(undo->isEnabled());
 }
@@ -153,7 +152,6 @@ void fillBatch(MainWindow& window, int count)
 TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
 {
     MainWindow window;
-    Access::inspectorHeaderLabel(window) = new QLabel(&window);
     fillBatch(window, 3);
     Tessivo::BatchThumbnailList* list = Access::thumbnailList(window);
     Tessivo::DocumentViewer* viewer = Access::viewer(window);
@@ -165,13 +163,15 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
     list->setCurrentRow(1);
     EXPECT_EQ(Access::batch(window).currentIndex(), 1);
     EXPECT_EQ(viewer->displayedImageWidth(), 30);
-    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
+    EXPECT_EQ(Panel::headerLabel(Access::inspector(window))->text(),
+              QStringLiteral("Page 2 of 3 • p1"));
 
     // While busy a click moves the selection only; the next change catches up.
     Access::busy(window) = true;
     list->setCurrentRow(2);
     EXPECT_EQ(Access::batch(window).currentIndex(), 1);
-    EXPECT_EQ(Access::inspectorHeaderLabel(window)->text(), QStringLiteral("Page 2 of 3 • p1"));
+    EXPECT_EQ(Panel::headerLabel(Access::inspector(window))->text(),
+              QStringLiteral("Page 2 of 3 • p1"));
     EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages"));
     Access::busy(window) = false;
     list->item(0)->setSelected(true);
@@ -204,27 +204,6 @@ TEST_F(MainWindowLayout, CanvasSignalsReachZoomPeekAndPixelInfo)
 
     emit viewer->cursorPixelInfo(4, 9, 200, true);
     EXPECT_EQ(Access::pixelInfoLabel(window)->text(), QStringLiteral("(4, 9) • Src: 200 → Black"));
-}
-
-TEST_F(InspectorCard, IsAStyledFrameWithItsTitleFirst)
-{
-    QWidget parent;
-    QBoxLayout* layout = nullptr;
-    QFrame* card = Tessivo::makeInspectorCard(QStringLiteral("Enhancement"), &parent, &layout);
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->parent(), &parent);
-    EXPECT_EQ(card->objectName(), QStringLiteral("inspectorCard"));
-    ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(card->layout(), layout);
-    EXPECT_EQ(layout->direction(), QBoxLayout::TopToBottom);
-    EXPECT_EQ(layout->contentsMargins(), QMargins(10, 10, 10, 10));
-    EXPECT_EQ(layout->spacing(), 7);
-    auto* title = qobject_cast<QLabel*>(layout->itemAt(0)->widget());
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->objectName(), QStringLiteral("inspectorCardHeader"));
-    EXPECT_EQ(title->text(), QStringLiteral("Enhancement"));
-
-    EXPECT_NE(Tessivo::makeInspectorCard(QStringLiteral("No layout wanted"), &parent), nullptr);
 }
 
 }  // namespace

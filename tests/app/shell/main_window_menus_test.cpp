@@ -6,6 +6,7 @@
 #include "app/shell/viewer/document_viewer.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/desktop/desktop_program.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <map>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::MainWindow;
 using TessivoTest::Access;
@@ -270,7 +273,8 @@ TEST_F(MainWindowMenus, NoKeySequenceIsBoundTwice)
               portable("Ctrl+Alt+S"));
 
     // The walk sees a second binding wherever it is.
-    auto* again = new QAction(QStringLiteral("again"), Access::inspectorHeaderLabel(*window));
+    auto* again =
+        new QAction(QStringLiteral("again"), Panel::headerLabel(Access::inspector(*window)));
     again->setShortcut(portable("Ctrl+L"));
     const auto shared = sharedSequences(*window);
     ASSERT_EQ(shared.size(), 1u);
@@ -462,7 +466,7 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
               QStringLiteral("Theme switched to Light (Daylight)"));
 
     trigger("&Page Cleanup|Document Style|Faded / Receipt (Contour Rebuild)");
-    EXPECT_EQ(Access::styleCombo(w)->currentIndex(), 2);
+    EXPECT_EQ(Panel::styleCombo(Access::inspector(w))->currentIndex(), 2);
 
     Tessivo::DocumentViewer* viewer = Access::viewer(w);
     struct ToolRow {

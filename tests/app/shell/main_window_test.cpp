@@ -5,6 +5,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::MainWindow;
 using Tessivo::MainWindowTestAccess;
@@ -92,8 +95,7 @@ TEST_F(MainWindowFrame, OwnsASwapSessionThatGoesWithTheWindow)
 TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
 {
     MainWindow window;
-    auto* hint = new QLabel(&window);
-    MainWindowTestAccess::toolHintLabel(window) = hint;
+    QLabel* hint = Panel::toolHintLabel(MainWindowTestAccess::inspector(window));
     for (int tool = 0; tool < 4; ++tool) {
         auto* action = new QAction(&window);
         action->setCheckable(true);

@@ -11,6 +11,7 @@
 #include "tests/app/shell/screen_colours.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +29,8 @@
 #include <memory>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::AppThemeId;
 using Tessivo::MainWindow;
@@ -48,9 +51,8 @@ TEST_F(MainWindowTheme, SwitchRestylesTheWindowLabelsActionsAndBoundIcons)
         MainWindowTestAccess::themeAction(window, i) = themeActions[i];
     }
     auto* pageCount = new QLabel(&window);
-    auto* header = new QLabel(&window);
     MainWindowTestAccess::pageCountLabel(window) = pageCount;
-    MainWindowTestAccess::inspectorHeaderLabel(window) = header;
+    QLabel* header = Panel::headerLabel(MainWindowTestAccess::inspector(window));
     auto* boundAction = new QAction(&window);
     auto* boundButton = new QPushButton(&window);
     auto* unboundAction = new QAction(&window);
@@ -130,7 +132,7 @@ TEST_F(MainWindowTheme, SwitchRedrawsEveryIconOfTheWindowAndRepaintsTheCanvas)
 
     QPushButton* rotate = nullptr;
     for (QPushButton* button :
-         MainWindowTestAccess::inspectorBody(window)->findChildren<QPushButton*>())
+         Panel::body(MainWindowTestAccess::inspector(window))->findChildren<QPushButton*>())
         if (button->text().startsWith(QStringLiteral("Rotate"))) rotate = button;
     ASSERT_NE(rotate, nullptr);
     EXPECT_TRUE(iconShows(rotate->icon(), 15, light.iconPrimary));
@@ -197,7 +199,7 @@ TEST_P(MainWindowThemeLook, GrooveSeparatorsAndScanArrowStayInTheTheme)
     const QColor chrome(palette.chromeBackground);
 
     // The groove right of the handle stands off its card.
-    QSlider* slider = MainWindowTestAccess::thresholdSlider(*window);
+    QSlider* slider = Panel::thresholdSlider(MainWindowTestAccess::inspector(*window));
     const QRect sliderArea = areaOf(slider);
     const QColor card = dominantColour(shot, sliderArea.adjusted(0, -8, 0, 8));
     double groove = 1;

@@ -241,7 +241,7 @@ TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
     MainWindow& w = *window;
     w.show();
     QApplication::setActiveWindow(&w);
-    QDockWidget* dock = Access::inspectorDock(w);
+    QDockWidget* dock = &Access::inspector(w);
     QAction* showHide = dock->toggleViewAction();
     EXPECT_EQ(showHide->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     EXPECT_EQ(showHide->toolTip(),

@@ -73,7 +73,7 @@ protected:
         Access::batch(*window).setCurrentIndex(0);
     }
 
-    // Enters `rule` in the auto-split dialog and applies it.
+    // Enters `rule` in the auto-split dialog and applies it, to its end.
     void applyRule(const SplitRule& rule)
     {
         prompts.handleDialog([rule](QDialog& dialog) {
@@ -82,6 +82,7 @@ protected:
             return dialog.result();
         });
         QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
+        Access::finishLongTask(*window);
     }
 
     // Page `row` gets `grey` as its original and its enhancement, and the grey thresholded

@@ -1,6 +1,7 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <QTimer>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using TessivoTest::Access;
 using TessivoTest::pageWithMark;
@@ -196,11 +199,27 @@ TEST_F(GeometryCommands, SelectionCommandsReportWhatTheyFoundAndTouchOnlyChanged
     }
 }
 
+// Reading the text's direction takes a while per page: Auto-Orient of the selection runs as
+// the window's task, the status saying so until it reports.
+TEST_F(GeometryCommands, AutoOrientOfTheSelectionRunsAsTheWindowsTask)
+{
+    addPage(textPage(0.0));
+    addPage(textPage(0.0));
+    select({0, 1});
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAutoOrientCurrent"));
+    ASSERT_TRUE(Access::longTaskRunning(*window));
+    EXPECT_EQ(status(), QStringLiteral("Analyzing page text orientation..."));
+    Access::finishLongTask(*window);
+
+    EXPECT_EQ(status(), QStringLiteral("Auto-Orient: selected page(s) already upright (0°)."));
+    EXPECT_EQ(undoSteps(0) + undoSteps(1), 0);
+    EXPECT_FALSE(Access::busy(*window));
+}
+
 TEST_F(GeometryCommands, TheWholeBatchScopeTurnsEveryPageWhateverIsSelected)
 {
     for (int i = 0; i < 3; ++i) addPage(pageWithMark({60, 40}, {10 * i, 5}));
-    auto* scopeAll = new QRadioButton(window.get());
-    Access::scopeAllRadio(*window) = scopeAll;
+    QRadioButton* scopeAll = Panel::scopeAllRadio(Access::inspector(*window));
     select({1});
 
     run("onRotateLeft");

@@ -3,6 +3,7 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/documents/test_tiff.h"
 #include "tests/support/synthetic_text_page.h"
@@ -99,6 +100,7 @@ TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
 
     window->importFilePaths({path(QStringLiteral("single.png")), path(QStringLiteral("stack.tif")),
                              path(QStringLiteral("broken.pdf"))});
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]", "stack.tif [2/5]",
                                     "stack.tif [3/5]", "stack.tif [4/5]", "stack.tif [5/5]"}));
@@ -127,6 +129,7 @@ TEST_F(FileImport, PagesLostInsideAFileAreNamedInTheWarning)
     prompts.answer(QStringLiteral("OK"));
 
     window->importFilePaths({path(QStringLiteral("stack.tif")), path(QStringLiteral("tail.tif"))});
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"stack.tif [1/5]", "stack.tif [2/5]", "stack.tif [4/5]",
                                     "stack.tif [5/5]", "tail.tif [2/4]"}));
@@ -151,6 +154,7 @@ TEST_F(FileImport, PagesThatCannotBePreparedAreNamedWithTheirReason)
 
     window->importFilePaths({path(QStringLiteral("single.png")), path(QStringLiteral("jammed.png")),
                              path(QStringLiteral("poster.png"))});
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), QStringList{"single.png"});
     EXPECT_EQ(warningText(),
@@ -190,6 +194,7 @@ TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
 
     window->importFilePaths({path(QStringLiteral("broken.pdf")), path(QStringLiteral("single.png")),
                              path(QStringLiteral("stack.tif"))});
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]"}));
     EXPECT_EQ(statusMessage(), QStringLiteral("Import canceled — kept 2 imported page(s)."));
@@ -198,14 +203,44 @@ TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
 }
 
+// The files are decoded on the window's task: the command returns at once, the window runs
+// its events between pages, and another import or a long page command is refused meanwhile.
+TEST_F(FileImport, FilesAreDecodedOnTheWindowsTaskWhileTheWindowRuns)
+{
+    writeTiff(path(QStringLiteral("stack.tif")), 5);
+    ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
+    const TessivoTest::EventLoopProbe probe;
+
+    window->importFilePaths({path(QStringLiteral("stack.tif"))});
+    ASSERT_TRUE(Access::longTaskRunning(*window));
+    EXPECT_TRUE(Access::busy(*window));
+    window->importFilePaths({path(QStringLiteral("single.png"))});
+    EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "onAutoDeskewAll"));
+    Access::finishLongTask(*window);
+
+    EXPECT_EQ(names(), (QStringList{"stack.tif [1/5]", "stack.tif [2/5]", "stack.tif [3/5]",
+                                    "stack.tif [4/5]", "stack.tif [5/5]"}));
+    // At least once per page the GUI thread went back to its events.
+    EXPECT_GE(probe.turns(), 5);
+    for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+        EXPECT_TRUE(page.undoStack.isEmpty());
+    EXPECT_EQ(statusMessage(),
+              QStringLiteral("Imported 5 page(s) from 1 file(s) (LRU Disk Swap active beyond "
+                             "%1 hot pages).")
+                  .arg(Tessivo::kMaxResidentPages));
+    EXPECT_FALSE(Access::busy(*window));
+}
+
 TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
 {
     ASSERT_TRUE(textPage().save(path(QStringLiteral("first.png"))));
     writeTiff(path(QStringLiteral("stack.tif")), 2);
     window->importFilePaths({path(QStringLiteral("first.png"))});
+    Access::finishLongTask(*window);
     Access::thumbnailList(*window)->item(0)->setSelected(true);
 
     window->importFilePaths({path(QStringLiteral("stack.tif"))});
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
     EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
@@ -220,10 +255,12 @@ TEST_F(FileImport, RefusedRunsDoNothing)
     window->statusBar()->clearMessage();  // the active job profile's, from the start
     Access::busy(*window) = true;
     window->importFilePaths({path(QStringLiteral("single.png"))});
+    Access::finishLongTask(*window);
     EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
     Access::busy(*window) = false;
 
     window->importFilePaths({});
+    Access::finishLongTask(*window);
     EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
     EXPECT_TRUE(statusMessage().isEmpty());
 }
@@ -236,6 +273,7 @@ TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("grey.png"))));
 
     window->importFilePaths({path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
+    Access::finishLongTask(*window);
 
     const auto& pages = Access::batch(*window).pages();
     ASSERT_EQ(pages.size(), 2);
@@ -259,6 +297,7 @@ TEST_F(FileImport, OpenFolderTakesItsDocumentFilesInCaseSensitiveNameOrder)
     prompts.chooseFolder(folder);
 
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFolder"));
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"Beta.JPG", "Gamma.TIFF", "alpha.png", "delta.bmp"}));
 }
@@ -269,13 +308,16 @@ TEST_F(FileImport, OpenFilesImportsTheChosenFilesInTheirOrder)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("b.png"))));
     prompts.chooseFiles({path(QStringLiteral("b.png")), path(QStringLiteral("a.png"))});
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFiles"));
+    Access::finishLongTask(*window);
     EXPECT_EQ(names(), (QStringList{"b.png", "a.png"}));
 
     // Cancelled choosers import nothing.
     prompts.chooseFiles({});
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFiles"));
+    Access::finishLongTask(*window);
     prompts.chooseFolder(QString());
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFolder"));
+    Access::finishLongTask(*window);
     EXPECT_EQ(names().size(), 2);
 }
 

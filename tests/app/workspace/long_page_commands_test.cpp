@@ -1,19 +1,52 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/swap/swap_file_access.h"
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <iostream>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 using TessivoTest::Access;
 using TessivoTest::PageState;
+
+// The page files of the swap store opened while the watch is set (setSwapFileWatcher).
+struct SwapFileOpen {
+    QString name;
+    Tessivo::SwapFileAccess access;
+    bool guiThread;
+};
+std::mutex swapFileMutex;
+std::vector<SwapFileOpen> swapFileOpens;
+
+void recordSwapFileOpen(const QString& path, Tessivo::SwapFileAccess access)
+{
+    const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
+    const std::lock_guard lock(swapFileMutex);
+    swapFileOpens.push_back({QFileInfo(path).fileName(), access, gui});
+}
+
+// The opens of files named `prefix`... for `access` on the GUI thread (`guiThread`) or another.
+int opensOf(const char* prefix, Tessivo::SwapFileAccess access, bool guiThread)
+{
+    const std::lock_guard lock(swapFileMutex);
+    return static_cast<int>(std::count_if(swapFileOpens.begin(), swapFileOpens.end(), [&](auto& o) {
+        return o.name.startsWith(QLatin1String(prefix)) && o.access == access &&
+               o.guiThread == guiThread;
+    }));
+}
 
 // A page of text lines turned by `angle` degrees, 600 x 500 pixels at 100 dpi.
 QImage textPage(double angle)
@@ -106,6 +139,80 @@ TEST_F(LongPageCommands, EachPageTakesTheThumbnailsAndFlagsOfItsNewPlanes)
     }
     // Different pages, different thumbnails: none was taken from another page.
     EXPECT_NE(page(0).bitonalThumbnail.toImage(), page(1).bitonalThumbnail.toImage());
+}
+
+TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
+{
+    using Tessivo::SwapFileAccess;
+    struct Row {
+        const char* name;
+        const char* slot;
+        int changed;  // pages the command changes: deskew leaves the straight third alone
+    };
+    const Row rows[] = {{"deskew", "onAutoDeskewAll", 20}, {"style", "onApplyToAllPages", 30}};
+    constexpr int kPages = 30;
+    constexpr int kEvicted = kPages - Tessivo::kMaxResidentPages;
+    addTextPages(kPages);
+    // As intake leaves a batch: pages 1 to 18 only in their state files, the resident ones
+    // newer than theirs (none written yet), so the commands read pages back and evict dirty
+    // ones as they go.
+    Access::batch(*window).evictResident(0);
+    for (const Row& row : rows) {
+        QList<QImage> before;
+        QList<int> stepsBefore;
+        for (int i = 0; i < kPages; ++i) {
+            Tessivo::SwapPageState state;
+            if (!page(i).resident) {
+                ASSERT_TRUE(store().loadPageState(page(i).swapId, state)) << i;
+            }
+            before.append(page(i).resident ? page(i).original : state.gray);
+            stepsBefore.append(undoSteps(i));
+        }
+        swapFileOpens.clear();
+        Tessivo::setSwapFileWatcher(recordSwapFileOpen);
+        start(row.slot);
+        waitWhileBusy();
+        Tessivo::setSwapFileWatcher(nullptr);
+
+        // The GUI thread opens none of the page files: the undo files, the state files read
+        // back and the states written for the edited and the evicted pages.
+        for (const SwapFileOpen& open : swapFileOpens)
+            EXPECT_FALSE(open.guiThread) << row.name << ": " << open.name.toStdString();
+        EXPECT_GE(opensOf("state_", SwapFileAccess::Read, false), kEvicted) << row.name;
+        EXPECT_EQ(opensOf("undo_", SwapFileAccess::Write, false), row.changed) << row.name;
+        EXPECT_GE(opensOf("pending_", SwapFileAccess::Write, false), row.changed) << row.name;
+
+        // Undo stays exact: each changed page's new step holds its original before the run.
+        int changed = 0;
+        for (int i = 0; i < kPages; ++i) {
+            if (undoSteps(i) == stepsBefore[i]) continue;
+            ++changed;
+            const Tessivo::PageUndoEntry& step = page(i).undoStack.last();
+            EXPECT_EQ(Tessivo::readRawGray(store().undoPath(page(i).swapId, step.version)),
+                      before[i])
+                << row.name << " page " << i;
+            EXPECT_EQ(step.originalSize, before[i].size()) << row.name << " page " << i;
+        }
+        EXPECT_EQ(changed, row.changed) << row.name;
+    }
+
+    // A page not dirty holds what its state file holds; no pending file is left behind.
+    int clean = 0;
+    for (int i = 0; i < kPages; ++i) {
+        if (!page(i).resident || page(i).dirty) continue;
+        ++clean;
+        Tessivo::SwapPageState state;
+        ASSERT_TRUE(store().loadPageState(page(i).swapId, state)) << i;
+        EXPECT_EQ(state.gray, page(i).original) << i;
+        EXPECT_EQ(state.scanMap, page(i).scanOutput.map) << i;
+        EXPECT_EQ(state.bitonal, page(i).bitonal) << i;
+    }
+    EXPECT_GT(clean, 0);
+    const QDir folder(store().sessionFolder());
+    EXPECT_TRUE(folder.entryList({QStringLiteral("pending_*")}, QDir::Files).isEmpty());
+    int steps = 0;
+    for (int i = 0; i < kPages; ++i) steps += undoSteps(i);
+    EXPECT_EQ(folder.entryList({QStringLiteral("undo_*")}, QDir::Files).size(), steps);
 }
 
 TEST_F(LongPageCommands, AnotherCommandIsRefusedWhileOneRuns)

@@ -1,12 +1,16 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
+#include "tests/support/desktop/page_inspector_test_access.h"
+
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using TessivoTest::Access;
 using TessivoTest::pageWithMark;
@@ -16,11 +20,7 @@ protected:
     void SetUp() override
     {
         PageEditTest::SetUp();
-        // The inspector's widgets, as the inspector would give them to the window.
-        slider = new QSlider(window.get());
-        slider->setRange(15, 245);
-        Access::thresholdSlider(*window) = slider;
-        Access::thresholdValueLabel(*window) = new QLabel(window.get());
+        slider = Panel::thresholdSlider(Access::inspector(*window));
         for (int i = 0; i < 3; ++i) {
             Access::styleAction(*window, i) = new QAction(window.get());
             Access::styleAction(*window, i)->setCheckable(true);
@@ -44,7 +44,8 @@ TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoSte
     run("onThresholdSliderChanged", 150);
     EXPECT_EQ(thresholds(), QList<int>({150, 128, 150}));
     EXPECT_EQ(undo(), QList<int>({1, 0, 1}));
-    EXPECT_EQ(Access::thresholdValueLabel(*window)->text(), QStringLiteral("150"));
+    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(*window))->text(),
+              QStringLiteral("150"));
     run("onThresholdSliderChanged", 151);
     EXPECT_EQ(undo(), QList<int>({2, 0, 2}));
 
@@ -57,7 +58,7 @@ TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoSte
 
     Access::busy(*window) = true;
     run("onThresholdSliderChanged", 90);
-    EXPECT_EQ(Access::thresholdValueLabel(*window)->text(), QStringLiteral("90"));
+    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(*window))->text(), QStringLiteral("90"));
     EXPECT_EQ(thresholds(), QList<int>({180, 128, 151}));
 }
 
@@ -93,17 +94,18 @@ TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
 
 TEST_F(StyleCommands, ApplyToAllPagesSetsEveryPageAndTheDefaults)
 {
-    auto* styleCombo = new QComboBox(window.get());
-    styleCombo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    styleCombo->setCurrentIndex(1);
-    Access::styleCombo(*window) = styleCombo;
-    slider->setValue(140);
+    // Shown, not chosen: nothing runs before the command.
+    Access::inspector(*window).showStyle(1, 0, 0);
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(140);
+    }
     window->show();
 
     run("onApplyToAllPages");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(page(i).styleIndex, 1) << i;
-        EXPECT_EQ(page(i).strokeIndex, 0) << i;  // no stroke combo: 0
+        EXPECT_EQ(page(i).strokeIndex, 0) << i;
         EXPECT_EQ(page(i).currentThreshold, 140) << i;
     }
     EXPECT_EQ(undo(), QList<int>({1, 1, 1}));

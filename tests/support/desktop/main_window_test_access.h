@@ -3,6 +3,7 @@
 // they must be its Qt children.
 #pragma once
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
@@ -31,16 +32,16 @@ public:
     }
     // The window's page batch model: pages, current page, swap store, undo, autosave.
     static PageBatch& batch(MainWindow& w) { return *w.batch; }
+    // The right-hand dock; its controls through PageInspectorTestAccess.
+    static PageInspector& inspector(MainWindow& w) { return *w.inspector; }
 
     static int scanDpi(const MainWindow& w) { return w.scanDpi; }
     static int scanSourceMode(const MainWindow& w) { return w.scanSourceMode; }
     static bool scanColorMode(const MainWindow& w) { return w.scanColorMode; }
     static bool skipScanDialog(const MainWindow& w) { return w.skipScanDialog; }
     static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
-    static QComboBox*& ocrEngineCombo(MainWindow& w) { return w.ocrEngineCombo; }
-    static QPushButton*& modelsButton(MainWindow& w) { return w.modelsButton; }
     static void onOcrPreferencesDialog(MainWindow& w) { w.onOcrPreferencesDialog(); }
-    static void onOcrEngineChanged(MainWindow& w, int index) { w.onOcrEngineChanged(index); }
+    static void onOcrEngineChanged(MainWindow& w, int engine) { w.onOcrEngineChanged(engine); }
     static void onManageOcrModels(MainWindow& w) { w.onManageOcrModels(); }
     static void onCheckForUpdates(MainWindow& w) { w.onCheckForUpdates(); }
     static void onAboutDialog(MainWindow& w) { w.onAboutDialog(); }
@@ -58,29 +59,17 @@ public:
         QAction** actions[] = {&w.panAction, &w.cropAction, &w.eraseAction, &w.redactAction};
         return *actions[tool];
     }
-    static QLabel*& toolHintLabel(MainWindow& w) { return w.toolHintLabel; }
     static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
     static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
-    static QLabel*& inspectorHeaderLabel(MainWindow& w) { return w.inspectorHeaderLabel; }
 
     static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
-    static QRadioButton*& scopeAllRadio(MainWindow& w) { return w.scopeAllRadio; }
 
-    static QPushButton*& applyToAllButton(MainWindow& w) { return w.applyToAllButton; }
-    static QRadioButton*& scopeSelectedRadio(MainWindow& w) { return w.scopeSelectedRadio; }
-    static QSlider*& thresholdSlider(MainWindow& w) { return w.thresholdSlider; }
-    static QLabel*& thresholdValueLabel(MainWindow& w) { return w.thresholdValueLabel; }
-    static QComboBox*& styleCombo(MainWindow& w) { return w.styleCombo; }
-    static QComboBox*& strokeCombo(MainWindow& w) { return w.strokeCombo; }
-    static QComboBox*& despeckleCombo(MainWindow& w) { return w.despeckleCombo; }
     static QAction*& styleAction(MainWindow& w, int style) { return w.styleActions[style]; }
     static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
     static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
     static QToolButton* saveAsButton(MainWindow& w) { return w.saveAsButton; }
     static QComboBox* profileCombo(MainWindow& w) { return w.profileCombo; }
     static QPushButton* watchButton(MainWindow& w) { return w.watchButton; }
-    static QDockWidget* inspectorDock(MainWindow& w) { return w.inspectorDock; }
-    static QWidget* inspectorBody(MainWindow& w) { return w.inspectorBody; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
     static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
@@ -91,11 +80,6 @@ public:
     static QPushButton* clearAllButton(MainWindow& w) { return w.clearAllButton; }
     static QProgressBar* watchProgressBar(MainWindow& w) { return w.watchProgressBar; }
     static QLabel* engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
-    static qint64& lastLiveRepaintNs(MainWindow& w) { return w.lastLiveRepaintNs; }
-    static qint64 liveThresholdClockNs(const MainWindow& w)
-    {
-        return w.liveThresholdClock.nsecsElapsed();
-    }
 
     static BatchThumbnailList* thumbnailList(MainWindow& w) { return w.thumbnailList; }
     static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
@@ -122,7 +106,6 @@ public:
 
     static void updateBatchControls(MainWindow& w) { w.updateBatchControls(); }
     static void refreshInspector(MainWindow& w) { w.refreshInspector(); }
-    static void showLiveThreshold(MainWindow& w, int threshold) { w.showLiveThreshold(threshold); }
     static void showCurrentRow(MainWindow& w, int row) { w.showCurrentRow(row); }
     static void syncSelectionControls(MainWindow& w) { w.syncSelectionControls(); }
 
@@ -133,7 +116,12 @@ public:
     {
         return w.restoreRecoveredSession(session);
     }
-    static void ensurePageOcr(MainWindow& w, int index) { w.ensurePageOcr(index); }
+    // Recognises page `index` on the window's task, to its end, unless its OCR is valid.
+    static void ensurePageOcr(MainWindow& w, int index)
+    {
+        w.recognisePages({index}, {}, [](bool) {});
+        finishLongTask(w);
+    }
     // Indexes the batch's OCR to the end; whether every page got it.
     static bool indexBatchOcr(MainWindow& w, QWidget* parent)
     {
@@ -276,7 +264,14 @@ public:
         w.onCopyPageOcrText();
         finishLongTask(w);
     }
-    static void onSummarizeDocument(MainWindow& w) { w.onSummarizeDocument(); }
+    // Runs the summary to its end: its recognition, then its dialog.
+    static void onSummarizeDocument(MainWindow& w)
+    {
+        w.onSummarizeDocument();
+        finishLongTask(w);
+    }
+    // Starts the summary and returns while its pages are recognised.
+    static void startSummary(MainWindow& w) { w.onSummarizeDocument(); }
     static BatchWorker* batchWorker(MainWindow& w) { return w.batchWorker; }
     static void onConfigureWatchFolder(MainWindow& w) { w.onConfigureWatchFolder(); }
     static void onBatchJobFinished(MainWindow& w, int pages, double seconds, double pagesPerSec)

@@ -3,6 +3,7 @@
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/resident_page.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
 
@@ -22,30 +23,7 @@ namespace {
 using Tessivo::BatchPage;
 using Tessivo::PageBatch;
 using Tessivo::PageSwapStore;
-
-// A resident, dirty page of `width` x `height` whose grey original, map and 1-bit plane all
-// carry `tone` (1-bit: black where the tone is below 128), so that a reload shows whose
-// pixels came back.
-BatchPage residentPage(PageSwapStore& store, int width, int height, uint8_t tone)
-{
-    BatchPage page;
-    page.swapId = ++store.lastSwapId;
-    page.original = QImage(width, height, QImage::Format_Grayscale8);
-    page.original.fill(QColor(tone, tone, tone));
-    page.pageWidth = width;
-    page.pageHeight = height;
-    const auto n = static_cast<size_t>(width) * height;
-    page.scanOutput.map.assign(n, tone);
-    page.scanOutput.width = width;
-    page.scanOutput.height = height;
-    page.scanOutput.tLight = page.tLight = 90;
-    page.scanOutput.tMedium = page.tMedium = 120;
-    page.scanOutput.tDark = page.tDark = 150;
-    page.bitonal.assign(n, tone < 128 ? 0 : 255);
-    page.bitonalImage = QImage(width, height, QImage::Format_Grayscale8);
-    page.bitonalImage.fill(QColor::fromRgb(page.bitonal[0], page.bitonal[0], page.bitonal[0]));
-    return page;
-}
+using TessivoTest::residentPage;
 
 class BatchModel : public testing::Test {
 protected:

@@ -46,7 +46,10 @@ TEST_F(StartupActions, RunInTimerOrderAndTheRecoveryOfferOnlyWithoutFilesPreview
         QObject context;
         QStringList calls;
         Tessivo::scheduleStartupActions(&context, row.options,
-                                        {[&] { calls << QStringLiteral("import"); },
+                                        {[&](const std::function<void()>& done) {
+                                             calls << QStringLiteral("import");
+                                             done();
+                                         },
                                          [&] { calls << QStringLiteral("recovery"); },
                                          [&] { calls << QStringLiteral("snapshot"); }});
         // Every start-up timer is due before this one.
@@ -159,6 +162,7 @@ TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
         SCOPED_TRACE(row.name);
         Tessivo::MainWindow window;
         Tessivo::deferredStartupImport(window, row.arguments, false);
+        MainWindowTestAccess::finishLongTask(window);
         QStringList names;
         for (const Tessivo::BatchPage& page : MainWindowTestAccess::batch(window).pages())
             names.append(page.sourceName);

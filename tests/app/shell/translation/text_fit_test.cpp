@@ -8,6 +8,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 
 #include <QAbstractPrintDialog>
@@ -32,6 +33,8 @@
 #include <functional>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::UiLanguage;
 using TessivoTest::Access;
@@ -325,12 +328,14 @@ TEST_F(TextFit, TextsWrittenAfterTheStartAreTranslatedAtOnce)
     window = std::make_unique<Tessivo::MainWindow>();
     showWindow();
     EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 page(s)"));
-    EXPECT_TRUE(
-        Access::inspectorHeaderLabel(*window)->text().startsWith(QStringLiteral("Page 1 / 4")))
-        << Access::inspectorHeaderLabel(*window)->text().toStdString();
+    EXPECT_TRUE(Panel::headerLabel(Access::inspector(*window))
+                    ->text()
+                    .startsWith(QStringLiteral("Page 1 / 4")))
+        << Panel::headerLabel(Access::inspector(*window))->text().toStdString();
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             Access::applyToAllButton(*window), Access::scopeAllRadio(*window),
-             Access::scopeSelectedRadio(*window)}) {
+             Panel::applyToAllButton(Access::inspector(*window)),
+             Panel::scopeAllRadio(Access::inspector(*window)),
+             Panel::scopeSelectedRadio(Access::inspector(*window))}) {
         const QString english = button->property("_tq_en_text").toString();
         EXPECT_FALSE(english.isEmpty());
         EXPECT_NE(button->text(), english) << english.toStdString();
@@ -338,7 +343,7 @@ TEST_F(TextFit, TextsWrittenAfterTheStartAreTranslatedAtOnce)
     // And they still follow a switch back to English.
     Access::switchUiLanguage(*window, static_cast<int>(UiLanguage::English));
     EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 Pages"));
-    EXPECT_EQ(Access::scopeAllRadio(*window)->text(), QStringLiteral("All (4)"));
+    EXPECT_EQ(Panel::scopeAllRadio(Access::inspector(*window))->text(), QStringLiteral("All (4)"));
 }
 
 }  // namespace

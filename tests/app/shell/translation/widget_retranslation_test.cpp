@@ -269,7 +269,7 @@ TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
 {
     Tessivo::MainWindow window;
     window.show();
-    QDockWidget* dock = Tessivo::MainWindowTestAccess::inspectorDock(window);
+    QDockWidget* dock = &Tessivo::MainWindowTestAccess::inspector(window);
     ASSERT_NE(dock, nullptr);
     struct Row {
         UiLanguage language;

@@ -9,6 +9,7 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QSlider>
 
 namespace {
+
+using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::JobProfile;
 using TessivoTest::Access;
@@ -113,7 +116,7 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
     // The last of the names that match in any letter case.
     EXPECT_EQ(combo()->currentIndex(), 7);
     EXPECT_EQ(Access::scanDpi(*window), 400);
-    EXPECT_EQ(Access::styleCombo(*window)->currentIndex(), 2);
+    EXPECT_EQ(Panel::styleCombo(Access::inspector(*window))->currentIndex(), 2);
     EXPECT_TRUE(Access::intakeToggle(*window, Toggle::Deskew)->isChecked());
     EXPECT_EQ(caption(), QStringLiteral("night • 400 DPI • PDF/A-3"));
     EXPECT_EQ(window->statusBar()->currentMessage(),
@@ -148,17 +151,21 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
         SCOPED_TRACE(profile.name.toStdString());
         combo()->setCurrentIndex(index);
         EXPECT_EQ(Access::scanDpi(*window), profile.scanDpi);
-        EXPECT_EQ(Access::styleCombo(*window)->currentIndex(), profile.styleIndex);
+        EXPECT_EQ(Panel::styleCombo(Access::inspector(*window))->currentIndex(),
+                  profile.styleIndex);
         EXPECT_TRUE(Access::styleAction(*window, profile.styleIndex)->isChecked());
-        EXPECT_EQ(Access::strokeCombo(*window)->currentIndex(), profile.strokeIndex);
-        EXPECT_EQ(Access::despeckleCombo(*window)->currentIndex(), profile.despeckleIndex);
+        EXPECT_EQ(Panel::strokeCombo(Access::inspector(*window))->currentIndex(),
+                  profile.strokeIndex);
+        EXPECT_EQ(Panel::despeckleCombo(Access::inspector(*window))->currentIndex(),
+                  profile.despeckleIndex);
         EXPECT_EQ(Access::thresholdMode(*window), profile.thresholdMode);
         EXPECT_EQ(Access::preferredExport(*window), profile.preferredExport);
         EXPECT_EQ(Access::ocrLayerAction(*window)->isChecked(), profile.embedSearchableOcr);
         EXPECT_EQ(Access::embedOriginalsAction(*window)->isChecked(), profile.embedOriginalPdfA3);
         EXPECT_EQ(Access::ocrSettings(*window).engine, profile.ocrEngineIndex);
         EXPECT_EQ(Access::ocrSettings(*window).icrMode, profile.icrModeIndex);
-        EXPECT_EQ(Access::ocrEngineCombo(*window)->currentData().toInt(), profile.ocrEngineIndex);
+        EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(*window))->currentData().toInt(),
+                  profile.ocrEngineIndex);
         const std::pair<Toggle, bool> toggles[] = {
             {Toggle::Orient, profile.autoOrientOnImport},
             {Toggle::Deskew, profile.autoDeskewOnImport},
@@ -173,7 +180,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
         EXPECT_EQ(activeName(), profile.name);
 
         // What the window captures is the profile it shows.
-        Access::thresholdSlider(*window)->setValue(profile.fixedThreshold);
+        Panel::thresholdSlider(Access::inspector(*window))->setValue(profile.fixedThreshold);
         EXPECT_EQ(Access::captureJobProfile(*window), profile);
     }
     // The OCR choice of a profile lives in memory only.
@@ -234,10 +241,10 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
 
 TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
 {
-    Access::styleCombo(*window)->setCurrentIndex(1);
-    Access::despeckleCombo(*window)->setCurrentIndex(2);
+    Panel::styleCombo(Access::inspector(*window))->setCurrentIndex(1);
+    Panel::despeckleCombo(Access::inspector(*window))->setCurrentIndex(2);
     Access::intakeToggle(*window, Toggle::PunchHoles)->setChecked(true);
-    Access::thresholdSlider(*window)->setValue(180);
+    Panel::thresholdSlider(Access::inspector(*window))->setValue(180);
 
     saveWith([](Tessivo::SaveJobProfileDialog& dialog) {
         // A preset is active: the name is left to the user.
@@ -246,7 +253,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
         dialog.thresholdCombo->setCurrentIndex(3);
     });
     // The slider moving afterwards does not change what was captured.
-    Access::thresholdSlider(*window)->setValue(60);
+    Panel::thresholdSlider(Access::inspector(*window))->setValue(60);
     EXPECT_EQ(customNames(), QStringList{"Ledger"});
     EXPECT_EQ(comboItems().last(), QStringLiteral("★ Ledger"));
     EXPECT_EQ(combo()->currentIndex(), 6);

@@ -6,6 +6,7 @@
 #include "tests/app/tools/export_fixture.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/test_environment.h"
 
 #include <QComboBox>
@@ -25,6 +26,8 @@ using Access = Tessivo::MainWindowTestAccess;
 namespace TessivoTest {
 namespace {
 
+using Panel = Tessivo::PageInspectorTestAccess;
+
 class OcrPreferencesTest : public DesktopTest {
 protected:
     void SetUp() override
@@ -37,15 +40,8 @@ protected:
         Tessivo::saveOcrSettings(stored);
         window = std::make_unique<Tessivo::MainWindow>();
 
-        // The inspector's engine combo and models button, wired as the inspector wires them.
-        auto* combo = new QComboBox(window.get());
-        combo->addItem("Windows OCR (Fast)", 0);
-        combo->addItem("Neural ICR (Print + Handwriting)", 1);
-        combo->addItem("Auto (Neural if Ready)", 2);
-        QObject::connect(combo, &QComboBox::currentIndexChanged, window.get(),
-                         [this](int row) { Access::onOcrEngineChanged(*window, row); });
-        Access::ocrEngineCombo(*window) = combo;
-        Access::modelsButton(*window) = new QPushButton("Models: Ready", window.get());
+        // A button that claims ready models, so that a refresh shows.
+        Panel::modelsButton(Access::inspector(*window))->setText("Models: Ready");
 
         const QImage page = drawTextPage({200, 120}, "Text", {10, 10, 150, 60});
         for (int i = 0; i < 2; ++i)
@@ -126,9 +122,10 @@ TEST_F(OcrPreferencesTest, SavedChoicesAreReadBackAndMakePageTextStale)
         }
         EXPECT_FALSE(anyPageOcrValid());
         // The inspector follows without running its own handler (no question, no message).
-        EXPECT_EQ(Access::ocrEngineCombo(*window)->currentData().toInt(), row.expected.engine);
+        EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(*window))->currentData().toInt(),
+                  row.expected.engine);
         EXPECT_EQ(status(), row.status);
-        EXPECT_EQ(Access::modelsButton(*window)->text(), "Models...");
+        EXPECT_EQ(Panel::modelsButton(Access::inspector(*window))->text(), "Models...");
     }
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
@@ -154,7 +151,8 @@ TEST_F(OcrPreferencesTest, CancelKeepsEverythingEvenAfterVisitingTheModelManager
     EXPECT_EQ(Access::ocrSettings(*window).engine, before.engine);
     EXPECT_EQ(Tessivo::loadOcrSettings().modelDir, before.modelDir);
     EXPECT_TRUE(anyPageOcrValid());
-    EXPECT_EQ(Access::modelsButton(*window)->text(), "Models: Ready") << "not refreshed";
+    EXPECT_EQ(Panel::modelsButton(Access::inspector(*window))->text(), "Models: Ready")
+        << "not refreshed";
 }
 
 class OcrPreferencesDialogTest : public DesktopTest {};

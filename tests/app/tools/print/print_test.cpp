@@ -128,7 +128,12 @@ protected:
             return int(accept ? QDialog::Accepted : QDialog::Rejected);
         });
     }
-    void print() { ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onPrintDocument")); }
+    // Prints as the menu does, to the job's end.
+    void print()
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onPrintDocument"));
+        MainWindowTestAccess::finishLongTask(window());
+    }
     QString status() { return window().statusBar()->currentMessage(); }
 
     fs::path out;
@@ -295,6 +300,29 @@ TEST_F(Printing, CancelledRefusedOrOvertakenPrintsPrintNothing)
     EXPECT_TRUE(MainWindowTestAccess::busy(window()));  // still the other operation's
     MainWindowTestAccess::busy(window()) = false;
     EXPECT_TRUE(status().isEmpty());
+}
+
+// The sheets are painted on the window's task: the command returns at once with the status
+// saying so, a second print, the preview and a page command are refused meanwhile, and the
+// job ends as it would alone.
+TEST_F(Printing, TheJobRunsAsTheWindowsTaskAndNothingElseLongStartsMeanwhile)
+{
+    for (int i = 0; i < 3; ++i) addInkPage(QSize(300 + 10 * i, 420));
+    const fs::path pdf = out / "task.pdf";
+    answerPrintDialog(pdf);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onPrintDocument"));
+    ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window()));
+    EXPECT_EQ(status(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
+    for (const char* slot : {"onPrintDocument", "onPrintPreview", "onRotateRight"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(&window(), slot)) << slot;
+    MainWindowTestAccess::finishLongTask(window());
+
+    EXPECT_EQ(status(), QStringLiteral("Print job submitted."));
+    EXPECT_FALSE(MainWindowTestAccess::busy(window()));
+    EXPECT_EQ(imagesPerSheet(pdf),
+              (std::vector<std::string>{"1:300x420", "2:310x420", "3:320x420"}));
+    for (const Tessivo::BatchPage& page : pages()) EXPECT_TRUE(page.undoStack.isEmpty());
 }
 
 TEST_F(Printing, LongBatchesPrintWithinTheResidencyLimit)

@@ -1,4 +1,4 @@
-#include "app/shell/inspector_card.h"
+#include "app/shell/inspector/inspector_card.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,0 +1,116 @@
+// PageBatch's side of a long page command's steps (PageStepFiles): planning each page's file
+// work on the GUI thread and taking its results back there.
+
+#include "app/shell/batch/page_batch.h"
+
+#include "app/shell/batch/page_step_files.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
+
+#include <utility>
+
+namespace Tessivo {
+
+PageStepFiles PageBatch::planStep(int row)
+{
+    PageStepFiles files;
+    if (row < 0 || row >= size()) return files;
+    BatchPage& page = pageList[row];
+    page.lruTick = ++lruCounter;
+    files.row = row;
+    files.swapId = page.swapId;
+    const bool loaded = holdsImages(page);
+    if (!loaded) files.statePath = store->statePath(page.swapId);
+    if (!store->sessionFolder().isEmpty()) {
+        // As in pushUndoSnapshot, a version whose write fails is never used again.
+        files.undo = undoEntryOf(page, ++store->lastUndoVersion);
+        files.undoPath = store->undoPath(page.swapId, files.undo.version);
+    }
+    files.pendingPath = store->pendingStatePath(page.swapId);
+    planEvictions(files, residentCount() + (loaded ? 0 : 1));
+    return files;
+}
+
+void PageBatch::planEvictions(PageStepFiles& files, int resident)
+{
+    if (size() <= kMaxResidentPages || resident <= kMaxResidentPages) return;
+    for (const int i : evictionOrder(files.row)) {
+        BatchPage& page = pageList[i];
+        if (!page.dirty && store->hasState(page.swapId)) {
+            dropPageImages(page);
+        } else {
+            // Copies: the page stays whole on the GUI thread until its state is in place.
+            files.evictions.push_back({i, page.swapId, store->pendingStatePath(page.swapId),
+                                       page.original.cacheKey(), page.bitonalImage.cacheKey(),
+                                       page.original, page.scanOutput.map, page.bitonal});
+        }
+        if (--resident <= kMaxResidentPages) return;
+    }
+}
+
+bool PageBatch::takeStepPage(PageStepFiles& files)
+{
+    if (files.row < 0 || files.row >= size() || pageList[files.row].swapId != files.swapId)
+        return false;
+    BatchPage& page = pageList[files.row];
+    if (holdsImages(page)) return true;
+    if (!isWholePageState(files.loaded)) return false;
+    installState(page, std::move(files.loaded));
+    return true;
+}
+
+void PageBatch::commitStepEvictions(PageStepFiles& files)
+{
+    for (const PageStepFiles::Eviction& eviction : files.evictions) {
+        if (!eviction.written) continue;
+        const bool unchanged =
+            eviction.row < size() && pageList[eviction.row].swapId == eviction.swapId &&
+            pageList[eviction.row].resident &&
+            pageList[eviction.row].original.cacheKey() == eviction.originalKey &&
+            pageList[eviction.row].bitonalImage.cacheKey() == eviction.bitonalKey;
+        if (!unchanged)
+            store->removePendingState(eviction.swapId);
+        else if (store->commitPendingState(eviction.swapId))
+            pageList[eviction.row].dirty = false;
+    }
+    files.evictions.clear();
+    evictPages(files.row, false);
+}
+
+void PageBatch::commitStepEdit(PageStepFiles& files)
+{
+    if (files.row < 0 || files.row >= size() || pageList[files.row].swapId != files.swapId) {
+        dropStep(files);
+        return;
+    }
+    BatchPage& page = pageList[files.row];
+    if (files.undoWritten) page.undoStack.append(files.undo);
+    files.undoWritten = false;
+    trimUndo(page);
+    if (files.stateWritten) {
+        if (page.resident && page.original.cacheKey() == files.stateKey &&
+            store->commitPendingState(files.swapId))
+            page.dirty = false;
+        else
+            store->removePendingState(files.swapId);
+        files.stateWritten = false;
+    }
+    emit pageChanged(files.row);
+}
+
+void PageBatch::dropStep(PageStepFiles& files)
+{
+    if (files.undoWritten) store->removeUndo(files.swapId, files.undo.version);
+    if (files.stateWritten) store->removePendingState(files.swapId);
+    for (const PageStepFiles::Eviction& eviction : files.evictions)
+        if (eviction.written) store->removePendingState(eviction.swapId);
+    files.undoWritten = false;
+    files.stateWritten = false;
+    files.evictions.clear();
+}
+
+void PageBatch::holdPageWrites(bool hold)
+{
+    pageWritesHeld = hold;
+}
+
+}  // namespace Tessivo

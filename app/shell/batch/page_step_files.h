@@ -1,0 +1,77 @@
+// PageStepFiles: the swap-store file work of one page of a long page command, done away from
+// the GUI thread. PageBatch::planStep plans it on the GUI thread: the page's state file to
+// read when the page is evicted, the undo file its edit takes, its pending state file, and
+// the pages to drop so that it fits within the residency limit, with copies of the planes of
+// those whose state file is not current. The step's work (one thread) does it with the
+// functions below; it touches no page of the batch and writes only files of its own: a fresh
+// undo file and pending state files, which only the GUI thread puts in place. PageBatch's
+// takeStepPage, commitStepEvictions, commitStepEdit and dropStep take it back on the GUI
+// thread. Used by the main window's long page commands.
+#pragma once
+
+#include "app/shell/batch/batch_page.h"
+#include "core/imaging/qt/swap/swap_page_state.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Tessivo {
+
+struct PageStepFiles {
+    // A page to drop once its planes are in its state file.
+    struct Eviction {
+        int row = -1;
+        qint64 swapId = 0;
+        QString pendingPath;
+        // The page's images when planned (QImage::cacheKey): it is dropped only while it
+        // still holds them.
+        qint64 originalKey = 0;
+        qint64 bitonalKey = 0;
+        // Its planes, written to `pendingPath` and then released.
+        QImage original;
+        std::vector<std::uint8_t> map;
+        std::vector<std::uint8_t> bitonal;
+        bool written = false;
+    };
+
+    int row = -1;  // -1: nothing planned
+    qint64 swapId = 0;
+    // Set when the page was evicted: its state file, which readPage reads into `loaded`.
+    QString statePath;
+    SwapPageState loaded;
+    // The undo step of the edit: its file (empty without a session folder) and the page's
+    // settings when planned; writeUndo adds the size.
+    QString undoPath;
+    PageUndoEntry undo;
+    bool undoWritten = false;
+    // The page's new planes: the pending state file, and the new original's cacheKey.
+    QString pendingPath;
+    qint64 stateKey = 0;
+    bool stateWritten = false;
+    std::vector<Eviction> evictions;
+
+    // The step's thread. When the page was planned evicted, reads its state file and gives
+    // `page` (the page's copy) its grey original, display image and plane size from it.
+    // False when the file is missing or does not fit a page; true for a page planned
+    // resident.
+    bool readPage(BatchPage& page);
+    // The step's thread. Writes `before` (the page's grey original before the edit) as the
+    // undo file; false without a session folder or on a failed write (no step is then taken).
+    bool writeUndo(const QImage& before);
+    // The step's thread. Writes the page's new planes (as PageSwapStore::savePageState) to
+    // its pending state file; false on a failed write (the page then stays dirty).
+    bool writeState(const QImage& gray, const std::vector<std::uint8_t>& map,
+                    const std::vector<std::uint8_t>& bitonal);
+    // The step's thread. Writes each eviction's planes to its pending state file and releases
+    // them; a page whose write fails stays resident.
+    void writeEvictions();
+};
+
+// Whether `state` holds a whole page: a grey original and a display image, and a map and a
+// 1-bit plane of its size. Any thread.
+bool isWholePageState(const SwapPageState& state);
+
+}  // namespace Tessivo
