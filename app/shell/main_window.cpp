@@ -218,7 +218,8 @@ void MainWindow::updatePixelInfoLabel(int x, int y, int originalGray, bool is1Bi
 // Checks the tool's action and shows its one-line hint.
 void MainWindow::showToolHint(ViewerTool tool)
 {
-    QAction* const toolActions[] = {panAction, cropAction, eraseAction, redactAction};
+    QAction* const toolActions[] = {windowActions.pan, windowActions.crop, windowActions.erase,
+                                    windowActions.redact};
     const int index = static_cast<int>(tool);
     if (index >= 0 && index < 4 && toolActions[index]) toolActions[index]->setChecked(true);
     if (inspector) inspector->showToolHint(tool);
@@ -258,7 +259,8 @@ void MainWindow::applyTheme(AppThemeId theme)
     if (viewer) viewer->setCanvasBackground(palette.canvasBackground);
 
     for (int i = 0; i < 3; ++i) {
-        if (themeActions[i]) themeActions[i]->setChecked(i == static_cast<int>(theme));
+        if (windowActions.themes[i])
+            windowActions.themes[i]->setChecked(i == static_cast<int>(theme));
     }
 
     if (pageCountLabel) {

@@ -25,6 +25,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
+#include "app/shell/window_actions.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/recognition/qt/ocr_settings.h"
 
@@ -43,7 +44,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QBoxLayout;
 class QComboBox;
 class QDockWidget;
@@ -406,35 +406,14 @@ private:
     QStringList watchFolderFailures;
     // The presets, then the custom profiles: the order of the toolbar's combo.
     QList<JobProfile> jobProfiles;
-    int scanDpi = 300;             // "scanner/dpi", 100..1200
-    int scanSourceMode = 2;        // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
-    bool scanColorMode = false;    // "scanner/colorMode"
-    bool skipScanDialog = false;   // "scanner/skipDialog"
-    int thresholdMode = 1;         // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
-    int fixedThreshold = 128;      // used in mode 3
-    int preferredExport = 0;       // quick export of the active profile: 0 PDF, 1 TIFF
-    QAction* panAction = nullptr;  // canvas tools, ViewerTool 0..3
-    QAction* cropAction = nullptr;
-    QAction* eraseAction = nullptr;
-    QAction* redactAction = nullptr;
-    QAction* cleanedViewAction = nullptr;  // view modes, ViewMode 0..2
-    QAction* splitViewAction = nullptr;
-    QAction* sideBySideViewAction = nullptr;
-    QAction* undoAction = nullptr;
-    QAction* resetAction = nullptr;
-    QList<QAction*> pageActions;  // enabled only while the batch holds pages
-    QAction* grayscaleThumbnailsAction = nullptr;
-    QAction* ocrLayerAction = nullptr;
-    QAction* embedOriginalsAction = nullptr;
-    QAction* nativeScannerUiAction = nullptr;
-    QAction* autoOrientAction = nullptr;  // the import cleanups page intake reads
-    QAction* autoDeskewAction = nullptr;
-    QAction* autoCleanBordersAction = nullptr;
-    QAction* autoPunchHolesAction = nullptr;
-    QAction* autoSkipBlankAction = nullptr;
-    QAction* styleActions[3] = {};
-    QAction* themeActions[3] = {};  // by AppThemeId
-    QAction* languageActions[8] = {};
+    int scanDpi = 300;            // "scanner/dpi", 100..1200
+    int scanSourceMode = 2;       // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
+    bool scanColorMode = false;   // "scanner/colorMode"
+    bool skipScanDialog = false;  // "scanner/skipDialog"
+    int thresholdMode = 1;        // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
+    int fixedThreshold = 128;     // used in mode 3
+    int preferredExport = 0;      // quick export of the active profile: 0 PDF, 1 TIFF
+    WindowActions windowActions;
     QList<IconBinding> iconBindings;
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,

@@ -22,7 +22,7 @@ void MainWindow::updateBatchControls()
     const bool hasPages = n > 0;
     const QList<int> sel = selectedPageRows();
 
-    for (QAction* action : std::as_const(pageActions))
+    for (QAction* action : std::as_const(windowActions.needingPages))
         if (action) action->setEnabled(hasPages);
     for (QWidget* widget :
          std::initializer_list<QWidget*>{saveAsButton, zoomButton, deleteButton, clearAllButton})
@@ -61,9 +61,9 @@ void MainWindow::syncStyleActions()
     if (!inspector) return;
     const int style = inspector->styleIndex();
     for (int i = 0; i < 3; ++i) {
-        if (!styleActions[i]) continue;
-        const QSignalBlocker blocker(styleActions[i]);
-        styleActions[i]->setChecked(i == style);
+        if (!windowActions.styles[i]) continue;
+        const QSignalBlocker blocker(windowActions.styles[i]);
+        windowActions.styles[i]->setChecked(i == style);
     }
 }
 

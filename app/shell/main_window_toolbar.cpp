@@ -62,7 +62,7 @@ void MainWindow::buildToolbar()
         }
         QAction* action = nullptr;
         if (row.action && !row.slot && !row.run) {
-            action = this->*row.action;
+            action = windowActions.*row.action;
             if (!action) continue;
             action->setText(QString::fromUtf8(row.text));
             if (row.toolTip) action->setToolTip(QString::fromUtf8(row.toolTip));
@@ -73,7 +73,7 @@ void MainWindow::buildToolbar()
             continue;
         } else {
             action = MainWindowCommands::addItem(*this, row, toolbar, kToolbarIconSize);
-            if (row.need == Need::Pages) pageActions.append(action);
+            if (row.need == Need::Pages) windowActions.needingPages.append(action);
         }
         if (!(row.flags & UnboundIcon))
             iconBindings.append({action, nullptr, row.glyph, kToolbarIconSize});

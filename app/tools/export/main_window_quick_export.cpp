@@ -100,7 +100,7 @@ ProcessedSaveChoice askProcessedSaveFile(QWidget* parent, const QString& baseNam
 void MainWindow::onExportPdf()
 {
     if (batch->pages().isEmpty()) return;
-    const bool ocrLayer = !ocrLayerAction || ocrLayerAction->isChecked();
+    const bool ocrLayer = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
     const QString file =
         askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".pdf"),
                       ocrLayer ? QStringLiteral("Export Searchable 1-Bit PDF")
@@ -117,7 +117,7 @@ void MainWindow::onExportPdf()
         readSettingWithFallback(QStringLiteral("export/pdfEncodingMode"), storedG4 ? 0 : 1).toInt();
     options.ccittG4 = mode == 0;
     options.mrc = mode == 2;
-    if (embedOriginalsAction && embedOriginalsAction->isChecked()) {
+    if (windowActions.embedOriginals && windowActions.embedOriginals->isChecked()) {
         options.pdfA3Originals = true;
         options.pdfA = true;
     } else {
@@ -195,7 +195,7 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     options.outputPath = choice.file;
     if (choice.format == QStringLiteral("pdf")) {
         options.kind = 0;
-        options.runOcr = !ocrLayerAction || ocrLayerAction->isChecked();
+        options.runOcr = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
         options.ccittG4 = true;
     } else {
         options.kind = 1;
@@ -248,14 +248,16 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
 // accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
 void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 {
-    ExportDialog dialog(
-        static_cast<int>(batch->pages().size()), static_cast<int>(selectedPageRows().size()),
-        defaultExportBaseName(), initialFormat, !ocrLayerAction || ocrLayerAction->isChecked(),
-        this, batch->documentCount(), embedOriginalsAction && embedOriginalsAction->isChecked());
+    ExportDialog dialog(static_cast<int>(batch->pages().size()),
+                        static_cast<int>(selectedPageRows().size()), defaultExportBaseName(),
+                        initialFormat,
+                        !windowActions.ocrLayer || windowActions.ocrLayer->isChecked(), this,
+                        batch->documentCount(),
+                        windowActions.embedOriginals && windowActions.embedOriginals->isChecked());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     const UnifiedExportOptions options = dialog.options();
-    if (followOcrToggle && options.kind == 0 && ocrLayerAction)
-        ocrLayerAction->setChecked(options.runOcr);
+    if (followOcrToggle && options.kind == 0 && windowActions.ocrLayer)
+        windowActions.ocrLayer->setChecked(options.runOcr);
     executeUnifiedExport(options);
 }
 

@@ -47,31 +47,32 @@ public:
     static void onAboutDialog(MainWindow& w) { w.onAboutDialog(); }
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
-    static QAction*& themeAction(MainWindow& w, int theme) { return w.themeActions[theme]; }
+    static QAction*& themeAction(MainWindow& w, int theme) { return w.windowActions.themes[theme]; }
     static QAction*& languageAction(MainWindow& w, int language)
     {
-        return w.languageActions[language];
+        return w.windowActions.languages[language];
     }
-    static QAction*& splitViewAction(MainWindow& w) { return w.splitViewAction; }
+    static QAction*& splitViewAction(MainWindow& w) { return w.windowActions.splitView; }
     // The canvas tool actions, by ViewerTool 0..3.
     static QAction*& toolAction(MainWindow& w, int tool)
     {
-        QAction** actions[] = {&w.panAction, &w.cropAction, &w.eraseAction, &w.redactAction};
+        QAction** actions[] = {&w.windowActions.pan, &w.windowActions.crop, &w.windowActions.erase,
+                               &w.windowActions.redact};
         return *actions[tool];
     }
     static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
     static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
 
-    static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
+    static QAction*& undoAction(MainWindow& w) { return w.windowActions.undo; }
 
-    static QAction*& styleAction(MainWindow& w, int style) { return w.styleActions[style]; }
+    static QAction*& styleAction(MainWindow& w, int style) { return w.windowActions.styles[style]; }
     static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
     static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
     static QToolButton* saveAsButton(MainWindow& w) { return w.saveAsButton; }
     static QComboBox* profileCombo(MainWindow& w) { return w.profileCombo; }
     static QPushButton* watchButton(MainWindow& w) { return w.watchButton; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
-    static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
+    static QList<QAction*>& pageActions(MainWindow& w) { return w.windowActions.needingPages; }
     static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
     static QPushButton* splitButton(MainWindow& w) { return w.splitButton; }
     static QPushButton* moveUpButton(MainWindow& w) { return w.moveUpButton; }
@@ -85,7 +86,7 @@ public:
     static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
     static QAction*& grayscaleThumbnailsAction(MainWindow& w)
     {
-        return w.grayscaleThumbnailsAction;
+        return w.windowActions.grayscaleThumbnails;
     }
 
     static void onReorderSelectedPages(MainWindow& w, int row) { w.onReorderSelectedPages(row); }
@@ -163,7 +164,10 @@ public:
     }
     static TwainController* twainController(MainWindow& w) { return w.twainController; }
     static int scanCounter(const MainWindow& w) { return w.scanCounter; }
-    static QAction*& nativeScannerUiAction(MainWindow& w) { return w.nativeScannerUiAction; }
+    static QAction*& nativeScannerUiAction(MainWindow& w)
+    {
+        return w.windowActions.nativeScannerUi;
+    }
     static void openScanDialog(MainWindow& w, bool forceDialog) { w.openScanDialog(forceDialog); }
     static void startTwainScan(MainWindow& w, int sourceMode) { w.startTwainScan(sourceMode); }
     static int& thresholdMode(MainWindow& w) { return w.thresholdMode; }
@@ -175,8 +179,9 @@ public:
     enum class IntakeToggle { CleanBorders, PunchHoles, Orient, Deskew, SkipBlank };
     static QAction*& intakeToggle(MainWindow& w, IntakeToggle toggle)
     {
-        QAction** actions[] = {&w.autoCleanBordersAction, &w.autoPunchHolesAction,
-                               &w.autoOrientAction, &w.autoDeskewAction, &w.autoSkipBlankAction};
+        QAction** actions[] = {&w.windowActions.autoCleanBorders, &w.windowActions.autoPunchHoles,
+                               &w.windowActions.autoOrient, &w.windowActions.autoDeskew,
+                               &w.windowActions.autoSkipBlank};
         return *actions[static_cast<int>(toggle)];
     }
 
@@ -218,8 +223,8 @@ public:
     {
         return w.provideOriginalAttachment(row, pageNumber, out);
     }
-    static QAction*& ocrLayerAction(MainWindow& w) { return w.ocrLayerAction; }
-    static QAction*& embedOriginalsAction(MainWindow& w) { return w.embedOriginalsAction; }
+    static QAction*& ocrLayerAction(MainWindow& w) { return w.windowActions.ocrLayer; }
+    static QAction*& embedOriginalsAction(MainWindow& w) { return w.windowActions.embedOriginals; }
     static int& preferredExport(MainWindow& w) { return w.preferredExport; }
     static void onExportPdf(MainWindow& w)
     {
