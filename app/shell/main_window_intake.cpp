@@ -154,13 +154,13 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
-    if (engineStatusLabel) {
+    if (controls.engineStatusLabel) {
         const BatchPage& added = batch->pages()[row];
-        engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
-                                       .arg(added.pageWidth)
-                                       .arg(added.pageHeight)
-                                       .arg(added.dpi)
-                                       .arg(milliseconds(clock, 1)));
+        controls.engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
+                                                .arg(added.pageWidth)
+                                                .arg(added.pageHeight)
+                                                .arg(added.dpi)
+                                                .arg(milliseconds(clock, 1)));
     }
 }
 
@@ -321,12 +321,12 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
     invalidateSearchResults();
 
     if (updateView && index == batch->currentIndex()) {
-        if (engineStatusLabel) {
-            engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • %4 ms • AVX2")
-                                           .arg(width)
-                                           .arg(height)
-                                           .arg(page.dpi)
-                                           .arg(milliseconds(clock, 2)));
+        if (controls.engineStatusLabel) {
+            controls.engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • %4 ms • AVX2")
+                                                    .arg(width)
+                                                    .arg(height)
+                                                    .arg(page.dpi)
+                                                    .arg(milliseconds(clock, 2)));
         }
         if (viewer) viewer->setImages(page.original, page.bitonalImage, refit);
     }

@@ -13,6 +13,7 @@
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_dialog.h"
 #include "app/tools/export/export_directory.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 
 #include <QAction>
@@ -130,7 +131,7 @@ void MainWindow::onExportPdf()
     if (options.pdfA || !options.author.isEmpty())
         options.title = QFileInfo(file).completeBaseName();
     options.outputPath = file;
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onExportTiff()
@@ -144,7 +145,7 @@ void MainWindow::onExportTiff()
     UnifiedExportOptions options;
     options.kind = 1;
     options.outputPath = file;
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onExportBatchOcrText()
@@ -157,7 +158,7 @@ void MainWindow::onExportBatchOcrText()
     UnifiedExportOptions options;
     options.kind = 3;
     options.outputPath = file;
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onSaveProcessedAs()
@@ -200,7 +201,7 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     } else {
         options.kind = 1;
     }
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 bool MainWindow::validCurrentPage() const
@@ -219,7 +220,7 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
         options.pageFormat = 1;
         options.outputPath = chosen.absolutePath();
         options.pageFilePrefix = chosen.completeBaseName();
-        executeUnifiedExport(options);
+        MainWindowExport(*this).execute(options);
         return;
     }
     const int row = validCurrentPage() ? batch->currentIndex() : 0;
@@ -258,7 +259,7 @@ void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
     const UnifiedExportOptions options = dialog.options();
     if (followOcrToggle && options.kind == 0 && windowActions.ocrLayer)
         windowActions.ocrLayer->setChecked(options.runOcr);
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onOpenExportStudio()

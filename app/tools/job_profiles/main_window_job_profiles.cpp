@@ -30,8 +30,8 @@ namespace Tessivo {
 JobProfile MainWindow::captureJobProfile() const
 {
     JobProfile profile;
-    if (profileCombo) {
-        const int row = profileCombo->currentIndex();
+    if (controls.profileCombo) {
+        const int row = controls.profileCombo->currentIndex();
         if (row >= 0 && row < jobProfiles.size()) profile = jobProfiles[row];
     }
     profile.scanDpi = scanDpi;
@@ -124,21 +124,21 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
 void MainWindow::reloadJobProfiles()
 {
     jobProfiles = loadJobProfiles();
-    if (!profileCombo) return;
+    if (!controls.profileCombo) return;
     const QString activeName = loadActiveJobProfileName();
     int activeRow = 0;
     {
-        const QSignalBlocker blocker(profileCombo);
-        profileCombo->clear();
+        const QSignalBlocker blocker(controls.profileCombo);
+        controls.profileCombo->clear();
         for (int row = 0; row < jobProfiles.size(); ++row) {
             const JobProfile& profile = jobProfiles[row];
-            profileCombo->addItem(profile.builtIn ? profile.name
-                                                  : QStringLiteral("★ %1").arg(profile.name));
+            controls.profileCombo->addItem(
+                profile.builtIn ? profile.name : QStringLiteral("★ %1").arg(profile.name));
             if (profile.name.compare(activeName, Qt::CaseInsensitive) == 0) activeRow = row;
         }
-        profileCombo->setCurrentIndex(activeRow);
+        controls.profileCombo->setCurrentIndex(activeRow);
         // The items are new English texts: show them in the language in force.
-        retranslateSingleWidget(profileCombo);
+        retranslateSingleWidget(controls.profileCombo);
     }
     applyJobProfile(jobProfiles[activeRow], false);
 }

@@ -5,6 +5,8 @@
 
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
+#include "app/tools/export/export_page_extras.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
@@ -60,27 +62,27 @@ public:
                                &w.windowActions.redact};
         return *actions[tool];
     }
-    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
-    static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
+    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.controls.pixelInfoLabel; }
+    static QLabel*& pageCountLabel(MainWindow& w) { return w.controls.pageCountLabel; }
 
     static QAction*& undoAction(MainWindow& w) { return w.windowActions.undo; }
 
     static QAction*& styleAction(MainWindow& w, int style) { return w.windowActions.styles[style]; }
-    static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
-    static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
-    static QToolButton* saveAsButton(MainWindow& w) { return w.saveAsButton; }
-    static QComboBox* profileCombo(MainWindow& w) { return w.profileCombo; }
-    static QPushButton* watchButton(MainWindow& w) { return w.watchButton; }
+    static QToolButton*& peekButton(MainWindow& w) { return w.controls.peekButton; }
+    static QToolButton*& zoomButton(MainWindow& w) { return w.controls.zoomButton; }
+    static QToolButton* saveAsButton(MainWindow& w) { return w.controls.saveAsButton; }
+    static QComboBox* profileCombo(MainWindow& w) { return w.controls.profileCombo; }
+    static QPushButton* watchButton(MainWindow& w) { return w.controls.watchButton; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.windowActions.needingPages; }
     static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
-    static QPushButton* splitButton(MainWindow& w) { return w.splitButton; }
-    static QPushButton* moveUpButton(MainWindow& w) { return w.moveUpButton; }
-    static QPushButton* moveDownButton(MainWindow& w) { return w.moveDownButton; }
-    static QPushButton* deleteButton(MainWindow& w) { return w.deleteButton; }
-    static QPushButton* clearAllButton(MainWindow& w) { return w.clearAllButton; }
-    static QProgressBar* watchProgressBar(MainWindow& w) { return w.watchProgressBar; }
-    static QLabel* engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
+    static QPushButton* splitButton(MainWindow& w) { return w.controls.splitButton; }
+    static QPushButton* moveUpButton(MainWindow& w) { return w.controls.moveUpButton; }
+    static QPushButton* moveDownButton(MainWindow& w) { return w.controls.moveDownButton; }
+    static QPushButton* deleteButton(MainWindow& w) { return w.controls.deleteButton; }
+    static QPushButton* clearAllButton(MainWindow& w) { return w.controls.clearAllButton; }
+    static QProgressBar* watchProgressBar(MainWindow& w) { return w.controls.watchProgressBar; }
+    static QLabel* engineStatusLabel(MainWindow& w) { return w.controls.engineStatusLabel; }
 
     static BatchThumbnailList* thumbnailList(MainWindow& w) { return w.thumbnailList; }
     static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
@@ -204,24 +206,24 @@ public:
     // task has ended.
     static void executeUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
     {
-        w.executeUnifiedExport(options);
+        MainWindowExport(w).execute(options);
         finishLongTask(w);
     }
     // Starts the export and returns while it runs.
     static void startUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
     {
-        w.executeUnifiedExport(options);
+        MainWindowExport(w).execute(options);
     }
     static std::vector<std::uint8_t> buildMrcColorPlane(const MainWindow& w,
                                                         const UnifiedExportOptions& options,
                                                         const BatchPage& page)
     {
-        return w.buildMrcColorPlane(options, page);
+        return Tessivo::buildMrcColorPlane(options, page, w.batch->swapStore());
     }
     static bool provideOriginalAttachment(MainWindow& w, int row, int pageNumber,
                                           TessivoCore::Export::PdfEmbeddedAttachment& out)
     {
-        return w.provideOriginalAttachment(row, pageNumber, out);
+        return Tessivo::provideOriginalAttachment(*w.batch, row, pageNumber, out);
     }
     static QAction*& ocrLayerAction(MainWindow& w) { return w.windowActions.ocrLayer; }
     static QAction*& embedOriginalsAction(MainWindow& w) { return w.windowActions.embedOriginals; }
