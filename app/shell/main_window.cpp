@@ -75,8 +75,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectBatchWorker();
     resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
 
-    if (engineStatusLabel)
-        engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
+    if (controls.engineStatusLabel)
+        controls.engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
 }
 
 // The batch's signals: thumbnail items follow the pages, search results go stale, the
@@ -124,12 +124,13 @@ void MainWindow::connectViewer()
         }
     });
     connect(viewer, &DocumentViewer::zoomChanged, this, [this](double zoomFactor) {
-        if (zoomButton) zoomButton->setText(QStringLiteral("%1%").arg(qRound(zoomFactor * 100.0)));
+        if (controls.zoomButton)
+            controls.zoomButton->setText(QStringLiteral("%1%").arg(qRound(zoomFactor * 100.0)));
     });
     connect(viewer, &DocumentViewer::peekOriginalChanged, this, [this](bool peeking) {
-        if (!peekButton || peekButton->isChecked() == peeking) return;
-        const QSignalBlocker blocker(peekButton);
-        peekButton->setChecked(peeking);
+        if (!controls.peekButton || controls.peekButton->isChecked() == peeking) return;
+        const QSignalBlocker blocker(controls.peekButton);
+        controls.peekButton->setChecked(peeking);
     });
     connect(viewer, &DocumentViewer::cursorPixelInfo, this, &MainWindow::updatePixelInfoLabel);
     connect(viewer, &DocumentViewer::canvasContextMenuRequested, this,
@@ -204,12 +205,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 // "(x, y) • Src: <grey> → Black|White" under the cursor; cleared for x or y below 0.
 void MainWindow::updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack)
 {
-    if (!pixelInfoLabel) return;
+    if (!controls.pixelInfoLabel) return;
     if (x < 0 || y < 0) {
-        pixelInfoLabel->clear();
+        controls.pixelInfoLabel->clear();
         return;
     }
-    pixelInfoLabel->setText(
+    controls.pixelInfoLabel->setText(
         QStringLiteral("(%1, %2) • Src: %3 → %4")
             .arg(QString::number(x), QString::number(y), QString::number(originalGray),
                  is1BitBlack ? QStringLiteral("Black") : QStringLiteral("White")));
@@ -218,7 +219,8 @@ void MainWindow::updatePixelInfoLabel(int x, int y, int originalGray, bool is1Bi
 // Checks the tool's action and shows its one-line hint.
 void MainWindow::showToolHint(ViewerTool tool)
 {
-    QAction* const toolActions[] = {panAction, cropAction, eraseAction, redactAction};
+    QAction* const toolActions[] = {windowActions.pan, windowActions.crop, windowActions.erase,
+                                    windowActions.redact};
     const int index = static_cast<int>(tool);
     if (index >= 0 && index < 4 && toolActions[index]) toolActions[index]->setChecked(true);
     if (inspector) inspector->showToolHint(tool);
@@ -258,20 +260,21 @@ void MainWindow::applyTheme(AppThemeId theme)
     if (viewer) viewer->setCanvasBackground(palette.canvasBackground);
 
     for (int i = 0; i < 3; ++i) {
-        if (themeActions[i]) themeActions[i]->setChecked(i == static_cast<int>(theme));
+        if (windowActions.themes[i])
+            windowActions.themes[i]->setChecked(i == static_cast<int>(theme));
     }
 
-    if (pageCountLabel) {
-        pageCountLabel->setStyleSheet(
+    if (controls.pageCountLabel) {
+        controls.pageCountLabel->setStyleSheet(
             QStringLiteral("color: %1; font-size: 11px; font-weight: 700;").arg(palette.textMuted));
     }
-    if (pixelInfoLabel) {
-        pixelInfoLabel->setStyleSheet(
+    if (controls.pixelInfoLabel) {
+        controls.pixelInfoLabel->setStyleSheet(
             QStringLiteral("color: %1; font-size: 11px; padding-right: 8px;")
                 .arg(palette.textMuted));
     }
-    if (engineStatusLabel) {
-        engineStatusLabel->setStyleSheet(
+    if (controls.engineStatusLabel) {
+        controls.engineStatusLabel->setStyleSheet(
             QStringLiteral("color: %1; font-size: 11px; padding-right: 10px;")
                 .arg(palette.textMuted));
     }

@@ -5,13 +5,14 @@
 //
 // Every command of the program is a slot or member function of this class; menus,
 // toolbar, inspector, batch panel and context menus only connect to them. Commands whose
-// behaviour has not arrived yet are declared in their place and do nothing.
+// behaviour has not arrived yet are declared in their place and do nothing. The unified
+// export's work is done by MainWindowExport, a handle on the window (app/tools/export).
 //
 // Ownership: the binarisation engine and the batch model are owned outright and go when the
 // window goes (the batch first: its pages, then its swap store's session folder); widgets,
 // the scanner controller, the batch worker, timers and kept dialogs are Qt children. Widget
-// members may be absent (null) while the window is built, and every operation that touches
-// one checks it first. GUI thread only.
+// members (and the kept actions and controls) may be absent (null) while the window is
+// built, and every operation that touches one checks it first. GUI thread only.
 //
 // Builds on the batch model (batch/), the binarisation engine of the imaging core, the OCR
 // settings of the recognition layer, the themes and icons of this folder and the prompts
@@ -25,6 +26,8 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
 #include "app/shell/viewer_tool.h"
+#include "app/shell/window_actions.h"
+#include "app/shell/window_controls.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/recognition/qt/ocr_settings.h"
 
@@ -43,25 +46,17 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QBoxLayout;
 class QComboBox;
 class QDockWidget;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDropEvent;
-class QLabel;
 class QPrinter;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
 
 namespace TessivoCore::Pipeline {
 class Scanner;
 }
-namespace TessivoCore::Export {
-struct PdfEmbeddedAttachment;
-}  // namespace TessivoCore::Export
 
 namespace Tessivo {
 
@@ -73,21 +68,14 @@ struct DocumentSummaryView;
 class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
-struct ExportFile;
-struct ExportPageCopy;
-struct ExportRun;
 struct ImportRun;
 struct PageCleanupChoices;
 struct PageEditResult;
-struct PageFileJob;
 struct PageOcrJob;
 struct PageEditRun;
 struct PagePlanes;
 struct ScanDialogChoices;
-struct SplitMarkSnapshot;
-struct SplitRule;
 struct StampSettings;
-struct UnifiedExportOptions;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -215,14 +203,6 @@ private:
     QString defaultExportBaseName() const;
     void updateUndoAction();
 
-    // ---- Auto-split ------------------------------------------------------------------------
-    // Whether a separator pass ran to its end, and the separator rows it deletes.
-    using SplitPassEnd = std::function<void(bool finished, const QList<int>& removal)>;
-    void markHeaderSeparators(const SplitRule& rule, const SplitPassEnd& done);
-    void markBarcodeSeparators(const SplitRule& rule, const SplitPassEnd& done);
-    void finishAutoSplit(const QList<int>& removal);
-    void restoreSplitMarkers(const SplitMarkSnapshot& saved);
-
     // ---- Page intake and reprocessing --------------------------------------------------
     static TessivoCore::ScanParameters makeScanParameters(int styleIndex, int strokeIndex);
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
@@ -282,31 +262,7 @@ private:
     // ---- Watch folder ----------------------------------------------------------------------
     void connectBatchWorker();
 
-    // ---- Export ----------------------------------------------------------------------------
-    void executeUnifiedExport(const UnifiedExportOptions& options);
-    void startExportTask(const std::shared_ptr<ExportRun>& run, int steps,
-                         PageTask::Prepare prepare, std::function<void(bool cancelled)> report);
-    bool exportGoesOn(ExportRun& run);
-    void startDocumentExport(const std::shared_ptr<ExportRun>& run);
-    void reportDocument(const ExportRun& run);
-    void reportSplitDocuments(const ExportRun& run);
-    // Pool thread (the window's task), pulling pages from the GUI thread through it.
-    void writeExportDocuments(ExportRun& run);
-    bool writeExportFile(ExportRun& run, const ExportFile& file, QString& error);
-    bool fetchExportPage(ExportRun& run, const ExportFile& file, int index, ExportPageCopy& copy);
-    bool writePdfFile(ExportRun& run, const ExportFile& file, const QString& path, QString& error);
-    bool writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path, QString& error);
-    // GUI thread: page `index` of `file` copied for the writers, the progress moved on.
-    bool copyExportPage(ExportRun& run, const ExportFile& file, int index, ExportPageCopy& copy);
-    void startPageFilesExport(const std::shared_ptr<ExportRun>& run);
-    bool copyPageFile(ExportRun& run, int row, int position, PageFileJob& job);
-    void reportPageFiles(const ExportRun& run);
-    void startTranscriptExport(const std::shared_ptr<ExportRun>& run);
-    void writeTranscript(const ExportRun& run);
-    std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options,
-                                                 const BatchPage& page) const;
-    bool provideOriginalAttachment(int row, int pageNumber,
-                                   TessivoCore::Export::PdfEmbeddedAttachment& out);
+    // ---- Export commands and printing --------------------------------------------------
     void exportSelectedPages();
     // True when the batch's current index names one of its pages.
     bool validCurrentPage() const;
@@ -386,62 +342,32 @@ private:
     int styleIndex = 0;
     int strokeIndex = 0;
     int despeckleIndex = 0;
-    QComboBox* profileCombo = nullptr;
-    QPushButton* watchButton = nullptr;
-    QToolButton* zoomButton = nullptr;
-    QToolButton* peekButton = nullptr;
-    QToolButton* saveAsButton = nullptr;
-    QLabel* pageCountLabel = nullptr;
-    QPushButton* splitButton = nullptr;
-    QPushButton* moveUpButton = nullptr;
-    QPushButton* moveDownButton = nullptr;
-    QPushButton* deleteButton = nullptr;
-    QPushButton* clearAllButton = nullptr;
     OcrSettings ocrSettings;
-    QLabel* pixelInfoLabel = nullptr;
-    QLabel* engineStatusLabel = nullptr;
-    QProgressBar* watchProgressBar = nullptr;
+    WindowControls controls;
     // Why each failed file of the running watch-folder job failed ("Not written: <file>:
     // <reason>", or the sentence naming a page that could not be prepared or was refused),
     // for the job's report.
     QStringList watchFolderFailures;
     // The presets, then the custom profiles: the order of the toolbar's combo.
     QList<JobProfile> jobProfiles;
-    int scanDpi = 300;             // "scanner/dpi", 100..1200
-    int scanSourceMode = 2;        // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
-    bool scanColorMode = false;    // "scanner/colorMode"
-    bool skipScanDialog = false;   // "scanner/skipDialog"
-    int thresholdMode = 1;         // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
-    int fixedThreshold = 128;      // used in mode 3
-    int preferredExport = 0;       // quick export of the active profile: 0 PDF, 1 TIFF
-    QAction* panAction = nullptr;  // canvas tools, ViewerTool 0..3
-    QAction* cropAction = nullptr;
-    QAction* eraseAction = nullptr;
-    QAction* redactAction = nullptr;
-    QAction* cleanedViewAction = nullptr;  // view modes, ViewMode 0..2
-    QAction* splitViewAction = nullptr;
-    QAction* sideBySideViewAction = nullptr;
-    QAction* undoAction = nullptr;
-    QAction* resetAction = nullptr;
-    QList<QAction*> pageActions;  // enabled only while the batch holds pages
-    QAction* grayscaleThumbnailsAction = nullptr;
-    QAction* ocrLayerAction = nullptr;
-    QAction* embedOriginalsAction = nullptr;
-    QAction* nativeScannerUiAction = nullptr;
-    QAction* autoOrientAction = nullptr;  // the import cleanups page intake reads
-    QAction* autoDeskewAction = nullptr;
-    QAction* autoCleanBordersAction = nullptr;
-    QAction* autoPunchHolesAction = nullptr;
-    QAction* autoSkipBlankAction = nullptr;
-    QAction* styleActions[3] = {};
-    QAction* themeActions[3] = {};  // by AppThemeId
-    QAction* languageActions[8] = {};
+    int scanDpi = 300;            // "scanner/dpi", 100..1200
+    int scanSourceMode = 2;       // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
+    bool scanColorMode = false;   // "scanner/colorMode"
+    bool skipScanDialog = false;  // "scanner/skipDialog"
+    int thresholdMode = 1;        // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
+    int fixedThreshold = 128;     // used in mode 3
+    int preferredExport = 0;      // quick export of the active profile: 0 PDF, 1 TIFF
+    WindowActions windowActions;
     QList<IconBinding> iconBindings;
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
                                       bool splitPreview, std::function<void()> done);
     // The command table names the window's slots and members.
     friend struct MainWindowCommands;
+    // Handles on the window for the unified export (app/tools/export) and the auto-split's
+    // separator passes (app/workspace): they read the batch and run on the window's task.
+    friend class MainWindowExport;
+    friend class MainWindowAutoSplit;
     // Tests reach the window's state through this.
     friend class MainWindowTestAccess;
 };

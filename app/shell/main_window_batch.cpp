@@ -73,7 +73,7 @@ QString MainWindow::defaultExportBaseName() const
 // "Undo Page Edit" is enabled exactly when the current page has undo steps.
 void MainWindow::updateUndoAction()
 {
-    if (undoAction) undoAction->setEnabled(batch->currentHasUndo());
+    if (windowActions.undo) windowActions.undo->setEnabled(batch->currentHasUndo());
 }
 
 }  // namespace Tessivo

@@ -22,37 +22,39 @@ void MainWindow::updateBatchControls()
     const bool hasPages = n > 0;
     const QList<int> sel = selectedPageRows();
 
-    for (QAction* action : std::as_const(pageActions))
+    for (QAction* action : std::as_const(windowActions.needingPages))
         if (action) action->setEnabled(hasPages);
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{saveAsButton, zoomButton, deleteButton, clearAllButton})
+         std::initializer_list<QWidget*>{controls.saveAsButton, controls.zoomButton,
+                                         controls.deleteButton, controls.clearAllButton})
         if (widget) widget->setEnabled(hasPages);
-    if (peekButton) {
-        peekButton->setEnabled(hasPages);
-        if (!hasPages && peekButton->isChecked()) peekButton->setChecked(false);
+    if (controls.peekButton) {
+        controls.peekButton->setEnabled(hasPages);
+        if (!hasPages && controls.peekButton->isChecked()) controls.peekButton->setChecked(false);
     }
-    if (splitButton) splitButton->setEnabled(n > 1);
-    if (moveUpButton) moveUpButton->setEnabled(hasPages && !sel.isEmpty() && sel.first() > 0);
-    if (moveDownButton)
-        moveDownButton->setEnabled(hasPages && !sel.isEmpty() && sel.last() < n - 1);
+    if (controls.splitButton) controls.splitButton->setEnabled(n > 1);
+    if (controls.moveUpButton)
+        controls.moveUpButton->setEnabled(hasPages && !sel.isEmpty() && sel.first() > 0);
+    if (controls.moveDownButton)
+        controls.moveDownButton->setEnabled(hasPages && !sel.isEmpty() && sel.last() < n - 1);
 
-    if (pageCountLabel) {
+    if (controls.pageCountLabel) {
         const int documents = batch->documentCount();
         if (!hasPages)
-            setTranslatedText(pageCountLabel, QStringLiteral("0 Pages"));
+            setTranslatedText(controls.pageCountLabel, QStringLiteral("0 Pages"));
         else if (sel.size() >= 2)
-            setTranslatedText(pageCountLabel,
+            setTranslatedText(controls.pageCountLabel,
                               QStringLiteral("%1 Pages • %2 Sel").arg(n).arg(sel.size()));
         else if (documents < 2)
-            setTranslatedText(pageCountLabel,
+            setTranslatedText(controls.pageCountLabel,
                               QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("Page")
                                                                         : QStringLiteral("Pages")));
         else
-            setTranslatedText(pageCountLabel,
+            setTranslatedText(controls.pageCountLabel,
                               QStringLiteral("%1 Pages • %2 Docs").arg(n).arg(documents));
     }
     if (inspector) inspector->showBatch(n, static_cast<int>(sel.size()));
-    if (pixelInfoLabel && !hasPages) pixelInfoLabel->clear();
+    if (controls.pixelInfoLabel && !hasPages) controls.pixelInfoLabel->clear();
 }
 
 // Checks the style action of the inspector's style.
@@ -61,9 +63,9 @@ void MainWindow::syncStyleActions()
     if (!inspector) return;
     const int style = inspector->styleIndex();
     for (int i = 0; i < 3; ++i) {
-        if (!styleActions[i]) continue;
-        const QSignalBlocker blocker(styleActions[i]);
-        styleActions[i]->setChecked(i == style);
+        if (!windowActions.styles[i]) continue;
+        const QSignalBlocker blocker(windowActions.styles[i]);
+        windowActions.styles[i]->setChecked(i == style);
     }
 }
 

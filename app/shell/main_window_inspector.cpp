@@ -15,8 +15,9 @@ namespace Tessivo {
 // After buildMenus: the zone tool card shows the Edit menu's canvas tool actions.
 void MainWindow::buildInspectorDock()
 {
-    inspector = new PageInspector({panAction, cropAction, eraseAction, redactAction},
-                                  ocrSettings.engine, this);
+    inspector = new PageInspector(
+        {windowActions.pan, windowActions.crop, windowActions.erase, windowActions.redact},
+        ocrSettings.engine, this);
     addDockWidget(Qt::RightDockWidgetArea, inspector);
     // Models installed before this start show as ready at once.
     updateModelsButton();

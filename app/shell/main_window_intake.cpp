@@ -74,11 +74,11 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
                             ? image.copy()
                             : image.convertToFormat(QImage::Format_Grayscale8);
     TessivoCore::Pipeline::PageCleanParameters clean;
-    if (isChecked(autoCleanBordersAction))
+    if (isChecked(windowActions.autoCleanBorders))
         clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
-    clean.punchHoles = isChecked(autoPunchHolesAction);
-    clean.orient = isChecked(autoOrientAction);
-    clean.deskew = isChecked(autoDeskewAction);
+    clean.punchHoles = isChecked(windowActions.autoPunchHoles);
+    clean.orient = isChecked(windowActions.autoOrient);
+    clean.deskew = isChecked(windowActions.autoDeskew);
     int scanTurns = 0;
     const QImage working = cleanPage(gray, clean, dpi, nullptr, &scanTurns);
 
@@ -102,7 +102,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     std::vector<std::uint8_t> bitonal =
         TessivoCore::Pipeline::bitonal_page(out, threshold & 0xFF, despeckle);
 
-    if (isChecked(autoSkipBlankAction) &&
+    if (isChecked(windowActions.autoSkipBlank) &&
         TessivoCore::Pipeline::is_blank_bitonal_page(bitonal, width, height)) {
         if (!fromImport)
             showStatusMessage(statusBar(),
@@ -125,7 +125,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     page.scanTurns = scanTurns;
     PageBatch::refreshDerived(page, true);
     const bool colourInput = image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
-    const bool keepScan = isChecked(embedOriginalsAction) || colourInput;
+    const bool keepScan = isChecked(windowActions.embedOriginals) || colourInput;
     batch->addNewPage(std::move(page), gray, keepScan ? image : QImage());
     const int row = batch->size() - 1;
     updateThumbnailIcon(row);
@@ -154,13 +154,13 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
-    if (engineStatusLabel) {
+    if (controls.engineStatusLabel) {
         const BatchPage& added = batch->pages()[row];
-        engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
-                                       .arg(added.pageWidth)
-                                       .arg(added.pageHeight)
-                                       .arg(added.dpi)
-                                       .arg(milliseconds(clock, 1)));
+        controls.engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
+                                                .arg(added.pageWidth)
+                                                .arg(added.pageHeight)
+                                                .arg(added.dpi)
+                                                .arg(milliseconds(clock, 1)));
     }
 }
 
@@ -324,19 +324,19 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
     invalidateSearchResults();
 
     if (updateView && index == batch->currentIndex()) {
-        if (engineStatusLabel) {
-            engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • %4 ms • AVX2")
-                                           .arg(width)
-                                           .arg(height)
-                                           .arg(page.dpi)
-                                           .arg(milliseconds(clock, 2)));
+        if (controls.engineStatusLabel) {
+            controls.engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • %4 ms • AVX2")
+                                                    .arg(width)
+                                                    .arg(height)
+                                                    .arg(page.dpi)
+                                                    .arg(milliseconds(clock, 2)));
         }
         if (viewer)
             viewer->setImages(page.original, page.bitonalImage, refit, std::move(shownOriginal),
                               std::move(shownBitonal));
     }
     // Grey thumbnails show the original, which did not change.
-    if (grayscaleThumbnailsAction && !grayscaleThumbnailsAction->isChecked())
+    if (windowActions.grayscaleThumbnails && !windowActions.grayscaleThumbnails->isChecked())
         updateThumbnailIcon(index);
     batch->markChanged();
 }

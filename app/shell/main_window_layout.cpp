@@ -97,25 +97,26 @@ QBoxLayout* MainWindow::buildBatchPanelHeader(QWidget* panel)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(2, 0, 2, 0);
     header->setSpacing(4);
-    pageCountLabel = new QLabel(QStringLiteral("0 Pages"), panel);
-    pageCountLabel->setStyleSheet(
+    controls.pageCountLabel = new QLabel(QStringLiteral("0 Pages"), panel);
+    controls.pageCountLabel->setStyleSheet(
         QStringLiteral("color: #94a3b8; font-size: 11px; font-weight: 700;"));
-    splitButton = iconOnlyBatchButton(
+    controls.splitButton = iconOnlyBatchButton(
         IconGlyph::SplitDocument,
         QStringLiteral(
             "Split batch into multiple documents (Every N pages, Blank sheets, Patch-II/Keyword)"),
         panel);
-    moveUpButton = iconOnlyBatchButton(
+    controls.moveUpButton = iconOnlyBatchButton(
         IconGlyph::MoveUp, QStringLiteral("Move selected page(s) earlier in batch"), panel);
-    moveDownButton = iconOnlyBatchButton(
+    controls.moveDownButton = iconOnlyBatchButton(
         IconGlyph::MoveDown, QStringLiteral("Move selected page(s) later in batch"), panel);
-    header->addWidget(pageCountLabel, 1);
-    header->addWidget(splitButton, 0);
-    header->addWidget(moveUpButton, 0);
-    header->addWidget(moveDownButton, 0);
-    connect(splitButton, &QPushButton::clicked, this, &MainWindow::onOpenSplitBatchDialog);
-    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
-    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesDown);
+    header->addWidget(controls.pageCountLabel, 1);
+    header->addWidget(controls.splitButton, 0);
+    header->addWidget(controls.moveUpButton, 0);
+    header->addWidget(controls.moveDownButton, 0);
+    connect(controls.splitButton, &QPushButton::clicked, this, &MainWindow::onOpenSplitBatchDialog);
+    connect(controls.moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
+    connect(controls.moveDownButton, &QPushButton::clicked, this,
+            &MainWindow::onMoveSelectedPagesDown);
     return header;
 }
 
@@ -125,15 +126,16 @@ QBoxLayout* MainWindow::buildBatchPanelFooter(QWidget* panel)
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(6);
-    deleteButton = batchButton(QStringLiteral("Delete"), IconGlyph::Delete,
-                               QStringLiteral("Remove selected page(s) from batch (Del)"), panel);
-    clearAllButton =
+    controls.deleteButton =
+        batchButton(QStringLiteral("Delete"), IconGlyph::Delete,
+                    QStringLiteral("Remove selected page(s) from batch (Del)"), panel);
+    controls.clearAllButton =
         batchButton(QStringLiteral("Clear All"), -1,
                     QStringLiteral("Discard all pages in batch queue (Ctrl+Shift+X)"), panel);
-    footer->addWidget(deleteButton, 1);
-    footer->addWidget(clearAllButton, 1);
-    connect(deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteSelectedPages);
-    connect(clearAllButton, &QPushButton::clicked, this, &MainWindow::onClearPages);
+    footer->addWidget(controls.deleteButton, 1);
+    footer->addWidget(controls.clearAllButton, 1);
+    connect(controls.deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteSelectedPages);
+    connect(controls.clearAllButton, &QPushButton::clicked, this, &MainWindow::onClearPages);
     return footer;
 }
 
@@ -141,18 +143,18 @@ QBoxLayout* MainWindow::buildBatchPanelFooter(QWidget* panel)
 // the pixel under the pointer and the engine status.
 void MainWindow::buildStatusBarWidgets()
 {
-    watchProgressBar = new QProgressBar(this);
-    watchProgressBar->setMaximumWidth(180);
-    watchProgressBar->hide();
-    pixelInfoLabel = new QLabel(this);
-    pixelInfoLabel->setStyleSheet(
+    controls.watchProgressBar = new QProgressBar(this);
+    controls.watchProgressBar->setMaximumWidth(180);
+    controls.watchProgressBar->hide();
+    controls.pixelInfoLabel = new QLabel(this);
+    controls.pixelInfoLabel->setStyleSheet(
         QStringLiteral("color: #64748b; font-size: 11px; padding-right: 8px;"));
-    engineStatusLabel = new QLabel(this);
-    engineStatusLabel->setStyleSheet(
+    controls.engineStatusLabel = new QLabel(this);
+    controls.engineStatusLabel->setStyleSheet(
         QStringLiteral("color: #94a3b8; font-size: 11px; padding-right: 10px;"));
-    statusBar()->addPermanentWidget(watchProgressBar);
-    statusBar()->addPermanentWidget(pixelInfoLabel);
-    statusBar()->addPermanentWidget(engineStatusLabel);
+    statusBar()->addPermanentWidget(controls.watchProgressBar);
+    statusBar()->addPermanentWidget(controls.pixelInfoLabel);
+    statusBar()->addPermanentWidget(controls.engineStatusLabel);
 }
 
 // The thumbnail list's current row becomes the current page: shown in the canvas when

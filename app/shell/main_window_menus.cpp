@@ -70,8 +70,8 @@ void MainWindow::buildMenus()
         }
         QAction* action = MainWindowCommands::addItem(*this, row, menu, kMenuIconSize);
         if (row.group != Group::None) groups[static_cast<int>(row.group)]->addAction(action);
-        if (row.need == Need::Pages) pageActions.append(action);
-        if (row.action) this->*row.action = action;
+        if (row.need == Need::Pages) windowActions.needingPages.append(action);
+        if (row.action) windowActions.*row.action = action;
     }
 }
 
@@ -81,11 +81,13 @@ void MainWindowCommands::addStyleItems(MainWindow& window, QWidget* menu)
     const char* const names[] = {"Crisp Text (Adaptive 1-Bit)", "Clean Page (White Background)",
                                  "Faded / Receipt (Contour Rebuild)"};
     for (int i = 0; i < 3; ++i) {
-        window.styleActions[i] = addToggle(menu, QString::fromUtf8(names[i]), i == 0, group);
+        window.windowActions.styles[i] =
+            addToggle(menu, QString::fromUtf8(names[i]), i == 0, group);
         // The inspector's style runs onStyleChanged, so menu and inspector share one road.
-        QObject::connect(window.styleActions[i], &QAction::triggered, &window, [&window, i] {
-            if (window.inspector) window.inspector->selectStyle(i);
-        });
+        QObject::connect(window.windowActions.styles[i], &QAction::triggered, &window,
+                         [&window, i] {
+                             if (window.inspector) window.inspector->selectStyle(i);
+                         });
     }
 }
 
@@ -98,7 +100,7 @@ void MainWindowCommands::addNativeScannerToggle(MainWindow& window, QWidget* men
     toggle->setChecked(ProgramSettings().value(key, false).toBool());
     QObject::connect(toggle, &QAction::toggled, &window,
                      [key](bool on) { ProgramSettings().setValue(key, on); });
-    window.nativeScannerUiAction = toggle;
+    window.windowActions.nativeScannerUi = toggle;
 }
 
 void MainWindowCommands::addThemeItems(MainWindow& window, QWidget* menu)
@@ -106,9 +108,9 @@ void MainWindowCommands::addThemeItems(MainWindow& window, QWidget* menu)
     auto* group = new QActionGroup(&window);
     for (int i = 0; i < 3; ++i) {
         const auto id = static_cast<AppThemeId>(i);
-        window.themeActions[i] =
+        window.windowActions.themes[i] =
             addToggle(menu, themeDisplayName(id), id == currentThemeId(), group);
-        QObject::connect(window.themeActions[i], &QAction::triggered, &window,
+        QObject::connect(window.windowActions.themes[i], &QAction::triggered, &window,
                          [&window, id] { window.onThemeSelected(id); });
     }
 }
@@ -131,7 +133,7 @@ void MainWindowCommands::addLanguageItems(MainWindow& window, QWidget* menu)
         if (i > 0) action->setProperty("_tq_no_translate", true);
         QObject::connect(action, &QAction::triggered, &window,
                          [&window, i] { window.switchUiLanguage(i); });
-        window.languageActions[i] = action;
+        window.windowActions.languages[i] = action;
     }
 }
 

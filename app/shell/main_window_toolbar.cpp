@@ -62,7 +62,7 @@ void MainWindow::buildToolbar()
         }
         QAction* action = nullptr;
         if (row.action && !row.slot && !row.run) {
-            action = this->*row.action;
+            action = windowActions.*row.action;
             if (!action) continue;
             action->setText(QString::fromUtf8(row.text));
             if (row.toolTip) action->setToolTip(QString::fromUtf8(row.toolTip));
@@ -73,7 +73,7 @@ void MainWindow::buildToolbar()
             continue;
         } else {
             action = MainWindowCommands::addItem(*this, row, toolbar, kToolbarIconSize);
-            if (row.need == Need::Pages) pageActions.append(action);
+            if (row.need == Need::Pages) windowActions.needingPages.append(action);
         }
         if (!(row.flags & UnboundIcon))
             iconBindings.append({action, nullptr, row.glyph, kToolbarIconSize});
@@ -101,12 +101,12 @@ void MainWindowCommands::addProfileSelector(MainWindow& window, QWidget* toolbar
     label->setObjectName(QStringLiteral("mutedLabel"));
     label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11px;"));
     addWidget(toolbar, label);
-    window.profileCombo = new QComboBox(toolbar);
-    window.profileCombo->setToolTip(
+    window.controls.profileCombo = new QComboBox(toolbar);
+    window.controls.profileCombo->setToolTip(
         QStringLiteral("Select a built-in or custom Saved Job Profile"));
-    QObject::connect(window.profileCombo, &QComboBox::currentIndexChanged, &window,
+    QObject::connect(window.controls.profileCombo, &QComboBox::currentIndexChanged, &window,
                      &MainWindow::onJobProfileSelected);
-    addWidget(toolbar, window.profileCombo);
+    addWidget(toolbar, window.controls.profileCombo);
 }
 
 void MainWindowCommands::addWatchButton(MainWindow& window, QWidget* toolbar)
@@ -119,7 +119,7 @@ void MainWindowCommands::addWatchButton(MainWindow& window, QWidget* toolbar)
     window.iconBindings.append({nullptr, watch, IconGlyph::WatchFolder, kIconSize});
     QObject::connect(watch, &QPushButton::clicked, &window, &MainWindow::onWatchFolderToggled);
     addWidget(toolbar, watch);
-    window.watchButton = watch;
+    window.controls.watchButton = watch;
 }
 
 void MainWindowCommands::addZoomButton(MainWindow& window, QWidget* toolbar)
@@ -139,7 +139,7 @@ void MainWindowCommands::addZoomButton(MainWindow& window, QWidget* toolbar)
                          });
     zoom->setMenu(menu);
     addWidget(toolbar, zoom);
-    window.zoomButton = zoom;
+    window.controls.zoomButton = zoom;
 }
 
 void MainWindowCommands::addPeekButton(MainWindow& window, QWidget* toolbar)
@@ -154,7 +154,7 @@ void MainWindowCommands::addPeekButton(MainWindow& window, QWidget* toolbar)
         if (window.viewer) window.viewer->setPeekOriginal(on);
     });
     addWidget(toolbar, peek);
-    window.peekButton = peek;
+    window.controls.peekButton = peek;
 }
 
 void MainWindowCommands::addSpacer(MainWindow&, QWidget* toolbar)
@@ -179,7 +179,7 @@ void MainWindowCommands::addSaveAsButton(MainWindow& window, QWidget* toolbar)
     QObject::connect(save, &QToolButton::clicked, &window,
                      [&window] { window.onSaveProcessedAs(false); });
     addWidget(toolbar, save);
-    window.saveAsButton = save;
+    window.controls.saveAsButton = save;
 }
 
 void MainWindowCommands::addInspectorButton(MainWindow& window, QWidget* toolbar)

@@ -3,10 +3,11 @@
 // and barcode passes read the pages on the window's task and can be cancelled; the batch
 // then keeps its earlier starts and names.
 
-#include "app/shell/main_window.h"
+#include "app/workspace/main_window_auto_split.h"
 
 #include "app/shell/batch/split_document.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/main_window.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -156,11 +157,13 @@ void MainWindow::onOpenSplitBatchDialog()
     }
 
     // The keyword and barcode passes read their pages on the window's task and end later.
-    const SplitPassEnd settle = [this, saved](bool finished, const QList<int>& removal) {
+    const MainWindowAutoSplit split(*this);
+    const MainWindowAutoSplit::PassEnd settle = [split, saved](bool finished,
+                                                               const QList<int>& removal) {
         if (finished)
-            finishAutoSplit(removal);
+            split.finish(removal);
         else
-            restoreSplitMarkers(saved);
+            split.restoreMarkers(saved);
     };
     QList<int> removal;
     switch (rule.mode) {
@@ -171,141 +174,127 @@ void MainWindow::onOpenSplitBatchDialog()
             markBlankSeparators(batch->pages(), rule.removeBlankSeparators, removal);
             break;
         case 2:
-            markHeaderSeparators(rule, settle);
+            split.markHeaderSeparators(rule, settle);
             return;
         case 3:
-            markBarcodeSeparators(rule, settle);
+            split.markBarcodeSeparators(rule, settle);
             return;
         default:
             break;
     }
-    finishAutoSplit(removal);
+    split.finish(removal);
 }
 
-// The end of an auto-split whose marks are set: the separator pages of `removal` (ascending)
-// are deleted and the split reported.
-void MainWindow::finishAutoSplit(const QList<int>& removal)
+void MainWindowAutoSplit::finish(const QList<int>& removal) const
 {
     // The separators were marked while every row was still in place; deleting from the end
     // keeps the rows still to delete valid. A deleted page that started a document hands its
     // start, and a name the next page lacks, to that page.
     {
-        const QSignalBlocker blocker(thumbnailList);
-        for (auto row = removal.crbegin(); row != removal.crend(); ++row) batch->removePage(*row);
+        const QSignalBlocker blocker(window.thumbnailList);
+        for (auto row = removal.crbegin(); row != removal.crend(); ++row)
+            window.batch->removePage(*row);
     }
-    settleAfterPageRemoval(batch->currentIndex(), false);
+    window.settleAfterPageRemoval(window.batch->currentIndex(), false);
     // The open results were found in the old documents, whether or not pages went.
-    invalidateSearchResults();
-    showStatusMessage(statusBar(),
+    window.invalidateSearchResults();
+    showStatusMessage(window.statusBar(),
                       QStringLiteral("Auto-Split complete: batch divided into %1 separate "
                                      "document(s). Open Export Studio to save all files.")
-                          .arg(batch->documentCount()),
+                          .arg(window.batch->documentCount()),
                       5500);
 }
 
-// The separator passes of the auto-split: on pages whose starts were cleared they set
-// document starts (and, for barcodes, stems) and collect the separator pages the rule
-// deletes, ascending, then call `done`(true, those rows). Busy meanwhile; the pages are read
-// on the window's task under a cancellable progress dialog, and a cancel (or a closed
-// window) ends in `done`(false, {}) with the marks half set.
-//
-// The keyword pass: a page that looks like a separator sheet, or whose header band holds the
-// keyword (any letter case), is a separator. Pages without valid OCR are recognised first and
-// keep their OCR after a cancel; without a keyword only the separator-sheet flags count, at
-// once.
-void MainWindow::markHeaderSeparators(const SplitRule& rule, const SplitPassEnd& done)
+void MainWindowAutoSplit::markHeaderSeparators(const SplitRule& rule, const PassEnd& done) const
 {
     const QString keyword = rule.headerKeyword.trimmed();
-    const auto mark = [this, keyword, removeSheets = rule.removePatchSheets, done](bool read) {
+    const auto mark = [*this, keyword, removeSheets = rule.removePatchSheets, done](bool read) {
         if (!read) {
             done(false, {});
             return;
         }
         QList<int> removal;
-        for (int row = 0; row < batch->pages().size(); ++row) {
-            const BatchPage& page = batch->pages()[row];
+        for (int row = 0; row < window.batch->pages().size(); ++row) {
+            const BatchPage& page = window.batch->pages()[row];
             if (page.hasPatchHeader ||
                 (!keyword.isEmpty() && headerText(page).contains(keyword, Qt::CaseInsensitive)))
-                markSeparator(batch->pages(), row, removeSheets, removal);
+                markSeparator(window.batch->pages(), row, removeSheets, removal);
         }
         done(true, removal);
     };
     QList<int> unread;
-    for (int row = 0; row < batch->pages().size() && !keyword.isEmpty(); ++row) {
-        if (!batch->pages()[row].hasPatchHeader && !batch->pages()[row].ocrValid)
+    for (int row = 0; row < window.batch->pages().size() && !keyword.isEmpty(); ++row) {
+        if (!window.batch->pages()[row].hasPatchHeader && !window.batch->pages()[row].ocrValid)
             unread.append(row);
     }
     if (unread.isEmpty()) {
         mark(true);
         return;
     }
-    const int count = static_cast<int>(batch->pages().size());
+    const int count = static_cast<int>(window.batch->pages().size());
     const std::shared_ptr<QProgressDialog> progress(makeThemedProgressDialog(
         QStringLiteral("Scanning Header Keywords & Patch Codes"),
-        QStringLiteral("Inspecting batch headers for separator sheets..."), count, this));
+        QStringLiteral("Inspecting batch headers for separator sheets..."), count, &window));
     const auto beforeRow = [progress, count](int row, int) {
         if (progress->wasCanceled()) return false;
         showProgressQuietly(
             *progress, QStringLiteral("Checking Page %1 of %2...").arg(row + 1).arg(count), row);
         return true;
     };
-    recognisePages(unread, beforeRow, [progress, mark](bool complete) {
+    window.recognisePages(unread, beforeRow, [progress, mark](bool complete) {
         const bool cancelled = progress->wasCanceled();
         progress->close();
         mark(complete && !cancelled);
     });
 }
 
-// The barcode pass: a page with a barcode that starts with the rule's prefix is a separator,
-// and the document it starts may take the barcode's text as its stem.
-void MainWindow::markBarcodeSeparators(const SplitRule& rule, const SplitPassEnd& done)
+void MainWindowAutoSplit::markBarcodeSeparators(const SplitRule& rule, const PassEnd& done) const
 {
-    const int count = static_cast<int>(batch->pages().size());
+    const int count = static_cast<int>(window.batch->pages().size());
     const std::shared_ptr<QProgressDialog> progress(makeThemedProgressDialog(
         QStringLiteral("Scanning 1D Barcodes (Code 128 / Code 39)"),
-        QStringLiteral("Decoding separator barcodes across batch pages..."), count, this));
+        QStringLiteral("Decoding separator barcodes across batch pages..."), count, &window));
     const auto removal = std::make_shared<QList<int>>();
-    const auto prepare = [this, rule, progress, count, removal](int row) -> PageTask::Work {
+    const auto prepare = [*this, rule, progress, count, removal](int row) -> PageTask::Work {
         // After a Cancel the steps left are skipped; the end sees the Cancel.
         if (progress->wasCanceled()) return {};
         showProgressQuietly(
             *progress, QStringLiteral("Decoding Page %1 of %2...").arg(row + 1).arg(count), row);
-        if (!batch->ensureResident(row)) return {};
-        BarcodePlanes planes = barcodePlanesOf(batch->pages()[row]);
+        if (!window.batch->ensureResident(row)) return {};
+        BarcodePlanes planes = barcodePlanesOf(window.batch->pages()[row]);
         // Every page is loaded in turn: keep the batch within its resident limit.
-        batch->evictResident(batch->currentIndex());
-        return [this, rule, row, removal, planes = std::move(planes)]() -> PageTask::Updater {
+        window.batch->evictResident(window.batch->currentIndex());
+        return [*this, rule, row, removal, planes = std::move(planes)]() -> PageTask::Updater {
             const QString name = barcodeDocumentName(planes, rule.barcodePrefix.trimmed());
             if (name.isEmpty()) return {};
-            return [this, rule, row, removal, name] {
+            return [*this, rule, row, removal, name] {
                 const int start =
-                    markSeparator(batch->pages(), row, rule.removeBarcodeSheets, *removal);
-                if (rule.nameFromBarcode && start >= 0) batch->pages()[start].customDocName = name;
+                    markSeparator(window.batch->pages(), row, rule.removeBarcodeSheets, *removal);
+                if (rule.nameFromBarcode && start >= 0)
+                    window.batch->pages()[start].customDocName = name;
             };
         };
     };
-    const auto finish = [this, progress, removal, done](bool cancelled) {
+    const auto finish = [*this, progress, removal, done](bool cancelled) {
         // A Cancel pressed while the last page was read counts too.
         cancelled = cancelled || progress->wasCanceled();
         progress->close();
-        batch->evictResident(batch->currentIndex());
-        busy = false;
+        window.batch->evictResident(window.batch->currentIndex());
+        window.busy = false;
         done(!cancelled, cancelled ? QList<int>() : *removal);
     };
-    if (busy || !longTask->start(count, prepare, finish)) {
+    if (window.busy || !window.longTask->start(count, prepare, finish)) {
         done(false, {});
         return;
     }
-    busy = true;
+    window.busy = true;
 }
 
-// Puts back the starts, stems and prefix of `saved` (rows beyond either list keep
-// theirs) and reports the cancelled auto-split.
-void MainWindow::restoreSplitMarkers(const SplitMarkSnapshot& saved)
+void MainWindowAutoSplit::restoreMarkers(const SplitMarkSnapshot& saved) const
 {
-    batch->restoreSplitMarks(saved);
-    batch->evictResident(batch->currentIndex());
-    showStatusMessage(statusBar(),
+    window.batch->restoreSplitMarks(saved);
+    window.batch->evictResident(window.batch->currentIndex());
+    showStatusMessage(window.statusBar(),
                       QStringLiteral("Auto-Split canceled — kept previous document boundaries."),
                       3500);
 }

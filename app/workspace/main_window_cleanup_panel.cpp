@@ -55,11 +55,11 @@ void MainWindow::onPageCleanupPanelDialog()
     initial.styleIndex = inspector ? inspector->styleIndex() : 0;
     initial.strokeIndex = inspector ? inspector->strokeIndex() : 0;
     initial.despeckleIndex = inspector ? inspector->despeckleIndex() : 0;
-    initial.importAutoOrient = isChecked(autoOrientAction);
-    initial.importAutoDeskew = isChecked(autoDeskewAction);
-    initial.importCleanBorders = isChecked(autoCleanBordersAction);
-    initial.importPunchHoles = isChecked(autoPunchHolesAction);
-    initial.importSkipBlank = isChecked(autoSkipBlankAction);
+    initial.importAutoOrient = isChecked(windowActions.autoOrient);
+    initial.importAutoDeskew = isChecked(windowActions.autoDeskew);
+    initial.importCleanBorders = isChecked(windowActions.autoCleanBorders);
+    initial.importPunchHoles = isChecked(windowActions.autoPunchHoles);
+    initial.importSkipBlank = isChecked(windowActions.autoSkipBlank);
 
     PageCleanupPanelDialog panel(initial, static_cast<int>(selectedPageRows().size()),
                                  static_cast<int>(batch->pages().size()), this);
@@ -76,11 +76,11 @@ void MainWindow::onPageCleanupPanelDialog()
 void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
 {
     if (busy) return;
-    setChecked(autoOrientAction, choices.importAutoOrient);
-    setChecked(autoDeskewAction, choices.importAutoDeskew);
-    setChecked(autoCleanBordersAction, choices.importCleanBorders);
-    setChecked(autoPunchHolesAction, choices.importPunchHoles);
-    setChecked(autoSkipBlankAction, choices.importSkipBlank);
+    setChecked(windowActions.autoOrient, choices.importAutoOrient);
+    setChecked(windowActions.autoDeskew, choices.importAutoDeskew);
+    setChecked(windowActions.autoCleanBorders, choices.importCleanBorders);
+    setChecked(windowActions.autoPunchHoles, choices.importPunchHoles);
+    setChecked(windowActions.autoSkipBlank, choices.importSkipBlank);
     styleIndex = choices.styleIndex;
     strokeIndex = choices.strokeIndex;
     despeckleIndex = choices.despeckleIndex;

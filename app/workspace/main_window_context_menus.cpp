@@ -53,7 +53,7 @@ void MainWindowCommands::addPeekToggle(MainWindow& window, QWidget* menu)
     menu->addAction(peek);
     peek->setCheckable(true);
     // The peek button follows the canvas's peek state (and is unchecked with the batch).
-    peek->setChecked(window.peekButton && window.peekButton->isChecked());
+    peek->setChecked(window.controls.peekButton && window.controls.peekButton->isChecked());
     QObject::connect(peek, &QAction::toggled, menu, [&window](bool on) {
         if (window.viewer) window.viewer->setPeekOriginal(on);
     });

@@ -233,9 +233,9 @@ void MainWindow::showImportedPages(const ImportRun& run)
     if (batch->ensureResident(batch->currentIndex())) {
         const BatchPage& page = batch->pages()[batch->currentIndex()];
         if (viewer) viewer->setImages(page.original, page.bitonalImage, true);
-        if (engineStatusLabel) {
+        if (controls.engineStatusLabel) {
             setTranslatedText(
-                engineStatusLabel,
+                controls.engineStatusLabel,
                 QStringLiteral("%1×%2 @ %3 DPI • Imported %4 pg in %5 s")
                     .arg(QString::number(page.pageWidth), QString::number(page.pageHeight),
                          QString::number(page.dpi), QString::number(run.importedPages),

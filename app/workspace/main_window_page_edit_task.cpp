@@ -110,7 +110,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
             refreshThumbnailCaptions();
         }
         refreshInspector();
-        if (watchProgressBar) watchProgressBar->hide();
+        if (controls.watchProgressBar) controls.watchProgressBar->hide();
         busy = false;
         updateUndoAction();
         if (run.done) run.done(*changed);
@@ -119,12 +119,12 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
 
     busy = true;
     batch->holdPageWrites(true);
-    if (rows.size() > 1 && watchProgressBar) {
-        watchProgressBar->setRange(0, static_cast<int>(rows.size()));
-        watchProgressBar->setValue(0);
-        watchProgressBar->show();
-        connect(longTask.get(), &PageTask::progressed, watchProgressBar, &QProgressBar::setValue,
-                Qt::UniqueConnection);
+    if (rows.size() > 1 && controls.watchProgressBar) {
+        controls.watchProgressBar->setRange(0, static_cast<int>(rows.size()));
+        controls.watchProgressBar->setValue(0);
+        controls.watchProgressBar->show();
+        connect(longTask.get(), &PageTask::progressed, controls.watchProgressBar,
+                &QProgressBar::setValue, Qt::UniqueConnection);
     }
     return true;
 }

@@ -114,8 +114,8 @@ void MainWindow::settleAfterPageRemoval(int current, bool refit)
     } else {
         if (viewer) viewer->clear();
         batch->setCurrentIndex(0);
-        if (engineStatusLabel)
-            setTranslatedText(engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
+        if (controls.engineStatusLabel)
+            setTranslatedText(controls.engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
     }
     refreshInspector();
     updateBatchControls();
@@ -141,8 +141,8 @@ void MainWindow::onClearPages()
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
-    if (engineStatusLabel)
-        setTranslatedText(engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
+    if (controls.engineStatusLabel)
+        setTranslatedText(controls.engineStatusLabel, QStringLiteral("Batch cleared • Ready"));
     showStatusMessage(statusBar(), QStringLiteral("All pages cleared from batch queue."), 3000);
 }
 

@@ -65,7 +65,8 @@ void MainWindow::openScanDialog(bool forceDialog)
     start.dpi = scanDpi;
     start.sourceMode = scanSourceMode;
     start.color = scanColorMode;
-    start.showNativeUi = nativeScannerUiAction && nativeScannerUiAction->isChecked();
+    start.showNativeUi =
+        windowActions.nativeScannerUi && windowActions.nativeScannerUi->isChecked();
     start.skipDialog = skipScanDialog;
     ScanDialog dialog(
         start, [this](QComboBox& combo) { refreshScannerList(combo); }, this);
@@ -104,7 +105,8 @@ void MainWindow::saveScanDialogSettings(const ScanDialogChoices& choices)
     scanSourceMode = choices.sourceMode;
     scanColorMode = choices.color;
     skipScanDialog = choices.skipDialog;
-    if (nativeScannerUiAction) nativeScannerUiAction->setChecked(choices.showNativeUi);
+    if (windowActions.nativeScannerUi)
+        windowActions.nativeScannerUi->setChecked(choices.showNativeUi);
 
     ProgramSettings settings;
     settings.setValue(QStringLiteral("scanner/dpi"), choices.dpi);
@@ -125,7 +127,8 @@ void MainWindow::startTwainScan(int sourceMode)
     config.dpi = scanDpi;
     config.sourceMode = sourceMode;
     config.color = scanColorMode;
-    config.showNativeUi = nativeScannerUiAction && nativeScannerUiAction->isChecked();
+    config.showNativeUi =
+        windowActions.nativeScannerUi && windowActions.nativeScannerUi->isChecked();
     if (twainController && twainController->startScan(config)) busy = true;
 }
 

@@ -122,7 +122,8 @@ void MainWindow::onApplyToAllPages()
 void MainWindow::onViewModeSelected(ViewMode mode)
 {
     if (viewer) viewer->setViewMode(mode);
-    QAction* actions[] = {cleanedViewAction, splitViewAction, sideBySideViewAction};
+    QAction* actions[] = {windowActions.cleanedView, windowActions.splitView,
+                          windowActions.sideBySideView};
     const int index = static_cast<int>(mode);
     if (index >= 0 && index < 3 && actions[index]) actions[index]->setChecked(true);
 }

@@ -70,7 +70,8 @@ void MainWindow::updateThumbnailIcon(int index, int documents, int documentNumbe
         index >= thumbnailList->count())
         return;
     const BatchPage& page = batch->pages()[index];
-    const bool grey = !grayscaleThumbnailsAction || grayscaleThumbnailsAction->isChecked();
+    const bool grey =
+        !windowActions.grayscaleThumbnails || windowActions.grayscaleThumbnails->isChecked();
     QPixmap picture = grey ? page.originalThumbnail : page.bitonalThumbnail;
     if (picture.isNull()) picture = grey ? page.bitonalThumbnail : page.originalThumbnail;
     if (picture.isNull()) return;

@@ -5,12 +5,13 @@
 // Plain data: rows are constants, built once at compile time.
 #pragma once
 
+#include "app/shell/window_actions.h"
+
 #include <QKeySequence>
 #include <QList>
 
 #include <cstdint>
 
-class QAction;
 class QWidget;
 
 namespace Tessivo {
@@ -30,7 +31,7 @@ enum class Place : std::uint8_t {
 };
 
 // When an item is enabled. Pages: while the batch holds pages (items of the menu bar and the
-// toolbar join the window's pageActions). The others are checked as a context menu opens.
+// toolbar join WindowActions::needingPages). The others are checked as a context menu opens.
 enum class Need : std::uint8_t {
     Nothing,
     Pages,
@@ -90,7 +91,7 @@ struct Command {
     Group group = Group::None;
     // Where the window keeps the item's action. On a toolbar or canvas row without a
     // handler: the menu bar's action shown there too (renamed to the row's text when given).
-    QAction* MainWindow::*action = nullptr;
+    QAction* WindowActions::*action = nullptr;
     Fill fill = nullptr;
     std::uint8_t flags = 0;  // CommandFlag
 };

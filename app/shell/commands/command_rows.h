@@ -9,6 +9,7 @@
 namespace Tessivo::CommandRows {
 
 using W = MainWindow;
+using A = WindowActions;
 namespace G = IconGlyph;
 using Key = QKeySequence;
 

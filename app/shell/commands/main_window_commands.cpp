@@ -64,7 +64,7 @@ void MainWindowCommands::fillMenu(MainWindow& window, QMenu& menu, Place place, 
         if (row.fill) {
             row.fill(window, &menu);
         } else if (row.action && !row.text) {
-            if (QAction* shared = window.*row.action) menu.addAction(shared);
+            if (QAction* shared = window.windowActions.*row.action) menu.addAction(shared);
         } else if (!row.text) {
             menu.addSeparator();
         } else {

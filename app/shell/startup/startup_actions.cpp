@@ -93,7 +93,7 @@ void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, 
     const auto preview = [&window, splitPreview, done = std::move(done)] {
         if (splitPreview && !window.batch->pages().isEmpty()) {
             if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
-            if (window.splitViewAction) window.splitViewAction->setChecked(true);
+            if (window.windowActions.splitView) window.windowActions.splitView->setChecked(true);
         }
         if (done) done();
     };

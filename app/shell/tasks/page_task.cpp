@@ -35,9 +35,10 @@ bool PageTask::start(int steps, Prepare prepareStep, Finish finishRun)
     nextStep = 0;
     prepare = std::move(prepareStep);
     finish = std::move(finishRun);
+    const quint64 thisRun = ++run;
     // The caller's own changes (busy, progress shown) reach the screen before the first page.
-    QTimer::singleShot(0, this, [this] {
-        if (active && !watcher.isRunning()) prepareNext();
+    QTimer::singleShot(0, this, [this, thisRun] {
+        if (run == thisRun && active && !watcher.isRunning()) prepareNext();
     });
     return true;
 }
@@ -47,7 +48,12 @@ void PageTask::cancel()
     if (!active || cancelled) return;
     cancelled = true;
     stopFetching();
-    if (!watcher.isRunning()) QTimer::singleShot(0, this, [this] { end(); });
+    // A cancel from inside a preparation is ended by prepareNext at once, and the run that
+    // ended may already have been followed by another when this event arrives.
+    if (!watcher.isRunning())
+        QTimer::singleShot(0, this, [this, thisRun = run] {
+            if (run == thisRun) end();
+        });
 }
 
 void PageTask::cancelAndWait()

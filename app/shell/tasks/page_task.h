@@ -79,6 +79,8 @@ private:
     int nextStep = 0;
     bool active = false;
     bool cancelled = false;
+    // Numbers the runs: an event queued by one run does nothing once a later one started.
+    quint64 run = 0;
 
     // The fetch hand-off between the pool thread and the GUI thread.
     std::mutex fetchMutex;

@@ -1,12 +1,11 @@
-// MainWindow's unified export: the batch, or its selected pages, written as PDF or G4 TIFF
-// documents (one file, or one per split document); page files and the OCR transcript are in
-// main_window_export_page_files.cpp. Pages are pulled one at a time by the streaming
-// writers, so an export of any length stays within the batch's residency limit.
+// The unified export's start, and its documents: the batch, or its selected pages, written
+// as PDF or G4 TIFF documents (one file, or one per split document) by the streaming writers.
 
-#include "app/shell/main_window.h"
+#include "app/tools/export/main_window_export.h"
 
 #include "app/shell/batch/split_document.h"
 #include "app/shell/format_byte_size.h"
+#include "app/shell/main_window.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_run.h"
@@ -92,13 +91,10 @@ void announceSplitDocuments(QWidget* window, QStatusBar* bar, const ExportRun& r
 
 }  // namespace
 
-// Writes the batch (or the selected pages) as `options` asks on the window's task and
-// reports the outcome itself when it ends: status bar and completion dialog, an "Export
-// Failed" box, or a cancel message. Nothing, silently, while busy, without pages or without
-// an output path.
-void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
+void MainWindowExport::execute(const UnifiedExportOptions& options) const
 {
-    if (busy || longTask->running() || batch->pages().isEmpty() || options.outputPath.isEmpty())
+    if (window.busy || window.longTask->running() || window.batch->pages().isEmpty() ||
+        options.outputPath.isEmpty())
         return;
     auto run = std::make_shared<ExportRun>();
     run->options = options;
@@ -106,9 +102,9 @@ void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
     run->encodingLabel = exportEncodingLabel(options);
     run->archiveLabel = exportArchiveLabel(options);
     if (options.selectedOnly) {
-        run->rows = selectedPageRows();
+        run->rows = window.selectedPageRows();
     } else {
-        for (int row = 0; row < batch->pages().size(); ++row) run->rows.append(row);
+        for (int row = 0; row < window.batch->pages().size(); ++row) run->rows.append(row);
     }
     if (run->rows.isEmpty()) return;
 
@@ -128,45 +124,42 @@ void MainWindow::executeUnifiedExport(const UnifiedExportOptions& options)
     }
 }
 
-// Runs `steps` steps of `prepare` as the window's task with the run's progress dialog open
-// (its Cancel cancels the task); at the end closes it, frees the window and calls `report`
-// with whether the run was cancelled.
-void MainWindow::startExportTask(const std::shared_ptr<ExportRun>& run, int steps,
+void MainWindowExport::startTask(const std::shared_ptr<ExportRun>& run, int steps,
                                  PageTask::Prepare prepare,
-                                 std::function<void(bool cancelled)> report)
+                                 std::function<void(bool cancelled)> report) const
 {
-    const auto finish = [this, run, report = std::move(report)](bool cancelled) {
+    const auto finish = [*this, run, report = std::move(report)](bool cancelled) {
         run->progress->close();
-        busy = false;
-        batch->evictResident(batch->currentIndex());
+        window.busy = false;
+        window.batch->evictResident(window.batch->currentIndex());
         report(cancelled);
     };
-    if (!longTask->start(steps, std::move(prepare), finish)) return;
-    busy = true;
-    connect(run->progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
+    if (!window.longTask->start(steps, std::move(prepare), finish)) return;
+    window.busy = true;
+    QObject::connect(run->progress.get(), &QProgressDialog::canceled, window.longTask.get(),
+                     &PageTask::cancel);
 }
 
-// False, cancelling the task, once the user pressed the progress dialog's Cancel.
-bool MainWindow::exportGoesOn(ExportRun& run)
+bool MainWindowExport::goesOn(ExportRun& run) const
 {
     if (!run.progress->wasCanceled()) return true;
-    longTask->cancel();
+    window.longTask->cancel();
     return false;
 }
 
 // PDF or TIFF documents: one file, or one per split document into the output folder. The
 // files are written by one step on the task's thread, which asks the GUI thread for each
 // page (copyExportPage) and for leave to put each file in place.
-void MainWindow::startDocumentExport(const std::shared_ptr<ExportRun>& run)
+void MainWindowExport::startDocumentExport(const std::shared_ptr<ExportRun>& run) const
 {
     const UnifiedExportOptions& options = run->options;
     const bool pdf = options.kind == 0;
     const bool split =
-        options.splitDocuments && !options.selectedOnly && batch->documentCount() > 1;
+        options.splitDocuments && !options.selectedOnly && window.batch->documentCount() > 1;
     if (split) {
         QDir().mkpath(options.outputPath);
         const QDir folder(options.outputPath);
-        const QList<SplitDocument> documents = batch->splitDocuments(options.pageFilePrefix);
+        const QList<SplitDocument> documents = window.batch->splitDocuments(options.pageFilePrefix);
         run->documentTotal = static_cast<int>(documents.size());
         for (int d = 0; d < documents.size(); ++d) {
             if (documents[d].pages.isEmpty()) continue;
@@ -179,57 +172,57 @@ void MainWindow::startDocumentExport(const std::shared_ptr<ExportRun>& run)
     }
     openExportProgress(*run, documentProgressTitle(pdf, split),
                        documentProgressLabel(pdf, options.runOcr),
-                       static_cast<int>(run->rows.size()), this);
-    startExportTask(
+                       static_cast<int>(run->rows.size()), &window);
+    startTask(
         run, 1,
-        [this, run](int) -> PageTask::Work {
-            return [this, run] {
+        [*this, run](int) -> PageTask::Work {
+            return [*this, run] {
                 writeExportDocuments(*run);
                 return PageTask::Updater{};
             };
         },
-        [this, run, split](bool) { split ? reportSplitDocuments(*run) : reportDocument(*run); });
+        [*this, run, split](bool) { split ? reportSplitDocuments(*run) : reportDocument(*run); });
 }
 
-void MainWindow::reportDocument(const ExportRun& run)
+void MainWindowExport::reportDocument(const ExportRun& run) const
 {
     const bool pdf = run.options.kind == 0;
     if (!run.completed) {
         showStatusMessage(
-            statusBar(),
+            window.statusBar(),
             pdf ? QStringLiteral("PDF export canceled.") : QStringLiteral("TIFF export canceled."),
             3500);
     } else if (run.filesWritten == 0) {
         reportExportFailure(
-            this,
+            &window,
             pdf ? QStringLiteral("Could not write PDF document to disk.")
                 : QStringLiteral("Could not write multi-page CCITT Group 4 TIFF to disk."),
             run.cause);
     } else {
-        batch->setUnsavedChanges(false);
-        announceDocument(this, statusBar(), run, static_cast<int>(run.rows.size()));
+        window.batch->setUnsavedChanges(false);
+        announceDocument(&window, window.statusBar(), run, static_cast<int>(run.rows.size()));
     }
 }
 
 // A split document that failed did not stop the others; the first failure's cause is
 // reported when none was written.
-void MainWindow::reportSplitDocuments(const ExportRun& run)
+void MainWindowExport::reportSplitDocuments(const ExportRun& run) const
 {
     const bool pdf = run.options.kind == 0;
     if (!run.completed) {
-        showStatusMessage(statusBar(),
+        showStatusMessage(window.statusBar(),
                           pdf ? QStringLiteral("Split PDF export canceled.")
                               : QStringLiteral("Split TIFF export canceled."),
                           3500);
     } else if (run.filesWritten == 0) {
         reportExportFailure(
-            this,
+            &window,
             pdf ? QStringLiteral("Could not write split PDF documents to destination folder.")
                 : QStringLiteral("Could not write split TIFF documents to destination folder."),
             run.cause);
     } else {
-        batch->setUnsavedChanges(false);
-        announceSplitDocuments(this, statusBar(), run, run.filesWritten,
+        window.batch->setUnsavedChanges(false);
+        announceSplitDocuments(&window, window.statusBar(), run, run.filesWritten,
                                static_cast<int>(run.rows.size()), run.bytesWritten);
     }
 }

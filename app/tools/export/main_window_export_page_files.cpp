@@ -1,12 +1,14 @@
-// MainWindow's exports of one file per page (G4 TIFF, 1-bit PNG or one-page PDF) and of the
+// The unified export's page files (one G4 TIFF, 1-bit PNG or one-page PDF per page) and its
 // OCR transcript of the exported pages, as the window's task: each page is copied on the GUI
 // thread, recognised and written on the task's thread, and counted on the GUI thread.
 
-#include "app/shell/main_window.h"
+#include "app/tools/export/main_window_export.h"
 
 #include "app/shell/batch/split_document.h"
+#include "app/shell/main_window.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
+#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
@@ -68,24 +70,24 @@ bool writePageFile(const PageFileJob& job, int pageFormat, const PdfExportOption
 
 }  // namespace
 
-void MainWindow::startPageFilesExport(const std::shared_ptr<ExportRun>& run)
+void MainWindowExport::startPageFilesExport(const std::shared_ptr<ExportRun>& run) const
 {
     const UnifiedExportOptions& options = run->options;
     const int n = static_cast<int>(run->rows.size());
     QDir().mkpath(options.outputPath);
     const QString prefix = sanitizeStem(options.pageFilePrefix, QStringLiteral("Page"));
     openExportProgress(*run, QStringLiteral("Exporting Individual Pages"),
-                       QStringLiteral("Saving individual 1-bit page files..."), n, this);
+                       QStringLiteral("Saving individual 1-bit page files..."), n, &window);
 
-    const auto prepare = [this, run, prefix, n](int p) -> PageTask::Work {
+    const auto prepare = [*this, run, prefix, n](int p) -> PageTask::Work {
         showExportProgress(*run, QStringLiteral("Saving Page %1 of %2...").arg(p + 1).arg(n), p);
-        if (!exportGoesOn(*run)) return {};
+        if (!goesOn(*run)) return {};
         auto job = std::make_shared<PageFileJob>();
         if (!copyPageFile(*run, run->rows[p], p, *job)) return {};
         job->stem =
             QDir(run->options.outputPath)
                 .filePath(QStringLiteral("%1_%2").arg(prefix).arg(p + 1, 3, 10, QLatin1Char('0')));
-        return [this, run, job]() -> PageTask::Updater {
+        return [*this, run, job]() -> PageTask::Updater {
             std::optional<OcrPageResult> recognised;
             if (job->page.ocr.needed()) {
                 recognised = recognizePageJob(job->page.ocr);
@@ -95,96 +97,98 @@ void MainWindow::startPageFilesExport(const std::shared_ptr<ExportRun>& run)
             QString error;
             const bool written =
                 writePageFile(*job, run->options.pageFormat, run->pdfOptions, error);
-            return [this, run, job, recognised, written, error] {
-                if (recognised) applyPageOcr(job->page.ocr, *recognised);
+            return [*this, run, job, recognised, written, error] {
+                if (recognised) window.applyPageOcr(job->page.ocr, *recognised);
                 if (written) ++run->saved;
                 if (!written && run->cause.isEmpty()) run->cause = error;
             };
         };
     };
-    startExportTask(run, n, prepare, [this, run](bool) { reportPageFiles(*run); });
+    startTask(run, n, prepare, [*this, run](bool) { reportPageFiles(*run); });
 }
 
 // Page `row`, the `position`-th exported (0-based), copied for its page file; false when it
 // cannot be loaded.
-bool MainWindow::copyPageFile(ExportRun& run, int row, int position, PageFileJob& job)
+bool MainWindowExport::copyPageFile(ExportRun& run, int row, int position, PageFileJob& job) const
 {
-    if (row >= batch->pages().size() || !batch->ensureResident(row)) return false;
+    if (row >= window.batch->pages().size() || !window.batch->ensureResident(row)) return false;
     const UnifiedExportOptions& options = run.options;
-    const BatchPage& page = batch->pages()[row];
+    const BatchPage& page = window.batch->pages()[row];
     job.page.plane = page.bitonal;
     job.page.width = page.pageWidth;
     job.page.height = page.pageHeight;
     job.page.dpi = page.dpi;
     if (options.pageFormat == 1) job.page.bitonalImage = page.bitonalImage;
     if (options.pageFormat == 2) {
-        if (options.runOcr) job.page.ocr = pageOcrJob(row);
+        if (options.runOcr) job.page.ocr = window.pageOcrJob(row);
         if (!job.page.ocr.needed()) job.page.words = layerWords(page, options.runOcr);
-        job.page.rgb = buildMrcColorPlane(options, page);
+        job.page.rgb = buildMrcColorPlane(options, page, window.batch->swapStore());
         PdfEmbeddedAttachment original;
-        if (options.pdfA3Originals && provideOriginalAttachment(row, position + 1, original))
+        if (options.pdfA3Originals &&
+            provideOriginalAttachment(*window.batch, row, position + 1, original))
             job.original = std::move(original);
     }
-    batch->evictResident(batch->currentIndex());
+    window.batch->evictResident(window.batch->currentIndex());
     return true;
 }
 
-void MainWindow::reportPageFiles(const ExportRun& run)
+void MainWindowExport::reportPageFiles(const ExportRun& run) const
 {
     if (run.saved == 0) {
         reportExportFailure(
-            this,
+            &window,
             QStringLiteral("Failed to write individual page files to the destination folder."),
             run.cause);
         return;
     }
-    batch->setUnsavedChanges(false);
+    window.batch->setUnsavedChanges(false);
     showExportCompleteDialog(
-        this, QStringLiteral("Individual Pages Exported"),
+        &window, QStringLiteral("Individual Pages Exported"),
         QStringLiteral("Saved %1 of %2 processed page file(s)").arg(run.saved).arg(run.rows.size()),
         run.options.outputPath, true);
 }
 
 // Every exported page's OCR text under its batch number; pages without valid OCR are
 // recognised on the task's thread first. Cancelled, it writes nothing and says nothing.
-void MainWindow::startTranscriptExport(const std::shared_ptr<ExportRun>& run)
+void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& run) const
 {
     const int n = static_cast<int>(run->rows.size());
     openExportProgress(*run, QStringLiteral("Exporting Batch OCR Text"),
-                       QStringLiteral("Running Windows Neural OCR across batch..."), n, this);
-    const auto addBlock = [this, run](int row) {
-        if (row >= batch->pages().size()) return;
-        const BatchPage& page = batch->pages()[row];
+                       QStringLiteral("Running Windows Neural OCR across batch..."), n, &window);
+    const auto addBlock = [*this, run](int row) {
+        if (row >= window.batch->pages().size()) return;
+        const BatchPage& page = window.batch->pages()[row];
         run->wordCount += static_cast<int>(page.ocrWords.size());
         run->blocks.append(
             QStringLiteral("===== Page %1 =====\n%2\n").arg(row + 1).arg(page.ocrText));
     };
-    const auto prepare = [this, run, n, addBlock](int i) -> PageTask::Work {
+    const auto prepare = [*this, run, n, addBlock](int i) -> PageTask::Work {
         const int row = run->rows[i];
         showExportProgress(
             *run,
             QStringLiteral("Running OCR on Page %1 (%2/%3)...").arg(row + 1).arg(i + 1).arg(n), i);
-        if (!exportGoesOn(*run) || row >= batch->pages().size() || !batch->ensureResident(row))
+        if (!goesOn(*run) || row >= window.batch->pages().size() ||
+            !window.batch->ensureResident(row))
             return {};
-        const PageOcrJob job = pageOcrJob(row);
-        batch->evictResident(batch->currentIndex());
+        const PageOcrJob job = window.pageOcrJob(row);
+        window.batch->evictResident(window.batch->currentIndex());
         // A page already recognised passes through the task too: the window's events (and a
         // Cancel) are seen between any two pages.
-        return [this, job, row, addBlock]() -> PageTask::Updater {
+        return [*this, job, row, addBlock]() -> PageTask::Updater {
             const OcrPageResult result = job.needed() ? recognizePageJob(job) : OcrPageResult();
-            return [this, job, row, addBlock, result] {
-                if (job.needed()) applyPageOcr(job, result);
+            return [*this, job, row, addBlock, result] {
+                if (job.needed()) window.applyPageOcr(job, result);
                 addBlock(row);
             };
         };
     };
-    startExportTask(run, n, prepare, [this, run](bool cancelled) {
+    startTask(run, n, prepare, [*this, run](bool cancelled) {
         if (!cancelled) writeTranscript(*run);
     });
 }
 
 // Through a temporary file: a failed write leaves an earlier transcript as it was.
-void MainWindow::writeTranscript(const ExportRun& run)
+void MainWindowExport::writeTranscript(const ExportRun& run) const
 {
     QSaveFile file(run.options.outputPath);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
@@ -194,12 +198,12 @@ void MainWindow::writeTranscript(const ExportRun& run)
     }
     if (!written) {
         reportExportFailure(
-            this, QStringLiteral("Could not write OCR text file to disk."),
+            &window, QStringLiteral("Could not write OCR text file to disk."),
             QStringLiteral("cannot write '%1': %2")
                 .arg(QDir::toNativeSeparators(run.options.outputPath), file.errorString()));
         return;
     }
-    showExportCompleteDialog(this, QStringLiteral("OCR Transcript Exported"),
+    showExportCompleteDialog(&window, QStringLiteral("OCR Transcript Exported"),
                              QStringLiteral("Recognized %1 words across %2 page(s)")
                                  .arg(run.wordCount)
                                  .arg(run.rows.size()),

@@ -1,8 +1,10 @@
-// The GUI thread's side of MainWindow's document exports: each page the writers ask for
+// The GUI thread's side of the unified export's documents: each page the writers ask for
 // moves the progress on, is made resident and copied, and may be evicted again at once.
 
-#include "app/shell/main_window.h"
+#include "app/tools/export/main_window_export.h"
 
+#include "app/shell/main_window.h"
+#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
 
 namespace Tessivo {
@@ -39,25 +41,25 @@ QString pageProgressLabel(const ExportRun& run, const ExportFile& file, int inde
 
 // The streamed records take a copy of the 1-bit plane, so the page is evicted as soon as it
 // is copied. A page without valid OCR gets a job to recognise instead of words.
-bool MainWindow::copyExportPage(ExportRun& run, const ExportFile& file, int index,
-                                ExportPageCopy& copy)
+bool MainWindowExport::copyExportPage(ExportRun& run, const ExportFile& file, int index,
+                                      ExportPageCopy& copy) const
 {
     const bool split = !file.documentName.isEmpty();
     showExportProgress(run, pageProgressLabel(run, file, index), split ? run.delivered : index);
-    if (!exportGoesOn(run) || index < 0 || index >= file.rows.size()) return false;
+    if (!goesOn(run) || index < 0 || index >= file.rows.size()) return false;
     const int row = file.rows[index];
-    if (row >= batch->pages().size() || !batch->ensureResident(row)) return false;
-    const BatchPage& page = batch->pages()[row];
+    if (row >= window.batch->pages().size() || !window.batch->ensureResident(row)) return false;
+    const BatchPage& page = window.batch->pages()[row];
     copy.plane = page.bitonal;
     copy.width = page.pageWidth;
     copy.height = page.pageHeight;
     copy.dpi = page.dpi;
     if (run.options.kind == 0) {
-        if (run.options.runOcr) copy.ocr = pageOcrJob(row);
+        if (run.options.runOcr) copy.ocr = window.pageOcrJob(row);
         if (!copy.ocr.needed()) copy.words = layerWords(page, run.options.runOcr);
-        copy.rgb = buildMrcColorPlane(run.options, page);
+        copy.rgb = buildMrcColorPlane(run.options, page, window.batch->swapStore());
     }
-    batch->evictResident(batch->currentIndex());
+    window.batch->evictResident(window.batch->currentIndex());
     if (split) ++run.delivered;
     return true;
 }

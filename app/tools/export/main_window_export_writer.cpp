@@ -1,11 +1,13 @@
-// The task's side of MainWindow's document exports: the streaming writers run on the
+// The task's side of the unified export's documents: the streaming writers run on the
 // window's task thread and pull each page from the GUI thread (copyExportPage), recognise it
 // there when its words are missing, and write each file beside its target first; the GUI
 // thread puts it in place only while the run was not cancelled, so a cancel leaves no new
 // file, and whatever stood at the path before stays.
 
-#include "app/shell/main_window.h"
+#include "app/tools/export/main_window_export.h"
 
+#include "app/shell/main_window.h"
+#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
@@ -49,14 +51,14 @@ bool replaceWithStaged(const QString& staged, const QString& target, QString& er
 
 }  // namespace
 
-void MainWindow::writeExportDocuments(ExportRun& run)
+void MainWindowExport::writeExportDocuments(ExportRun& run) const
 {
     for (const ExportFile& file : run.files) {
         QString error;
         if (writeExportFile(run, file, error)) {
             ++run.filesWritten;
             run.bytesWritten += QFileInfo(file.path).size();
-        } else if (longTask->cancelRequested()) {
+        } else if (window.longTask->cancelRequested()) {
             return;
         } else if (run.cause.isEmpty()) {
             run.cause = error;
@@ -65,15 +67,15 @@ void MainWindow::writeExportDocuments(ExportRun& run)
     run.completed = true;
 }
 
-bool MainWindow::writeExportFile(ExportRun& run, const ExportFile& file, QString& error)
+bool MainWindowExport::writeExportFile(ExportRun& run, const ExportFile& file, QString& error) const
 {
     const QString staged = stagingPathFor(file.path);
     const bool written = run.options.kind == 0 ? writePdfFile(run, file, staged, error)
                                                : writeTiffFile(run, file, staged, error);
     // The writers name the file they were given: the user's file is meant.
     error.replace(staged, QDir::toNativeSeparators(file.path));
-    const bool placed = written && longTask->fetch([&] {
-        return exportGoesOn(run) && replaceWithStaged(staged, file.path, error);
+    const bool placed = written && window.longTask->fetch([&] {
+        return goesOn(run) && replaceWithStaged(staged, file.path, error);
     });
     if (!placed) QFile::remove(staged);
     return placed;
@@ -82,15 +84,16 @@ bool MainWindow::writeExportFile(ExportRun& run, const ExportFile& file, QString
 // Page `index` of `file` from the GUI thread, its words recognised here when the page had
 // none yet (the result is taken into the batch on the GUI thread); false when the page
 // could not be had or the run was cancelled.
-bool MainWindow::fetchExportPage(ExportRun& run, const ExportFile& file, int index,
-                                 ExportPageCopy& copy)
+bool MainWindowExport::fetchExportPage(ExportRun& run, const ExportFile& file, int index,
+                                       ExportPageCopy& copy) const
 {
-    if (!longTask->fetch([&] { return copyExportPage(run, file, index, copy); })) return false;
+    if (!window.longTask->fetch([&] { return copyExportPage(run, file, index, copy); }))
+        return false;
     if (copy.ocr.needed()) {
         const OcrPageResult result = recognizePageJob(copy.ocr);
         if (!result.words.isEmpty()) copy.words = toTextLayerWords(result.words);
-        longTask->fetch([&] {
-            applyPageOcr(copy.ocr, result);
+        window.longTask->fetch([&] {
+            window.applyPageOcr(copy.ocr, result);
             return true;
         });
     }
@@ -98,8 +101,8 @@ bool MainWindow::fetchExportPage(ExportRun& run, const ExportFile& file, int ind
     return true;
 }
 
-bool MainWindow::writePdfFile(ExportRun& run, const ExportFile& file, const QString& path,
-                              QString& error)
+bool MainWindowExport::writePdfFile(ExportRun& run, const ExportFile& file, const QString& path,
+                                    QString& error) const
 {
     const int count = static_cast<int>(file.rows.size());
     PdfExportOptions options = run.pdfOptions;
@@ -107,9 +110,9 @@ bool MainWindow::writePdfFile(ExportRun& run, const ExportFile& file, const QStr
         options.title = file.documentName.toStdString();
     if (run.options.pdfA3Originals) {
         options.attachmentCount = count;
-        options.attachmentProvider = [this, &file](int i, PdfEmbeddedAttachment& out) {
-            return i >= 0 && i < file.rows.size() && longTask->fetch([&] {
-                return provideOriginalAttachment(file.rows[i], i + 1, out);
+        options.attachmentProvider = [*this, &file](int i, PdfEmbeddedAttachment& out) {
+            return i >= 0 && i < file.rows.size() && window.longTask->fetch([&] {
+                return provideOriginalAttachment(*window.batch, file.rows[i], i + 1, out);
             });
         };
     }
@@ -133,8 +136,8 @@ bool MainWindow::writePdfFile(ExportRun& run, const ExportFile& file, const QStr
     return written;
 }
 
-bool MainWindow::writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path,
-                               QString& error)
+bool MainWindowExport::writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path,
+                                     QString& error) const
 {
     return TiffExporter::writeStreamingMultiPage1BitTiff(
         path, static_cast<int>(file.rows.size()),

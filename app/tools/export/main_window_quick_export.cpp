@@ -13,6 +13,7 @@
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_dialog.h"
 #include "app/tools/export/export_directory.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 
 #include <QAction>
@@ -100,7 +101,7 @@ ProcessedSaveChoice askProcessedSaveFile(QWidget* parent, const QString& baseNam
 void MainWindow::onExportPdf()
 {
     if (batch->pages().isEmpty()) return;
-    const bool ocrLayer = !ocrLayerAction || ocrLayerAction->isChecked();
+    const bool ocrLayer = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
     const QString file =
         askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".pdf"),
                       ocrLayer ? QStringLiteral("Export Searchable 1-Bit PDF")
@@ -117,7 +118,7 @@ void MainWindow::onExportPdf()
         readSettingWithFallback(QStringLiteral("export/pdfEncodingMode"), storedG4 ? 0 : 1).toInt();
     options.ccittG4 = mode == 0;
     options.mrc = mode == 2;
-    if (embedOriginalsAction && embedOriginalsAction->isChecked()) {
+    if (windowActions.embedOriginals && windowActions.embedOriginals->isChecked()) {
         options.pdfA3Originals = true;
         options.pdfA = true;
     } else {
@@ -130,7 +131,7 @@ void MainWindow::onExportPdf()
     if (options.pdfA || !options.author.isEmpty())
         options.title = QFileInfo(file).completeBaseName();
     options.outputPath = file;
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onExportTiff()
@@ -144,7 +145,7 @@ void MainWindow::onExportTiff()
     UnifiedExportOptions options;
     options.kind = 1;
     options.outputPath = file;
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onExportBatchOcrText()
@@ -157,7 +158,7 @@ void MainWindow::onExportBatchOcrText()
     UnifiedExportOptions options;
     options.kind = 3;
     options.outputPath = file;
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onSaveProcessedAs()
@@ -195,12 +196,12 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     options.outputPath = choice.file;
     if (choice.format == QStringLiteral("pdf")) {
         options.kind = 0;
-        options.runOcr = !ocrLayerAction || ocrLayerAction->isChecked();
+        options.runOcr = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
         options.ccittG4 = true;
     } else {
         options.kind = 1;
     }
-    executeUnifiedExport(options);
+    MainWindowExport(*this).execute(options);
 }
 
 bool MainWindow::validCurrentPage() const
@@ -219,7 +220,7 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
         options.pageFormat = 1;
         options.outputPath = chosen.absolutePath();
         options.pageFilePrefix = chosen.completeBaseName();
-        executeUnifiedExport(options);
+        MainWindowExport(*this).execute(options);
         return;
     }
     const int row = validCurrentPage() ? batch->currentIndex() : 0;
@@ -248,15 +249,17 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
 // accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
 void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 {
-    ExportDialog dialog(
-        static_cast<int>(batch->pages().size()), static_cast<int>(selectedPageRows().size()),
-        defaultExportBaseName(), initialFormat, !ocrLayerAction || ocrLayerAction->isChecked(),
-        this, batch->documentCount(), embedOriginalsAction && embedOriginalsAction->isChecked());
+    ExportDialog dialog(static_cast<int>(batch->pages().size()),
+                        static_cast<int>(selectedPageRows().size()), defaultExportBaseName(),
+                        initialFormat,
+                        !windowActions.ocrLayer || windowActions.ocrLayer->isChecked(), this,
+                        batch->documentCount(),
+                        windowActions.embedOriginals && windowActions.embedOriginals->isChecked());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     const UnifiedExportOptions options = dialog.options();
-    if (followOcrToggle && options.kind == 0 && ocrLayerAction)
-        ocrLayerAction->setChecked(options.runOcr);
-    executeUnifiedExport(options);
+    if (followOcrToggle && options.kind == 0 && windowActions.ocrLayer)
+        windowActions.ocrLayer->setChecked(options.runOcr);
+    MainWindowExport(*this).execute(options);
 }
 
 void MainWindow::onOpenExportStudio()

@@ -30,8 +30,8 @@ namespace Tessivo {
 JobProfile MainWindow::captureJobProfile() const
 {
     JobProfile profile;
-    if (profileCombo) {
-        const int row = profileCombo->currentIndex();
+    if (controls.profileCombo) {
+        const int row = controls.profileCombo->currentIndex();
         if (row >= 0 && row < jobProfiles.size()) profile = jobProfiles[row];
     }
     profile.scanDpi = scanDpi;
@@ -40,16 +40,16 @@ JobProfile MainWindow::captureJobProfile() const
     profile.despeckleIndex = inspector ? inspector->despeckleIndex() : despeckleIndex;
     profile.thresholdMode = thresholdMode;
     profile.fixedThreshold = inspector ? inspector->threshold() : 128;
-    profile.embedSearchableOcr = !ocrLayerAction || ocrLayerAction->isChecked();
-    profile.embedOriginalPdfA3 = isChecked(embedOriginalsAction);
+    profile.embedSearchableOcr = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
+    profile.embedOriginalPdfA3 = isChecked(windowActions.embedOriginals);
     profile.ocrEngineIndex = ocrSettings.engine;
     profile.icrModeIndex = ocrSettings.icrMode;
     profile.preferredExport = preferredExport;
-    profile.autoOrientOnImport = isChecked(autoOrientAction);
-    profile.autoDeskewOnImport = isChecked(autoDeskewAction);
-    profile.autoCleanBordersOnImport = isChecked(autoCleanBordersAction);
-    profile.autoRemovePunchHolesOnImport = isChecked(autoPunchHolesAction);
-    profile.autoSkipBlankOnImport = isChecked(autoSkipBlankAction);
+    profile.autoOrientOnImport = isChecked(windowActions.autoOrient);
+    profile.autoDeskewOnImport = isChecked(windowActions.autoDeskew);
+    profile.autoCleanBordersOnImport = isChecked(windowActions.autoCleanBorders);
+    profile.autoRemovePunchHolesOnImport = isChecked(windowActions.autoPunchHoles);
+    profile.autoSkipBlankOnImport = isChecked(windowActions.autoSkipBlank);
     return profile;
 }
 
@@ -70,19 +70,19 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
     if (inspector) inspector->showStyle(styleIndex, strokeIndex, despeckleIndex);
     syncStyleActions();
 
-    setChecked(ocrLayerAction, profile.embedSearchableOcr);
-    setChecked(embedOriginalsAction, profile.embedOriginalPdfA3);
+    setChecked(windowActions.ocrLayer, profile.embedSearchableOcr);
+    setChecked(windowActions.embedOriginals, profile.embedOriginalPdfA3);
 
     // Not stored: the OCR preferences stay the user's, and recognised text stays valid.
     ocrSettings.engine = std::clamp(profile.ocrEngineIndex, 0, 2);
     ocrSettings.icrMode = std::clamp(profile.icrModeIndex, 0, 2);
     if (inspector) inspector->showOcrEngine(ocrSettings.engine);
 
-    setChecked(autoOrientAction, profile.autoOrientOnImport);
-    setChecked(autoDeskewAction, profile.autoDeskewOnImport);
-    setChecked(autoCleanBordersAction, profile.autoCleanBordersOnImport);
-    setChecked(autoPunchHolesAction, profile.autoRemovePunchHolesOnImport);
-    setChecked(autoSkipBlankAction, profile.autoSkipBlankOnImport);
+    setChecked(windowActions.autoOrient, profile.autoOrientOnImport);
+    setChecked(windowActions.autoDeskew, profile.autoDeskewOnImport);
+    setChecked(windowActions.autoCleanBorders, profile.autoCleanBordersOnImport);
+    setChecked(windowActions.autoPunchHoles, profile.autoRemovePunchHolesOnImport);
+    setChecked(windowActions.autoSkipBlank, profile.autoSkipBlankOnImport);
 
     if (viewer) {
         const QString caption = profile.embedOriginalPdfA3 ? QStringLiteral("%1 • %2 DPI • PDF/A-3")
@@ -124,21 +124,21 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
 void MainWindow::reloadJobProfiles()
 {
     jobProfiles = loadJobProfiles();
-    if (!profileCombo) return;
+    if (!controls.profileCombo) return;
     const QString activeName = loadActiveJobProfileName();
     int activeRow = 0;
     {
-        const QSignalBlocker blocker(profileCombo);
-        profileCombo->clear();
+        const QSignalBlocker blocker(controls.profileCombo);
+        controls.profileCombo->clear();
         for (int row = 0; row < jobProfiles.size(); ++row) {
             const JobProfile& profile = jobProfiles[row];
-            profileCombo->addItem(profile.builtIn ? profile.name
-                                                  : QStringLiteral("★ %1").arg(profile.name));
+            controls.profileCombo->addItem(
+                profile.builtIn ? profile.name : QStringLiteral("★ %1").arg(profile.name));
             if (profile.name.compare(activeName, Qt::CaseInsensitive) == 0) activeRow = row;
         }
-        profileCombo->setCurrentIndex(activeRow);
+        controls.profileCombo->setCurrentIndex(activeRow);
         // The items are new English texts: show them in the language in force.
-        retranslateSingleWidget(profileCombo);
+        retranslateSingleWidget(controls.profileCombo);
     }
     applyJobProfile(jobProfiles[activeRow], false);
 }

@@ -33,10 +33,10 @@ void MainWindow::connectBatchWorker()
         });
     connect(batchWorker, &BatchWorker::jobProgress, this,
             [this](int completedCount, int totalCount, const QString& currentFileName) {
-                if (watchProgressBar) {
-                    watchProgressBar->setMaximum(totalCount < 2 ? 1 : totalCount);
-                    watchProgressBar->setValue(completedCount);
-                    watchProgressBar->show();
+                if (controls.watchProgressBar) {
+                    controls.watchProgressBar->setMaximum(totalCount < 2 ? 1 : totalCount);
+                    controls.watchProgressBar->setValue(completedCount);
+                    controls.watchProgressBar->show();
                 }
                 showStatusMessage(statusBar(),
                                   QStringLiteral("Watch Folder: %1 (%2/%3)")
@@ -68,12 +68,12 @@ void MainWindow::onConfigureWatchFolder()
 
 void MainWindow::onWatchFolderToggled()
 {
-    if (!watchButton) return;
-    const bool on = watchButton->isChecked();
+    if (!controls.watchButton) return;
+    const bool on = controls.watchButton->isChecked();
     if (on && batchWorker->watchFolderSettings().inputFolder.isEmpty()) {
         onConfigureWatchFolder();
         if (batchWorker->watchFolderSettings().inputFolder.isEmpty()) {
-            watchButton->setChecked(false);
+            controls.watchButton->setChecked(false);
             return;
         }
     }
@@ -83,21 +83,21 @@ void MainWindow::onWatchFolderToggled()
     if (on) batchWorker->scanWatchFolder();
 
     if (on) {
-        setTranslatedText(watchButton, QStringLiteral("Watch: ON"));
-        watchButton->setStyleSheet(
+        setTranslatedText(controls.watchButton, QStringLiteral("Watch: ON"));
+        controls.watchButton->setStyleSheet(
             QStringLiteral("background-color: #059669; color: white; border-color: #10b981;"));
         showStatusMessage(statusBar(), QStringLiteral("Automated hot-folder monitoring active."),
                           4000);
     } else {
-        setTranslatedText(watchButton, QStringLiteral("Watch: OFF"));
-        watchButton->setStyleSheet(QString());
+        setTranslatedText(controls.watchButton, QStringLiteral("Watch: OFF"));
+        controls.watchButton->setStyleSheet(QString());
         showStatusMessage(statusBar(), QStringLiteral("Watch folder monitoring disabled."), 4000);
     }
 }
 
 void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec)
 {
-    if (watchProgressBar) watchProgressBar->hide();
+    if (controls.watchProgressBar) controls.watchProgressBar->hide();
     // A long command running now refreshes these itself when it ends.
     if (!busy) {
         updateBatchControls();

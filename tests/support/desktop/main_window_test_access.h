@@ -5,6 +5,8 @@
 
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
+#include "app/tools/export/export_page_extras.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
 #include "core/writers/pdf_export_options.h"
@@ -47,45 +49,46 @@ public:
     static void onAboutDialog(MainWindow& w) { w.onAboutDialog(); }
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
-    static QAction*& themeAction(MainWindow& w, int theme) { return w.themeActions[theme]; }
+    static QAction*& themeAction(MainWindow& w, int theme) { return w.windowActions.themes[theme]; }
     static QAction*& languageAction(MainWindow& w, int language)
     {
-        return w.languageActions[language];
+        return w.windowActions.languages[language];
     }
-    static QAction*& splitViewAction(MainWindow& w) { return w.splitViewAction; }
+    static QAction*& splitViewAction(MainWindow& w) { return w.windowActions.splitView; }
     // The canvas tool actions, by ViewerTool 0..3.
     static QAction*& toolAction(MainWindow& w, int tool)
     {
-        QAction** actions[] = {&w.panAction, &w.cropAction, &w.eraseAction, &w.redactAction};
+        QAction** actions[] = {&w.windowActions.pan, &w.windowActions.crop, &w.windowActions.erase,
+                               &w.windowActions.redact};
         return *actions[tool];
     }
-    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.pixelInfoLabel; }
-    static QLabel*& pageCountLabel(MainWindow& w) { return w.pageCountLabel; }
+    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.controls.pixelInfoLabel; }
+    static QLabel*& pageCountLabel(MainWindow& w) { return w.controls.pageCountLabel; }
 
-    static QAction*& undoAction(MainWindow& w) { return w.undoAction; }
+    static QAction*& undoAction(MainWindow& w) { return w.windowActions.undo; }
 
-    static QAction*& styleAction(MainWindow& w, int style) { return w.styleActions[style]; }
-    static QToolButton*& peekButton(MainWindow& w) { return w.peekButton; }
-    static QToolButton*& zoomButton(MainWindow& w) { return w.zoomButton; }
-    static QToolButton* saveAsButton(MainWindow& w) { return w.saveAsButton; }
-    static QComboBox* profileCombo(MainWindow& w) { return w.profileCombo; }
-    static QPushButton* watchButton(MainWindow& w) { return w.watchButton; }
+    static QAction*& styleAction(MainWindow& w, int style) { return w.windowActions.styles[style]; }
+    static QToolButton*& peekButton(MainWindow& w) { return w.controls.peekButton; }
+    static QToolButton*& zoomButton(MainWindow& w) { return w.controls.zoomButton; }
+    static QToolButton* saveAsButton(MainWindow& w) { return w.controls.saveAsButton; }
+    static QComboBox* profileCombo(MainWindow& w) { return w.controls.profileCombo; }
+    static QPushButton* watchButton(MainWindow& w) { return w.controls.watchButton; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
-    static QList<QAction*>& pageActions(MainWindow& w) { return w.pageActions; }
+    static QList<QAction*>& pageActions(MainWindow& w) { return w.windowActions.needingPages; }
     static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
-    static QPushButton* splitButton(MainWindow& w) { return w.splitButton; }
-    static QPushButton* moveUpButton(MainWindow& w) { return w.moveUpButton; }
-    static QPushButton* moveDownButton(MainWindow& w) { return w.moveDownButton; }
-    static QPushButton* deleteButton(MainWindow& w) { return w.deleteButton; }
-    static QPushButton* clearAllButton(MainWindow& w) { return w.clearAllButton; }
-    static QProgressBar* watchProgressBar(MainWindow& w) { return w.watchProgressBar; }
-    static QLabel* engineStatusLabel(MainWindow& w) { return w.engineStatusLabel; }
+    static QPushButton* splitButton(MainWindow& w) { return w.controls.splitButton; }
+    static QPushButton* moveUpButton(MainWindow& w) { return w.controls.moveUpButton; }
+    static QPushButton* moveDownButton(MainWindow& w) { return w.controls.moveDownButton; }
+    static QPushButton* deleteButton(MainWindow& w) { return w.controls.deleteButton; }
+    static QPushButton* clearAllButton(MainWindow& w) { return w.controls.clearAllButton; }
+    static QProgressBar* watchProgressBar(MainWindow& w) { return w.controls.watchProgressBar; }
+    static QLabel* engineStatusLabel(MainWindow& w) { return w.controls.engineStatusLabel; }
 
     static BatchThumbnailList* thumbnailList(MainWindow& w) { return w.thumbnailList; }
     static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
     static QAction*& grayscaleThumbnailsAction(MainWindow& w)
     {
-        return w.grayscaleThumbnailsAction;
+        return w.windowActions.grayscaleThumbnails;
     }
 
     static void onReorderSelectedPages(MainWindow& w, int row) { w.onReorderSelectedPages(row); }
@@ -163,7 +166,10 @@ public:
     }
     static TwainController* twainController(MainWindow& w) { return w.twainController; }
     static int scanCounter(const MainWindow& w) { return w.scanCounter; }
-    static QAction*& nativeScannerUiAction(MainWindow& w) { return w.nativeScannerUiAction; }
+    static QAction*& nativeScannerUiAction(MainWindow& w)
+    {
+        return w.windowActions.nativeScannerUi;
+    }
     static void openScanDialog(MainWindow& w, bool forceDialog) { w.openScanDialog(forceDialog); }
     static void startTwainScan(MainWindow& w, int sourceMode) { w.startTwainScan(sourceMode); }
     static int& thresholdMode(MainWindow& w) { return w.thresholdMode; }
@@ -175,8 +181,9 @@ public:
     enum class IntakeToggle { CleanBorders, PunchHoles, Orient, Deskew, SkipBlank };
     static QAction*& intakeToggle(MainWindow& w, IntakeToggle toggle)
     {
-        QAction** actions[] = {&w.autoCleanBordersAction, &w.autoPunchHolesAction,
-                               &w.autoOrientAction, &w.autoDeskewAction, &w.autoSkipBlankAction};
+        QAction** actions[] = {&w.windowActions.autoCleanBorders, &w.windowActions.autoPunchHoles,
+                               &w.windowActions.autoOrient, &w.windowActions.autoDeskew,
+                               &w.windowActions.autoSkipBlank};
         return *actions[static_cast<int>(toggle)];
     }
 
@@ -199,27 +206,27 @@ public:
     // task has ended.
     static void executeUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
     {
-        w.executeUnifiedExport(options);
+        MainWindowExport(w).execute(options);
         finishLongTask(w);
     }
     // Starts the export and returns while it runs.
     static void startUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
     {
-        w.executeUnifiedExport(options);
+        MainWindowExport(w).execute(options);
     }
     static std::vector<std::uint8_t> buildMrcColorPlane(const MainWindow& w,
                                                         const UnifiedExportOptions& options,
                                                         const BatchPage& page)
     {
-        return w.buildMrcColorPlane(options, page);
+        return Tessivo::buildMrcColorPlane(options, page, w.batch->swapStore());
     }
     static bool provideOriginalAttachment(MainWindow& w, int row, int pageNumber,
                                           TessivoCore::Export::PdfEmbeddedAttachment& out)
     {
-        return w.provideOriginalAttachment(row, pageNumber, out);
+        return Tessivo::provideOriginalAttachment(*w.batch, row, pageNumber, out);
     }
-    static QAction*& ocrLayerAction(MainWindow& w) { return w.ocrLayerAction; }
-    static QAction*& embedOriginalsAction(MainWindow& w) { return w.embedOriginalsAction; }
+    static QAction*& ocrLayerAction(MainWindow& w) { return w.windowActions.ocrLayer; }
+    static QAction*& embedOriginalsAction(MainWindow& w) { return w.windowActions.embedOriginals; }
     static int& preferredExport(MainWindow& w) { return w.preferredExport; }
     static void onExportPdf(MainWindow& w)
     {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -120,6 +121,69 @@ TEST_F(PageTaskRuns, ACancelledRunDropsTheStepInFlightAndPreparesNoMore)
         EXPECT_EQ(prepared, QList<int>({0, 1})) << row.name;
         EXPECT_EQ(finishes, 1) << row.name;
         EXPECT_TRUE(cancelled) << row.name;
+    }
+}
+
+// A run that ends while events it queued are still pending (a cancel from inside a step's
+// preparation, a cancel before the first step, a cancel and wait before the first step)
+// must leave the run started next alone: the pending events belong to the run that ended.
+TEST_F(PageTaskRuns, ARunStartedAsTheLastOneEndsRunsWhole)
+{
+    enum class Ending { CancelWhilePreparing, CancelAtOnce, CancelAndWaitAtOnce };
+    struct Row {
+        const char* name;
+        Ending ending;
+    };
+    const Row rows[] = {{"cancel while preparing", Ending::CancelWhilePreparing},
+                        {"cancel at once", Ending::CancelAtOnce},
+                        {"cancel and wait at once", Ending::CancelAndWaitAtOnce}};
+    for (const Row& row : rows) {
+        PageTask task;
+        QList<int> firstPrepared;
+        QList<int> secondPrepared;
+        QList<int> secondApplied;
+        int secondFinishes = 0;
+        bool secondCancelled = true;
+        bool queuedBeforeSecondSeen = false;
+        int preparedBeforeQueuedEvent = -1;
+        const auto second = [&](int step) -> PageTask::Work {
+            secondPrepared.append(step);
+            return
+                [&, step] { return PageTask::Updater([&, step] { secondApplied.append(step); }); };
+        };
+        const auto first = [&](int step) -> PageTask::Work {
+            firstPrepared.append(step);
+            if (row.ending == Ending::CancelWhilePreparing) task.cancel();
+            return [] { return PageTask::Updater(); };
+        };
+        ASSERT_TRUE(task.start(3, first, [&](bool wasCancelled) {
+            ++finishes;
+            cancelled = wasCancelled;
+            // Queued before the second run starts: its first step is prepared after it.
+            QTimer::singleShot(0, &task, [&] {
+                queuedBeforeSecondSeen = true;
+                preparedBeforeQueuedEvent = static_cast<int>(secondPrepared.size());
+            });
+            EXPECT_TRUE(task.start(3, second, [&](bool secondWasCancelled) {
+                ++secondFinishes;
+                secondCancelled = secondWasCancelled;
+            })) << row.name;
+        }));
+        if (row.ending == Ending::CancelAtOnce) task.cancel();
+        if (row.ending == Ending::CancelAndWaitAtOnce) task.cancelAndWait();
+        while (secondFinishes == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+        EXPECT_EQ(finishes, 1) << row.name;
+        EXPECT_TRUE(cancelled) << row.name;
+        EXPECT_EQ(firstPrepared.size(), row.ending == Ending::CancelWhilePreparing ? 1 : 0)
+            << row.name;
+        EXPECT_TRUE(queuedBeforeSecondSeen) << row.name;
+        EXPECT_EQ(preparedBeforeQueuedEvent, 0) << row.name;
+        EXPECT_EQ(secondPrepared, QList<int>({0, 1, 2})) << row.name;
+        EXPECT_EQ(secondApplied, QList<int>({0, 1, 2})) << row.name;
+        EXPECT_EQ(secondFinishes, 1) << row.name;
+        EXPECT_FALSE(secondCancelled) << row.name;
+        finishes = 0;
     }
 }
 

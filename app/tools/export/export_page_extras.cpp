@@ -1,12 +1,8 @@
-// What one batch page hands the writers beyond its 1-bit plane: the colour plane of a
-// mixed-raster page and the original scan a PDF/A-3b archive embeds.
+#include "app/tools/export/export_page_extras.h"
 
-#include "app/shell/main_window.h"
-
+#include "app/shell/batch/page_batch.h"
 #include "app/tools/export/burn_redactions.h"
-#include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
-#include "core/writers/pdf_export_options.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -41,19 +37,15 @@ bool mayUseStoredScan(const BatchPage& page)
 
 }  // namespace
 
-// The colour plane of a mixed-raster page: pageHeight rows of pageWidth RGB triples,
-// from the stored colour original when its shape fits the page and the page was never
-// redacted, else from the grey original, with the page's redactions burned in. Empty
-// unless `options.mrc` is set.
-std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOptions& options,
-                                                         const BatchPage& page) const
+std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options,
+                                             const BatchPage& page, const PageSwapStore& store)
 {
     if (!options.mrc || page.pageWidth <= 0 || page.pageHeight <= 0) return {};
     const QSize pageSize(page.pageWidth, page.pageHeight);
 
     QImage candidate;
-    if (mayUseStoredScan(page) && !batch->swapStore().sessionFolder().isEmpty()) {
-        const QString path = batch->swapStore().originalJpegPath(page.swapId);
+    if (mayUseStoredScan(page) && !store.sessionFolder().isEmpty()) {
+        const QString path = store.originalJpegPath(page.swapId);
         if (QFileInfo::exists(path)) candidate.load(path);
         if (!candidate.isNull() && candidate.size() != pageSize) {
             if (sameShape(candidate.size(), pageSize))
@@ -81,23 +73,19 @@ std::vector<std::uint8_t> MainWindow::buildMrcColorPlane(const UnifiedExportOpti
     return plane;
 }
 
-// The original scan of page `row` as the JPEG file "page_<nnn>_original.jpg"
-// (pageNumber, 1-based); for a page that was ever redacted its grey original with the
-// redactions burned in instead. False when the page has no original that can be
-// produced.
-bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
-                                           TessivoCore::Export::PdfEmbeddedAttachment& out)
+bool provideOriginalAttachment(PageBatch& batch, int row, int pageNumber,
+                               TessivoCore::Export::PdfEmbeddedAttachment& out)
 {
-    if (row < 0 || row >= batch->pages().size()) return false;
+    if (row < 0 || row >= batch.pages().size()) return false;
 
     QByteArray bytes;
-    const QList<QRect> redactions = batch->pages()[row].redactionRects;
-    const QSize pageSize(batch->pages()[row].pageWidth, batch->pages()[row].pageHeight);
-    if (mayUseStoredScan(batch->pages()[row]))
-        bytes = batch->swapStore().originalJpegBytes(batch->pages()[row].swapId);
+    const QList<QRect> redactions = batch.pages()[row].redactionRects;
+    const QSize pageSize(batch.pages()[row].pageWidth, batch.pages()[row].pageHeight);
+    if (mayUseStoredScan(batch.pages()[row]))
+        bytes = batch.swapStore().originalJpegBytes(batch.pages()[row].swapId);
     if (bytes.isEmpty()) {
-        if (!batch->ensureResident(row)) return false;
-        QImage original = batch->pages()[row].original;
+        if (!batch.ensureResident(row)) return false;
+        QImage original = batch.pages()[row].original;
         if (!original.isNull()) {
             burnRedactions(original, redactions, pageSize);
             QBuffer buffer(&bytes);
@@ -107,7 +95,7 @@ bool MainWindow::provideOriginalAttachment(int row, int pageNumber,
     }
     if (bytes.isEmpty()) return false;
 
-    const BatchPage& page = batch->pages()[row];
+    const BatchPage& page = batch.pages()[row];
     const QString number = QStringLiteral("%1").arg(pageNumber, 3, 10, QLatin1Char('0'));
     const QString source = page.sourceName.trimmed();
     out.fileName = QStringLiteral("page_%1_original.jpg").arg(number).toStdString();
