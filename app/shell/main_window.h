@@ -219,7 +219,8 @@ private:
                   bool batchMode);
     void installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView, bool refit,
                         const QElapsedTimer& clock);
-    void showInstalledBitonal(int index, bool updateView, bool refit, const QElapsedTimer& clock);
+    void showInstalledBitonal(int index, bool updateView, bool refit, const QElapsedTimer& clock,
+                              QImage shownOriginal = {}, QImage shownBitonal = {});
     void finishPageChange(int index, int threshold, bool batchMode);
     void reenhancePage(int index, bool keepThreshold);
 

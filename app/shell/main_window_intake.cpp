@@ -204,7 +204,8 @@ void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool ba
     page.bitonalImage = std::move(planes.bitonalImage);
     page.bitonal = std::move(planes.bitonal);
     PageBatch::takeDerived(page, std::move(planes.derived));
-    showInstalledBitonal(index, index == batch->currentIndex(), refit, clock);
+    showInstalledBitonal(index, index == batch->currentIndex(), refit, clock,
+                         std::move(planes.shownOriginal), std::move(planes.shownBitonal));
     finishPageChange(index, planes.threshold, batchMode);
 }
 
@@ -311,9 +312,11 @@ void MainWindow::installBitonal(int index, std::vector<std::uint8_t> bitonal, bo
 
 // The end of installBitonal and installPlanes, once page `index` holds its new 1-bit page,
 // display image and derived data: search results follow, the canvas (`updateView`, `refit`)
-// and the thumbnail show it, the autosave timer restarts. `clock` timed the work.
+// and the thumbnail show it (the canvas from `shownOriginal` and `shownBitonal` when made
+// ahead), the autosave timer restarts. `clock` timed the work.
 void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
-                                      const QElapsedTimer& clock)
+                                      const QElapsedTimer& clock, QImage shownOriginal,
+                                      QImage shownBitonal)
 {
     const BatchPage& page = batch->pages()[index];
     const int width = page.scanOutput.width;
@@ -328,7 +331,9 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
                                                     .arg(page.dpi)
                                                     .arg(milliseconds(clock, 2)));
         }
-        if (viewer) viewer->setImages(page.original, page.bitonalImage, refit);
+        if (viewer)
+            viewer->setImages(page.original, page.bitonalImage, refit, std::move(shownOriginal),
+                              std::move(shownBitonal));
     }
     // Grey thumbnails show the original, which did not change.
     if (windowActions.grayscaleThumbnails && !windowActions.grayscaleThumbnails->isChecked())

@@ -29,6 +29,10 @@ struct PagePlanes {
     // page for display (Grayscale8) and the page's thumbnails and flags from both images.
     QImage bitonalImage;
     PageDerivedData derived;
+    // For the page the window shows: `gray` and `bitonalImage` as the page view shows them
+    // (DocumentViewer::shownImageOf); null otherwise.
+    QImage shownOriginal;
+    QImage shownBitonal;
 };
 
 // Enhances `newOriginal` (any format) with `page`'s dpi, style and stroke, picks its kept

@@ -8,9 +8,11 @@
 #include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/page_planes.h"
+#include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/page_edit.h"
 
 #include <QProgressBar>
+#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -39,18 +41,25 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
     auto changed = std::make_shared<int>(0);
     // The step whose files are written but not yet taken: a cancelled run removes them.
     auto pending = std::make_shared<std::shared_ptr<PageStepFiles>>();
+    // The files the steps taken so far left behind; the next step's thread removes them.
+    auto obsolete = std::make_shared<QStringList>();
     TessivoCore::Pipeline::Scanner* engine = scanner.get();
 
-    const auto prepare = [this, rows, run, changed, pending, engine](int step) -> PageTask::Work {
+    const auto prepare = [this, rows, run, changed, pending, obsolete,
+                          engine](int step) -> PageTask::Work {
         auto files = std::make_shared<PageStepFiles>(batch->planStep(rows[step]));
         if (files->row < 0) return {};
         *pending = files;
-        return [this, run, changed, pending, engine, files,
+        const bool shown = files->row == batch->currentIndex();
+        return [this, run, changed, pending, obsolete, engine, files, shown,
                 page = editCopyOf(batch->pages()[files->row])]() mutable {
+            PageStepFiles::removeFiles(std::exchange(*obsolete, {}));
+            files->writeManifest();
             files->writeEvictions();
-            const auto skip = [this, pending, files] {
+            const auto skip = [this, pending, obsolete, files] {
                 batch->commitStepEvictions(*files);
                 batch->dropStep(*files);
+                *obsolete += files->obsolete;
                 pending->reset();
             };
             if (!files->readPage(page)) return PageTask::Updater(skip);
@@ -64,24 +73,37 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
                 *planes = computePagePlanes(*engine, result.image, page, run.keepThreshold);
                 if (!planes->scan.map.empty())
                     files->writeState(planes->gray, planes->scan.map, planes->bitonal);
-            }
-            return PageTask::Updater([this, run, changed, pending, files, result, planes, skip] {
-                if (!batch->takeStepPage(*files)) {
-                    skip();
-                    return;
+                if (shown && !planes->scan.map.empty()) {
+                    planes->shownOriginal = DocumentViewer::shownImageOf(planes->gray);
+                    planes->shownBitonal = DocumentViewer::shownImageOf(planes->bitonalImage);
                 }
-                batch->commitStepEvictions(*files);
-                applyPageEdit(files->row, result, result.marks ? nullptr : planes.get(), run);
-                batch->commitStepEdit(*files);
-                pending->reset();
-                batch->evictResident(batch->currentIndex());
-                ++*changed;
-            });
+            }
+            return PageTask::Updater(
+                [this, run, changed, pending, obsolete, files, result, planes, skip] {
+                    if (!batch->takeStepPage(*files)) {
+                        skip();
+                        return;
+                    }
+                    batch->commitStepEvictions(*files);
+                    applyPageEdit(files->row, result, result.marks ? nullptr : planes.get(), run);
+                    batch->commitStepEdit(*files);
+                    *obsolete += files->obsolete;
+                    pending->reset();
+                    batch->evictResident(batch->currentIndex());
+                    ++*changed;
+                });
         };
     };
-    const auto finish = [this, run, changed, pending](bool) {
-        if (*pending) batch->dropStep(**pending);
+    const auto finish = [this, run, changed, pending, obsolete](bool) {
+        if (*pending) {
+            batch->dropStep(**pending);
+            *obsolete += (*pending)->obsolete;
+        }
         pending->reset();
+        // Freeing the last pages' old files would hold the GUI thread as long as a step.
+        if (!obsolete->isEmpty())
+            QThreadPool::globalInstance()->start(
+                [files = std::exchange(*obsolete, {})] { PageStepFiles::removeFiles(files); });
         batch->holdPageWrites(false);
         if (*changed > 0) {
             refreshAllThumbnailIcons();

@@ -246,10 +246,15 @@ PageUndoEntry PageBatch::undoEntryOf(const BatchPage& page, qint64 version)
             page.hasBeenRedacted};
 }
 
-void PageBatch::trimUndo(BatchPage& page)
+void PageBatch::trimUndo(BatchPage& page, QStringList* obsolete)
 {
-    while (page.undoStack.size() > kMaxUndoEntries)
-        store->removeUndo(page.swapId, page.undoStack.takeFirst().version);
+    while (page.undoStack.size() > kMaxUndoEntries) {
+        const qint64 version = page.undoStack.takeFirst().version;
+        if (!obsolete)
+            store->removeUndo(page.swapId, version);
+        else if (version != 0 && !store->sessionFolder().isEmpty())
+            obsolete->append(store->undoPath(page.swapId, version));
+    }
 }
 
 QImage PageBatch::takeUndoStep(int index, bool& resized)

@@ -147,9 +147,11 @@ public:
     void commitStepEdit(PageStepFiles& files);
     // A step not taken: removes the undo and pending state files it wrote.
     void dropStep(PageStepFiles& files);
-    // While held, checkpoint writes only the recovery manifest: a long page command writes
-    // the pages it changes on its own thread, and the GUI thread writes no page meanwhile.
-    // Dirty pages wait for the first checkpoint after.
+    // While held, checkpoint writes no page and leaves its recovery manifest to the next
+    // planned step (planStep), whose thread writes it: a long page command writes the pages
+    // it changes on its own thread, and the GUI thread neither writes a page nor waits for
+    // the disk meanwhile. Dirty pages wait for the first checkpoint after; releasing the hold
+    // with a manifest no step took starts the autosave timer.
     void holdPageWrites(bool hold);
 
     // The number of documents the split marks cut the batch into: 0 without pages, else 1
@@ -180,9 +182,10 @@ public:
     QTimer& autosaveTimer() { return autosave; }
     // Stops a pending autosave (the window closes).
     void stopAutosave() { autosave.stop(); }
-    // The autosave: writes dirty pages (none while held, holdPageWrites) and the recovery
-    // manifest to the swap store; an empty batch removes the manifest. A page whose state
-    // write failed stays dirty for the next run; failures are not reported.
+    // The autosave: writes dirty pages and the recovery manifest to the swap store (while
+    // held, holdPageWrites, no page and the manifest through the next step); an empty batch
+    // removes the manifest. A page whose state write failed stays dirty for the next run;
+    // failures are not reported.
     void checkpoint();
 
     // Rebuilds the batch from a crashed session after adopting its folder: each page from its
@@ -218,8 +221,9 @@ private:
     void planEvictions(PageStepFiles& files, int resident);
     // The undo step `version` of `page` as it is now.
     static PageUndoEntry undoEntryOf(const BatchPage& page, qint64 version);
-    // Drops the oldest undo steps beyond kMaxUndoEntries with their files.
-    void trimUndo(BatchPage& page);
+    // Drops the oldest undo steps beyond kMaxUndoEntries with their files, or adds the files
+    // to `obsolete` for their remover when given.
+    void trimUndo(BatchPage& page, QStringList* obsolete = nullptr);
 
     // Declared before the pages: the pages go first.
     std::unique_ptr<PageSwapStore> store;
@@ -229,6 +233,9 @@ private:
     int current = 0;
     bool unsaved = false;
     bool pageWritesHeld = false;
+    // The manifest checkpoint made while page writes were held, for the next step to write.
+    // Only its pages, prefix and active page are set.
+    std::unique_ptr<RecoverableSession> heldManifest;
     QString prefix = QStringLiteral("Doc");
 };
 

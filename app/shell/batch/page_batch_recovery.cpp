@@ -173,7 +173,14 @@ void PageBatch::checkpoint()
             page.dirty = false;
         entries.append(recoverablePageOf(page));
     }
-    store->writeRecoveryManifest(entries, prefix, current);
+    if (!pageWritesHeld || entries.isEmpty()) {
+        store->writeRecoveryManifest(entries, prefix, current);
+        return;
+    }
+    heldManifest = std::make_unique<RecoverableSession>();
+    heldManifest->pages = std::move(entries);
+    heldManifest->splitDocPrefix = prefix;
+    heldManifest->activePageIndex = current;
 }
 
 bool PageBatch::restoreSession(const RecoverableSession& session,

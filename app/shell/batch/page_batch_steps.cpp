@@ -26,7 +26,14 @@ PageStepFiles PageBatch::planStep(int row)
         files.undoPath = store->undoPath(page.swapId, files.undo.version);
     }
     files.pendingPath = store->pendingStatePath(page.swapId);
+    files.replacedPath = store->statePath(page.swapId);
+    files.retiredPath = store->retiredStatePath(page.swapId);
     planEvictions(files, residentCount() + (loaded ? 0 : 1));
+    if (heldManifest) {
+        files.manifestPath = store->manifestPath();
+        files.manifest = std::move(*heldManifest);
+        heldManifest.reset();
+    }
     return files;
 }
 
@@ -40,6 +47,8 @@ void PageBatch::planEvictions(PageStepFiles& files, int resident)
         } else {
             // Copies: the page stays whole on the GUI thread until its state is in place.
             files.evictions.push_back({i, page.swapId, store->pendingStatePath(page.swapId),
+                                       store->statePath(page.swapId),
+                                       store->retiredStatePath(page.swapId),
                                        page.original.cacheKey(), page.bitonalImage.cacheKey(),
                                        page.original, page.scanOutput.map, page.bitonal});
         }
@@ -85,7 +94,7 @@ void PageBatch::commitStepEdit(PageStepFiles& files)
     BatchPage& page = pageList[files.row];
     if (files.undoWritten) page.undoStack.append(files.undo);
     files.undoWritten = false;
-    trimUndo(page);
+    trimUndo(page, &files.obsolete);
     if (files.stateWritten) {
         if (page.resident && page.original.cacheKey() == files.stateKey &&
             store->commitPendingState(files.swapId))
@@ -111,6 +120,11 @@ void PageBatch::dropStep(PageStepFiles& files)
 void PageBatch::holdPageWrites(bool hold)
 {
     pageWritesHeld = hold;
+    // A manifest no step took is made again, with the pages' state then.
+    if (!hold && heldManifest) {
+        heldManifest.reset();
+        autosave.start();
+    }
 }
 
 }  // namespace Tessivo

@@ -3,6 +3,8 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 
+#include <QFile>
+
 #include <utility>
 
 namespace Tessivo {
@@ -33,6 +35,8 @@ bool PageStepFiles::writeState(const QImage& gray, const std::vector<std::uint8_
 {
     stateWritten = PageSwapStore::writePageStateFile(pendingPath, gray, map, bitonal);
     stateKey = gray.cacheKey();
+    if (stateWritten && PageSwapStore::linkRetiredState(replacedPath, retiredPath))
+        obsolete.append(retiredPath);
     return stateWritten;
 }
 
@@ -41,10 +45,26 @@ void PageStepFiles::writeEvictions()
     for (Eviction& eviction : evictions) {
         eviction.written = PageSwapStore::writePageStateFile(
             eviction.pendingPath, eviction.original, eviction.map, eviction.bitonal);
+        if (eviction.written &&
+            PageSwapStore::linkRetiredState(eviction.statePath, eviction.retiredPath))
+            obsolete.append(eviction.retiredPath);
         eviction.original = QImage();
         std::vector<std::uint8_t>().swap(eviction.map);
         std::vector<std::uint8_t>().swap(eviction.bitonal);
     }
+}
+
+void PageStepFiles::writeManifest()
+{
+    if (manifestPath.isEmpty()) return;
+    PageSwapStore::writeRecoveryManifestFile(manifestPath, manifest.pages, manifest.splitDocPrefix,
+                                             manifest.activePageIndex);
+    manifestPath.clear();
+}
+
+void PageStepFiles::removeFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) QFile::remove(path);
 }
 
 bool isWholePageState(const SwapPageState& state)

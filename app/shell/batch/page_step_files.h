@@ -1,19 +1,23 @@
 // PageStepFiles: the swap-store file work of one page of a long page command, done away from
 // the GUI thread. PageBatch::planStep plans it on the GUI thread: the page's state file to
-// read when the page is evicted, the undo file its edit takes, its pending state file, and
-// the pages to drop so that it fits within the residency limit, with copies of the planes of
-// those whose state file is not current. The step's work (one thread) does it with the
-// functions below; it touches no page of the batch and writes only files of its own: a fresh
-// undo file and pending state files, which only the GUI thread puts in place. PageBatch's
-// takeStepPage, commitStepEvictions, commitStepEdit and dropStep take it back on the GUI
+// read when the page is evicted, the undo file its edit takes, its pending state file, the
+// pages to drop so that it fits within the residency limit, with copies of the planes of
+// those whose state file is not current, and the recovery manifest the batch made meanwhile.
+// The step's work (one thread) does it with the functions below; it touches no page of the
+// batch and writes only files of its own: a fresh undo file, pending state files (which only
+// the GUI thread puts in place), second names of the state files they replace, and the
+// manifest. PageBatch's takeStepPage, commitStepEvictions, commitStepEdit and dropStep take
+// it back on the GUI thread; the files it leaves behind (`obsolete`) go on a later step's
 // thread. Used by the main window's long page commands.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
+#include "core/imaging/qt/swap/recoverable_session.h"
 #include "core/imaging/qt/swap/swap_page_state.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +30,8 @@ struct PageStepFiles {
         int row = -1;
         qint64 swapId = 0;
         QString pendingPath;
+        QString statePath;  // the state file its pending file replaces
+        QString retiredPath;
         // The page's images when planned (QImage::cacheKey): it is dropped only while it
         // still holds them.
         qint64 originalKey = 0;
@@ -47,11 +53,23 @@ struct PageStepFiles {
     QString undoPath;
     PageUndoEntry undo;
     bool undoWritten = false;
-    // The page's new planes: the pending state file, and the new original's cacheKey.
+    // The page's new planes: the pending state file, and the new original's cacheKey; the
+    // state file it replaces and the second name linked to that (PageSwapStore::
+    // linkRetiredState).
     QString pendingPath;
     qint64 stateKey = 0;
     bool stateWritten = false;
+    QString replacedPath;
+    QString retiredPath;
     std::vector<Eviction> evictions;
+    // The recovery manifest PageBatch::checkpoint made while page writes were held (its
+    // pages, prefix and active page); empty `manifestPath` when none waits.
+    QString manifestPath;
+    RecoverableSession manifest;
+    // Files to remove once the step is taken or dropped: the second names of the replaced
+    // state files and the undo files the commit trimmed. Removing a page-sized file frees its
+    // blocks, which is left to a later step's thread (removeFiles).
+    QStringList obsolete;
 
     // The step's thread. When the page was planned evicted, reads its state file and gives
     // `page` (the page's copy) its grey original, display image and plane size from it.
@@ -68,6 +86,10 @@ struct PageStepFiles {
     // The step's thread. Writes each eviction's planes to its pending state file and releases
     // them; a page whose write fails stays resident.
     void writeEvictions();
+    // The step's thread. Writes the waiting recovery manifest, if any.
+    void writeManifest();
+    // Any thread: removes the files at `paths`.
+    static void removeFiles(const QStringList& paths);
 };
 
 // Whether `state` holds a whole page: a grey original and a display image, and a map and a

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tessivo {
 
@@ -36,10 +37,13 @@ double clampZoom(double z)
     return std::clamp(z, kMinZoom, kMaxZoom);
 }
 
-QPixmap displayPixmap(const QImage& image)
+// `shown` when it is `image` as shownImageOf makes it, else `image` converted.
+QPixmap displayPixmap(const QImage& image, QImage shown)
 {
-    return image.isNull() ? QPixmap()
-                          : QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    if (image.isNull()) return QPixmap();
+    if (shown.size() != image.size() || shown.format() != QImage::Format_RGB32)
+        shown = DocumentViewer::shownImageOf(image);
+    return QPixmap::fromImage(std::move(shown));
 }
 
 }  // namespace
@@ -103,7 +107,18 @@ int DocumentViewer::displayedImageWidth() const
     return processed.isNull() ? original.width() : processed.width();
 }
 
+QImage DocumentViewer::shownImageOf(const QImage& image)
+{
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+}
+
 void DocumentViewer::setImages(const QImage& newOriginal, const QImage& newProcessed, bool refit)
+{
+    setImages(newOriginal, newProcessed, refit, QImage(), QImage());
+}
+
+void DocumentViewer::setImages(const QImage& newOriginal, const QImage& newProcessed, bool refit,
+                               QImage originalShown, QImage processedShown)
 {
     const bool sizeChanged = processed.isNull() || newProcessed.size() != processed.size();
     original = newOriginal;
@@ -111,8 +126,8 @@ void DocumentViewer::setImages(const QImage& newOriginal, const QImage& newProce
     selectionItem->hide();
     selecting = false;
     hoveredCard = -1;
-    originalItem->setPixmap(displayPixmap(original));
-    processedItem->setPixmap(displayPixmap(processed));
+    originalItem->setPixmap(displayPixmap(original, std::move(originalShown)));
+    processedItem->setPixmap(displayPixmap(processed, std::move(processedShown)));
     relayout();
     setSmoothScaling(zoom < kSmoothBelowZoom);
 

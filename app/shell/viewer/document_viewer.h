@@ -44,6 +44,13 @@ public:
     // when `refit` is set or the processed size changed (a first page included), unless a
     // later zoom, refit, highlight focus or clear comes first.
     void setImages(const QImage& original, const QImage& processed, bool refit);
+    // setImages with both images already as shownImageOf makes them (on any thread, so that
+    // a long command's GUI thread does not spend tens of milliseconds converting a 300 dpi
+    // page); a null or wrongly sized one is converted here.
+    void setImages(const QImage& original, const QImage& processed, bool refit,
+                   QImage originalShown, QImage processedShown);
+    // `image` as the view shows it (RGB32); null for a null image. Any thread.
+    static QImage shownImageOf(const QImage& image);
     // Back to the empty state at zoom 1; ends a peek without peekOriginalChanged. Keeps the
     // view mode and the tool.
     void clear();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -213,6 +214,45 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
     int steps = 0;
     for (int i = 0; i < kPages; ++i) steps += undoSteps(i);
     EXPECT_EQ(folder.entryList({QStringLiteral("undo_*")}, QDir::Files).size(), steps);
+}
+
+TEST_F(LongPageCommands, AStateFileAStepReplacesIsFreedByTheComputingThread)
+{
+    // Freeing a page-sized file holds the thread that drops its last name for tens of
+    // milliseconds on a filesystem that discards freed blocks: the GUI thread's commit must
+    // only drop a name, and the computing thread the last one.
+    constexpr int kPages = 16;
+    addTextPages(kPages);
+    Access::batch(*window).evictResident(0);
+    QList<QImage> stored;
+    for (int i = 0; i < kPages; ++i) {
+        Tessivo::SwapPageState state;
+        stored.append(store().loadPageState(page(i).swapId, state) ? state.gray : QImage());
+    }
+    int committed = 0;
+    QObject::connect(&Access::batch(*window), &Tessivo::PageBatch::pageChanged, window.get(),
+                     [&](int row) {
+                         if (stored[row].isNull()) return;
+                         ++committed;
+                         Tessivo::SwapPageState old;
+                         EXPECT_TRUE(Tessivo::PageSwapStore::loadPageStateFile(
+                             store().retiredStatePath(page(row).swapId), old))
+                             << row;
+                         EXPECT_EQ(old.gray, stored[row]) << row;
+                     });
+    start("onApplyToAllPages");
+    waitWhileBusy();
+    QThreadPool::globalInstance()->waitForDone();
+
+    EXPECT_GE(committed, kPages - Tessivo::kMaxResidentPages);
+    const QDir folder(store().sessionFolder());
+    EXPECT_TRUE(folder.entryList({QStringLiteral("retired_*")}, QDir::Files).isEmpty());
+    for (int i = 0; i < kPages; ++i) {
+        if (stored[i].isNull()) continue;
+        Tessivo::SwapPageState state;
+        ASSERT_TRUE(store().loadPageState(page(i).swapId, state)) << i;
+        EXPECT_EQ(state.gray.size(), QSize(page(i).pageWidth, page(i).pageHeight)) << i;
+    }
 }
 
 TEST_F(LongPageCommands, AnotherCommandIsRefusedWhileOneRuns)

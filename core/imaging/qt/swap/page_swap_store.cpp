@@ -238,10 +238,12 @@ bool PageSwapStore::adoptSession(const QString& folder, qint64 maxKeptId,
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         quint64 number = 0;
         // A pending state file was never put in place: the state file beside it is the page's.
-        bool remove = (name.startsWith(QStringLiteral("undo_"), Qt::CaseInsensitive) &&
-                       name.endsWith(QStringLiteral(".tqraw"), Qt::CaseInsensitive)) ||
-                      (name.startsWith(QStringLiteral("pending_"), Qt::CaseInsensitive) &&
-                       name.endsWith(QStringLiteral(".tqpage"), Qt::CaseInsensitive));
+        // A retired one names a state file replaced since, or the state file itself.
+        const bool sideState = (name.startsWith(QStringLiteral("pending_"), Qt::CaseInsensitive) ||
+                                name.startsWith(QStringLiteral("retired_"), Qt::CaseInsensitive)) &&
+                               name.endsWith(QStringLiteral(".tqpage"), Qt::CaseInsensitive);
+        bool remove = sideState || (name.startsWith(QStringLiteral("undo_"), Qt::CaseInsensitive) &&
+                                    name.endsWith(QStringLiteral(".tqraw"), Qt::CaseInsensitive));
         if (!remove && !keepIds.isEmpty()) {
             const bool numbered = parse_numbered_name(name, QStringLiteral("pristine_"),
                                                       QStringLiteral(".tqraw"), number) ||
@@ -264,6 +266,7 @@ void PageSwapStore::removePageFiles(qint64 id)
     QFile::remove(colourLayersPath(id));
     QFile::remove(statePath(id));
     QFile::remove(pendingStatePath(id));
+    QFile::remove(retiredStatePath(id));
     const QDir dir(folder);
     const QString undoPattern = QStringLiteral("undo_%1_*.tqraw").arg(id);
     for (const QString& name :

@@ -8,6 +8,7 @@
 //   "pristine_%1.tqraw"  grey page as it came in          (writeRawGray / readRawGray)
 //   "state_%1.tqpage"    working state                     (savePageState, saveBitonalState)
 //   "pending_%1.tqpage"  working state written aside       (writePageStateFile)
+//   "retired_%1.tqpage"  second name of a replaced state    (linkRetiredState)
 //   "undo_%1_%2.tqraw"   grey image before edit %2         (writeRawGray / readRawGray)
 //   "orig_%1.jpg"        colour or grey original, JPEG 90  (saveOriginalJpeg)
 //   "layers_%1.bin"      coded colour layers of a page     (saveColourLayers)
@@ -107,6 +108,16 @@ public:
     bool commitPendingState(qint64 id);
     // Removes the pending file of `id`, when there is one.
     void removePendingState(qint64 id);
+    // A second name for the state file of `id`, linked by another thread before the owner
+    // replaces the state file (commitPendingState) and removed by that thread afterwards: the
+    // replace then only drops a name, and the old file's blocks are freed away from the
+    // owner's thread (on a filesystem that discards freed blocks, freeing a page's file
+    // takes tens of milliseconds).
+    QString retiredStatePath(qint64 id) const;
+    // Any thread: makes `retiredPath` a second name of the file at `statePath` (a file left
+    // at `retiredPath` is replaced). False, linking nothing, for an empty path, a missing
+    // state file or a filesystem without hard links.
+    static bool linkRetiredState(const QString& statePath, const QString& retiredPath);
     // Batch form: only the 1-bit plane. False unless `bitonal` holds width x height bytes
     // and both sides are in 1..32768, and on any write failure.
     bool saveBitonalState(qint64 id, const std::vector<uint8_t>& bitonal, int width, int height);
@@ -142,6 +153,11 @@ public:
     // session folder or on a write failure (the previous manifest stays).
     bool writeRecoveryManifest(const QList<RecoverablePage>& pages, const QString& splitDocPrefix,
                                int activePageIndex);
+    // writeRecoveryManifest on the file at `path` (manifestPath()), for any thread: a long
+    // command's thread writes the manifest its owner made while the command runs, so that
+    // the owner never waits for the disk to take it. False for an empty path.
+    static bool writeRecoveryManifestFile(const QString& path, const QList<RecoverablePage>& pages,
+                                          const QString& splitDocPrefix, int activePageIndex);
     void removeRecoveryManifest();
     // Reads the manifest of any session folder. False, with `out` unchanged, when the file
     // is missing, larger than 64 MiB, holds more than 4096 JSON values for each page with

@@ -167,6 +167,21 @@ void PageSwapStore::removePendingState(qint64 id)
     if (!pending.isEmpty()) QFile::remove(pending);
 }
 
+QString PageSwapStore::retiredStatePath(qint64 id) const
+{
+    return sessionFile(QStringLiteral("retired_%1.tqpage").arg(id));
+}
+
+bool PageSwapStore::linkRetiredState(const QString& statePath, const QString& retiredPath)
+{
+    if (statePath.isEmpty() || retiredPath.isEmpty()) return false;
+    const std::filesystem::path target = retiredPath.toStdU16String();
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    std::filesystem::create_hard_link(statePath.toStdU16String(), target, error);
+    return !error;
+}
+
 void PageSwapStore::removeUndo(qint64 id, qint64 version)
 {
     const QString path = undoPath(id, version);

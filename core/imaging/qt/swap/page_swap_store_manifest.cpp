@@ -168,10 +168,16 @@ RecoverablePage page_from_json(const QJsonObject& object, qint64 id)
 bool PageSwapStore::writeRecoveryManifest(const QList<RecoverablePage>& pages,
                                           const QString& splitDocPrefix, int activePageIndex)
 {
-    const QString path = manifestPath();
+    return writeRecoveryManifestFile(manifestPath(), pages, splitDocPrefix, activePageIndex);
+}
+
+bool PageSwapStore::writeRecoveryManifestFile(const QString& path,
+                                              const QList<RecoverablePage>& pages,
+                                              const QString& splitDocPrefix, int activePageIndex)
+{
     if (path.isEmpty()) return false;
     if (pages.isEmpty()) {
-        removeRecoveryManifest();
+        QFile::remove(path);
         return true;
     }
     QJsonArray pageArray;
