@@ -18,7 +18,7 @@
 //                          --suppress-bleed;
 //   both with the system OCR and, when the runtime and the models are there
 //   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine
-//   (the full-cleanup job on 10 and 44 sheets: memory against page count);
+//   (the full-cleanup job on 10, 44, 132 and 500 sheets: memory against page count);
 //   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores>;
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
 //                          as files (memory against page count);
@@ -372,6 +372,8 @@ BENCHMARK(Degraded_Default_Neural)->Unit(benchmark::kSecond)->Iterations(1)->Use
 BENCHMARK(Degraded_FullCleanup_Neural)
     ->Arg(10)
     ->Arg(44)
+    ->Arg(132)
+    ->Arg(500)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
