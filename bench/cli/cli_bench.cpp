@@ -13,12 +13,13 @@
 //
 // On the degraded office scans (bench/cli/degraded_set.h: 44 sheets, JPEG, one PDF that
 // both tools read):
-//   Degraded_Default:      tessivo-cli --format pdfa --ocr --deskew;
+//   Degraded_Default:      tessivo-cli --format pdfa --ocr --deskew (with the system OCR on
+//                          10, 44 and 132 sheets: memory against page count);
 //   Degraded_FullCleanup:  the same with --auto-orient --clean-borders --remove-punch-holes
 //                          --suppress-bleed;
 //   both with the system OCR and, when the runtime and the models are there
 //   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine
-//   (the full-cleanup job on 10 and 44 sheets: memory against page count);
+//   (the full-cleanup job on 10, 44, 132 and 500 sheets: memory against page count);
 //   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores>;
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
 //                          as files (memory against page count);
@@ -278,7 +279,8 @@ void runTessivoDegraded(benchmark::State& state, const std::string& name,
 
 void Degraded_Default_TessivoCli(benchmark::State& state)
 {
-    runTessivoDegraded(state, "degraded-default", kDefaultJob);
+    const int pages = int(state.range(0));
+    runTessivoDegraded(state, "degraded-default-" + std::to_string(pages), kDefaultJob, pages);
 }
 
 void Degraded_FullCleanup_TessivoCli(benchmark::State& state)
@@ -362,7 +364,13 @@ BENCHMARK(NoOcrJob_TessivoCli)
     ->Iterations(1)
     ->UseManualTime();
 
-BENCHMARK(Degraded_Default_TessivoCli)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_Default_TessivoCli)
+    ->Arg(10)
+    ->Arg(44)
+    ->Arg(132)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK(Degraded_FullCleanup_TessivoCli)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
@@ -372,6 +380,8 @@ BENCHMARK(Degraded_Default_Neural)->Unit(benchmark::kSecond)->Iterations(1)->Use
 BENCHMARK(Degraded_FullCleanup_Neural)
     ->Arg(10)
     ->Arg(44)
+    ->Arg(132)
+    ->Arg(500)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
