@@ -42,6 +42,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
     // The step whose files are written but not yet taken: a cancelled run removes them.
     auto pending = std::make_shared<std::shared_ptr<PageStepFiles>>();
     // The files the steps taken so far left behind; the next step's thread removes them.
+    // Shared without a lock: a step's work and the GUI thread's updates never run at once.
     auto obsolete = std::make_shared<QStringList>();
     TessivoCore::Pipeline::Scanner* engine = scanner.get();
 
