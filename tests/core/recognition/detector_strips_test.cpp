@@ -101,13 +101,12 @@ TEST_P(StitchedMapTest, EqualsTheWholeInputsMapFromStripsOfOneShape)
         EXPECT_EQ(columns, kColumns);
     }
 
-    // The whole input in one strip of its own height is the map without seams.
-    const int wholeRows = (c.height + 31) / 32 * 32;
+    // The map of the whole input, unpadded, in one run: the detector's first plane of it.
+    std::vector<float> plane(3 * pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        plane[i] = (pixels[i] / 255.0f - 0.485f) / 0.229f;
     LocalDetector whole(c.factor);
-    const ImageBuffer<float> reference =
-        stitch_detector_map(input, {wholeRows, kColumns, 0}, std::ref(whole), error);
-    ASSERT_TRUE(error.empty()) << error;
-    ASSERT_EQ(whole.shapes.size(), 1u);
+    const ImageView<const float> reference = whole(plane.data(), c.height, kWidth);
 
     ASSERT_EQ(stitched.width, (kWidth + c.factor - 1) / c.factor);
     ASSERT_EQ(stitched.height, (c.height + c.factor - 1) / c.factor);
@@ -116,7 +115,7 @@ TEST_P(StitchedMapTest, EqualsTheWholeInputsMapFromStripsOfOneShape)
     int wrong = 0;
     for (int y = 0; y < stitched.height; ++y)
         for (int x = 0; x < stitched.width; ++x) {
-            const float got = stitched.view().row(y)[x], want = reference.view().row(y)[x];
+            const float got = stitched.view().row(y)[x], want = reference.row(y)[x];
             if (std::abs(got - want) > 1e-3f * std::max(1.0f, std::abs(want)) && wrong++ < 3)
                 ADD_FAILURE() << "map row " << y << " column " << x << ": " << got << " != " << want;
         }
