@@ -81,8 +81,9 @@ ImageBuffer<float> stitch_detector_map(const GrayView& input, const DetectorStri
         return {};
     }
     if (!shape_acceptable(shape)) {
-        error = "detector strips need rows, columns and overlap in multiples of 32, the overlap "
-                "below the rows";
+        error =
+            "detector strips need rows, columns and overlap in multiples of 32, the overlap "
+            "below the rows";
         return {};
     }
     if (input.width > shape.columns) {

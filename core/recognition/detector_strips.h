@@ -35,7 +35,8 @@ std::vector<int> detector_strip_starts(int inputRows, const DetectorStripShape& 
 // strip's shape), owned by the caller and alive during the call. Returns the strip's map,
 // which must stay valid until the next call; an empty view means the model gave no map.
 // May raise; the exception leaves stitch_detector_map unchanged.
-using DetectorStripRun = std::function<ImageView<const float>(float* tensor, int rows, int columns)>;
+using DetectorStripRun =
+    std::function<ImageView<const float>(float* tensor, int rows, int columns)>;
 
 // The probability map of the whole 8-bit `input`, stitched from the maps `run` gives for the
 // strips of detector_strip_starts(input.height, shape). Each strip's tensor holds the input

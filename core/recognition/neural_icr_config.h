@@ -20,13 +20,15 @@ struct NeuralIcrConfig {
     float handwritingThreshold = 0.82f;   // mean line confidence below this: candidate
     std::int32_t detectorDpi = 160;       // detector working resolution
     std::int32_t detectorMaxSide = 2400;  // longest detector input side, pixels
-    std::int32_t detectorStripRows = 672;    // detector input rows per model run, a multiple of 32
-    std::int32_t detectorStripOverlap = 64;  // fewest rows neighbouring strips share, ditto
     float mapThreshold = 0.3f;            // probability-map threshold (strictly above = text)
     float boxScoreThreshold = 0.55f;      // minimum mean probability of a box
     float unclipRatio = 1.6f;             // box expansion ratio
     std::int32_t recBatchSize = 8;        // line crops per recogniser run
     float minWordConfidence = 0.3f;       // words read below this are dropped
+    // Detector input rows per model run, and the fewest rows neighbouring runs share: both
+    // multiples of 32 (detector_strips.h).
+    std::int32_t detectorStripRows = 672;
+    std::int32_t detectorStripOverlap = 64;
 };
 
 }  // namespace TessivoCore

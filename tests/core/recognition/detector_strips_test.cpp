@@ -92,8 +92,7 @@ TEST_P(StitchedMapTest, EqualsTheWholeInputsMapFromStripsOfOneShape)
     EXPECT_EQ(detector_strip_starts(c.height, shape), c.starts);
     LocalDetector strips(c.factor);
     std::string error;
-    const ImageBuffer<float> stitched =
-        stitch_detector_map(input, shape, std::ref(strips), error);
+    const ImageBuffer<float> stitched = stitch_detector_map(input, shape, std::ref(strips), error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_EQ(strips.shapes.size(), c.starts.size());
     for (const auto& [rows, columns] : strips.shapes) {
@@ -117,19 +116,20 @@ TEST_P(StitchedMapTest, EqualsTheWholeInputsMapFromStripsOfOneShape)
         for (int x = 0; x < stitched.width; ++x) {
             const float got = stitched.view().row(y)[x], want = reference.row(y)[x];
             if (std::abs(got - want) > 1e-3f * std::max(1.0f, std::abs(want)) && wrong++ < 3)
-                ADD_FAILURE() << "map row " << y << " column " << x << ": " << got << " != " << want;
+                ADD_FAILURE() << "map row " << y << " column " << x << ": " << got
+                              << " != " << want;
         }
     EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, StitchedMapTest,
-    ::testing::Values(
-        StitchCase{"BelowOneStrip", 200, 256, 64, 1, {0}},
-        StitchCase{"ExactlyOneStrip", 256, 256, 64, 1, {0}},
-        StitchCase{"SeveralStripsAndARemainder", 1000, 256, 64, 1, {0, 192, 384, 576, 768}},
-        StitchCase{"StripsSpreadUnevenly", 700, 256, 64, 1, {0, 160, 288, 448}},
-        StitchCase{"HalfSizeMap", 1000, 256, 64, 2, {0, 192, 384, 576, 768}}),
+    ::testing::Values(StitchCase{"BelowOneStrip", 200, 256, 64, 1, {0}},
+                      StitchCase{"ExactlyOneStrip", 256, 256, 64, 1, {0}},
+                      StitchCase{
+                          "SeveralStripsAndARemainder", 1000, 256, 64, 1, {0, 192, 384, 576, 768}},
+                      StitchCase{"StripsSpreadUnevenly", 700, 256, 64, 1, {0, 160, 288, 448}},
+                      StitchCase{"HalfSizeMap", 1000, 256, 64, 2, {0, 192, 384, 576, 768}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectCase {
@@ -166,8 +166,8 @@ TEST(StitchedMap, RejectsShapesAndMapsThatCannotBeStitched)
     // A model that gives no map is no error: the page simply has no text.
     std::string error = "stale";
     const auto none = [](float*, int, int) { return ImageView<const float>{}; };
-    EXPECT_TRUE(stitch_detector_map({pixels.data(), 64, 600, 64}, {256, 64, 64}, none, error)
-                    .empty());
+    EXPECT_TRUE(
+        stitch_detector_map({pixels.data(), 64, 600, 64}, {256, 64, 64}, none, error).empty());
     EXPECT_TRUE(error.empty()) << error;
 }
 
