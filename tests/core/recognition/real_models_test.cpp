@@ -96,14 +96,15 @@ TEST(RealModels, LinesAcrossDetectorStripSeamsComeBackWhole)
     const auto engine = TessivoTest::make_test_engine(models + "/ppocr_det.onnx", "", {}, 0);
     const NeuralIcrConfig& config = engine->state().config;
 
-    // At 160 dpi an A4 page is the detector's input itself, so its seams lie where the strips
-    // of that input put them: a body line on the first, a heading on the second.
+    // At 160 dpi the page is the detector's input itself, three strips tall with the least
+    // overlap: a body line lies on the first seam, a heading on the second.
     TessivoTest::ensure_gui_application();
-    QImage image(1312, 1856, QImage::Format_Grayscale8);
+    QImage image(1312, 3 * config.detectorStripRows - 2 * config.detectorStripOverlap,
+                 QImage::Format_Grayscale8);
     image.fill(255);
     const std::vector<int> starts = detector_strip_starts(
         image.height(), {config.detectorStripRows, image.width(), config.detectorStripOverlap});
-    ASSERT_GE(starts.size(), 3u);
+    ASSERT_EQ(starts.size(), 3u);
     const auto seam = [&](std::size_t k) {
         return (starts[k - 1] + config.detectorStripRows + starts[k]) / 2;
     };
