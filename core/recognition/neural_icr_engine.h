@@ -64,11 +64,14 @@ public:
 
     // Detects the text lines of the prepared 8-bit `page` at `dpi` (horizontal, dots per
     // inch; <= 0 means no resolution limit). On return *scaleX and *scaleY hold the
-    // factors from page pixels to detector-input pixels; the model's run time is added to
-    // *inferMs. Boxes are in detector-input pixels, in reading order; empty when the page
-    // fails the plane input rule or the map has fewer than two dimensions.
+    // factors from page pixels to detector-input pixels; the model's run times are added to
+    // *inferMs. The model sees the input in strips of config.detectorStripRows rows (one
+    // turn of detectorGate each) and boxes come from their stitched map
+    // (detector_strips.h). Boxes are in detector-input pixels, in reading order; empty
+    // when the page fails the plane input rule or the map has fewer than two dimensions.
     // Raises the runtime's exception when a runtime call fails, and std::runtime_error
-    // when the detector's map is not float or holds fewer values than its shape says.
+    // when the detector's map is not float, holds fewer values than its shape says, or
+    // cannot be stitched (a map size that is no whole fraction of the strip's).
     std::vector<DetectedTextBox> run_detector(const GrayView& page, float dpi, float* scaleX,
                                               float* scaleY, double* inferMs) const;
 
