@@ -48,9 +48,10 @@ struct NeuralIcrEngineState {
     // One detection at a time: a detection's tensors are the largest the engine holds.
     mutable std::mutex detectorGate;
     // Pages between conditioning and their cut lines (recognize_page): each holds its
-    // conditioned copy and, at the detector, its input tensor, some 50 MB for an A4 page at
-    // 300 dpi. Two keep the detector busy: one is conditioned or cut while the other is
-    // detected; further callers wait for a slot holding nothing of their page.
+    // conditioned copy and, at the detector, its resized input, one strip's tensor and the
+    // stitched map, some 35 MB for an A4 page at 300 dpi. Two keep the detector busy: one is
+    // conditioned or cut while the other is detected; further callers wait for a slot
+    // holding nothing of their page.
     static constexpr std::ptrdiff_t kDetectionSlots = 2;
     mutable std::counting_semaphore<> detectionSlots{kDetectionSlots};
 };
