@@ -20,21 +20,21 @@ inline constexpr int kDetectorStripAlign = 32;
 // Rows and columns of every strip, and the fewest rows two neighbouring strips share. All
 // three are multiples of kDetectorStripAlign, overlap < rows.
 struct DetectorStripShape {
-    int rows = 640;
+    int rows = 672;
     int columns = 32;
     int overlap = 64;
 };
 
 // First input rows of the strips covering `inputRows` rows (> 0): one strip when it fits,
 // else the fewest strips that overlap by at least shape.overlap, spread evenly, each start
-// a multiple of kDetectorStripAlign; the last strip ends at inputRows rounded up to that
+// a multiple of kDetectorStripAlign, the last one ending at inputRows rounded up to that
 // multiple. Empty when the shape breaks its rules or inputRows < 1.
 std::vector<int> detector_strip_starts(int inputRows, const DetectorStripShape& shape);
 
 // Runs the detector on one strip: `tensor` is 1 x 3 x rows x columns planar floats (the
 // strip's shape), owned by the caller and alive during the call. Returns the strip's map,
 // which must stay valid until the next call; an empty view means the model gave no map.
-// May raise; the exception leaves stitch_detector_map unchanged.
+// May raise; the exception passes through stitch_detector_map.
 using DetectorStripRun =
     std::function<ImageView<const float>(float* tensor, int rows, int columns)>;
 
@@ -45,7 +45,7 @@ using DetectorStripRun =
 // middles of its overlaps with its neighbours, so every map row comes from the strip that
 // sees most around it. A strip map may be smaller than the strip by a whole factor on each
 // axis that divides kDetectorStripAlign; the page map is then smaller by the same factors
-// (input.width / fx by ceil(input.height / fy)).
+// (ceil(input.width / fx) by ceil(input.height / fy)).
 // Returns the map. An empty map with `error` empty: `run` gave no map. An empty map with
 // `error` set: the input fails the plane input rule, its width exceeds shape.columns, the
 // shape breaks its rules, or a strip map's size is not a whole fraction of the strip or
