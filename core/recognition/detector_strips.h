@@ -20,7 +20,7 @@ inline constexpr int kDetectorStripAlign = 32;
 // Rows and columns of every strip, and the fewest rows two neighbouring strips share. All
 // three are multiples of kDetectorStripAlign, overlap < rows.
 struct DetectorStripShape {
-    int rows = 672;
+    int rows = 704;
     int columns = 32;
     int overlap = 64;
 };
