@@ -335,8 +335,10 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
         const char* name;
         int cancelAfter;  // pages done before a close the user cancels; 0: runs to its end
     };
-    const Row rows[] = {{"finished", 0}, {"cancelled", 4}};
-    constexpr int kPages = 16;  // beyond the resident limit: steps evict pages
+    const Row rows[] = {{"finished", 0}, {"cancelled", 8}};
+    // Beyond the resident limit, so that steps evict pages; the last page is straight, so
+    // that the last step changes nothing and the last checkpoint is left to the run's end.
+    constexpr int kPages = 16;
     for (const Row& row : rows) {
         window = std::make_unique<Tessivo::MainWindow>();
         addTextPages(kPages);
@@ -346,9 +348,19 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
         batch.autosaveTimer().setInterval(0);
         batch.evictResident(0);
         window->show();
-        bool manifestDuringRun = false;
-        QObject::connect(&batch, &Tessivo::PageBatch::pageChanged, window.get(),
-                         [&] { manifestDuringRun |= QFile::exists(swap.manifestPath()); });
+        QList<qint64> ids;
+        for (int i = 0; i < kPages; ++i) ids.append(page(i).swapId);
+        // Between steps the manifest on disk is a step thread's, from an earlier checkpoint.
+        int manifestsDuringRun = 0;
+        QObject::connect(&batch, &Tessivo::PageBatch::pageChanged, window.get(), [&] {
+            Tessivo::RecoverableSession onDisk;
+            if (!QFile::exists(swap.manifestPath())) return;
+            ++manifestsDuringRun;
+            ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(swap.sessionFolder(), onDisk));
+            QList<qint64> named;
+            for (const Tessivo::RecoverablePage& entry : onDisk.pages) named.append(entry.swapId);
+            EXPECT_EQ(named, ids) << row.name;
+        });
         QTimer closer;
         closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -358,7 +370,7 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
             window->close();
         });
         if (row.cancelAfter > 0) closer.start();
-        ASSERT_TRUE(start("onApplyToAllPages")) << row.name;
+        ASSERT_TRUE(start("onAutoDeskewAll")) << row.name;
         waitWhileBusy();
         closer.stop();
         while (batch.autosaveTimer().isActive()) QCoreApplication::processEvents();
@@ -367,12 +379,12 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
         for (int i = 0; i < kPages; ++i) done += undoSteps(i);
         if (row.cancelAfter > 0) {
             EXPECT_TRUE(window->isVisible()) << row.name;
-            EXPECT_GE(done, row.cancelAfter) << row.name;
-            EXPECT_LT(done, kPages) << row.name;
+            EXPECT_GE(done, 5) << row.name;  // pages 1, 2, 4, 5 and 7
+            EXPECT_LT(done, 10) << row.name;
         } else {
-            EXPECT_EQ(done, kPages) << row.name;
+            EXPECT_EQ(done, 10) << row.name;  // every page but the straight third
         }
-        EXPECT_TRUE(manifestDuringRun) << row.name;
+        EXPECT_GT(manifestsDuringRun, 0) << row.name;
         Tessivo::RecoverableSession written;
         ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(swap.sessionFolder(), written))
             << row.name;
@@ -387,6 +399,7 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
             EXPECT_EQ(entry.tMedium, page(i).tMedium) << row.name << " page " << i;
             EXPECT_EQ(entry.currentThreshold, page(i).currentThreshold)
                 << row.name << " page " << i;
+            EXPECT_EQ(entry.scanTurns, page(i).scanTurns) << row.name << " page " << i;
             EXPECT_FALSE(page(i).dirty) << row.name << " page " << i;
             if (!page(i).resident) continue;
             Tessivo::SwapPageState state;
@@ -408,8 +421,8 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
             const Tessivo::BatchPage& back = resumed.pages()[i];
             EXPECT_EQ(back.original, page(i).original) << row.name << " page " << i;
             EXPECT_EQ(back.bitonal, page(i).bitonal) << row.name << " page " << i;
-            EXPECT_EQ(back.currentThreshold, page(i).currentThreshold)
-                << row.name << " page " << i;
+            EXPECT_EQ(back.currentThreshold, page(i).currentThreshold) << row.name << " page " << i;
+            EXPECT_EQ(back.scanTurns, page(i).scanTurns) << row.name << " page " << i;
         }
     }
 }

@@ -14,8 +14,7 @@ namespace TessivoTest {
 
 Tessivo::RecoverableSession crashedCopyOf(const Tessivo::PageSwapStore& store)
 {
-    const QString folder =
-        QString::fromStdString(make_temp_dir("TessivoSwap_crashed").string());
+    const QString folder = QString::fromStdString(make_temp_dir("TessivoSwap_crashed").string());
     const QDir from(store.sessionFolder());
     for (const QString& name : from.entryList(QDir::Files))
         EXPECT_TRUE(QFile::copy(from.filePath(name), QDir(folder).filePath(name)))
