@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/page_planes.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/adapters/page_cleanup_adapters.h"
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
@@ -8,6 +9,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 
@@ -122,7 +124,8 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     EXPECT_FALSE(QFile::exists(store().originalJpegPath(page.swapId)));
 
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    Tessivo::BatchThumbnailList* list =
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->item(0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignBottom));
@@ -130,9 +133,9 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • AVX2: \\d+\\.\\d ms$"))
-                    .match(Access::engineStatusLabel(*window)->text())
+                    .match(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text())
                     .hasMatch())
-        << Access::engineStatusLabel(*window)->text().toStdString();
+        << TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text().toStdString();
 }
 
 TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
@@ -142,7 +145,7 @@ TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
     ASSERT_EQ(pages().size(), 2);
     EXPECT_EQ(pages()[1].swapId, 2);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 2);
 }
 
 TEST_F(PageIntake, RefusedPagesAddNothing)
@@ -165,7 +168,7 @@ TEST_F(PageIntake, RefusedPagesAddNothing)
         window->statusBar()->clearMessage();
         EXPECT_FALSE(add(c.image, c.fromImport));
         EXPECT_TRUE(pages().isEmpty());
-        EXPECT_EQ(Access::thumbnailList(*window)->count(), 0);
+        EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 0);
         EXPECT_EQ(store().lastSwapId, 0);
         EXPECT_EQ(statusMessage(), c.status);
     }
@@ -294,7 +297,7 @@ TEST_F(PageIntake, MakeScanParametersFollowsStyleAndStroke)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << ", stroke " << c.stroke);
-        const TessivoCore::ScanParameters p = Access::makeScanParameters(c.style, c.stroke);
+        const TessivoCore::ScanParameters p = Tessivo::pageScanParameters(c.style, c.stroke);
         EXPECT_EQ(p.sigma, 0.0f);
         EXPECT_EQ(p.gaborKernel.size(), 49u);
         EXPECT_EQ(p.contourRebuild, c.contourRebuild);
@@ -327,9 +330,9 @@ TEST_F(PageIntake, RebinarizeBurnsRedactionsClippedToThePage)
     EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • \\d+\\.\\d\\d ms • AVX2$"))
-                    .match(Access::engineStatusLabel(*window)->text())
+                    .match(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text())
                     .hasMatch())
-        << Access::engineStatusLabel(*window)->text().toStdString();
+        << TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text().toStdString();
 }
 
 TEST_F(PageIntake, ReprocessTakesTheNewMediumLevelUnlessTheThresholdIsKept)
@@ -390,8 +393,8 @@ TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
     Access::reenhancePage(*window, 0, false);
 
     TessivoCore::Pipeline::Scanner engine;
-    const ScanOutput expected =
-        engine.scan(Tessivo::grayViewOf(page.original), page.dpi, Access::makeScanParameters(2, 2));
+    const ScanOutput expected = engine.scan(Tessivo::grayViewOf(page.original), page.dpi,
+                                            Tessivo::pageScanParameters(2, 2));
     EXPECT_EQ(page.scanOutput.map, expected.map);
     EXPECT_NE(page.scanOutput.map, crispMap);
     EXPECT_EQ(page.currentThreshold, expected.tMedium);

@@ -1,4 +1,5 @@
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include "app/shell/viewer/document_viewer.h"
 
@@ -69,7 +70,8 @@ TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
     EXPECT_TRUE(prompts.menus().isEmpty());
 
     addPages(1);
-    Tessivo::DocumentViewer* viewer = Access::viewer(*window);
+    Tessivo::DocumentViewer* viewer =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas");
     viewer->setImages(pages()[0].original, pages()[0].bitonalImage, false);
     viewer->setZoom(2.0);
     QSignalSpy zoom(viewer, &Tessivo::DocumentViewer::zoomChanged);
@@ -86,14 +88,12 @@ TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
     EXPECT_DOUBLE_EQ(zoom[0][0].toDouble(), 1.0);
 
     // The entry turns the peek on; the next menu shows it on (through the peek button).
-    auto* peekButton = new QToolButton(window.get());
-    peekButton->setCheckable(true);
-    Access::peekButton(*window) = peekButton;
     QSignalSpy peek(viewer, &Tessivo::DocumentViewer::peekOriginalChanged);
     prompts.chooseMenuEntry(QStringLiteral("Peek Original Grayscale (Space)"));
     Access::showCanvasContextMenu(*window, QPoint(300, 200));
     ASSERT_EQ(peek.count(), 1);
     EXPECT_TRUE(peek[0][0].toBool());
+    EXPECT_TRUE(TessivoTest::windowPart<QToolButton>(*window, "peekButton")->isChecked());
     prompts.chooseMenuEntry(QString());
     Access::showCanvasContextMenu(*window, QPoint(300, 200));
     EXPECT_TRUE(

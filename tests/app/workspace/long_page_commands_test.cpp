@@ -7,6 +7,7 @@
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/support/desktop/crashed_session_copy.h"
 #include "tests/support/desktop/event_loop_probe.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,9 @@ TEST_F(LongPageCommands, TheWindowKeepsProcessingEventsThroughAHundredPageComman
             EXPECT_TRUE(status().startsWith(QString::fromUtf8(row.prefix)) &&
                         status().contains(QStringLiteral("to all 100 pages")))
                 << status().toStdString();
-        EXPECT_FALSE(Access::watchProgressBar(*window)->isVisible()) << row.name;
+        EXPECT_FALSE(
+            TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isVisible())
+            << row.name;
     }
     for (int i = 0; i < 100; ++i) EXPECT_EQ(undoSteps(i), i % 3 == 0 ? 1 : 2) << i;
 }
@@ -292,7 +295,7 @@ TEST_F(LongPageCommands, ClosingTheWindowCancelsTheRunLeavingEachPageDoneOrUntou
     QTimer closer;
     closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (Access::watchProgressBar(*window)->value() < 3) return;
+        if (TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->value() < 3) return;
         closer.stop();
         window->close();
     });
@@ -364,7 +367,9 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
         QTimer closer;
         closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (Access::watchProgressBar(*window)->value() < row.cancelAfter) return;
+            if (TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->value() <
+                row.cancelAfter)
+                return;
             closer.stop();
             prompts.answer(QStringLiteral("Cancel"));
             window->close();

@@ -1,4 +1,5 @@
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include <QFile>
 #include <QLabel>
@@ -65,7 +66,7 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
 {
     addPages(5);
     select({1});
-    Access::moveUpButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchMoveUpButton")->click();
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
     EXPECT_EQ(selectedRows(), QList<int>{0});
 
@@ -73,7 +74,7 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
 
     select({2, 3});
-    Access::moveDownButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchMoveDownButton")->click();
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
     EXPECT_EQ(selectedRows(), QList<int>({3, 4}));
     Access::onMoveSelectedPagesDown(*window);  // already last
@@ -104,7 +105,8 @@ TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
     EXPECT_TRUE(QFile::exists(store().pristinePath(keptId)));
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(list()->item(2)->text(), QStringLiteral("✂ Invoices\n3 • D"));
-    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 Pages • 2 Docs"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
+              QStringLiteral("4 Pages • 2 Docs"));
 }
 
 TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
@@ -141,11 +143,12 @@ TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
     addPages(3);
     pages()[1].splitBefore = true;
     select({0, 1, 2});
-    Access::deleteButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchDeleteButton")->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
+              QStringLiteral("Batch cleared • Ready"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
@@ -170,14 +173,16 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
 
     prompts.answer(QStringLiteral("Yes"));
     Access::batch(*window).autosaveTimer().start();
-    Access::clearAllButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchClearAllButton")->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_FALSE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_FALSE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_FALSE(QFile::exists(store().pristinePath(id)));
-    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("0 Pages"));
-    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
+              QStringLiteral("0 Pages"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
+              QStringLiteral("Batch cleared • Ready"));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("All pages cleared from batch queue."));
 }

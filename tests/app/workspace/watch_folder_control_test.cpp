@@ -5,6 +5,7 @@
 #include "app/intake/watch/batch_worker.h"
 #include "app/tools/watch_folder/watch_folder_dialog.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_environment.h"
 
@@ -41,8 +42,14 @@ protected:
         std::filesystem::create_directory(root / "intake");
     }
 
-    Tessivo::BatchWorker& worker() { return *Access::batchWorker(*window); }
-    QPushButton& button() { return *Access::watchButton(*window); }
+    Tessivo::BatchWorker& worker()
+    {
+        return *TessivoTest::windowPart<Tessivo::BatchWorker>(*window);
+    }
+    QPushButton& button()
+    {
+        return *TessivoTest::windowPart<QPushButton>(*window, "watchFolderButton");
+    }
     QString status() { return window->statusBar()->currentMessage(); }
 
     // The next settings dialog gets these folders typed and is saved, or is cancelled.
@@ -105,7 +112,7 @@ TEST_F(WatchFolderControl, FirstClickConfiguresThenWatchesAndReportsTheJob)
             .match(status())
             .hasMatch())
         << status().toStdString();
-    EXPECT_TRUE(Access::watchProgressBar(*window)->isHidden());
+    EXPECT_TRUE(TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isHidden());
     EXPECT_TRUE(std::filesystem::exists(root / "output" / "waiting_1bit.pdf"));
 
     button().click();
@@ -207,17 +214,17 @@ TEST_F(WatchFolderControl, SavedSettingsAreShownNextTimeAndRefusedOnesAreDropped
 
 TEST_F(WatchFolderControl, AFinishedJobIsReportedWithOneDecimal)
 {
-    Access::watchProgressBar(*window)->show();
+    TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->show();
     Access::onBatchJobFinished(*window, 12, 3.456, 3.472);
     EXPECT_EQ(status(),
               QStringLiteral("Watch Folder processed 12 page(s) in 3.5 s (3.5 pages/sec)."));
-    EXPECT_TRUE(Access::watchProgressBar(*window)->isHidden());
+    EXPECT_TRUE(TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isHidden());
 }
 
 TEST_F(WatchFolderControl, AJobEndingDuringALongCommandLeavesTheControlsToIt)
 {
     addPages(2);
-    QLabel* count = Access::pageCountLabel(*window);
+    QLabel* count = TessivoTest::windowPart<QLabel>(*window, "batchPageCount");
     count->setText(QStringLiteral("stale"));
     Access::busy(*window) = true;
     Access::onBatchJobFinished(*window, 1, 1.0, 1.0);

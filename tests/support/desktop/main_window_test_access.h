@@ -3,9 +3,7 @@
 // they must be its Qt children.
 #pragma once
 
-#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
-#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
@@ -34,8 +32,6 @@ public:
     }
     // The window's page batch model: pages, current page, swap store, undo, autosave.
     static PageBatch& batch(MainWindow& w) { return *w.batch; }
-    // The right-hand dock; its controls through PageInspectorTestAccess.
-    static PageInspector& inspector(MainWindow& w) { return *w.inspector; }
 
     static int scanDpi(const MainWindow& w) { return w.scanDpi; }
     static int scanSourceMode(const MainWindow& w) { return w.scanSourceMode; }
@@ -62,30 +58,13 @@ public:
                                &w.windowActions.redact};
         return *actions[tool];
     }
-    static QLabel*& pixelInfoLabel(MainWindow& w) { return w.controls.pixelInfoLabel; }
-    static QLabel*& pageCountLabel(MainWindow& w) { return w.controls.pageCountLabel; }
 
     static QAction*& undoAction(MainWindow& w) { return w.windowActions.undo; }
 
     static QAction*& styleAction(MainWindow& w, int style) { return w.windowActions.styles[style]; }
-    static QToolButton*& peekButton(MainWindow& w) { return w.controls.peekButton; }
-    static QToolButton*& zoomButton(MainWindow& w) { return w.controls.zoomButton; }
-    static QToolButton* saveAsButton(MainWindow& w) { return w.controls.saveAsButton; }
-    static QComboBox* profileCombo(MainWindow& w) { return w.controls.profileCombo; }
-    static QPushButton* watchButton(MainWindow& w) { return w.controls.watchButton; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.windowActions.needingPages; }
-    static QDockWidget* batchDock(MainWindow& w) { return w.batchDock; }
-    static QPushButton* splitButton(MainWindow& w) { return w.controls.splitButton; }
-    static QPushButton* moveUpButton(MainWindow& w) { return w.controls.moveUpButton; }
-    static QPushButton* moveDownButton(MainWindow& w) { return w.controls.moveDownButton; }
-    static QPushButton* deleteButton(MainWindow& w) { return w.controls.deleteButton; }
-    static QPushButton* clearAllButton(MainWindow& w) { return w.controls.clearAllButton; }
-    static QProgressBar* watchProgressBar(MainWindow& w) { return w.controls.watchProgressBar; }
-    static QLabel* engineStatusLabel(MainWindow& w) { return w.controls.engineStatusLabel; }
 
-    static BatchThumbnailList* thumbnailList(MainWindow& w) { return w.thumbnailList; }
-    static DocumentViewer* viewer(MainWindow& w) { return w.viewer; }
     static QAction*& grayscaleThumbnailsAction(MainWindow& w)
     {
         return w.windowActions.grayscaleThumbnails;
@@ -160,11 +139,6 @@ public:
         w.rebinarizePage(index, threshold, view, refit);
     }
     static void reenhancePage(MainWindow& w, int index, bool keep) { w.reenhancePage(index, keep); }
-    static TessivoCore::ScanParameters makeScanParameters(int style, int stroke)
-    {
-        return MainWindow::makeScanParameters(style, stroke);
-    }
-    static TwainController* twainController(MainWindow& w) { return w.twainController; }
     static int scanCounter(const MainWindow& w) { return w.scanCounter; }
     static QAction*& nativeScannerUiAction(MainWindow& w)
     {
@@ -213,17 +187,6 @@ public:
     static void startUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
     {
         MainWindowExport(w).execute(options);
-    }
-    static std::vector<std::uint8_t> buildMrcColorPlane(const MainWindow& w,
-                                                        const UnifiedExportOptions& options,
-                                                        const BatchPage& page)
-    {
-        return Tessivo::buildMrcColorPlane(options, page, w.batch->swapStore());
-    }
-    static bool provideOriginalAttachment(MainWindow& w, int row, int pageNumber,
-                                          TessivoCore::Export::PdfEmbeddedAttachment& out)
-    {
-        return Tessivo::provideOriginalAttachment(*w.batch, row, pageNumber, out);
     }
     static QAction*& ocrLayerAction(MainWindow& w) { return w.windowActions.ocrLayer; }
     static QAction*& embedOriginalsAction(MainWindow& w) { return w.windowActions.embedOriginals; }
@@ -279,7 +242,6 @@ public:
     }
     // Starts the summary and returns while its pages are recognised.
     static void startSummary(MainWindow& w) { w.onSummarizeDocument(); }
-    static BatchWorker* batchWorker(MainWindow& w) { return w.batchWorker; }
     static void onConfigureWatchFolder(MainWindow& w) { w.onConfigureWatchFolder(); }
     static void onBatchJobFinished(MainWindow& w, int pages, double seconds, double pagesPerSec)
     {

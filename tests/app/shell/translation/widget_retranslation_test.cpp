@@ -1,11 +1,13 @@
 #include "app/shell/translation/widget_retranslation.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/translation/qt_standard_translator.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "tests/app/shell/translation/interface_texts.h"
 #include "tests/app/shell/translation/language_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <QAction>
@@ -248,7 +250,7 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
     int changed = 0;
     for (int i = 0; i < english.size(); ++i) changed += english[i] != french[i] ? 1 : 0;
     EXPECT_GT(changed, english.size() / 2) << french.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Tessivo::MainWindowTestAccess::batchDock(window)->windowTitle(),
+    EXPECT_EQ(TessivoTest::windowPart<QDockWidget>(window, "batchDock")->windowTitle(),
               QStringLiteral("File du lot"));
 
     for (const int language : {7, 6, 2, 1}) {
@@ -269,7 +271,7 @@ TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
 {
     Tessivo::MainWindow window;
     window.show();
-    QDockWidget* dock = &Tessivo::MainWindowTestAccess::inspector(window);
+    QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(window);
     ASSERT_NE(dock, nullptr);
     struct Row {
         UiLanguage language;

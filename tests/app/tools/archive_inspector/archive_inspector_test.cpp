@@ -10,6 +10,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/archive_inspector/archive_inspector_dialog.h"
 #include "app/tools/archive_inspector/extraction_file_names.h"
+#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/writers/pdf_writer.h"
 #include "tests/app/tools/archive_inspector/archive_inspector_dialog_test_access.h"
@@ -107,8 +108,8 @@ protected:
         run(options);
         for (int row = 0; row < count; ++row) {
             PdfEmbeddedAttachment original;
-            EXPECT_TRUE(
-                MainWindowTestAccess::provideOriginalAttachment(window(), row, row + 1, original));
+            EXPECT_TRUE(Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()),
+                                                           row, row + 1, original));
             originals.emplace_back(original.data.begin(), original.data.end());
         }
         return pdf;
