@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -92,7 +93,8 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
         const fs::path pdf = out / (std::string(r.name).substr(0, 5) + ".pdf");
         prompts.chooseSaveFile(QString::fromStdString(pdf.string()));
         expectCompletion();
-        MainWindowTestAccess::onExportPdf(window());
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportPdf"));
+        MainWindowTestAccess::finishLongTask(window());
         const std::string list = toolOutput({"pdfimages", "-list", pdf.string()});
         EXPECT_NE(list.find(r.encoding), std::string::npos) << r.name << list;
         const std::string info = toolOutput({"pdfinfo", pdf.string()});
@@ -114,18 +116,24 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
 
 TEST_F(QuickExportTest, QuickTiffAndTranscriptUseTheirOwnNames)
 {
-    MainWindowTestAccess::onExportTiff(window());  // no pages: no dialog at all
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&window(), "onExportTiff"));  // no pages: no dialog at all
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_TRUE(prompts.saveDialogs().isEmpty());
     addPages(2);
     prompts.chooseSaveFile(QString());
-    MainWindowTestAccess::onExportTiff(window());  // cancelled: nothing written
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&window(), "onExportTiff"));  // cancelled: nothing written
+    MainWindowTestAccess::finishLongTask(window());
     const fs::path out = folder("quick");
     prompts.chooseSaveFile(QString::fromStdString((out / "t.tif").string()));
     expectCompletion();
-    MainWindowTestAccess::onExportTiff(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportTiff"));
+    MainWindowTestAccess::finishLongTask(window());
     prompts.chooseSaveFile(QString::fromStdString((out / "t.txt").string()));
     expectCompletion();
-    MainWindowTestAccess::onExportBatchOcrText(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportBatchOcrText"));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(folder_listing(out), (std::vector<std::string>{"t.tif", "t.txt"}));
     const auto& dialogs = prompts.saveDialogs();
     ASSERT_EQ(dialogs.size(), 3);
@@ -161,7 +169,8 @@ TEST_F(QuickExportTest, SaveAsDecidesTheFormatByNameThenFilter)
         prompts.chooseSaveFile(QString::fromStdString((out / r.typed.toStdString()).string()),
                                r.filter);
         expectCompletion();
-        MainWindowTestAccess::onSaveProcessedAs(window(), false);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+        MainWindowTestAccess::finishLongTask(window());
         EXPECT_EQ(folder_listing(out), std::vector<std::string>{r.written}) << r.name;
         EXPECT_EQ(
             Tessivo::ProgramSettings().value(QStringLiteral("export/quickSaveExt")).toString(),
@@ -188,7 +197,8 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     const fs::path out = folder("png_batch");
     prompts.chooseSaveFile(QString::fromStdString((out / "Invoice.png").string()));
     expectCompletion();
-    MainWindowTestAccess::onSaveProcessedAs(window(), false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+    MainWindowTestAccess::finishLongTask(window());
     const std::vector<std::string> files = folder_listing(out);
     ASSERT_EQ(files.size(), 7u);
     EXPECT_EQ(files.front(), "Invoice_001.png");
@@ -200,7 +210,8 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     const fs::path page = folder("png_page") / "third.png";
     prompts.chooseSaveFile(QString::fromStdString(page.string()));
     expectCompletion();
-    MainWindowTestAccess::onSaveProcessedAs(window(), true);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, true)));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_TRUE(prompts.saveDialogs().last().proposedPath.endsWith("Stem_Cleaned_p3.png"));
     EXPECT_EQ(prompts.saveDialogs().last().caption, "Save Processed Page As");
     EXPECT_EQ(completion.value(0), "Processed PNG Saved");
@@ -212,10 +223,13 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
 TEST_F(QuickExportTest, CommandsWithoutPagesExplainThemselves)
 {
     prompts.answer(QStringLiteral("Ok"));
-    MainWindowTestAccess::onSaveProcessedAs(window(), false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+    MainWindowTestAccess::finishLongTask(window());
     prompts.answer(QStringLiteral("Ok"));
-    MainWindowTestAccess::onOpenExportStudio(window());
-    MainWindowTestAccess::onExportIndividualPages(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::finishLongTask(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportIndividualPages"));
+    MainWindowTestAccess::finishLongTask(window());
     ASSERT_EQ(prompts.asked().size(), 2);
     EXPECT_EQ(prompts.asked()[0].title, "Save Processed Document");
     EXPECT_EQ(prompts.asked()[0].text, "Scan or open a document page before saving.");
@@ -246,7 +260,8 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
         return dialog.result();
     });
     expectCompletion();
-    MainWindowTestAccess::onOpenExportStudio(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 1);
     EXPECT_EQ(pdfPageCount(out / "studio.pdf"), 3);
     EXPECT_FALSE(ocrToggle->isChecked());
@@ -258,7 +273,8 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
         startFormat = dialog.findChild<QComboBox*>()->currentIndex();
         return int(QDialog::Rejected);
     });
-    MainWindowTestAccess::onExportIndividualPages(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportIndividualPages"));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 2);
     EXPECT_EQ(folder_listing(out).size(), 1u);
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -34,7 +35,8 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
         list()->clear();
         addPages(5);
         select(row.selected);
-        Access::onReorderSelectedPages(*window, row.target);
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages",
+                                              Q_ARG(int, row.target)));
 
         EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
         EXPECT_EQ(selectedRows(), row.selectedAfter) << row.name;
@@ -57,7 +59,7 @@ TEST_F(PageOrder, MovingAStartPageToTheFrontDropsItsMark)
     addPages(3);
     pages()[2].splitBefore = true;
     select({2});
-    Access::onReorderSelectedPages(*window, 0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages", Q_ARG(int, 0)));
     EXPECT_EQ(order(), QStringLiteral("CAB"));
     EXPECT_FALSE(pages()[0].splitBefore);
 }
@@ -70,19 +72,20 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
     EXPECT_EQ(selectedRows(), QList<int>{0});
 
-    Access::onMoveSelectedPagesUp(*window);  // already first
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));  // already first
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
 
     select({2, 3});
     TessivoTest::windowPart<QPushButton>(*window, "batchMoveDownButton")->click();
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
     EXPECT_EQ(selectedRows(), QList<int>({3, 4}));
-    Access::onMoveSelectedPagesDown(*window);  // already last
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesDown"));  // already last
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 
     Access::busy(*window) = true;
     select({4});
-    Access::onMoveSelectedPagesUp(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 }
 
@@ -96,7 +99,7 @@ TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
     const qint64 keptId = pages()[3].swapId;
     select({2});
 
-    Access::onDeleteSelectedPages(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
     EXPECT_EQ(order(), QStringLiteral("ABDE"));
     EXPECT_EQ(list()->count(), 4);
     EXPECT_TRUE(pages()[2].splitBefore);
@@ -131,7 +134,7 @@ TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
         pages()[2].splitBefore = row.nextStarts;
         pages()[2].customDocName = QString::fromUtf8(row.nextName);
         select({1});
-        Access::onDeleteSelectedPages(*window);
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
         ASSERT_EQ(order(), QStringLiteral("AC")) << row.name;
         EXPECT_EQ(pages()[1].splitBefore, row.expectedStart) << row.name;
         EXPECT_EQ(pages()[1].customDocName, QString::fromUtf8(row.expectedName)) << row.name;
@@ -159,7 +162,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     Access::batch(*window).setUnsavedChanges(true);
 
     prompts.answer(QStringLiteral("No"));
-    Access::onClearPages(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onClearPages"));
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
     EXPECT_EQ(prompts.asked()[0].text,
@@ -167,7 +170,8 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     EXPECT_EQ(pages().size(), 3);
 
     Access::busy(*window) = true;
-    Access::onClearPages(*window);  // refused without a question
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "onClearPages"));  // refused without a question
     Access::busy(*window) = false;
     EXPECT_EQ(prompts.asked().size(), 1);
 

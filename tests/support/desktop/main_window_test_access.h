@@ -38,11 +38,6 @@ public:
     static bool scanColorMode(const MainWindow& w) { return w.scanColorMode; }
     static bool skipScanDialog(const MainWindow& w) { return w.skipScanDialog; }
     static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
-    static void onOcrPreferencesDialog(MainWindow& w) { w.onOcrPreferencesDialog(); }
-    static void onOcrEngineChanged(MainWindow& w, int engine) { w.onOcrEngineChanged(engine); }
-    static void onManageOcrModels(MainWindow& w) { w.onManageOcrModels(); }
-    static void onCheckForUpdates(MainWindow& w) { w.onCheckForUpdates(); }
-    static void onAboutDialog(MainWindow& w) { w.onAboutDialog(); }
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
     static QAction*& themeAction(MainWindow& w, int theme) { return w.windowActions.themes[theme]; }
@@ -70,21 +65,8 @@ public:
         return w.windowActions.grayscaleThumbnails;
     }
 
-    static void onReorderSelectedPages(MainWindow& w, int row) { w.onReorderSelectedPages(row); }
-    static void onMoveSelectedPagesUp(MainWindow& w) { w.onMoveSelectedPagesUp(); }
-    static void onMoveSelectedPagesDown(MainWindow& w) { w.onMoveSelectedPagesDown(); }
-    static void onDeleteSelectedPages(MainWindow& w) { w.onDeleteSelectedPages(); }
-    static void onClearPages(MainWindow& w) { w.onClearPages(); }
     static void refreshThumbnailCaptions(MainWindow& w) { w.refreshThumbnailCaptions(); }
     static void refreshAllThumbnailIcons(MainWindow& w) { w.refreshAllThumbnailIcons(); }
-    static void showThumbnailContextMenu(MainWindow& w, QPoint localPos)
-    {
-        w.showThumbnailContextMenu(localPos);
-    }
-    static void showCanvasContextMenu(MainWindow& w, QPoint globalPos)
-    {
-        w.showCanvasContextMenu(globalPos);
-    }
 
     static void updateBatchControls(MainWindow& w) { w.updateBatchControls(); }
     static void refreshInspector(MainWindow& w) { w.refreshInspector(); }
@@ -173,9 +155,6 @@ public:
     static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
     static void switchUiLanguage(MainWindow& w, int language) { w.switchUiLanguage(language); }
 
-    static void onToggleSplitBeforeSelected(MainWindow& w) { w.onToggleSplitBeforeSelected(); }
-    static void onRenameSplitDocument(MainWindow& w) { w.onRenameSplitDocument(); }
-
     // The export commands below run to their end: each processes events until the export's
     // task has ended.
     static void executeUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
@@ -191,36 +170,6 @@ public:
     static QAction*& ocrLayerAction(MainWindow& w) { return w.windowActions.ocrLayer; }
     static QAction*& embedOriginalsAction(MainWindow& w) { return w.windowActions.embedOriginals; }
     static int& preferredExport(MainWindow& w) { return w.preferredExport; }
-    static void onExportPdf(MainWindow& w)
-    {
-        w.onExportPdf();
-        finishLongTask(w);
-    }
-    static void onExportTiff(MainWindow& w)
-    {
-        w.onExportTiff();
-        finishLongTask(w);
-    }
-    static void onExportBatchOcrText(MainWindow& w)
-    {
-        w.onExportBatchOcrText();
-        finishLongTask(w);
-    }
-    static void onExportIndividualPages(MainWindow& w)
-    {
-        w.onExportIndividualPages();
-        finishLongTask(w);
-    }
-    static void onSaveProcessedAs(MainWindow& w, bool currentPageOnly)
-    {
-        w.onSaveProcessedAs(currentPageOnly);
-        finishLongTask(w);
-    }
-    static void onOpenExportStudio(MainWindow& w)
-    {
-        w.onOpenExportStudio();
-        finishLongTask(w);
-    }
 
     static QList<JobProfile>& jobProfiles(MainWindow& w) { return w.jobProfiles; }
     static JobProfile captureJobProfile(const MainWindow& w) { return w.captureJobProfile(); }
@@ -229,24 +178,6 @@ public:
         w.applyJobProfile(profile, applyToSelection);
     }
     static void reloadJobProfiles(MainWindow& w) { w.reloadJobProfiles(); }
-    static void onCopyPageOcrText(MainWindow& w)
-    {
-        w.onCopyPageOcrText();
-        finishLongTask(w);
-    }
-    // Runs the summary to its end: its recognition, then its dialog.
-    static void onSummarizeDocument(MainWindow& w)
-    {
-        w.onSummarizeDocument();
-        finishLongTask(w);
-    }
-    // Starts the summary and returns while its pages are recognised.
-    static void startSummary(MainWindow& w) { w.onSummarizeDocument(); }
-    static void onConfigureWatchFolder(MainWindow& w) { w.onConfigureWatchFolder(); }
-    static void onBatchJobFinished(MainWindow& w, int pages, double seconds, double pagesPerSec)
-    {
-        w.onBatchJobFinished(pages, seconds, pagesPerSec);
-    }
 };
 
 }  // namespace Tessivo

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -114,7 +115,9 @@ TEST_F(OcrPreferencesTest, SavedChoicesAreReadBackAndMakePageTextStale)
             preferences.modelDirEdit->setText(row.folderText);
             return int(QDialog::Accepted);
         });
-        Access::onOcrPreferencesDialog(*window);
+        TessivoTest::menuItem(
+            *window, QStringLiteral("&Workflow && Automation|OCR && Neural ICR Preferences..."))
+            ->trigger();
 
         for (const Tessivo::OcrSettings& settings :
              {Tessivo::loadOcrSettings(), Access::ocrSettings(*window)}) {
@@ -152,7 +155,9 @@ TEST_F(OcrPreferencesTest, CancelKeepsEverythingEvenAfterVisitingTheModelManager
         managerTitle = dialog.windowTitle();
         return int(QDialog::Accepted);
     });
-    Access::onOcrPreferencesDialog(*window);
+    TessivoTest::menuItem(
+        *window, QStringLiteral("&Workflow && Automation|OCR && Neural ICR Preferences..."))
+        ->trigger();
 
     EXPECT_EQ(managerTitle, "Neural ICR Offline Model Pack Manager");
     EXPECT_EQ(Access::ocrSettings(*window).engine, before.engine);
@@ -229,7 +234,8 @@ TEST_F(OcrPreferencesTest, EngineComboAsksOnlyForNeuralWithoutModels)
                 managerOpened = true;
                 return int(QDialog::Accepted);
             });
-        Access::onOcrEngineChanged(*window, row.row);
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(window.get(), "onOcrEngineChanged", Q_ARG(int, row.row)));
 
         EXPECT_EQ(prompts.asked().size(), asked + (row.answer ? 1 : 0));
         if (row.answer != nullptr) {
