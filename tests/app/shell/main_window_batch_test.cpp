@@ -47,8 +47,7 @@ protected:
 
 TEST_F(WindowBatch, TheUndoActionFollowsTheCurrentPagesSteps)
 {
-    auto* undo = new QAction(window.get());
-    Access::undoAction(*window) = undo;
+    const QAction* undo = TessivoTest::undoItem(*window);
     addPages(2);
     Access::batch(*window).setCurrentIndex(1);
     Access::batch(*window).pushUndoSnapshot(1);

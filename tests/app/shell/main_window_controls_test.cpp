@@ -196,7 +196,7 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
     pages[1].currentThreshold = 250;
     QSignalSpy styleSignals(Panel::styleCombo(inspector()), &QComboBox::currentIndexChanged);
     QSignalSpy sliderSignals(Panel::thresholdSlider(inspector()), &QSlider::valueChanged);
-    QSignalSpy styleActionSignals(Access::styleAction(w, 2), &QAction::toggled);
+    QSignalSpy styleActionSignals(TessivoTest::styleItem(w, 2), &QAction::toggled);
 
     Access::batch(w).setCurrentIndex(9);  // clamped to the last page
     Access::refreshInspector(w);
@@ -212,8 +212,8 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
     EXPECT_EQ(Panel::thresholdSlider(inspector())->maximum(), 245);
     EXPECT_EQ(Panel::thresholdSlider(inspector())->value(), 245);
     EXPECT_EQ(Panel::thresholdValueLabel(inspector())->text(), QStringLiteral("250"));
-    EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
-    EXPECT_FALSE(Access::styleAction(w, 0)->isChecked());
+    EXPECT_TRUE(TessivoTest::styleItem(w, 2)->isChecked());
+    EXPECT_FALSE(TessivoTest::styleItem(w, 0)->isChecked());
     EXPECT_EQ(styleSignals.count(), 0);
     EXPECT_EQ(sliderSignals.count(), 0);
     EXPECT_EQ(styleActionSignals.count(), 0);

@@ -218,15 +218,20 @@ TEST_F(Inspector, ZoneToolButtonsShareTheEditMenuActions)
                                  ->findChildren<QToolButton*>())
         defaults.append(tool->defaultAction());
     ASSERT_EQ(defaults.size(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(defaults[i], Access::toolAction(w, i)) << i;
+    const char* const toolItems[] = {"&Edit && Zones|Pan / Inspect", "&Edit && Zones|Crop Zone",
+                                     "&Edit && Zones|Erase Noise", "&Edit && Zones|Redact Zone"};
+    QList<QAction*> tools;
+    for (const char* path : toolItems)
+        tools.append(TessivoTest::menuItem(w, QString::fromUtf8(path)));
+    EXPECT_EQ(defaults, tools);
 
     Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(w))
         ->findChildren<QToolButton*>()[3]
         ->click();
     EXPECT_EQ(TessivoTest::windowPart<Tessivo::DocumentViewer>(w, "pageCanvas")->currentTool(),
               Tessivo::ViewerTool::Redact);
-    EXPECT_TRUE(Access::toolAction(w, 3)->isChecked());
-    EXPECT_FALSE(Access::toolAction(w, 0)->isChecked());
+    EXPECT_TRUE(tools[3]->isChecked());
+    EXPECT_FALSE(tools[0]->isChecked());
 }
 
 TEST_F(Inspector, ControlsFollowTheCurrentPage)
@@ -240,7 +245,7 @@ TEST_F(Inspector, ControlsFollowTheCurrentPage)
     Access::showCurrentRow(w, 1);
     EXPECT_EQ(
         Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 2);
-    EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
+    EXPECT_TRUE(TessivoTest::styleItem(w, 2)->isChecked());
     EXPECT_EQ(
         Panel::strokeCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 1);
     EXPECT_EQ(

@@ -32,7 +32,7 @@ using Tessivo::BatchPage;
 using Tessivo::MainWindow;
 using TessivoCore::Pipeline::ScanOutput;
 using Access = Tessivo::MainWindowTestAccess;
-using Toggle = Access::IntakeToggle;
+using Toggle = TessivoTest::IntakeToggle;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 600;
@@ -72,16 +72,8 @@ protected:
         window = std::make_unique<MainWindow>();
     }
 
-    // Gives the window the checkable menu action it reads, checked.
-    void check(QAction*& action)
-    {
-        if (!action) {
-            action = new QAction(window.get());
-            action->setCheckable(true);
-        }
-        action->setChecked(true);
-    }
-    void check(Toggle toggle) { check(Access::intakeToggle(*window, toggle)); }
+    // Checks the import cleanup's menu item, as a user would.
+    void check(Toggle toggle) { TessivoTest::intakeToggle(*window, toggle)->setChecked(true); }
 
     bool add(const QImage& image, bool fromImport = true, int dpi = 300)
     {
@@ -175,7 +167,7 @@ TEST_F(PageIntake, RefusedPagesAddNothing)
     EXPECT_TRUE(QFile::exists(store().sessionFolder()));
     EXPECT_FALSE(QFile::exists(store().pristinePath(1)));
 
-    Access::intakeToggle(*window, Toggle::SkipBlank)->setChecked(false);
+    TessivoTest::intakeToggle(*window, Toggle::SkipBlank)->setChecked(false);
     EXPECT_TRUE(add(whitePage(), false));
 }
 
@@ -232,9 +224,7 @@ TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QAction*& embed = Access::embedOriginalsAction(*window);
-        check(embed);
-        embed->setChecked(c.archiveOriginals);
+        TessivoTest::embedOriginalsItem(*window)->setChecked(c.archiveOriginals);
         ASSERT_TRUE(add(c.image));
         const qint64 id = pages().last().swapId;
         EXPECT_EQ(QFile::exists(store().originalJpegPath(id)), c.jpegKept);

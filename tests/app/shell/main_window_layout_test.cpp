@@ -117,8 +117,7 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
         pages.append(page);
     }
     pages[2].undoStack.append(Tessivo::PageUndoEntry{});
-    auto* undo = new QAction(&window);
-    Access::undoAction(window) = undo;
+    QAction* undo = TessivoTest::undoItem(window);
     undo->setEnabled(false);
 
     Access::showCurrentRow(window, -1);  // the list was cleared

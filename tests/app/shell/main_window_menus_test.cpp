@@ -231,8 +231,7 @@ TEST_F(MainWindowMenus, EveryItemHasItsKeysIconPageNeedAndSlot)
             EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &w, slot)) << row.path;
         }
     }
-    EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), Access::undoAction(w));
-    EXPECT_EQ(menuItem(w, QStringLiteral("&View|Split")), Access::splitViewAction(w));
+    EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), TessivoTest::undoItem(w));
 }
 
 TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
@@ -244,7 +243,7 @@ TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
             QAction* action = menuItem(w, QString::fromUtf8(row.path));
             ASSERT_NE(action, nullptr) << row.path;
             // Undo follows the current page's undo steps instead.
-            if (action == Access::undoAction(w)) continue;
+            if (action == TessivoTest::undoItem(w)) continue;
             EXPECT_EQ(action->isEnabled(), !row.needsPage || pageCount > 0)
                 << row.path << " with " << pageCount << " pages";
         }
@@ -356,11 +355,11 @@ TEST_F(MainWindowMenus, CheckItemsStartAsTheSettingsSay)
     EXPECT_EQ(checked, 7);
     EXPECT_EQ(checkable, 24);
 
-    for (int i = 0; i < 8; ++i) {
-        QAction* language = Access::languageAction(w, i);
-        ASSERT_NE(language, nullptr);
-        EXPECT_EQ(language->property("_tq_no_translate").toBool(), i > 0) << i;
-    }
+    const QList<QAction*> languages =
+        menuItem(w, QStringLiteral("&View|Language"))->menu()->actions();
+    ASSERT_EQ(languages.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(languages[i]->property("_tq_no_translate").toBool(), i > 0) << i;
 }
 
 TEST_F(MainWindowMenus, NativeScannerToggleIsStoredAndReadBack)

@@ -98,11 +98,9 @@ TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
 {
     MainWindow window;
     QLabel* hint = Panel::toolHintLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window));
-    for (int tool = 0; tool < 4; ++tool) {
-        auto* action = new QAction(&window);
-        action->setCheckable(true);
-        MainWindowTestAccess::toolAction(window, tool) = action;
-    }
+    // The canvas tools' menu items, by ViewerTool.
+    const char* const toolItems[] = {"&Edit && Zones|Pan / Inspect", "&Edit && Zones|Crop Zone",
+                                     "&Edit && Zones|Erase Noise", "&Edit && Zones|Redact Zone"};
     struct Row {
         int tool;
         const char* hint;
@@ -118,7 +116,8 @@ TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
         MainWindowTestAccess::showToolHint(window, static_cast<Tessivo::ViewerTool>(row.tool));
         EXPECT_EQ(hint->text(), QString::fromUtf8(row.hint)) << row.tool;
         if (row.tool < 4) {
-            EXPECT_TRUE(MainWindowTestAccess::toolAction(window, row.tool)->isChecked())
+            EXPECT_TRUE(
+                TessivoTest::menuItem(window, QString::fromUtf8(toolItems[row.tool]))->isChecked())
                 << row.tool;
         }
     }

@@ -46,12 +46,11 @@ class MainWindowTheme : public TessivoTest::DesktopTest {};
 TEST_F(MainWindowTheme, SwitchRestylesTheWindowLabelsActionsAndBoundIcons)
 {
     MainWindow window;
-    QAction* themeActions[3];
-    for (int i = 0; i < 3; ++i) {
-        themeActions[i] = new QAction(&window);
-        themeActions[i]->setCheckable(true);
-        MainWindowTestAccess::themeAction(window, i) = themeActions[i];
-    }
+    // The View menu's theme items, by AppThemeId.
+    const QAction* themeActions[] = {
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Dark (Midnight)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Middle (Slate Gray)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Light (Daylight)"))};
     const QLabel* pageCount = TessivoTest::windowPart<QLabel>(window, "batchPageCount");
     QLabel* header = Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window));
     auto* boundAction = new QAction(&window);
@@ -99,9 +98,14 @@ TEST_F(MainWindowTheme, SelectingAThemeNamesItInTheStatusBarEachTime)
         {2, "Theme switched to Light (Daylight)"},
         {0, "Theme switched to Dark (Midnight)"},
     };
+    // The View menu's theme items, by AppThemeId; choosing the checked one again also counts.
+    QAction* const themeItems[] = {
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Dark (Midnight)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Middle (Slate Gray)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Light (Daylight)"))};
     for (const Row& row : rows) {
         window.statusBar()->clearMessage();
-        MainWindowTestAccess::onThemeSelected(window, static_cast<AppThemeId>(row.theme));
+        themeItems[row.theme]->trigger();
         EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromUtf8(row.message));
         EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("ui/theme")).toInt(), row.theme);
     }

@@ -113,7 +113,7 @@ TEST_F(WorkflowToolbar, ItemsStandInTheirOrder)
     EXPECT_EQ(TessivoTest::windowPart<QComboBox>(w, "jobProfileCombo")->toolTip(),
               QStringLiteral("Select a built-in or custom Saved Job Profile"));
     EXPECT_EQ(
-        Access::splitViewAction(w)->toolTip(),
+        TessivoTest::menuItem(w, QStringLiteral("&View|Split"))->toolTip(),
         QStringLiteral("Interactive draggable Split-Curtain Before/After comparison (Ctrl+2)"));
     // The toolbar's own actions carry no keys; the menus' do.
     for (const char* text : {"Open", "Folder", "Fit", "Find / PII", "Print"})

@@ -2,11 +2,13 @@
 // pages and the embedded original scan, and that neither shows what the user redacted.
 
 #include "app/tools/export/export_page_extras.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -181,7 +183,8 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     const fs::path pdf = out / "archive.pdf";
     options.outputPath = QString::fromStdString(pdf.string());
     expectCompletion();
-    MainWindowTestAccess::executeUnifiedExport(window(), options);
+    Tessivo::MainWindowExport(window()).execute(options);
+    MainWindowTestAccess::finishLongTask(window());
     ASSERT_TRUE(fs::exists(pdf));
 
     const fs::path saved = out / "attachments";
@@ -336,12 +339,8 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
     QPainter(&margined).drawImage(100, 100, upright);
     const QRect cropBox(QPoint(100, 100), kStatementSize);
 
-    QAction*& deskewAtIntake =
-        MainWindowTestAccess::intakeToggle(window(), MainWindowTestAccess::IntakeToggle::Deskew);
-    if (!deskewAtIntake) {
-        deskewAtIntake = new QAction(&window());
-        deskewAtIntake->setCheckable(true);
-    }
+    QAction* deskewAtIntake =
+        TessivoTest::intakeToggle(window(), TessivoTest::IntakeToggle::Deskew);
     const struct {
         const char* name;
         QImage scan;

@@ -6,6 +6,7 @@
 #include "app/tools/export/export_directory.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,7 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
         {"mixed raster", 2, false, "jpeg"},
         {"originals toggle", 0, true, "ccitt"},
     };
-    auto* originalsToggle = new QAction(&window());
-    originalsToggle->setCheckable(true);
-    MainWindowTestAccess::embedOriginalsAction(window()) = originalsToggle;
+    QAction* originalsToggle = TessivoTest::embedOriginalsItem(window());
     const fs::path out = folder("quick");
     for (const Row& r : rows) {
         Tessivo::ProgramSettings().setValue(QStringLiteral("export/pdfEncodingMode"), r.mode);
@@ -241,10 +240,7 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
 {
     addPages(3);
     MainWindowTestAccess::preferredExport(window()) = 1;
-    auto* ocrToggle = new QAction(&window());
-    ocrToggle->setCheckable(true);
-    ocrToggle->setChecked(true);
-    MainWindowTestAccess::ocrLayerAction(window()) = ocrToggle;
+    TessivoTest::ocrLayerItem(window())->setChecked(true);
     const fs::path out = folder("studio");
     int startFormat = -1;
     prompts.handleDialog([&](QDialog& dialog) {
@@ -264,7 +260,7 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 1);
     EXPECT_EQ(pdfPageCount(out / "studio.pdf"), 3);
-    EXPECT_FALSE(ocrToggle->isChecked());
+    EXPECT_FALSE(TessivoTest::ocrLayerItem(window())->isChecked());
     EXPECT_TRUE(completion.value(1).endsWith("• 1-Bit CCITT G4"))
         << completion.value(1).toStdString();
 

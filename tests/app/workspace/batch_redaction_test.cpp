@@ -89,7 +89,7 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
     EXPECT_EQ(undoSteps(1), 0);
     EXPECT_EQ(status(), QStringLiteral("Permanently redacted 2 region(s) across 1 page(s) and "
                                        "stripped underlying OCR text."));
-    EXPECT_TRUE(Access::undoAction(*window)->isEnabled());
+    EXPECT_TRUE(TessivoTest::undoItem(*window)->isEnabled());
 
     const std::string after = exportedText();
     EXPECT_EQ(after.find("4111"), std::string::npos) << after;

@@ -23,10 +23,6 @@ protected:
     {
         PageEditTest::SetUp();
         slider = Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window));
-        for (int i = 0; i < 3; ++i) {
-            Access::styleAction(*window, i) = new QAction(window.get());
-            Access::styleAction(*window, i)->setCheckable(true);
-        }
         for (int i = 0; i < 3; ++i) addPage(pageWithMark({80, 60}, {10 * i, 10}, 10));
     }
     QList<int> thresholds()

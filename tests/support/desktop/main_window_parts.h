@@ -36,4 +36,39 @@ inline QAction* menuItem(const QMainWindow& window, const QString& path)
     return found;
 }
 
+// The window's kept menu items the tests read or set.
+inline QAction* undoItem(const QMainWindow& window)
+{
+    return menuItem(window, QStringLiteral("&Edit && Zones|Undo"));
+}
+// The document style items, by style index 0..2.
+inline QAction* styleItem(const QMainWindow& window, int style)
+{
+    const char* const names[] = {"Crisp Text (Adaptive 1-Bit)", "Clean Page (White Background)",
+                                 "Faded / Receipt (Contour Rebuild)"};
+    return menuItem(
+        window, QStringLiteral("&Page Cleanup|Document Style|") + QString::fromUtf8(names[style]));
+}
+inline QAction* ocrLayerItem(const QMainWindow& window)
+{
+    return menuItem(window, QStringLiteral("&File|Embed Searchable OCR Text Layer in PDFs"));
+}
+inline QAction* embedOriginalsItem(const QMainWindow& window)
+{
+    return menuItem(window,
+                    QStringLiteral("&File|Embed Original Scan in PDF (PDF/A-3 Compliance)"));
+}
+
+// The import cleanups and the blank skip page intake reads.
+enum class IntakeToggle { CleanBorders, PunchHoles, Orient, Deskew, SkipBlank };
+inline QAction* intakeToggle(const QMainWindow& window, IntakeToggle toggle)
+{
+    const char* const names[] = {
+        "Auto-Clean Dark Borders on Import / Scan", "Auto-Remove Punch Holes on Import / Scan",
+        "Auto-Orient (90°/180°) on Import / Scan", "Auto-Deskew on Import / Scan",
+        "Auto-Skip Blank Pages on Import / Scan"};
+    return menuItem(window, QStringLiteral("&Page Cleanup|Auto-Cleanup on Import / Scan|") +
+                                QString::fromUtf8(names[static_cast<int>(toggle)]));
+}
+
 }  // namespace TessivoTest

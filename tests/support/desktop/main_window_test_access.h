@@ -1,13 +1,12 @@
-// The desktop tests' way into MainWindow's private state and member functions (the class
-// names this one as its friend). Widgets the window has not built can be given to it here;
-// they must be its Qt children.
+// The desktop tests' way into what only MainWindow itself holds (the class names this one as
+// its friend): its busy flag and long task, its page batch, its settings read at start, and
+// the members no control reaches with the arguments a test needs. Its widgets and menu items
+// are found as a user meets them (main_window_parts.h); its commands run through the
+// controls or the slots they connect to.
 #pragma once
 
 #include "app/shell/main_window.h"
-#include "app/tools/export/main_window_export.h"
-#include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
-#include "core/writers/pdf_export_options.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -40,30 +39,9 @@ public:
     static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
-    static QAction*& themeAction(MainWindow& w, int theme) { return w.windowActions.themes[theme]; }
-    static QAction*& languageAction(MainWindow& w, int language)
-    {
-        return w.windowActions.languages[language];
-    }
-    static QAction*& splitViewAction(MainWindow& w) { return w.windowActions.splitView; }
-    // The canvas tool actions, by ViewerTool 0..3.
-    static QAction*& toolAction(MainWindow& w, int tool)
-    {
-        QAction** actions[] = {&w.windowActions.pan, &w.windowActions.crop, &w.windowActions.erase,
-                               &w.windowActions.redact};
-        return *actions[tool];
-    }
 
-    static QAction*& undoAction(MainWindow& w) { return w.windowActions.undo; }
-
-    static QAction*& styleAction(MainWindow& w, int style) { return w.windowActions.styles[style]; }
     static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.windowActions.needingPages; }
-
-    static QAction*& grayscaleThumbnailsAction(MainWindow& w)
-    {
-        return w.windowActions.grayscaleThumbnails;
-    }
 
     static void refreshThumbnailCaptions(MainWindow& w) { w.refreshThumbnailCaptions(); }
     static void refreshAllThumbnailIcons(MainWindow& w) { w.refreshAllThumbnailIcons(); }
@@ -71,7 +49,6 @@ public:
     static void updateBatchControls(MainWindow& w) { w.updateBatchControls(); }
     static void refreshInspector(MainWindow& w) { w.refreshInspector(); }
     static void showCurrentRow(MainWindow& w, int row) { w.showCurrentRow(row); }
-    static void syncSelectionControls(MainWindow& w) { w.syncSelectionControls(); }
 
     static QList<int> selectedPageRows(const MainWindow& w) { return w.selectedPageRows(); }
     static QList<int> targetPageRows(const MainWindow& w) { return w.targetPageRows(); }
@@ -104,7 +81,6 @@ public:
         return w.redactRegions(rectsByPage);
     }
     static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }
-    static void updateUndoAction(MainWindow& w) { w.updateUndoAction(); }
 
     static bool addPageImage(MainWindow& w, const QImage& image, int dpi, const QString& name,
                              const QString& stem, bool fromImport)
@@ -122,26 +98,12 @@ public:
     }
     static void reenhancePage(MainWindow& w, int index, bool keep) { w.reenhancePage(index, keep); }
     static int scanCounter(const MainWindow& w) { return w.scanCounter; }
-    static QAction*& nativeScannerUiAction(MainWindow& w)
-    {
-        return w.windowActions.nativeScannerUi;
-    }
     static void openScanDialog(MainWindow& w, bool forceDialog) { w.openScanDialog(forceDialog); }
     static void startTwainScan(MainWindow& w, int sourceMode) { w.startTwainScan(sourceMode); }
     static int& thresholdMode(MainWindow& w) { return w.thresholdMode; }
     static int& fixedThreshold(MainWindow& w) { return w.fixedThreshold; }
     static int& styleIndex(MainWindow& w) { return w.styleIndex; }
-    static int& strokeIndex(MainWindow& w) { return w.strokeIndex; }
     static int& despeckleIndex(MainWindow& w) { return w.despeckleIndex; }
-    // The import cleanups and the blank skip page intake reads, in their order.
-    enum class IntakeToggle { CleanBorders, PunchHoles, Orient, Deskew, SkipBlank };
-    static QAction*& intakeToggle(MainWindow& w, IntakeToggle toggle)
-    {
-        QAction** actions[] = {&w.windowActions.autoCleanBorders, &w.windowActions.autoPunchHoles,
-                               &w.windowActions.autoOrient, &w.windowActions.autoDeskew,
-                               &w.windowActions.autoSkipBlank};
-        return *actions[static_cast<int>(toggle)];
-    }
 
     static void showToolHint(MainWindow& w, ViewerTool tool) { w.showToolHint(tool); }
     static void updatePixelInfoLabel(MainWindow& w, int x, int y, int gray, bool black)
@@ -152,23 +114,8 @@ public:
     {
         w.warnOneBitScan(pageCount, dpi);
     }
-    static void onThemeSelected(MainWindow& w, AppThemeId theme) { w.onThemeSelected(theme); }
     static void switchUiLanguage(MainWindow& w, int language) { w.switchUiLanguage(language); }
 
-    // The export commands below run to their end: each processes events until the export's
-    // task has ended.
-    static void executeUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
-    {
-        MainWindowExport(w).execute(options);
-        finishLongTask(w);
-    }
-    // Starts the export and returns while it runs.
-    static void startUnifiedExport(MainWindow& w, const UnifiedExportOptions& options)
-    {
-        MainWindowExport(w).execute(options);
-    }
-    static QAction*& ocrLayerAction(MainWindow& w) { return w.windowActions.ocrLayer; }
-    static QAction*& embedOriginalsAction(MainWindow& w) { return w.windowActions.embedOriginals; }
     static int& preferredExport(MainWindow& w) { return w.preferredExport; }
 
     static QList<JobProfile>& jobProfiles(MainWindow& w) { return w.jobProfiles; }
@@ -177,7 +124,6 @@ public:
     {
         w.applyJobProfile(profile, applyToSelection);
     }
-    static void reloadJobProfiles(MainWindow& w) { w.reloadJobProfiles(); }
 };
 
 }  // namespace Tessivo

@@ -28,7 +28,7 @@ using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::JobProfile;
 using TessivoTest::Access;
-using Toggle = Tessivo::MainWindowTestAccess::IntakeToggle;
+using Toggle = TessivoTest::IntakeToggle;
 
 const QString kCustomKey = QStringLiteral("Workflow/CustomJobProfilesJson");
 const QString kActiveKey = QStringLiteral("Workflow/ActiveJobProfileName");
@@ -124,7 +124,7 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
     EXPECT_EQ(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                   ->currentIndex(),
               2);
-    EXPECT_TRUE(Access::intakeToggle(*window, Toggle::Deskew)->isChecked());
+    EXPECT_TRUE(TessivoTest::intakeToggle(*window, Toggle::Deskew)->isChecked());
     EXPECT_EQ(caption(), QStringLiteral("night • 400 DPI • PDF/A-3"));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Active Job Profile: night (400 DPI)"));
@@ -161,7 +161,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
         EXPECT_EQ(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                       ->currentIndex(),
                   profile.styleIndex);
-        EXPECT_TRUE(Access::styleAction(*window, profile.styleIndex)->isChecked());
+        EXPECT_TRUE(TessivoTest::styleItem(*window, profile.styleIndex)->isChecked());
         EXPECT_EQ(Panel::strokeCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                       ->currentIndex(),
                   profile.strokeIndex);
@@ -170,8 +170,9 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
                   profile.despeckleIndex);
         EXPECT_EQ(Access::thresholdMode(*window), profile.thresholdMode);
         EXPECT_EQ(Access::preferredExport(*window), profile.preferredExport);
-        EXPECT_EQ(Access::ocrLayerAction(*window)->isChecked(), profile.embedSearchableOcr);
-        EXPECT_EQ(Access::embedOriginalsAction(*window)->isChecked(), profile.embedOriginalPdfA3);
+        EXPECT_EQ(TessivoTest::ocrLayerItem(*window)->isChecked(), profile.embedSearchableOcr);
+        EXPECT_EQ(TessivoTest::embedOriginalsItem(*window)->isChecked(),
+                  profile.embedOriginalPdfA3);
         EXPECT_EQ(Access::ocrSettings(*window).engine, profile.ocrEngineIndex);
         EXPECT_EQ(Access::ocrSettings(*window).icrMode, profile.icrModeIndex);
         EXPECT_EQ(Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
@@ -185,7 +186,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
             {Toggle::PunchHoles, profile.autoRemovePunchHolesOnImport},
             {Toggle::SkipBlank, profile.autoSkipBlankOnImport}};
         for (const auto& [toggle, on] : toggles)
-            EXPECT_EQ(Access::intakeToggle(*window, toggle)->isChecked(), on);
+            EXPECT_EQ(TessivoTest::intakeToggle(*window, toggle)->isChecked(), on);
         EXPECT_EQ(window->statusBar()->currentMessage(),
                   QStringLiteral("Active Job Profile: %1 (%2 DPI)")
                       .arg(profile.name, QString::number(profile.scanDpi)));
@@ -258,7 +259,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
         ->setCurrentIndex(1);
     Panel::despeckleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
         ->setCurrentIndex(2);
-    Access::intakeToggle(*window, Toggle::PunchHoles)->setChecked(true);
+    TessivoTest::intakeToggle(*window, Toggle::PunchHoles)->setChecked(true);
     Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
         ->setValue(180);
 
