@@ -355,8 +355,7 @@ TEST_F(MainWindowMenus, CheckItemsStartAsTheSettingsSay)
     EXPECT_EQ(checked, 7);
     EXPECT_EQ(checkable, 24);
 
-    const QList<QAction*> languages =
-        menuItem(w, QStringLiteral("&View|Language"))->menu()->actions();
+    const QList<QAction*> languages = TessivoTest::languageItems(w);
     ASSERT_EQ(languages.size(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(languages[i]->property("_tq_no_translate").toBool(), i > 0) << i;

@@ -281,7 +281,7 @@ TEST_F(WorkflowToolbar, EveryCommandStaysReachableAt1280PixelsInEveryLanguage)
     addPages(2);
     QToolBar* bar = toolbar();
     for (int language = 1; language <= 7; ++language) {
-        Access::switchUiLanguage(w, language);
+        TessivoTest::chooseLanguage(w, language);
         const auto* overflow =
             bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         const bool overflowShown = overflow && overflow->isVisible() && overflow->isEnabled() &&

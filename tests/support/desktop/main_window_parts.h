@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace TessivoTest {
 
 // The window's child of type T named `objectName` (any name when null); null when none.
@@ -69,6 +71,23 @@ inline QAction* intakeToggle(const QMainWindow& window, IntakeToggle toggle)
         "Auto-Skip Blank Pages on Import / Scan"};
     return menuItem(window, QStringLiteral("&Page Cleanup|Auto-Cleanup on Import / Scan|") +
                                 QString::fromUtf8(names[static_cast<int>(toggle)]));
+}
+
+// The View menu's language items, by UiLanguage, whatever language the window shows: the menu
+// is the one naming "简体中文", which no language translates.
+inline QList<QAction*> languageItems(const QMainWindow& window)
+{
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        for (const QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("简体中文")) return menu->actions();
+    return {};
+}
+// Chooses `language` (a UiLanguage) in the View menu, as a user would.
+inline void chooseLanguage(const QMainWindow& window, int language)
+{
+    QAction* item = languageItems(window).value(language);
+    EXPECT_NE(item, nullptr) << "no language item " << language;
+    if (item) item->trigger();
 }
 
 }  // namespace TessivoTest

@@ -114,7 +114,6 @@ public:
     {
         w.warnOneBitScan(pageCount, dpi);
     }
-    static void switchUiLanguage(MainWindow& w, int language) { w.switchUiLanguage(language); }
 
     static int& preferredExport(MainWindow& w) { return w.preferredExport; }
 

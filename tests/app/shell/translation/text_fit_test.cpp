@@ -295,7 +295,7 @@ TEST_F(TextFit, TheMainWindowsTextsFitIn1280PixelsInEveryLanguage)
             Access::showCurrentRow(*window, 0);
         }
         for (const auto& [language, name] : everyLanguage()) {
-            Access::switchUiLanguage(*window, static_cast<int>(language));
+            TessivoTest::chooseLanguage(*window, static_cast<int>(language));
             QCoreApplication::processEvents();  // the layouts follow the new texts
             inspect(window.get(), name + QStringLiteral(" %1 pages").arg(pageCount), faults);
         }
@@ -347,7 +347,7 @@ TEST_F(TextFit, TextsWrittenAfterTheStartAreTranslatedAtOnce)
         EXPECT_NE(button->text(), english) << english.toStdString();
     }
     // And they still follow a switch back to English.
-    Access::switchUiLanguage(*window, static_cast<int>(UiLanguage::English));
+    TessivoTest::chooseLanguage(*window, static_cast<int>(UiLanguage::English));
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
               QStringLiteral("4 Pages"));
     EXPECT_EQ(

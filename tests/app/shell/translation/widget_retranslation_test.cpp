@@ -242,7 +242,7 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
     const QStringList english = TessivoTest::translatedSlotTexts(&window);
     ASSERT_FALSE(english.isEmpty());
 
-    Tessivo::MainWindowTestAccess::switchUiLanguage(window, static_cast<int>(UiLanguage::French));
+    TessivoTest::chooseLanguage(window, static_cast<int>(UiLanguage::French));
     EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("UI/Language")).toString(),
               QStringLiteral("fr"));
     const QStringList french = TessivoTest::translatedSlotTexts(&window);
@@ -254,7 +254,7 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
               QStringLiteral("File du lot"));
 
     for (const int language : {7, 6, 2, 1}) {
-        Tessivo::MainWindowTestAccess::switchUiLanguage(window, language);
+        TessivoTest::chooseLanguage(window, language);
     }
     const QStringList back = TessivoTest::translatedSlotTexts(&window);
     ASSERT_EQ(back.size(), english.size());
@@ -284,7 +284,7 @@ TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
         {UiLanguage::English, "Enhancement & Cleanup Inspector"},
     };
     for (const Row& row : rows) {
-        Tessivo::MainWindowTestAccess::switchUiLanguage(window, static_cast<int>(row.language));
+        TessivoTest::chooseLanguage(window, static_cast<int>(row.language));
         EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(dock->toggleViewAction()->text(),
                   Tessivo::translateUiText(QStringLiteral("Inspector")));

@@ -16,6 +16,7 @@
 #include "tests/app/tools/archive_inspector/archive_inspector_dialog_test_access.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -140,7 +141,12 @@ protected:
         return pdf;
     }
 
-    void runCommand() { (window().*MainWindowTestAccess::slotNamed("onInspectPdfA3Archive"))(); }
+    void runCommand()
+    {
+        TessivoTest::menuItem(
+            window(), QStringLiteral("&File|Inspect / Verify PDF/A-3 Compliance Archive..."))
+            ->trigger();
+    }
 
     // Runs the command on `pdf`; `look` gets the inspector window while it is open.
     void inspect(const fs::path& pdf, const std::function<void(ArchiveInspectorDialog&)>& look)

@@ -311,7 +311,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
 
 TEST_F(JobProfileCommands, RefilledListIsShownInTheLanguageInForce)
 {
-    Access::switchUiLanguage(*window, 3);  // French
+    TessivoTest::chooseLanguage(*window, 3);  // French
     EXPECT_EQ(combo()->itemText(0), QStringLiteral("Bureau standard (par défaut)"));
     saveWith([](Tessivo::SaveJobProfileDialog& dialog) {
         dialog.nameEdit->setText(QStringLiteral("Relevés"));
@@ -319,7 +319,7 @@ TEST_F(JobProfileCommands, RefilledListIsShownInTheLanguageInForce)
     EXPECT_EQ(combo()->itemText(0), QStringLiteral("Bureau standard (par défaut)"));
     EXPECT_EQ(combo()->itemText(1), QStringLiteral("Factures & comptabilité"));
     EXPECT_EQ(combo()->itemText(6), QStringLiteral("★ Relevés"));
-    Access::switchUiLanguage(*window, 1);  // English
+    TessivoTest::chooseLanguage(*window, 1);  // English
     EXPECT_EQ(combo()->itemText(0), kDefaultName);
     EXPECT_EQ(combo()->itemText(6), QStringLiteral("★ Relevés"));
 }
