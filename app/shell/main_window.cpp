@@ -38,6 +38,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     qRegisterMetaType<AppThemeId>();
 
     viewer = new DocumentViewer(this);
+    viewer->setObjectName(QStringLiteral("pageCanvas"));
     thumbnailList = new BatchThumbnailList(this);
     twainController = new TwainController(this);
     batchWorker = new BatchWorker(this);

@@ -61,6 +61,7 @@ void MainWindow::setupUi()
 void MainWindow::buildBatchDock()
 {
     batchDock = new QDockWidget(QStringLiteral("Batch Queue"), this);
+    batchDock->setObjectName(QStringLiteral("batchDock"));
     batchDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     batchDock->setFeatures(QDockWidget::DockWidgetMovable);
     installDockTitleBar(batchDock);
@@ -109,6 +110,10 @@ QBoxLayout* MainWindow::buildBatchPanelHeader(QWidget* panel)
         IconGlyph::MoveUp, QStringLiteral("Move selected page(s) earlier in batch"), panel);
     controls.moveDownButton = iconOnlyBatchButton(
         IconGlyph::MoveDown, QStringLiteral("Move selected page(s) later in batch"), panel);
+    controls.pageCountLabel->setObjectName(QStringLiteral("batchPageCount"));
+    controls.splitButton->setObjectName(QStringLiteral("batchSplitButton"));
+    controls.moveUpButton->setObjectName(QStringLiteral("batchMoveUpButton"));
+    controls.moveDownButton->setObjectName(QStringLiteral("batchMoveDownButton"));
     header->addWidget(controls.pageCountLabel, 1);
     header->addWidget(controls.splitButton, 0);
     header->addWidget(controls.moveUpButton, 0);
@@ -132,6 +137,8 @@ QBoxLayout* MainWindow::buildBatchPanelFooter(QWidget* panel)
     controls.clearAllButton =
         batchButton(QStringLiteral("Clear All"), -1,
                     QStringLiteral("Discard all pages in batch queue (Ctrl+Shift+X)"), panel);
+    controls.deleteButton->setObjectName(QStringLiteral("batchDeleteButton"));
+    controls.clearAllButton->setObjectName(QStringLiteral("batchClearAllButton"));
     footer->addWidget(controls.deleteButton, 1);
     footer->addWidget(controls.clearAllButton, 1);
     connect(controls.deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteSelectedPages);
@@ -152,6 +159,9 @@ void MainWindow::buildStatusBarWidgets()
     controls.engineStatusLabel = new QLabel(this);
     controls.engineStatusLabel->setStyleSheet(
         QStringLiteral("color: #94a3b8; font-size: 11px; padding-right: 10px;"));
+    controls.watchProgressBar->setObjectName(QStringLiteral("watchProgressBar"));
+    controls.pixelInfoLabel->setObjectName(QStringLiteral("pixelInfoLabel"));
+    controls.engineStatusLabel->setObjectName(QStringLiteral("engineStatusLabel"));
     statusBar()->addPermanentWidget(controls.watchProgressBar);
     statusBar()->addPermanentWidget(controls.pixelInfoLabel);
     statusBar()->addPermanentWidget(controls.engineStatusLabel);

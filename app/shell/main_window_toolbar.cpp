@@ -102,6 +102,7 @@ void MainWindowCommands::addProfileSelector(MainWindow& window, QWidget* toolbar
     label->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 11px;"));
     addWidget(toolbar, label);
     window.controls.profileCombo = new QComboBox(toolbar);
+    window.controls.profileCombo->setObjectName(QStringLiteral("jobProfileCombo"));
     window.controls.profileCombo->setToolTip(
         QStringLiteral("Select a built-in or custom Saved Job Profile"));
     QObject::connect(window.controls.profileCombo, &QComboBox::currentIndexChanged, &window,
@@ -113,6 +114,7 @@ void MainWindowCommands::addWatchButton(MainWindow& window, QWidget* toolbar)
 {
     constexpr int kIconSize = 14;
     auto* watch = new QPushButton(QStringLiteral("Watch: OFF"), toolbar);
+    watch->setObjectName(QStringLiteral("watchFolderButton"));
     watch->setCheckable(true);
     watch->setToolTip(QStringLiteral("Toggle automated hot-folder intake monitoring"));
     setThemedIcon(watch, IconGlyph::WatchFolder, kIconSize);
@@ -125,6 +127,7 @@ void MainWindowCommands::addWatchButton(MainWindow& window, QWidget* toolbar)
 void MainWindowCommands::addZoomButton(MainWindow& window, QWidget* toolbar)
 {
     auto* zoom = new QToolButton(toolbar);
+    zoom->setObjectName(QStringLiteral("zoomButton"));
     zoom->setText(QStringLiteral("100%"));
     zoom->setToolTip(QStringLiteral("Click to choose zoom level or Fit to Window (Ctrl+0)"));
     zoom->setPopupMode(QToolButton::InstantPopup);
@@ -145,6 +148,7 @@ void MainWindowCommands::addZoomButton(MainWindow& window, QWidget* toolbar)
 void MainWindowCommands::addPeekButton(MainWindow& window, QWidget* toolbar)
 {
     QToolButton* peek = textBesideIconButton(QStringLiteral("Peek"), toolbar);
+    peek->setObjectName(QStringLiteral("peekButton"));
     peek->setCheckable(true);
     peek->setToolTip(QStringLiteral(
         "Toggle or hold Spacebar on canvas to peek unedited Original Grayscale scan"));

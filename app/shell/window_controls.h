@@ -2,7 +2,8 @@
 // the main window keeps hold of after building them, because its commands later update them
 // (enabled state, text, checked state, progress). Plain pointers: the widgets are Qt children
 // of the window, made by buildToolbar, buildBatchDock and buildStatusBarWidgets; any may be
-// null in a window that did not build them. GUI thread only.
+// null in a window that did not build them. Each has an object name, by which the tests find
+// it. GUI thread only.
 #pragma once
 
 class QComboBox;

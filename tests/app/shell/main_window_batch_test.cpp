@@ -1,8 +1,10 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/desktop/resident_page.h"
@@ -45,8 +47,7 @@ protected:
 
 TEST_F(WindowBatch, TheUndoActionFollowsTheCurrentPagesSteps)
 {
-    auto* undo = new QAction(window.get());
-    Access::undoAction(*window) = undo;
+    const QAction* undo = TessivoTest::undoItem(*window);
     addPages(2);
     Access::batch(*window).setCurrentIndex(1);
     Access::batch(*window).pushUndoSnapshot(1);
@@ -72,7 +73,8 @@ TEST_F(WindowBatch, CommandsTargetTheCurrentPageOrTheWholeBatch)
     EXPECT_EQ(Access::targetPageRows(*window), QList<int>{2});
     EXPECT_EQ(Access::defaultExportBaseName(*window), QStringLiteral("scan_01_Cleaned"));
 
-    Panel::scopeAllRadio(Access::inspector(*window))->setChecked(true);
+    Panel::scopeAllRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+        ->setChecked(true);
     EXPECT_EQ(Access::targetPageRows(*window), QList<int>({0, 1, 2, 3}));
 
     Access::batch(*window).setCurrentIndex(1);
@@ -82,7 +84,8 @@ TEST_F(WindowBatch, CommandsTargetTheCurrentPageOrTheWholeBatch)
 TEST_F(WindowBatch, SelectedRowsComeSortedAndWithinTheBatch)
 {
     addPages(8);
-    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    Tessivo::BatchThumbnailList* list =
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
     for (int i = 0; i < 9; ++i) list->addItem(QString::number(i));  // one stale row
     for (const int row : {7, 2, 4, 8}) list->item(row)->setSelected(true);
     pages()[2].sourceStem = QStringLiteral("scan_01");

@@ -1,8 +1,10 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
@@ -40,23 +42,14 @@ protected:
     }
 };
 
-// A window whose toolbar widgets and page actions the controls drive are stand-ins given
-// to it here; the inspector's controls are its own.
+// A window as the program builds it: the controls drive its own toolbar widgets, page
+// actions and inspector.
 class BatchControls : public TessivoTest::DesktopTest {
 protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
         window = std::make_unique<MainWindow>();
-        MainWindow& w = *window;
-        Access::peekButton(w) = new QToolButton(&w);
-        Access::peekButton(w)->setCheckable(true);
-        Access::zoomButton(w) = new QToolButton(&w);
-        Access::pageActions(w) = {new QAction(&w), new QAction(&w)};
-        for (int i = 0; i < 3; ++i) {
-            Access::styleAction(w, i) = new QAction(&w);
-            Access::styleAction(w, i)->setCheckable(true);
-        }
     }
 
     void setPages(int count, std::initializer_list<int> splitBefore = {})
@@ -71,7 +64,10 @@ protected:
         for (const int i : splitBefore) pages[i].splitBefore = true;
     }
 
-    Tessivo::PageInspector& inspector() { return Access::inspector(*window); }
+    Tessivo::PageInspector& inspector()
+    {
+        return *TessivoTest::windowPart<Tessivo::PageInspector>(*window);
+    }
 
     std::unique_ptr<MainWindow> window;
 };
@@ -99,10 +95,18 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
         setPages(row.pages, row.splitBefore);
         Access::batch(w).setCurrentIndex(row.current);
         Access::updateBatchControls(w);
-        EXPECT_EQ(Access::pageCountLabel(w)->text(), QString::fromUtf8(row.count)) << row.name;
-        EXPECT_EQ(Access::moveUpButton(w)->isEnabled(), row.moveUp) << row.name;
-        EXPECT_EQ(Access::moveDownButton(w)->isEnabled(), row.moveDown) << row.name;
-        EXPECT_EQ(Access::splitButton(w)->isEnabled(), row.split) << row.name;
+        EXPECT_EQ(TessivoTest::windowPart<QLabel>(w, "batchPageCount")->text(),
+                  QString::fromUtf8(row.count))
+            << row.name;
+        EXPECT_EQ(TessivoTest::windowPart<QPushButton>(w, "batchMoveUpButton")->isEnabled(),
+                  row.moveUp)
+            << row.name;
+        EXPECT_EQ(TessivoTest::windowPart<QPushButton>(w, "batchMoveDownButton")->isEnabled(),
+                  row.moveDown)
+            << row.name;
+        EXPECT_EQ(TessivoTest::windowPart<QPushButton>(w, "batchSplitButton")->isEnabled(),
+                  row.split)
+            << row.name;
         EXPECT_EQ(Panel::scopeSelectedRadio(inspector())->text(), QStringLiteral("Current Page"))
             << row.name;
     }
@@ -111,8 +115,10 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
               QStringLiteral("Apply Style && Threshold to All (5)"));
     for (QWidget* widget : std::initializer_list<QWidget*>{
              Panel::applyToAllButton(inspector()), Panel::thresholdSlider(inspector()),
-             Access::peekButton(w), Access::zoomButton(w), Access::deleteButton(w),
-             Access::clearAllButton(w)})
+             TessivoTest::windowPart<QToolButton>(w, "peekButton"),
+             TessivoTest::windowPart<QToolButton>(w, "zoomButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchDeleteButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchClearAllButton")})
         EXPECT_TRUE(widget->isEnabled());
     for (QAction* action : Access::pageActions(w)) EXPECT_TRUE(action->isEnabled());
 }
@@ -121,7 +127,7 @@ TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
 {
     MainWindow& w = *window;
     setPages(5, {2, 4});
-    Tessivo::BatchThumbnailList* list = Access::thumbnailList(w);
+    Tessivo::BatchThumbnailList* list = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w);
     for (int i = 0; i < 5; ++i) list->addItem(QString::number(i));
     list->item(1)->setSelected(true);
     list->item(3)->setSelected(true);
@@ -129,16 +135,18 @@ TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
 
     Access::updateBatchControls(w);
     Access::refreshInspector(w);
-    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 2 Sel"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(w, "batchPageCount")->text(),
+              QStringLiteral("5 Pages • 2 Sel"));
     EXPECT_EQ(Panel::scopeSelectedRadio(inspector())->text(), QStringLiteral("Selected (2)"));
     EXPECT_EQ(Panel::headerLabel(inspector())->text(),
               QStringLiteral("Editing 2 Selected Pages (Active: Page 4 of 5)"));
-    EXPECT_TRUE(Access::moveUpButton(w)->isEnabled());
-    EXPECT_TRUE(Access::moveDownButton(w)->isEnabled());
+    EXPECT_TRUE(TessivoTest::windowPart<QPushButton>(w, "batchMoveUpButton")->isEnabled());
+    EXPECT_TRUE(TessivoTest::windowPart<QPushButton>(w, "batchMoveDownButton")->isEnabled());
 
     list->item(1)->setSelected(false);
     Access::updateBatchControls(w);
-    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("5 Pages • 3 Docs"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(w, "batchPageCount")->text(),
+              QStringLiteral("5 Pages • 3 Docs"));
 }
 
 TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)
@@ -146,24 +154,30 @@ TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)
     MainWindow& w = *window;
     setPages(3);
     Access::updateBatchControls(w);
-    Access::peekButton(w)->setChecked(true);
-    Access::pixelInfoLabel(w)->setText(QStringLiteral("(1, 2) • Src: 3 → Black"));
+    TessivoTest::windowPart<QToolButton>(w, "peekButton")->setChecked(true);
+    TessivoTest::windowPart<QLabel>(w, "pixelInfoLabel")
+        ->setText(QStringLiteral("(1, 2) • Src: 3 → Black"));
 
     setPages(0);
     Access::updateBatchControls(w);
-    EXPECT_FALSE(Access::peekButton(w)->isChecked());
-    EXPECT_FALSE(Access::peekButton(w)->isEnabled());
+    EXPECT_FALSE(TessivoTest::windowPart<QToolButton>(w, "peekButton")->isChecked());
+    EXPECT_FALSE(TessivoTest::windowPart<QToolButton>(w, "peekButton")->isEnabled());
     for (QWidget* widget : std::initializer_list<QWidget*>{
              Panel::applyToAllButton(inspector()), Panel::thresholdSlider(inspector()),
-             Access::zoomButton(w), Access::deleteButton(w), Access::clearAllButton(w),
-             Access::splitButton(w), Access::moveUpButton(w), Access::moveDownButton(w)})
+             TessivoTest::windowPart<QToolButton>(w, "zoomButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchDeleteButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchClearAllButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchSplitButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchMoveUpButton"),
+             TessivoTest::windowPart<QPushButton>(w, "batchMoveDownButton")})
         EXPECT_FALSE(widget->isEnabled());
     for (QAction* action : Access::pageActions(w)) EXPECT_FALSE(action->isEnabled());
-    EXPECT_EQ(Access::pageCountLabel(w)->text(), QStringLiteral("0 Pages"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(w, "batchPageCount")->text(),
+              QStringLiteral("0 Pages"));
     EXPECT_EQ(Panel::scopeAllRadio(inspector())->text(), QStringLiteral("All Pages"));
     EXPECT_EQ(Panel::applyToAllButton(inspector())->text(),
               QStringLiteral("Apply Style && Threshold to All Pages"));
-    EXPECT_TRUE(Access::pixelInfoLabel(w)->text().isEmpty());
+    EXPECT_TRUE(TessivoTest::windowPart<QLabel>(w, "pixelInfoLabel")->text().isEmpty());
 }
 
 TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
@@ -182,7 +196,7 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
     pages[1].currentThreshold = 250;
     QSignalSpy styleSignals(Panel::styleCombo(inspector()), &QComboBox::currentIndexChanged);
     QSignalSpy sliderSignals(Panel::thresholdSlider(inspector()), &QSlider::valueChanged);
-    QSignalSpy styleActionSignals(Access::styleAction(w, 2), &QAction::toggled);
+    QSignalSpy styleActionSignals(TessivoTest::styleItem(w, 2), &QAction::toggled);
 
     Access::batch(w).setCurrentIndex(9);  // clamped to the last page
     Access::refreshInspector(w);
@@ -198,8 +212,8 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
     EXPECT_EQ(Panel::thresholdSlider(inspector())->maximum(), 245);
     EXPECT_EQ(Panel::thresholdSlider(inspector())->value(), 245);
     EXPECT_EQ(Panel::thresholdValueLabel(inspector())->text(), QStringLiteral("250"));
-    EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
-    EXPECT_FALSE(Access::styleAction(w, 0)->isChecked());
+    EXPECT_TRUE(TessivoTest::styleItem(w, 2)->isChecked());
+    EXPECT_FALSE(TessivoTest::styleItem(w, 0)->isChecked());
     EXPECT_EQ(styleSignals.count(), 0);
     EXPECT_EQ(sliderSignals.count(), 0);
     EXPECT_EQ(styleActionSignals.count(), 0);

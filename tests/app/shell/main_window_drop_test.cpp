@@ -1,7 +1,9 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
+#include "app/shell/viewer/document_viewer.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/test_environment.h"
 
@@ -79,7 +81,11 @@ protected:
         return drop.isAccepted();
     }
 
-    bool highlighted() { return DocumentViewerTestAccess::dropHighlight(*Access::viewer(*window)); }
+    bool highlighted()
+    {
+        return DocumentViewerTestAccess::dropHighlight(
+            *TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas"));
+    }
     QStringList names()
     {
         QStringList out;
@@ -111,7 +117,8 @@ TEST_F(DropImport, FilesAndAFolderDroppedOnTheCanvasAreImportedInTheirOrder)
          url(QStringLiteral("last.bmp"))}));
 
     // Over the canvas, where files are usually dropped, the window takes the drag.
-    QWidget* canvas = Access::viewer(*window)->viewport();
+    QWidget* canvas =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas")->viewport();
     ASSERT_TRUE(dragOver(canvas, *data));
     EXPECT_TRUE(highlighted());
     EXPECT_TRUE(dropOn(canvas, *data));
@@ -187,10 +194,11 @@ TEST_F(DropImport, FilesDroppedOnTheThumbnailListTakeTheSameRoad)
     const std::unique_ptr<QMimeData> data(
         urlData({url(QStringLiteral("batch")), url(QStringLiteral("cover.png"))}));
 
-    EXPECT_TRUE(dropOn(Access::thumbnailList(*window)->viewport(), *data));
+    EXPECT_TRUE(
+        dropOn(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->viewport(), *data));
 
     EXPECT_EQ(names(), (QStringList{"a.png", "b.png", "cover.png"}));
-    EXPECT_EQ(Access::thumbnailList(*window)->count(), 3);
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 3);
 }
 
 }  // namespace

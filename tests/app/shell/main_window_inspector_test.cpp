@@ -1,10 +1,12 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/recognition/qt/ocr_settings.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 #include "tests/support/test_environment.h"
@@ -34,7 +36,8 @@ protected:
     QPushButton* button(const QString& text)
     {
         for (QPushButton* candidate :
-             Panel::body(Access::inspector(*window))->findChildren<QPushButton*>())
+             Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                 ->findChildren<QPushButton*>())
             if (candidate->text() == text) return candidate;
         return nullptr;
     }
@@ -50,7 +53,7 @@ QStringList itemTexts(const QComboBox* combo)
 TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
 {
     MainWindow& w = *window;
-    QDockWidget* dock = &Access::inspector(w);
+    QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(w);
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Enhancement & Cleanup Inspector"));
     EXPECT_EQ(dock->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
@@ -62,31 +65,36 @@ TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
     EXPECT_EQ(scroll->maximumWidth(), 380);
     EXPECT_EQ(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(scroll->widgetResizable());
-    EXPECT_EQ(Panel::headerLabel(Access::inspector(w))->text(),
+    EXPECT_EQ(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->text(),
               QStringLiteral("No Document Loaded — Ready for Intake"));
 
     QStringList titles;
-    for (QLabel* label : Panel::body(Access::inspector(w))->findChildren<QLabel*>())
+    for (QLabel* label :
+         Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->findChildren<QLabel*>())
         if (label->objectName() == QStringLiteral("inspectorCardHeader"))
             titles.append(label->text());
     EXPECT_EQ(titles,
               (QStringList{"1. DOCUMENT STYLE & THRESHOLD", "2. SMART PAGE CLEANUP",
                            "3. INTERACTIVE ZONE TOOLS", "4. STAMPS, SEARCH & PII REDACTION"}));
 
-    EXPECT_EQ(itemTexts(Panel::styleCombo(Access::inspector(w))),
+    EXPECT_EQ(itemTexts(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))),
               (QStringList{"Crisp Text (Adaptive 1-Bit)", "Clean Page (White Background)",
                            "Faded / Receipt (Contour Rebuild)"}));
-    EXPECT_EQ(itemTexts(Panel::strokeCombo(Access::inspector(w))),
+    EXPECT_EQ(itemTexts(Panel::strokeCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))),
               (QStringList{"Thin (Crisp)", "Normal", "Bold"}));
-    EXPECT_EQ(itemTexts(Panel::despeckleCombo(Access::inspector(w))),
+    EXPECT_EQ(itemTexts(Panel::despeckleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))),
               (QStringList{"Off", "Light (1 px)", "Medium (2 px)", "Heavy (3 px)"}));
-    QSlider* slider = Panel::thresholdSlider(Access::inspector(w));
+    QSlider* slider = Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(w));
     EXPECT_EQ(slider->minimum(), 15);
     EXPECT_EQ(slider->maximum(), 245);
     EXPECT_EQ(slider->value(), 128);
-    EXPECT_TRUE(Panel::scopeSelectedRadio(Access::inspector(w))->isChecked());
-    EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(w))->currentIndex(), 0);
-    EXPECT_EQ(Panel::modelsButton(Access::inspector(w))->text(), QStringLiteral("Models..."));
+    EXPECT_TRUE(Panel::scopeSelectedRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(w))
+                    ->isChecked());
+    EXPECT_EQ(
+        Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(),
+        0);
+    EXPECT_EQ(Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->text(),
+              QStringLiteral("Models..."));
 }
 
 // The button tells from the start whether the configured folder holds the print models.
@@ -115,8 +123,9 @@ TEST_F(Inspector, ModelsButtonShowsInstalledModelsFromTheStart)
         stored.modelDir = QString::fromStdString(folder.string());
         Tessivo::saveOcrSettings(stored);
         MainWindow fresh;
-        EXPECT_EQ(Panel::modelsButton(Access::inspector(fresh))->text(),
-                  QString::fromUtf8(row.text))
+        EXPECT_EQ(
+            Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(fresh))->text(),
+            QString::fromUtf8(row.text))
             << row.name;
     }
 }
@@ -124,7 +133,7 @@ TEST_F(Inspector, ModelsButtonShowsInstalledModelsFromTheStart)
 TEST_F(Inspector, ButtonsReachTheirCommands)
 {
     MainWindow& w = *window;
-    PageInspector& inspector = Access::inspector(w);
+    PageInspector& inspector = *TessivoTest::windowPart<Tessivo::PageInspector>(w);
     using Request = void (PageInspector::*)();
     struct Row {
         const char* text;
@@ -205,15 +214,24 @@ TEST_F(Inspector, ZoneToolButtonsShareTheEditMenuActions)
 {
     MainWindow& w = *window;
     QList<QAction*> defaults;
-    for (QToolButton* tool : Panel::body(Access::inspector(w))->findChildren<QToolButton*>())
+    for (QToolButton* tool : Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(w))
+                                 ->findChildren<QToolButton*>())
         defaults.append(tool->defaultAction());
     ASSERT_EQ(defaults.size(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(defaults[i], Access::toolAction(w, i)) << i;
+    const char* const toolItems[] = {"&Edit && Zones|Pan / Inspect", "&Edit && Zones|Crop Zone",
+                                     "&Edit && Zones|Erase Noise", "&Edit && Zones|Redact Zone"};
+    QList<QAction*> tools;
+    for (const char* path : toolItems)
+        tools.append(TessivoTest::menuItem(w, QString::fromUtf8(path)));
+    EXPECT_EQ(defaults, tools);
 
-    Panel::body(Access::inspector(w))->findChildren<QToolButton*>()[3]->click();
-    EXPECT_EQ(Access::viewer(w)->currentTool(), Tessivo::ViewerTool::Redact);
-    EXPECT_TRUE(Access::toolAction(w, 3)->isChecked());
-    EXPECT_FALSE(Access::toolAction(w, 0)->isChecked());
+    Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(w))
+        ->findChildren<QToolButton*>()[3]
+        ->click();
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::DocumentViewer>(w, "pageCanvas")->currentTool(),
+              Tessivo::ViewerTool::Redact);
+    EXPECT_TRUE(tools[3]->isChecked());
+    EXPECT_FALSE(tools[0]->isChecked());
 }
 
 TEST_F(Inspector, ControlsFollowTheCurrentPage)
@@ -225,14 +243,23 @@ TEST_F(Inspector, ControlsFollowTheCurrentPage)
     pages()[1].despeckleIndex = 3;
     pages()[1].currentThreshold = 171;
     Access::showCurrentRow(w, 1);
-    EXPECT_EQ(Panel::styleCombo(Access::inspector(w))->currentIndex(), 2);
-    EXPECT_TRUE(Access::styleAction(w, 2)->isChecked());
-    EXPECT_EQ(Panel::strokeCombo(Access::inspector(w))->currentIndex(), 1);
-    EXPECT_EQ(Panel::despeckleCombo(Access::inspector(w))->currentIndex(), 3);
-    EXPECT_EQ(Panel::thresholdSlider(Access::inspector(w))->value(), 171);
-    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(w))->text(), QStringLiteral("171"));
-    EXPECT_EQ(Panel::headerLabel(Access::inspector(w))->text(), QStringLiteral("Page 2 of 2 • B"));
-    EXPECT_EQ(Panel::scopeAllRadio(Access::inspector(w))->text(), QStringLiteral("All (2)"));
+    EXPECT_EQ(
+        Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 2);
+    EXPECT_TRUE(TessivoTest::styleItem(w, 2)->isChecked());
+    EXPECT_EQ(
+        Panel::strokeCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 1);
+    EXPECT_EQ(
+        Panel::despeckleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(),
+        3);
+    EXPECT_EQ(Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->value(),
+              171);
+    EXPECT_EQ(
+        Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->text(),
+        QStringLiteral("171"));
+    EXPECT_EQ(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->text(),
+              QStringLiteral("Page 2 of 2 • B"));
+    EXPECT_EQ(Panel::scopeAllRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->text(),
+              QStringLiteral("All (2)"));
 }
 
 TEST_F(Inspector, EngineComboShowsTheEngineInForce)
@@ -245,8 +272,13 @@ TEST_F(Inspector, EngineComboShowsTheEngineInForce)
     Tessivo::ProgramSettings().setValue(QStringLiteral("Workflow/ActiveJobProfileName"),
                                         QStringLiteral("Neural OCR"));
     MainWindow stored;
-    EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(stored))->currentIndex(), 1);
-    EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(stored))->currentData().toInt(), 1);
+    EXPECT_EQ(Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(stored))
+                  ->currentIndex(),
+              1);
+    EXPECT_EQ(Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(stored))
+                  ->currentData()
+                  .toInt(),
+              1);
     EXPECT_EQ(Tessivo::loadOcrSettings().engine, 2);
 }
 
@@ -299,8 +331,11 @@ TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
     EXPECT_EQ(thresholds(), (QList<int>{150, 160, 170, 128}));
     // A page already at its level gets no undo step; the unselected page is left alone.
     EXPECT_EQ(undoDepths(), (QList<int>{1, 0, 1, 0}));
-    EXPECT_EQ(Panel::thresholdSlider(Access::inspector(w))->value(), 150);
-    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(w))->text(), QStringLiteral("150"));
+    EXPECT_EQ(Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->value(),
+              150);
+    EXPECT_EQ(
+        Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->text(),
+        QStringLiteral("150"));
 }
 
 TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
@@ -309,7 +344,7 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     addTextPages(3);
     for (Tessivo::BatchPage& page : pages()) page.currentThreshold = 128;
     select({0, 2});
-    QSlider* slider = Panel::thresholdSlider(Access::inspector(w));
+    QSlider* slider = Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(w));
 
     Access::thresholdDragUndoTaken(w) = true;
     slider->setSliderDown(true);

@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/page_planes.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/adapters/page_cleanup_adapters.h"
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
@@ -8,6 +9,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 
@@ -30,7 +32,7 @@ using Tessivo::BatchPage;
 using Tessivo::MainWindow;
 using TessivoCore::Pipeline::ScanOutput;
 using Access = Tessivo::MainWindowTestAccess;
-using Toggle = Access::IntakeToggle;
+using Toggle = TessivoTest::IntakeToggle;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 600;
@@ -70,16 +72,8 @@ protected:
         window = std::make_unique<MainWindow>();
     }
 
-    // Gives the window the checkable menu action it reads, checked.
-    void check(QAction*& action)
-    {
-        if (!action) {
-            action = new QAction(window.get());
-            action->setCheckable(true);
-        }
-        action->setChecked(true);
-    }
-    void check(Toggle toggle) { check(Access::intakeToggle(*window, toggle)); }
+    // Checks the import cleanup's menu item, as a user would.
+    void check(Toggle toggle) { TessivoTest::intakeToggle(*window, toggle)->setChecked(true); }
 
     bool add(const QImage& image, bool fromImport = true, int dpi = 300)
     {
@@ -122,7 +116,8 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     EXPECT_FALSE(QFile::exists(store().originalJpegPath(page.swapId)));
 
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    Tessivo::BatchThumbnailList* list =
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->item(0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignBottom));
@@ -130,9 +125,9 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • AVX2: \\d+\\.\\d ms$"))
-                    .match(Access::engineStatusLabel(*window)->text())
+                    .match(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text())
                     .hasMatch())
-        << Access::engineStatusLabel(*window)->text().toStdString();
+        << TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text().toStdString();
 }
 
 TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
@@ -142,7 +137,7 @@ TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
     ASSERT_EQ(pages().size(), 2);
     EXPECT_EQ(pages()[1].swapId, 2);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 2);
 }
 
 TEST_F(PageIntake, RefusedPagesAddNothing)
@@ -165,14 +160,14 @@ TEST_F(PageIntake, RefusedPagesAddNothing)
         window->statusBar()->clearMessage();
         EXPECT_FALSE(add(c.image, c.fromImport));
         EXPECT_TRUE(pages().isEmpty());
-        EXPECT_EQ(Access::thumbnailList(*window)->count(), 0);
+        EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 0);
         EXPECT_EQ(store().lastSwapId, 0);
         EXPECT_EQ(statusMessage(), c.status);
     }
     EXPECT_TRUE(QFile::exists(store().sessionFolder()));
     EXPECT_FALSE(QFile::exists(store().pristinePath(1)));
 
-    Access::intakeToggle(*window, Toggle::SkipBlank)->setChecked(false);
+    TessivoTest::intakeToggle(*window, Toggle::SkipBlank)->setChecked(false);
     EXPECT_TRUE(add(whitePage(), false));
 }
 
@@ -229,9 +224,7 @@ TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QAction*& embed = Access::embedOriginalsAction(*window);
-        check(embed);
-        embed->setChecked(c.archiveOriginals);
+        TessivoTest::embedOriginalsItem(*window)->setChecked(c.archiveOriginals);
         ASSERT_TRUE(add(c.image));
         const qint64 id = pages().last().swapId;
         EXPECT_EQ(QFile::exists(store().originalJpegPath(id)), c.jpegKept);
@@ -294,7 +287,7 @@ TEST_F(PageIntake, MakeScanParametersFollowsStyleAndStroke)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << ", stroke " << c.stroke);
-        const TessivoCore::ScanParameters p = Access::makeScanParameters(c.style, c.stroke);
+        const TessivoCore::ScanParameters p = Tessivo::pageScanParameters(c.style, c.stroke);
         EXPECT_EQ(p.sigma, 0.0f);
         EXPECT_EQ(p.gaborKernel.size(), 49u);
         EXPECT_EQ(p.contourRebuild, c.contourRebuild);
@@ -327,9 +320,9 @@ TEST_F(PageIntake, RebinarizeBurnsRedactionsClippedToThePage)
     EXPECT_TRUE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_TRUE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^720×600 @ 300 DPI • \\d+\\.\\d\\d ms • AVX2$"))
-                    .match(Access::engineStatusLabel(*window)->text())
+                    .match(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text())
                     .hasMatch())
-        << Access::engineStatusLabel(*window)->text().toStdString();
+        << TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text().toStdString();
 }
 
 TEST_F(PageIntake, ReprocessTakesTheNewMediumLevelUnlessTheThresholdIsKept)
@@ -390,8 +383,8 @@ TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
     Access::reenhancePage(*window, 0, false);
 
     TessivoCore::Pipeline::Scanner engine;
-    const ScanOutput expected =
-        engine.scan(Tessivo::grayViewOf(page.original), page.dpi, Access::makeScanParameters(2, 2));
+    const ScanOutput expected = engine.scan(Tessivo::grayViewOf(page.original), page.dpi,
+                                            Tessivo::pageScanParameters(2, 2));
     EXPECT_EQ(page.scanOutput.map, expected.map);
     EXPECT_NE(page.scanOutput.map, crispMap);
     EXPECT_EQ(page.currentThreshold, expected.tMedium);

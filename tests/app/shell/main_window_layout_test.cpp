@@ -1,9 +1,11 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
@@ -29,7 +31,7 @@ class MainWindowLayout : public TessivoTest::DesktopTest {};
 TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
 {
     MainWindow window;
-    QDockWidget* dock = Access::batchDock(window);
+    QDockWidget* dock = TessivoTest::windowPart<QDockWidget>(window, "batchDock");
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Batch Queue"));
     EXPECT_EQ(dock->features(), QDockWidget::DockWidgetMovable);
@@ -38,7 +40,8 @@ TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
     ASSERT_NE(dock->widget(), nullptr);
     EXPECT_EQ(dock->widget()->minimumWidth(), 186);
     EXPECT_EQ(dock->widget()->maximumWidth(), 250);
-    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("0 Pages"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(window, "batchPageCount")->text(),
+              QStringLiteral("0 Pages"));
 
     struct Row {
         const char* name;
@@ -48,16 +51,16 @@ TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
         bool iconOnly;
     };
     const Row rows[] = {
-        {"split", Access::splitButton(window), "",
+        {"split", TessivoTest::windowPart<QPushButton>(window, "batchSplitButton"), "",
          "Split batch into multiple documents (Every N pages, Blank sheets, Patch-II/Keyword)",
          true},
-        {"move up", Access::moveUpButton(window), "", "Move selected page(s) earlier in batch",
-         true},
-        {"move down", Access::moveDownButton(window), "", "Move selected page(s) later in batch",
-         true},
-        {"delete", Access::deleteButton(window), "Delete",
+        {"move up", TessivoTest::windowPart<QPushButton>(window, "batchMoveUpButton"), "",
+         "Move selected page(s) earlier in batch", true},
+        {"move down", TessivoTest::windowPart<QPushButton>(window, "batchMoveDownButton"), "",
+         "Move selected page(s) later in batch", true},
+        {"delete", TessivoTest::windowPart<QPushButton>(window, "batchDeleteButton"), "Delete",
          "Remove selected page(s) from batch (Del)", false},
-        {"clear", Access::clearAllButton(window), "Clear All",
+        {"clear", TessivoTest::windowPart<QPushButton>(window, "batchClearAllButton"), "Clear All",
          "Discard all pages in batch queue (Ctrl+Shift+X)", false},
     };
     for (const Row& row : rows) {
@@ -70,9 +73,11 @@ TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
             EXPECT_EQ(row.button->maximumSize(), QSize(26, 24)) << row.name;
         }
     }
-    EXPECT_FALSE(Access::deleteButton(window)->icon().isNull());
-    EXPECT_FALSE(Access::splitButton(window)->icon().isNull());
-    EXPECT_TRUE(Access::clearAllButton(window)->icon().isNull());
+    EXPECT_FALSE(
+        TessivoTest::windowPart<QPushButton>(window, "batchDeleteButton")->icon().isNull());
+    EXPECT_FALSE(TessivoTest::windowPart<QPushButton>(window, "batchSplitButton")->icon().isNull());
+    EXPECT_TRUE(
+        TessivoTest::windowPart<QPushButton>(window, "batchClearAllButton")->icon().isNull());
     // Only the toolbar's icons follow a theme switch.
     for (const Tessivo::IconBinding& binding : Access::iconBindings(window))
         EXPECT_FALSE(dock->isAncestorOf(binding.button));
@@ -82,9 +87,9 @@ TEST_F(MainWindowLayout, StatusBarShowsProgressPixelInfoAndEngineStatusInOrder)
 {
     MainWindow window;
     window.show();
-    QProgressBar* progress = Access::watchProgressBar(window);
-    QLabel* pixelInfo = Access::pixelInfoLabel(window);
-    QLabel* engine = Access::engineStatusLabel(window);
+    QProgressBar* progress = TessivoTest::windowPart<QProgressBar>(window, "watchProgressBar");
+    QLabel* pixelInfo = TessivoTest::windowPart<QLabel>(window, "pixelInfoLabel");
+    QLabel* engine = TessivoTest::windowPart<QLabel>(window, "engineStatusLabel");
     ASSERT_TRUE(progress && pixelInfo && engine);
     for (QWidget* widget : std::initializer_list<QWidget*>{progress, pixelInfo, engine})
         EXPECT_EQ(widget->parentWidget(), window.statusBar());
@@ -112,8 +117,7 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
         pages.append(page);
     }
     pages[2].undoStack.append(Tessivo::PageUndoEntry{});
-    auto* undo = new QAction(&window);
-    Access::undoAction(window) = undo;
+    QAction* undo = TessivoTest::undoItem(window);
     undo->setEnabled(false);
 
     Access::showCurrentRow(window, -1);  // the list was cleared
@@ -127,7 +131,7 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
     // A page that cannot be loaded still becomes current and is described.
     Access::showCurrentRow(window, 2);
     EXPECT_EQ(Access::batch(window).currentIndex(), 2);
-    EXPECT_EQ(Panel::headerLabel(Access::inspector(window))->text(),
+    EXPECT_EQ(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window))->text(),
               QStringLiteral("Page 3 of 3 • third.tif"));
     EXPECT_TRUE(undo->isEnabled());
 }
@@ -145,7 +149,8 @@ void fillBatch(MainWindow& window, int count)
         page.bitonalImage = QImage(30, 20, QImage::Format_Grayscale8);
         page.bitonalImage.fill(Qt::white);
         Access::batch(window).pages().append(page);
-        Access::thumbnailList(window)->addItem(QStringLiteral("p%1").arg(i));
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(window)->addItem(
+            QStringLiteral("p%1").arg(i));
     }
 }
 
@@ -153,29 +158,33 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
 {
     MainWindow window;
     fillBatch(window, 3);
-    Tessivo::BatchThumbnailList* list = Access::thumbnailList(window);
-    Tessivo::DocumentViewer* viewer = Access::viewer(window);
+    Tessivo::BatchThumbnailList* list =
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(window);
+    Tessivo::DocumentViewer* viewer =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(window, "pageCanvas");
     ASSERT_TRUE(list && viewer);
     EXPECT_EQ(window.centralWidget(), viewer);
-    EXPECT_TRUE(Access::batchDock(window)->isAncestorOf(list));
+    EXPECT_TRUE(TessivoTest::windowPart<QDockWidget>(window, "batchDock")->isAncestorOf(list));
     EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
 
     list->setCurrentRow(1);
     EXPECT_EQ(Access::batch(window).currentIndex(), 1);
     EXPECT_EQ(viewer->displayedImageWidth(), 30);
-    EXPECT_EQ(Panel::headerLabel(Access::inspector(window))->text(),
+    EXPECT_EQ(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window))->text(),
               QStringLiteral("Page 2 of 3 • p1"));
 
     // While busy a click moves the selection only; the next change catches up.
     Access::busy(window) = true;
     list->setCurrentRow(2);
     EXPECT_EQ(Access::batch(window).currentIndex(), 1);
-    EXPECT_EQ(Panel::headerLabel(Access::inspector(window))->text(),
+    EXPECT_EQ(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window))->text(),
               QStringLiteral("Page 2 of 3 • p1"));
-    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(window, "batchPageCount")->text(),
+              QStringLiteral("3 Pages"));
     Access::busy(window) = false;
     list->item(0)->setSelected(true);
-    EXPECT_EQ(Access::pageCountLabel(window)->text(), QStringLiteral("3 Pages • 2 Sel"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(window, "batchPageCount")->text(),
+              QStringLiteral("3 Pages • 2 Sel"));
 
     list->clear();  // current row -1
     EXPECT_EQ(Access::batch(window).currentIndex(), 1);
@@ -185,12 +194,10 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
 TEST_F(MainWindowLayout, CanvasSignalsReachZoomPeekAndPixelInfo)
 {
     MainWindow window;
-    auto* zoom = new QToolButton(&window);
-    auto* peek = new QToolButton(&window);
-    peek->setCheckable(true);
-    Access::zoomButton(window) = zoom;
-    Access::peekButton(window) = peek;
-    Tessivo::DocumentViewer* viewer = Access::viewer(window);
+    const QToolButton* zoom = TessivoTest::windowPart<QToolButton>(window, "zoomButton");
+    QToolButton* peek = TessivoTest::windowPart<QToolButton>(window, "peekButton");
+    Tessivo::DocumentViewer* viewer =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(window, "pageCanvas");
 
     emit viewer->zoomChanged(1.125);  // exactly 112.5 %: the half rounds up
     EXPECT_EQ(zoom->text(), QStringLiteral("113%"));
@@ -203,7 +210,8 @@ TEST_F(MainWindowLayout, CanvasSignalsReachZoomPeekAndPixelInfo)
     EXPECT_EQ(peekToggles.count(), 0);  // the canvas already peeks: nothing to ask it
 
     emit viewer->cursorPixelInfo(4, 9, 200, true);
-    EXPECT_EQ(Access::pixelInfoLabel(window)->text(), QStringLiteral("(4, 9) • Src: 200 → Black"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(window, "pixelInfoLabel")->text(),
+              QStringLiteral("(4, 9) • Src: 200 → Black"));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/commands/main_window_commands.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/desktop/desktop_program.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
@@ -27,23 +30,7 @@ using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::MainWindow;
 using TessivoTest::Access;
-
-// The menu item at `path`: menu titles, then the item's text, joined by '|'. Null when any
-// step is missing.
-QAction* menuItem(MainWindow& window, const QString& path)
-{
-    const QStringList steps = path.split(u'|');
-    QList<QAction*> actions = window.menuBar()->actions();
-    QAction* found = nullptr;
-    for (const QString& step : steps) {
-        found = nullptr;
-        for (QAction* action : actions)
-            if (action->text() == step) found = action;
-        if (!found) return nullptr;
-        actions = found->menu() ? found->menu()->actions() : QList<QAction*>{};
-    }
-    return found;
-}
+using TessivoTest::menuItem;
 
 // Every key sequence given to more than one action of the window, with the texts of the
 // actions that share it.
@@ -244,8 +231,7 @@ TEST_F(MainWindowMenus, EveryItemHasItsKeysIconPageNeedAndSlot)
             EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &w, slot)) << row.path;
         }
     }
-    EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), Access::undoAction(w));
-    EXPECT_EQ(menuItem(w, QStringLiteral("&View|Split")), Access::splitViewAction(w));
+    EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), TessivoTest::undoItem(w));
 }
 
 TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
@@ -257,7 +243,7 @@ TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
             QAction* action = menuItem(w, QString::fromUtf8(row.path));
             ASSERT_NE(action, nullptr) << row.path;
             // Undo follows the current page's undo steps instead.
-            if (action == Access::undoAction(w)) continue;
+            if (action == TessivoTest::undoItem(w)) continue;
             EXPECT_EQ(action->isEnabled(), !row.needsPage || pageCount > 0)
                 << row.path << " with " << pageCount << " pages";
         }
@@ -274,7 +260,8 @@ TEST_F(MainWindowMenus, NoKeySequenceIsBoundTwice)
 
     // The walk sees a second binding wherever it is.
     auto* again =
-        new QAction(QStringLiteral("again"), Panel::headerLabel(Access::inspector(*window)));
+        new QAction(QStringLiteral("again"),
+                    Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window)));
     again->setShortcut(portable("Ctrl+L"));
     const auto shared = sharedSequences(*window);
     ASSERT_EQ(shared.size(), 1u);
@@ -368,11 +355,10 @@ TEST_F(MainWindowMenus, CheckItemsStartAsTheSettingsSay)
     EXPECT_EQ(checked, 7);
     EXPECT_EQ(checkable, 24);
 
-    for (int i = 0; i < 8; ++i) {
-        QAction* language = Access::languageAction(w, i);
-        ASSERT_NE(language, nullptr);
-        EXPECT_EQ(language->property("_tq_no_translate").toBool(), i > 0) << i;
-    }
+    const QList<QAction*> languages = TessivoTest::languageItems(w);
+    ASSERT_EQ(languages.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(languages[i]->property("_tq_no_translate").toBool(), i > 0) << i;
 }
 
 TEST_F(MainWindowMenus, NativeScannerToggleIsStoredAndReadBack)
@@ -466,9 +452,11 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
               QStringLiteral("Theme switched to Light (Daylight)"));
 
     trigger("&Page Cleanup|Document Style|Faded / Receipt (Contour Rebuild)");
-    EXPECT_EQ(Panel::styleCombo(Access::inspector(w))->currentIndex(), 2);
+    EXPECT_EQ(
+        Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 2);
 
-    Tessivo::DocumentViewer* viewer = Access::viewer(w);
+    Tessivo::DocumentViewer* viewer =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(w, "pageCanvas");
     struct ToolRow {
         const char* path;
         Tessivo::ViewerTool tool;
@@ -504,9 +492,10 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
     EXPECT_DOUBLE_EQ(zooms[1][0].toDouble(), 1.25);
     EXPECT_DOUBLE_EQ(zooms[2][0].toDouble(), 1.0);
 
-    const QIcon before = Access::thumbnailList(w)->item(1)->icon();
+    const QIcon before = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w)->item(1)->icon();
     trigger("&View|Grayscale Document Thumbnails");
-    EXPECT_NE(Access::thumbnailList(w)->item(1)->icon().cacheKey(), before.cacheKey());
+    EXPECT_NE(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w)->item(1)->icon().cacheKey(),
+              before.cacheKey());
 
     QStringList scanDialogs;
     for (int i = 0; i < 2; ++i)

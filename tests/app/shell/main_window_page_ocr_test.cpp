@@ -6,6 +6,7 @@
 #include "tests/support/desktop/page_engine_scope.h"
 
 #include <QDialog>
+#include <QMetaObject>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -162,7 +163,8 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
 
         Access::batch(*window).setCurrentIndex(0);
         if (row.pageRemains) prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-        Access::onCopyPageOcrText(*window);
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+        Access::finishLongTask(*window);
         EXPECT_TRUE(changedWhileWaiting) << "no events ran during recognition";
         EXPECT_TRUE(engineWaiting);
         const BatchPage* recognised = pageWithId(1);

@@ -4,6 +4,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/test_environment.h"
 
@@ -225,8 +226,8 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("undo_3_1.tqraw"))));
     EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Case"));
     EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
-    EXPECT_EQ(Access::thumbnailList(*window)->count(), 2);
-    EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 2);
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->currentRow(), 1);
 
     const BatchPage& fromState = pages()[0];
     EXPECT_EQ(fromState.swapId, 3);

@@ -1,9 +1,11 @@
 #include "app/shell/main_window.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_style_sheets.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
@@ -95,12 +97,10 @@ TEST_F(MainWindowFrame, OwnsASwapSessionThatGoesWithTheWindow)
 TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
 {
     MainWindow window;
-    QLabel* hint = Panel::toolHintLabel(MainWindowTestAccess::inspector(window));
-    for (int tool = 0; tool < 4; ++tool) {
-        auto* action = new QAction(&window);
-        action->setCheckable(true);
-        MainWindowTestAccess::toolAction(window, tool) = action;
-    }
+    QLabel* hint = Panel::toolHintLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window));
+    // The canvas tools' menu items, by ViewerTool.
+    const char* const toolItems[] = {"&Edit && Zones|Pan / Inspect", "&Edit && Zones|Crop Zone",
+                                     "&Edit && Zones|Erase Noise", "&Edit && Zones|Redact Zone"};
     struct Row {
         int tool;
         const char* hint;
@@ -116,7 +116,8 @@ TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
         MainWindowTestAccess::showToolHint(window, static_cast<Tessivo::ViewerTool>(row.tool));
         EXPECT_EQ(hint->text(), QString::fromUtf8(row.hint)) << row.tool;
         if (row.tool < 4) {
-            EXPECT_TRUE(MainWindowTestAccess::toolAction(window, row.tool)->isChecked())
+            EXPECT_TRUE(
+                TessivoTest::menuItem(window, QString::fromUtf8(toolItems[row.tool]))->isChecked())
                 << row.tool;
         }
     }
@@ -125,8 +126,7 @@ TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
 TEST_F(MainWindowFrame, PixelInfoNamesTheSourceGreyAndTheOneBitResult)
 {
     MainWindow window;
-    auto* label = new QLabel(&window);
-    MainWindowTestAccess::pixelInfoLabel(window) = label;
+    const QLabel* label = TessivoTest::windowPart<QLabel>(window, "pixelInfoLabel");
     MainWindowTestAccess::updatePixelInfoLabel(window, 12, 40, 187, false);
     EXPECT_EQ(label->text(), QStringLiteral("(12, 40) • Src: 187 → White"));
     MainWindowTestAccess::updatePixelInfoLabel(window, 0, 0, 3, true);

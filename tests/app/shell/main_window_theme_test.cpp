@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/icons/icon_glyph.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_palette.h"
@@ -10,6 +11,7 @@
 #include "tests/app/shell/icon_pixels.h"
 #include "tests/app/shell/screen_colours.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
@@ -44,15 +46,13 @@ class MainWindowTheme : public TessivoTest::DesktopTest {};
 TEST_F(MainWindowTheme, SwitchRestylesTheWindowLabelsActionsAndBoundIcons)
 {
     MainWindow window;
-    QAction* themeActions[3];
-    for (int i = 0; i < 3; ++i) {
-        themeActions[i] = new QAction(&window);
-        themeActions[i]->setCheckable(true);
-        MainWindowTestAccess::themeAction(window, i) = themeActions[i];
-    }
-    auto* pageCount = new QLabel(&window);
-    MainWindowTestAccess::pageCountLabel(window) = pageCount;
-    QLabel* header = Panel::headerLabel(MainWindowTestAccess::inspector(window));
+    // The View menu's theme items, by AppThemeId.
+    const QAction* themeActions[] = {
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Dark (Midnight)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Middle (Slate Gray)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Light (Daylight)"))};
+    const QLabel* pageCount = TessivoTest::windowPart<QLabel>(window, "batchPageCount");
+    QLabel* header = Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window));
     auto* boundAction = new QAction(&window);
     auto* boundButton = new QPushButton(&window);
     auto* unboundAction = new QAction(&window);
@@ -98,9 +98,14 @@ TEST_F(MainWindowTheme, SelectingAThemeNamesItInTheStatusBarEachTime)
         {2, "Theme switched to Light (Daylight)"},
         {0, "Theme switched to Dark (Midnight)"},
     };
+    // The View menu's theme items, by AppThemeId; choosing the checked one again also counts.
+    QAction* const themeItems[] = {
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Dark (Midnight)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Middle (Slate Gray)")),
+        TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Light (Daylight)"))};
     for (const Row& row : rows) {
         window.statusBar()->clearMessage();
-        MainWindowTestAccess::onThemeSelected(window, static_cast<AppThemeId>(row.theme));
+        themeItems[row.theme]->trigger();
         EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromUtf8(row.message));
         EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("ui/theme")).toInt(), row.theme);
     }
@@ -131,13 +136,14 @@ TEST_F(MainWindowTheme, SwitchRedrawsEveryIconOfTheWindowAndRepaintsTheCanvas)
     EXPECT_GT(icons, 40);
 
     QPushButton* rotate = nullptr;
-    for (QPushButton* button :
-         Panel::body(MainWindowTestAccess::inspector(window))->findChildren<QPushButton*>())
+    for (QPushButton* button : Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(window))
+                                   ->findChildren<QPushButton*>())
         if (button->text().startsWith(QStringLiteral("Rotate"))) rotate = button;
     ASSERT_NE(rotate, nullptr);
     EXPECT_TRUE(iconShows(rotate->icon(), 15, light.iconPrimary));
 
-    const QGraphicsView* canvas = MainWindowTestAccess::viewer(window);
+    const QGraphicsView* canvas =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(window, "pageCanvas");
     EXPECT_EQ(canvas->backgroundBrush().color(), light.canvasBackground);
     EXPECT_EQ(canvas->backgroundBrush().style(), Qt::SolidPattern);
 }
@@ -199,7 +205,8 @@ TEST_P(MainWindowThemeLook, GrooveSeparatorsAndScanArrowStayInTheTheme)
     const QColor chrome(palette.chromeBackground);
 
     // The groove right of the handle stands off its card.
-    QSlider* slider = Panel::thresholdSlider(MainWindowTestAccess::inspector(*window));
+    QSlider* slider =
+        Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window));
     const QRect sliderArea = areaOf(slider);
     const QColor card = dominantColour(shot, sliderArea.adjusted(0, -8, 0, 8));
     double groove = 1;
@@ -238,7 +245,8 @@ TEST_P(MainWindowThemeLook, GrooveSeparatorsAndScanArrowStayInTheTheme)
 // off that fill as the button's white text does, at rest and under the pointer.
 TEST_P(MainWindowThemeLook, ThePrimaryButtonsIconStandsOffItsFill)
 {
-    const QToolButton* save = MainWindowTestAccess::saveAsButton(*window);
+    const QToolButton* save =
+        TessivoTest::windowPart<QToolButton>(*window, "primaryToolbarExportBtn");
     ASSERT_NE(save, nullptr);
     const QColor fill(palette.primaryButton);
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {

@@ -1,8 +1,10 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/icons/icon_glyph.h"
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,12 +107,13 @@ TEST_F(WorkflowToolbar, ItemsStandInTheirOrder)
     EXPECT_EQ(items, expected);
 
     MainWindow& w = *window;
-    EXPECT_EQ(Access::saveAsButton(w)->objectName(), QStringLiteral("primaryToolbarExportBtn"));
-    EXPECT_TRUE(Access::watchButton(w)->isCheckable());
-    EXPECT_EQ(Access::profileCombo(w)->toolTip(),
+    EXPECT_EQ(TessivoTest::windowPart<QToolButton>(w, "primaryToolbarExportBtn")->objectName(),
+              QStringLiteral("primaryToolbarExportBtn"));
+    EXPECT_TRUE(TessivoTest::windowPart<QPushButton>(w, "watchFolderButton")->isCheckable());
+    EXPECT_EQ(TessivoTest::windowPart<QComboBox>(w, "jobProfileCombo")->toolTip(),
               QStringLiteral("Select a built-in or custom Saved Job Profile"));
     EXPECT_EQ(
-        Access::splitViewAction(w)->toolTip(),
+        TessivoTest::menuItem(w, QStringLiteral("&View|Split"))->toolTip(),
         QStringLiteral("Interactive draggable Split-Curtain Before/After comparison (Ctrl+2)"));
     // The toolbar's own actions carry no keys; the menus' do.
     for (const char* text : {"Open", "Folder", "Fit", "Find / PII", "Print"})
@@ -124,7 +127,8 @@ TEST_F(WorkflowToolbar, ThemedIconsAreBoundButSaveAndPrintKeepTheirs)
     for (const Tessivo::IconBinding& binding : Access::iconBindings(w)) {
         glyphs.append(binding.glyph);
         EXPECT_EQ(binding.pixelSize, binding.glyph == Glyph::WatchFolder ? 14 : 18);
-        EXPECT_NE(binding.button, Access::saveAsButton(w));
+        EXPECT_NE(binding.button,
+                  TessivoTest::windowPart<QToolButton>(w, "primaryToolbarExportBtn"));
         EXPECT_NE(binding.action, item(QStringLiteral("Print")));
     }
     EXPECT_EQ(glyphs, (QList<int>{Glyph::Scanner, Glyph::OpenFile, Glyph::Folder,
@@ -148,9 +152,12 @@ TEST_F(WorkflowToolbar, PageControlsWaitForPages)
     const char* const alwaysItems[] = {"Open", "Folder",
                                        "Save current enhancement & intake settings as a "
                                        "reusable Job Profile"};
-    QWidget* const pageButtons[] = {Access::saveAsButton(w), Access::zoomButton(w),
-                                    Access::peekButton(w)};
-    QWidget* const alwaysWidgets[] = {Access::profileCombo(w), Access::watchButton(w)};
+    QWidget* const pageButtons[] = {
+        TessivoTest::windowPart<QToolButton>(w, "primaryToolbarExportBtn"),
+        TessivoTest::windowPart<QToolButton>(w, "zoomButton"),
+        TessivoTest::windowPart<QToolButton>(w, "peekButton")};
+    QWidget* const alwaysWidgets[] = {TessivoTest::windowPart<QComboBox>(w, "jobProfileCombo"),
+                                      TessivoTest::windowPart<QPushButton>(w, "watchFolderButton")};
 
     for (const int pageCount : {0, 1}) {
         addPages(pageCount);
@@ -173,11 +180,12 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
     addPages(2);
     Access::showCurrentRow(w, 0);
 
-    QToolButton* zoom = Access::zoomButton(w);
+    QToolButton* zoom = TessivoTest::windowPart<QToolButton>(w, "zoomButton");
     EXPECT_EQ(zoom->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(texts(zoom->menu()), (QStringList{"Fit to Window (Ctrl+0)", "-", "25%", "50%", "75%",
                                                 "100%", "150%", "200%", "300%", "400%"}));
-    QSignalSpy zooms(Access::viewer(w), &Tessivo::DocumentViewer::zoomChanged);
+    QSignalSpy zooms(TessivoTest::windowPart<Tessivo::DocumentViewer>(w, "pageCanvas"),
+                     &Tessivo::DocumentViewer::zoomChanged);
     zoom->menu()->actions().at(6)->trigger();
     ASSERT_EQ(zooms.size(), 1);
     EXPECT_DOUBLE_EQ(zooms[0][0].toDouble(), 1.5);
@@ -195,7 +203,7 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
     EXPECT_TRUE(
         QObject::disconnect(scan, &QToolButton::clicked, &w, Access::slotNamed("onTwainScan")));
 
-    QToolButton* save = Access::saveAsButton(w);
+    QToolButton* save = TessivoTest::windowPart<QToolButton>(w, "primaryToolbarExportBtn");
     EXPECT_EQ(save->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(
         texts(save->menu()),
@@ -224,16 +232,18 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
     save->menu()->actions().at(7)->trigger();
     EXPECT_EQ(dialogs, 2);
 
-    QSignalSpy peeks(Access::viewer(w), &Tessivo::DocumentViewer::peekOriginalChanged);
-    Access::peekButton(w)->click();
+    QSignalSpy peeks(TessivoTest::windowPart<Tessivo::DocumentViewer>(w, "pageCanvas"),
+                     &Tessivo::DocumentViewer::peekOriginalChanged);
+    TessivoTest::windowPart<QToolButton>(w, "peekButton")->click();
     ASSERT_EQ(peeks.size(), 1);
     EXPECT_TRUE(peeks[0][0].toBool());
 
-    EXPECT_TRUE(QObject::disconnect(Access::watchButton(w), &QPushButton::clicked, &w,
+    EXPECT_TRUE(QObject::disconnect(TessivoTest::windowPart<QPushButton>(w, "watchFolderButton"),
+                                    &QPushButton::clicked, &w,
                                     Access::slotNamed("onWatchFolderToggled")));
     // The profile selector's only receiver is the window (its slot takes the index).
-    EXPECT_TRUE(
-        QObject::disconnect(Access::profileCombo(w), &QComboBox::currentIndexChanged, &w, nullptr));
+    EXPECT_TRUE(QObject::disconnect(TessivoTest::windowPart<QComboBox>(w, "jobProfileCombo"),
+                                    &QComboBox::currentIndexChanged, &w, nullptr));
 }
 
 TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
@@ -241,7 +251,7 @@ TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
     MainWindow& w = *window;
     w.show();
     QApplication::setActiveWindow(&w);
-    QDockWidget* dock = &Access::inspector(w);
+    QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(w);
     QAction* showHide = dock->toggleViewAction();
     EXPECT_EQ(showHide->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     EXPECT_EQ(showHide->toolTip(),
@@ -271,7 +281,7 @@ TEST_F(WorkflowToolbar, EveryCommandStaysReachableAt1280PixelsInEveryLanguage)
     addPages(2);
     QToolBar* bar = toolbar();
     for (int language = 1; language <= 7; ++language) {
-        Access::switchUiLanguage(w, language);
+        TessivoTest::chooseLanguage(w, language);
         const auto* overflow =
             bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         const bool overflowShown = overflow && overflow->isVisible() && overflow->isEnabled() &&

@@ -1,5 +1,6 @@
 #include "tests/app/tools/export_fixture.h"
 
+#include "app/tools/export/main_window_export.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -96,7 +97,8 @@ void ExportTest::expectCompletion()
 
 void ExportTest::run(const Tessivo::UnifiedExportOptions& options)
 {
-    MainWindowTestAccess::executeUnifiedExport(*owned, options);
+    Tessivo::MainWindowExport(*owned).execute(options);
+    MainWindowTestAccess::finishLongTask(*owned);
 }
 
 std::filesystem::path ExportTest::folder(const std::string& label)

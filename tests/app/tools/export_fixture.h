@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/shell/main_window.h"
+#include "app/tools/export/unified_export_options.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 

@@ -1,11 +1,14 @@
 // What a page gives the writers beyond its 1-bit plane: the colour plane of mixed-raster
 // pages and the embedded original scan, and that neither shows what the user redacted.
 
+#include "app/tools/export/export_page_extras.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -86,8 +89,8 @@ TEST_F(ExportPageRecordsTest, ColourPlaneComesFromAnOriginalOfTheSameShape)
         BatchPage& page = pages()[0];
         page.original.fill(200);
         ASSERT_TRUE(store().saveOriginalJpeg(page.swapId, solid(r.stored, Qt::red)));
-        const std::vector<uint8_t> plane =
-            MainWindowTestAccess::buildMrcColorPlane(window(), mrc, page);
+        const std::vector<uint8_t> plane = Tessivo::buildMrcColorPlane(
+            mrc, page, MainWindowTestAccess::batch(window()).swapStore());
         ASSERT_EQ(plane.size(), 400u * 300u * 3u) << r.name;
         const QRect middle(150, 100, 100, 100);
         if (r.colourUsed) {
@@ -100,9 +103,13 @@ TEST_F(ExportPageRecordsTest, ColourPlaneComesFromAnOriginalOfTheSameShape)
     }
 
     UnifiedExportOptions noMrc;
-    EXPECT_TRUE(MainWindowTestAccess::buildMrcColorPlane(window(), noMrc, pages()[0]).empty());
+    EXPECT_TRUE(Tessivo::buildMrcColorPlane(noMrc, pages()[0],
+                                            MainWindowTestAccess::batch(window()).swapStore())
+                    .empty());
     BatchPage empty;
-    EXPECT_TRUE(MainWindowTestAccess::buildMrcColorPlane(window(), mrc, empty).empty());
+    EXPECT_TRUE(
+        Tessivo::buildMrcColorPlane(mrc, empty, MainWindowTestAccess::batch(window()).swapStore())
+            .empty());
 }
 
 TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
@@ -113,7 +120,8 @@ TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
     ASSERT_TRUE(store().saveOriginalJpeg(pages()[0].swapId, solid({400, 300}, Qt::blue)));
 
     PdfEmbeddedAttachment first;
-    ASSERT_TRUE(MainWindowTestAccess::provideOriginalAttachment(window(), 0, 7, first));
+    ASSERT_TRUE(
+        Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 0, 7, first));
     EXPECT_EQ(first.fileName, "page_007_original.jpg");
     EXPECT_EQ(first.mimeType, "image/jpeg");
     EXPECT_EQ(first.relationship, "Source");
@@ -125,17 +133,21 @@ TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
     // Without a swap id: the current grey original as JPEG.
     pages()[1].swapId = 0;
     PdfEmbeddedAttachment second;
-    ASSERT_TRUE(MainWindowTestAccess::provideOriginalAttachment(window(), 1, 12, second));
+    ASSERT_TRUE(
+        Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 1, 12, second));
     EXPECT_EQ(second.description, "Unaltered original scan for page 12");
     const QImage grey = QImage::fromData(second.data.data(), static_cast<int>(second.data.size()));
     EXPECT_EQ(grey.size(), QSize(400, 300));
 
     PdfEmbeddedAttachment none;
-    EXPECT_FALSE(MainWindowTestAccess::provideOriginalAttachment(window(), 2, 1, none));
-    EXPECT_FALSE(MainWindowTestAccess::provideOriginalAttachment(window(), -1, 1, none));
+    EXPECT_FALSE(
+        Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 2, 1, none));
+    EXPECT_FALSE(
+        Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), -1, 1, none));
     pages()[1].original = QImage();
     pages()[1].resident = true;
-    EXPECT_FALSE(MainWindowTestAccess::provideOriginalAttachment(window(), 1, 1, none));
+    EXPECT_FALSE(
+        Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 1, 1, none));
 }
 
 // The stored colour scan shows a name; the user redacted it. Exported as PDF/A-3b with
@@ -162,8 +174,8 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     UnifiedExportOptions options;
     options.mrc = true;
     options.pdfA3Originals = true;
-    const std::vector<uint8_t> plane =
-        MainWindowTestAccess::buildMrcColorPlane(window(), options, pages()[0]);
+    const std::vector<uint8_t> plane = Tessivo::buildMrcColorPlane(
+        options, pages()[0], MainWindowTestAccess::batch(window()).swapStore());
     ASSERT_EQ(plane.size(), 400u * 300u * 3u);
     EXPECT_LT(planeMean(plane, 400, inside, 0), 20);
 
@@ -171,7 +183,8 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     const fs::path pdf = out / "archive.pdf";
     options.outputPath = QString::fromStdString(pdf.string());
     expectCompletion();
-    MainWindowTestAccess::executeUnifiedExport(window(), options);
+    Tessivo::MainWindowExport(window()).execute(options);
+    MainWindowTestAccess::finishLongTask(window());
     ASSERT_TRUE(fs::exists(pdf));
 
     const fs::path saved = out / "attachments";
@@ -326,12 +339,8 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
     QPainter(&margined).drawImage(100, 100, upright);
     const QRect cropBox(QPoint(100, 100), kStatementSize);
 
-    QAction*& deskewAtIntake =
-        MainWindowTestAccess::intakeToggle(window(), MainWindowTestAccess::IntakeToggle::Deskew);
-    if (!deskewAtIntake) {
-        deskewAtIntake = new QAction(&window());
-        deskewAtIntake->setCheckable(true);
-    }
+    QAction* deskewAtIntake =
+        TessivoTest::intakeToggle(window(), TessivoTest::IntakeToggle::Deskew);
     const struct {
         const char* name;
         QImage scan;

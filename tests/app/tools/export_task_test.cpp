@@ -3,6 +3,7 @@
 // nothing else long starts meanwhile, and pages without OCR are recognised off the GUI
 // thread without a nested event loop.
 
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
@@ -103,8 +104,8 @@ TEST_F(ExportTaskTest, AStoppedExportLeavesNoFileAndTheBatchAsItWas)
         const fs::path out = folder(row.name);
         if (row.closeWindow) prompts.answer(QStringLiteral("Close Without Saving"));
 
-        MainWindowTestAccess::startUnifiedExport(
-            window(), optionsFor(row.kind, row.split ? out : out / "out.file", row.split));
+        Tessivo::MainWindowExport(window()).execute(
+            optionsFor(row.kind, row.split ? out : out / "out.file", row.split));
         ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window())) << row.name;
         QTimer closer;
         std::unique_ptr<CancelAt> cancel;
@@ -146,10 +147,10 @@ TEST_F(ExportTaskTest, NothingElseLongStartsWhileAnExportRuns)
     addLargePages(10);
     const fs::path out = folder("first");
     expectCompletion();
-    MainWindowTestAccess::startUnifiedExport(window(), optionsFor(0, out / "first.pdf"));
+    Tessivo::MainWindowExport(window()).execute(optionsFor(0, out / "first.pdf"));
     ASSERT_TRUE(MainWindowTestAccess::busy(window()));
 
-    MainWindowTestAccess::startUnifiedExport(window(), optionsFor(1, out / "second.tif"));
+    Tessivo::MainWindowExport(window()).execute(optionsFor(1, out / "second.tif"));
     EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "onAutoDeskewAll"));
     EXPECT_EQ(MainWindowTestAccess::redactRegions(window(), {{0, {QRect(10, 10, 40, 40)}}}), -1);
     MainWindowTestAccess::finishLongTask(window());

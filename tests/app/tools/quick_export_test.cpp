@@ -6,6 +6,7 @@
 #include "app/tools/export/export_directory.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -82,9 +84,7 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
         {"mixed raster", 2, false, "jpeg"},
         {"originals toggle", 0, true, "ccitt"},
     };
-    auto* originalsToggle = new QAction(&window());
-    originalsToggle->setCheckable(true);
-    MainWindowTestAccess::embedOriginalsAction(window()) = originalsToggle;
+    QAction* originalsToggle = TessivoTest::embedOriginalsItem(window());
     const fs::path out = folder("quick");
     for (const Row& r : rows) {
         Tessivo::ProgramSettings().setValue(QStringLiteral("export/pdfEncodingMode"), r.mode);
@@ -92,7 +92,8 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
         const fs::path pdf = out / (std::string(r.name).substr(0, 5) + ".pdf");
         prompts.chooseSaveFile(QString::fromStdString(pdf.string()));
         expectCompletion();
-        MainWindowTestAccess::onExportPdf(window());
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportPdf"));
+        MainWindowTestAccess::finishLongTask(window());
         const std::string list = toolOutput({"pdfimages", "-list", pdf.string()});
         EXPECT_NE(list.find(r.encoding), std::string::npos) << r.name << list;
         const std::string info = toolOutput({"pdfinfo", pdf.string()});
@@ -114,18 +115,24 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
 
 TEST_F(QuickExportTest, QuickTiffAndTranscriptUseTheirOwnNames)
 {
-    MainWindowTestAccess::onExportTiff(window());  // no pages: no dialog at all
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&window(), "onExportTiff"));  // no pages: no dialog at all
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_TRUE(prompts.saveDialogs().isEmpty());
     addPages(2);
     prompts.chooseSaveFile(QString());
-    MainWindowTestAccess::onExportTiff(window());  // cancelled: nothing written
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(&window(), "onExportTiff"));  // cancelled: nothing written
+    MainWindowTestAccess::finishLongTask(window());
     const fs::path out = folder("quick");
     prompts.chooseSaveFile(QString::fromStdString((out / "t.tif").string()));
     expectCompletion();
-    MainWindowTestAccess::onExportTiff(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportTiff"));
+    MainWindowTestAccess::finishLongTask(window());
     prompts.chooseSaveFile(QString::fromStdString((out / "t.txt").string()));
     expectCompletion();
-    MainWindowTestAccess::onExportBatchOcrText(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportBatchOcrText"));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(folder_listing(out), (std::vector<std::string>{"t.tif", "t.txt"}));
     const auto& dialogs = prompts.saveDialogs();
     ASSERT_EQ(dialogs.size(), 3);
@@ -161,7 +168,8 @@ TEST_F(QuickExportTest, SaveAsDecidesTheFormatByNameThenFilter)
         prompts.chooseSaveFile(QString::fromStdString((out / r.typed.toStdString()).string()),
                                r.filter);
         expectCompletion();
-        MainWindowTestAccess::onSaveProcessedAs(window(), false);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+        MainWindowTestAccess::finishLongTask(window());
         EXPECT_EQ(folder_listing(out), std::vector<std::string>{r.written}) << r.name;
         EXPECT_EQ(
             Tessivo::ProgramSettings().value(QStringLiteral("export/quickSaveExt")).toString(),
@@ -188,7 +196,8 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     const fs::path out = folder("png_batch");
     prompts.chooseSaveFile(QString::fromStdString((out / "Invoice.png").string()));
     expectCompletion();
-    MainWindowTestAccess::onSaveProcessedAs(window(), false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+    MainWindowTestAccess::finishLongTask(window());
     const std::vector<std::string> files = folder_listing(out);
     ASSERT_EQ(files.size(), 7u);
     EXPECT_EQ(files.front(), "Invoice_001.png");
@@ -200,7 +209,8 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     const fs::path page = folder("png_page") / "third.png";
     prompts.chooseSaveFile(QString::fromStdString(page.string()));
     expectCompletion();
-    MainWindowTestAccess::onSaveProcessedAs(window(), true);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, true)));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_TRUE(prompts.saveDialogs().last().proposedPath.endsWith("Stem_Cleaned_p3.png"));
     EXPECT_EQ(prompts.saveDialogs().last().caption, "Save Processed Page As");
     EXPECT_EQ(completion.value(0), "Processed PNG Saved");
@@ -212,10 +222,13 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
 TEST_F(QuickExportTest, CommandsWithoutPagesExplainThemselves)
 {
     prompts.answer(QStringLiteral("Ok"));
-    MainWindowTestAccess::onSaveProcessedAs(window(), false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+    MainWindowTestAccess::finishLongTask(window());
     prompts.answer(QStringLiteral("Ok"));
-    MainWindowTestAccess::onOpenExportStudio(window());
-    MainWindowTestAccess::onExportIndividualPages(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::finishLongTask(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportIndividualPages"));
+    MainWindowTestAccess::finishLongTask(window());
     ASSERT_EQ(prompts.asked().size(), 2);
     EXPECT_EQ(prompts.asked()[0].title, "Save Processed Document");
     EXPECT_EQ(prompts.asked()[0].text, "Scan or open a document page before saving.");
@@ -227,10 +240,7 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
 {
     addPages(3);
     MainWindowTestAccess::preferredExport(window()) = 1;
-    auto* ocrToggle = new QAction(&window());
-    ocrToggle->setCheckable(true);
-    ocrToggle->setChecked(true);
-    MainWindowTestAccess::ocrLayerAction(window()) = ocrToggle;
+    TessivoTest::ocrLayerItem(window())->setChecked(true);
     const fs::path out = folder("studio");
     int startFormat = -1;
     prompts.handleDialog([&](QDialog& dialog) {
@@ -246,10 +256,11 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
         return dialog.result();
     });
     expectCompletion();
-    MainWindowTestAccess::onOpenExportStudio(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 1);
     EXPECT_EQ(pdfPageCount(out / "studio.pdf"), 3);
-    EXPECT_FALSE(ocrToggle->isChecked());
+    EXPECT_FALSE(TessivoTest::ocrLayerItem(window())->isChecked());
     EXPECT_TRUE(completion.value(1).endsWith("• 1-Bit CCITT G4"))
         << completion.value(1).toStdString();
 
@@ -258,7 +269,8 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
         startFormat = dialog.findChild<QComboBox*>()->currentIndex();
         return int(QDialog::Rejected);
     });
-    MainWindowTestAccess::onExportIndividualPages(window());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportIndividualPages"));
+    MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 2);
     EXPECT_EQ(folder_listing(out).size(), 1u);
 }

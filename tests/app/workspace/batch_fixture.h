@@ -7,6 +7,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <QListWidgetItem>
@@ -70,7 +71,10 @@ protected:
 
     QList<Tessivo::BatchPage>& pages() { return Access::batch(*window).pages(); }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
-    Tessivo::BatchThumbnailList* list() { return Access::thumbnailList(*window); }
+    Tessivo::BatchThumbnailList* list()
+    {
+        return TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
+    }
 
     std::unique_ptr<Tessivo::MainWindow> window;
 };

@@ -1,9 +1,11 @@
+#include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/search/pii_text_adapter.h"
 #include "app/workspace/search/search_page_text.h"
 #include "core/analysis/pii/pii_category.h"
 #include "core/imaging/qt/swap/swap_page_state.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/redaction_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/scans/degraded_scan.h"
 
 #include <QAction>
@@ -87,7 +89,7 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
     EXPECT_EQ(undoSteps(1), 0);
     EXPECT_EQ(status(), QStringLiteral("Permanently redacted 2 region(s) across 1 page(s) and "
                                        "stripped underlying OCR text."));
-    EXPECT_TRUE(Access::undoAction(*window)->isEnabled());
+    EXPECT_TRUE(TessivoTest::undoItem(*window)->isEnabled());
 
     const std::string after = exportedText();
     EXPECT_EQ(after.find("4111"), std::string::npos) << after;
@@ -231,7 +233,9 @@ TEST_F(BatchRedaction, BusyWindowRefuses)
     EXPECT_EQ(undoSteps(0), 0);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_TRUE(Tessivo::DocumentViewerTestAccess::highlights(*Access::viewer(*window)).isEmpty());
+    EXPECT_TRUE(Tessivo::DocumentViewerTestAccess::highlights(
+                    *TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas"))
+                    .isEmpty());
     EXPECT_TRUE(Access::busy(*window));
 }
 
@@ -285,7 +289,8 @@ TEST_F(BatchRedaction, PreviewSwitchesToThePageAndHighlights)
     Access::showSearchMatches(*window, 2, rects, rects[1]);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(list()->currentRow(), 2);
-    const Tessivo::DocumentViewer& viewer = *Access::viewer(*window);
+    const Tessivo::DocumentViewer& viewer =
+        *TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas");
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::highlights(viewer), rects);
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::focusedHighlight(viewer), rects[1]);
 

@@ -1,4 +1,5 @@
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include "app/workspace/page_cleanup_panel_dialog.h"
 
@@ -91,7 +92,8 @@ TEST_F(BlankPages, RemovingEveryPageClearsTheBatch)
     run("onRemoveBlankPages");
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
+              QStringLiteral("Batch cleared • Ready"));
     EXPECT_FALSE(QFile::exists(store().pristinePath(firstId)));
 }
 

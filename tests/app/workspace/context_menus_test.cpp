@@ -1,7 +1,9 @@
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include "app/shell/viewer/document_viewer.h"
 
+#include <QMetaObject>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -20,7 +22,8 @@ TEST_F(ContextMenus, ThumbnailMenuActsOnTheSelectionAndNamesItsSize)
     const QPoint onRow2 = list()->visualItemRect(list()->item(2)).center();
 
     prompts.chooseMenuEntry(QStringLiteral("Move Later in Batch"));
-    Access::showThumbnailContextMenu(*window, onRow2);
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "showThumbnailContextMenu", Q_ARG(QPoint, onRow2)));
     ASSERT_EQ(prompts.menus().size(), 1);
     const auto& menu = prompts.menus()[0];
     EXPECT_EQ(menu.globalPos, list()->viewport()->mapToGlobal(onRow2));
@@ -51,7 +54,9 @@ TEST_F(ContextMenus, ThumbnailMenuActsOnTheSelectionAndNamesItsSize)
 
     // A click on an unselected page selects it alone; at the end it cannot move later.
     prompts.chooseMenuEntry(QString());
-    Access::showThumbnailContextMenu(*window, list()->visualItemRect(list()->item(0)).center());
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "showThumbnailContextMenu",
+                                  Q_ARG(QPoint, list()->visualItemRect(list()->item(0)).center())));
     EXPECT_EQ(selectedRows(), QList<int>{0});
     EXPECT_EQ(list()->currentRow(), 0);
     const auto& single = prompts.menus()[1];
@@ -65,16 +70,19 @@ TEST_F(ContextMenus, ThumbnailMenuActsOnTheSelectionAndNamesItsSize)
 
 TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
 {
-    Access::showCanvasContextMenu(*window, QPoint(10, 10));  // empty batch: no menu
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
+                                          Q_ARG(QPoint, QPoint(10, 10))));  // empty batch: no menu
     EXPECT_TRUE(prompts.menus().isEmpty());
 
     addPages(1);
-    Tessivo::DocumentViewer* viewer = Access::viewer(*window);
+    Tessivo::DocumentViewer* viewer =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas");
     viewer->setImages(pages()[0].original, pages()[0].bitonalImage, false);
     viewer->setZoom(2.0);
     QSignalSpy zoom(viewer, &Tessivo::DocumentViewer::zoomChanged);
     prompts.chooseMenuEntry(QStringLiteral("Actual Pixels (100%)"));
-    Access::showCanvasContextMenu(*window, QPoint(300, 200));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
+                                          Q_ARG(QPoint, QPoint(300, 200))));
     ASSERT_EQ(prompts.menus().size(), 1);
     const auto& menu = prompts.menus()[0];
     EXPECT_EQ(menu.globalPos, QPoint(300, 200));
@@ -86,16 +94,16 @@ TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
     EXPECT_DOUBLE_EQ(zoom[0][0].toDouble(), 1.0);
 
     // The entry turns the peek on; the next menu shows it on (through the peek button).
-    auto* peekButton = new QToolButton(window.get());
-    peekButton->setCheckable(true);
-    Access::peekButton(*window) = peekButton;
     QSignalSpy peek(viewer, &Tessivo::DocumentViewer::peekOriginalChanged);
     prompts.chooseMenuEntry(QStringLiteral("Peek Original Grayscale (Space)"));
-    Access::showCanvasContextMenu(*window, QPoint(300, 200));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
+                                          Q_ARG(QPoint, QPoint(300, 200))));
     ASSERT_EQ(peek.count(), 1);
     EXPECT_TRUE(peek[0][0].toBool());
+    EXPECT_TRUE(TessivoTest::windowPart<QToolButton>(*window, "peekButton")->isChecked());
     prompts.chooseMenuEntry(QString());
-    Access::showCanvasContextMenu(*window, QPoint(300, 200));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
+                                          Q_ARG(QPoint, QPoint(300, 200))));
     EXPECT_TRUE(
         prompts.menus().last().entry(QStringLiteral("Peek Original Grayscale (Space)")).checked);
 }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -90,7 +91,8 @@ protected:
             shown.html = dialog.findChild<QTextBrowser*>()->toHtml();
             return int(QDialog::Accepted);
         });
-        Access::onSummarizeDocument(*window);
+        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+        Access::finishLongTask(*window);
         return shown;
     }
 };
@@ -259,7 +261,8 @@ TEST_F(DocumentSummary, OnePageWithoutOcrIsRecognisedWithAStatusAndNoProgressDia
             return result;
         });
     prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-    Access::onSummarizeDocument(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    Access::finishLongTask(*window);
     EXPECT_EQ(engineCalls, 1);
     EXPECT_FALSE(progressShown);
     EXPECT_EQ(statusDuringOcr, QStringLiteral("Running offline OCR for document summary..."));
@@ -294,7 +297,8 @@ TEST_F(DocumentSummary, CancellingTheOcrKeepsWhatWasRecognisedAndShowsNoDialog)
             result.text = QStringLiteral("first");
             return result;
         });
-    Access::onSummarizeDocument(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    Access::finishLongTask(*window);
     EXPECT_EQ(progressTitle, QStringLiteral("Document Summary"));
     EXPECT_EQ(progressLabel, QStringLiteral("Page 1 of 3"));
     EXPECT_EQ(engineCalls, 1);
@@ -307,7 +311,8 @@ TEST_F(DocumentSummary, CancellingTheOcrKeepsWhatWasRecognisedAndShowsNoDialog)
 TEST_F(DocumentSummary, AnEmptyBatchOnlyAsksForPages)
 {
     prompts.answer(QStringLiteral("Ok"));
-    Access::onSummarizeDocument(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    Access::finishLongTask(*window);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Document Summary"));
     EXPECT_EQ(prompts.asked()[0].text, QStringLiteral("Open or scan a document page first."));

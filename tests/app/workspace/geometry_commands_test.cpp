@@ -1,6 +1,8 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 
@@ -63,7 +65,8 @@ protected:
         QTimer probe;
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            const QProgressBar* bar = Access::watchProgressBar(*window);
+            const QProgressBar* bar =
+                TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar");
             const ProgressSeen now{bar->isVisible(), bar->value(), bar->maximum(),
                                    Access::busy(*window)};
             if (!now.busy || (now.visible && now.value == 0)) return;
@@ -132,7 +135,9 @@ TEST_F(GeometryCommands, WholeBatchRunsShowProgressAndTakeOneUndoStepPerChangedP
                 EXPECT_EQ(seen[i].maximum, row.pages.size()) << row.name;
             }
         }
-        EXPECT_FALSE(Access::watchProgressBar(*window)->isVisible()) << row.name;
+        EXPECT_FALSE(
+            TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isVisible())
+            << row.name;
         EXPECT_FALSE(Access::busy(*window)) << row.name;
     }
 }
@@ -219,7 +224,8 @@ TEST_F(GeometryCommands, AutoOrientOfTheSelectionRunsAsTheWindowsTask)
 TEST_F(GeometryCommands, TheWholeBatchScopeTurnsEveryPageWhateverIsSelected)
 {
     for (int i = 0; i < 3; ++i) addPage(pageWithMark({60, 40}, {10 * i, 5}));
-    QRadioButton* scopeAll = Panel::scopeAllRadio(Access::inspector(*window));
+    QRadioButton* scopeAll =
+        Panel::scopeAllRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(*window));
     select({1});
 
     run("onRotateLeft");

@@ -4,6 +4,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/event_loop_probe.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/documents/test_tiff.h"
 #include "tests/support/synthetic_text_page.h"
@@ -111,13 +112,13 @@ TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
     EXPECT_EQ(warningText(), QStringLiteral("Could not load the following file(s):\n• broken.pdf"));
     EXPECT_FALSE(Access::busy(*window));
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_EQ(Access::thumbnailList(*window)->count(), 6);
-    EXPECT_TRUE(Access::thumbnailList(*window)->updatesEnabled());
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 6);
+    EXPECT_TRUE(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->updatesEnabled());
     EXPECT_TRUE(QRegularExpression(
                     QStringLiteral("^520×400 @ \\d+ DPI • Imported 6 pg in \\d+\\.\\d\\d s$"))
-                    .match(Access::engineStatusLabel(*window)->text())
+                    .match(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text())
                     .hasMatch())
-        << Access::engineStatusLabel(*window)->text().toStdString();
+        << TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text().toStdString();
     EXPECT_EQ(window->findChildren<QProgressDialog*>().size(), 0);
 }
 
@@ -184,7 +185,8 @@ TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
     writeTiff(path(QStringLiteral("stack.tif")), 5);
     // The user presses Cancel while the second file's first page is being added.
-    Tessivo::BatchThumbnailList* list = Access::thumbnailList(*window);
+    Tessivo::BatchThumbnailList* list =
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, window.get(), [&] {
         if (list->count() != 2) return;
         auto* progress = window->findChild<QProgressDialog*>();
@@ -237,16 +239,18 @@ TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
     writeTiff(path(QStringLiteral("stack.tif")), 2);
     window->importFilePaths({path(QStringLiteral("first.png"))});
     Access::finishLongTask(*window);
-    Access::thumbnailList(*window)->item(0)->setSelected(true);
+    TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->item(0)->setSelected(true);
 
     window->importFilePaths({path(QStringLiteral("stack.tif"))});
     Access::finishLongTask(*window);
 
     EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
-    EXPECT_EQ(Access::thumbnailList(*window)->currentRow(), 1);
-    const QList<QListWidgetItem*> selected = Access::thumbnailList(*window)->selectedItems();
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->currentRow(), 1);
+    const QList<QListWidgetItem*> selected =
+        TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->selectedItems();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(Access::thumbnailList(*window)->row(selected.first()), 1);
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->row(selected.first()),
+              1);
 }
 
 TEST_F(FileImport, RefusedRunsDoNothing)

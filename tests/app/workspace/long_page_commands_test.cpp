@@ -1,12 +1,18 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
+#include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/swap/swap_file_access.h"
+#include "tests/app/shell/viewer/document_viewer_test_access.h"
+#include "tests/support/desktop/crashed_session_copy.h"
 #include "tests/support/desktop/event_loop_probe.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QThread>
@@ -20,6 +26,7 @@
 
 namespace {
 
+using Tessivo::DocumentViewerTestAccess;
 using TessivoTest::Access;
 using TessivoTest::PageState;
 
@@ -106,7 +113,9 @@ TEST_F(LongPageCommands, TheWindowKeepsProcessingEventsThroughAHundredPageComman
             EXPECT_TRUE(status().startsWith(QString::fromUtf8(row.prefix)) &&
                         status().contains(QStringLiteral("to all 100 pages")))
                 << status().toStdString();
-        EXPECT_FALSE(Access::watchProgressBar(*window)->isVisible()) << row.name;
+        EXPECT_FALSE(
+            TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isVisible())
+            << row.name;
     }
     for (int i = 0; i < 100; ++i) EXPECT_EQ(undoSteps(i), i % 3 == 0 ? 1 : 2) << i;
 }
@@ -286,7 +295,7 @@ TEST_F(LongPageCommands, ClosingTheWindowCancelsTheRunLeavingEachPageDoneOrUntou
     QTimer closer;
     closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (Access::watchProgressBar(*window)->value() < 3) return;
+        if (TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->value() < 3) return;
         closer.stop();
         window->close();
     });
@@ -317,6 +326,141 @@ TEST_F(LongPageCommands, ClosingTheWindowCancelsTheRunLeavingEachPageDoneOrUntou
     }
     EXPECT_GE(done, 3);
     EXPECT_LT(done, kPages);
+}
+
+TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancelledRun)
+{
+    // While a run holds page writes, each checkpoint leaves its manifest to the next step's
+    // thread; once the run ends, finished or cancelled, the manifest on disk must be the
+    // batch the GUI thread holds, its state files must hold the pages, and a crash
+    // recovery from them must give the batch back.
+    struct Row {
+        const char* name;
+        int cancelAfter;  // pages done before a close the user cancels; 0: runs to its end
+    };
+    const Row rows[] = {{"finished", 0}, {"cancelled", 8}};
+    // Beyond the resident limit, so that steps evict pages; the last page is straight, so
+    // that the last step changes nothing and the last checkpoint is left to the run's end.
+    constexpr int kPages = 16;
+    for (const Row& row : rows) {
+        window = std::make_unique<Tessivo::MainWindow>();
+        addTextPages(kPages);
+        Tessivo::PageBatch& batch = Access::batch(*window);
+        Tessivo::PageSwapStore& swap = store();
+        // A checkpoint between every two steps, each made while writes are held.
+        batch.autosaveTimer().setInterval(0);
+        batch.evictResident(0);
+        window->show();
+        QList<qint64> ids;
+        for (int i = 0; i < kPages; ++i) ids.append(page(i).swapId);
+        // Between steps the manifest on disk is a step thread's, from an earlier checkpoint.
+        int manifestsDuringRun = 0;
+        QObject::connect(&batch, &Tessivo::PageBatch::pageChanged, window.get(), [&] {
+            Tessivo::RecoverableSession onDisk;
+            if (!QFile::exists(swap.manifestPath())) return;
+            ++manifestsDuringRun;
+            ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(swap.sessionFolder(), onDisk));
+            QList<qint64> named;
+            for (const Tessivo::RecoverablePage& entry : onDisk.pages) named.append(entry.swapId);
+            EXPECT_EQ(named, ids) << row.name;
+        });
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->value() <
+                row.cancelAfter)
+                return;
+            closer.stop();
+            prompts.answer(QStringLiteral("Cancel"));
+            window->close();
+        });
+        if (row.cancelAfter > 0) closer.start();
+        ASSERT_TRUE(start("onAutoDeskewAll")) << row.name;
+        waitWhileBusy();
+        closer.stop();
+        while (batch.autosaveTimer().isActive()) QCoreApplication::processEvents();
+
+        int done = 0;
+        for (int i = 0; i < kPages; ++i) done += undoSteps(i);
+        if (row.cancelAfter > 0) {
+            EXPECT_TRUE(window->isVisible()) << row.name;
+            EXPECT_GE(done, 5) << row.name;  // pages 1, 2, 4, 5 and 7
+            EXPECT_LT(done, 10) << row.name;
+        } else {
+            EXPECT_EQ(done, 10) << row.name;  // every page but the straight third
+        }
+        EXPECT_GT(manifestsDuringRun, 0) << row.name;
+        Tessivo::RecoverableSession written;
+        ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(swap.sessionFolder(), written))
+            << row.name;
+        ASSERT_EQ(written.pages.size(), kPages) << row.name;
+        EXPECT_EQ(written.activePageIndex, batch.currentIndex()) << row.name;
+        for (int i = 0; i < kPages; ++i) {
+            const Tessivo::RecoverablePage& entry = written.pages[i];
+            EXPECT_EQ(entry.swapId, page(i).swapId) << row.name << " page " << i;
+            EXPECT_EQ(QSize(entry.pageWidth, entry.pageHeight),
+                      QSize(page(i).pageWidth, page(i).pageHeight))
+                << row.name << " page " << i;
+            EXPECT_EQ(entry.tMedium, page(i).tMedium) << row.name << " page " << i;
+            EXPECT_EQ(entry.currentThreshold, page(i).currentThreshold)
+                << row.name << " page " << i;
+            EXPECT_EQ(entry.scanTurns, page(i).scanTurns) << row.name << " page " << i;
+            EXPECT_FALSE(page(i).dirty) << row.name << " page " << i;
+            if (!page(i).resident) continue;
+            Tessivo::SwapPageState state;
+            ASSERT_TRUE(swap.loadPageState(page(i).swapId, state)) << row.name << " page " << i;
+            EXPECT_EQ(state.gray, page(i).original) << row.name << " page " << i;
+            EXPECT_EQ(state.bitonal, page(i).bitonal) << row.name << " page " << i;
+        }
+
+        const Tessivo::RecoverableSession session = TessivoTest::crashedCopyOf(swap);
+        Tessivo::PageBatch resumed;
+        TessivoCore::Pipeline::Scanner scanner;
+        QStringList leftOut;
+        ASSERT_TRUE(resumed.restoreSession(session, scanner, leftOut)) << row.name;
+        EXPECT_TRUE(leftOut.isEmpty()) << row.name;
+        ASSERT_EQ(resumed.size(), kPages) << row.name;
+        for (int i = 0; i < kPages; ++i) {
+            ASSERT_TRUE(resumed.ensureResident(i)) << row.name << " page " << i;
+            ASSERT_TRUE(batch.ensureResident(i)) << row.name << " page " << i;
+            const Tessivo::BatchPage& back = resumed.pages()[i];
+            EXPECT_EQ(back.original, page(i).original) << row.name << " page " << i;
+            EXPECT_EQ(back.bitonal, page(i).bitonal) << row.name << " page " << i;
+            EXPECT_EQ(back.currentThreshold, page(i).currentThreshold) << row.name << " page " << i;
+            EXPECT_EQ(back.scanTurns, page(i).scanTurns) << row.name << " page " << i;
+        }
+    }
+}
+
+TEST_F(LongPageCommands, TheCanvasShowsTheDisplayImagesOfTheShownPagesNewPlanes)
+{
+    // The canvas's images of the shown page are made on the computing thread beside its
+    // planes; they must be what the installed planes give, not another page's nor the
+    // page's old ones.
+    // The fixture's 1-bit pages are not the engine's: the style run changes them, then the
+    // deskew the originals too.
+    const char* commands[] = {"onApplyToAllPages", "onAutoDeskewAll"};
+    addTextPages(3);
+    window->show();
+    list()->setCurrentRow(1);
+    ASSERT_EQ(Access::batch(*window).currentIndex(), 1);
+    const auto* viewer = window->findChild<Tessivo::DocumentViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    for (const char* command : commands) {
+        const PageState before(page(1));
+        ASSERT_TRUE(start(command)) << command;
+        waitWhileBusy();
+
+        ASSERT_TRUE(PageState(page(1)).bitonal != before.bitonal ||
+                    PageState(page(1)).original != before.original)
+            << command;
+        EXPECT_EQ(DocumentViewerTestAccess::shownOriginal(*viewer),
+                  Tessivo::DocumentViewer::shownImageOf(page(1).original))
+            << command;
+        EXPECT_EQ(DocumentViewerTestAccess::shownProcessed(*viewer),
+                  Tessivo::DocumentViewer::shownImageOf(page(1).bitonalImage))
+            << command;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/desktop/watched_recogniser.h"
 
 #include <QDialog>
+#include <QMetaObject>
 #include <QThread>
 
 namespace {
@@ -35,7 +36,8 @@ TEST_F(OcrTask, PagesAreRecognisedOffTheGuiThreadWithoutANestedEventLoop)
             EXPECT_TRUE(Access::indexBatchOcr(*window, nullptr)) << row.name;
         } else {
             prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-            Access::onCopyPageOcrText(*window);
+            ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+            Access::finishLongTask(*window);
         }
         EXPECT_EQ(recogniser.calls, row.recognised) << row.name;
         EXPECT_FALSE(recogniser.onGuiThread) << row.name;

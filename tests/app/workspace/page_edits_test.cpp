@@ -1,6 +1,7 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QFile>
@@ -202,7 +203,7 @@ TEST_F(PageEdits, UndoRestoresSizeAndRedactionsAndErasingNeverUncoversARedaction
     EXPECT_EQ(page(0).original, scan);
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(undoSteps(0), 0);
-    EXPECT_FALSE(Access::undoAction(*window) && Access::undoAction(*window)->isEnabled());
+    EXPECT_FALSE(TessivoTest::undoItem(*window) && TessivoTest::undoItem(*window)->isEnabled());
 }
 
 TEST_F(PageEdits, EditsAndUndoReachPagesThatWereWrittenOut)

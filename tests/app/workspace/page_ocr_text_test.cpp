@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 
 namespace TessivoTest {
@@ -55,7 +56,8 @@ TEST_P(CopyPageOcrText, CopiesAndShowsTheCurrentPageText)
         EXPECT_TRUE(dialog.findChild<QPlainTextEdit*>()->isReadOnly());
         return int(QDialog::Accepted);
     });
-    Access::onCopyPageOcrText(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+    Access::finishLongTask(*window);
 
     EXPECT_EQ(engineCalls, row.engineCalls);
     EXPECT_EQ(title, row.windowTitle);
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SummaryWindowTest, CopyOnAnEmptyBatchOnlyAsksForPages)
 {
     prompts.answer(QStringLiteral("Ok"));
-    Access::onCopyPageOcrText(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+    Access::finishLongTask(*window);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("OCR Text"));
     EXPECT_EQ(prompts.asked()[0].text, QStringLiteral("Open or scan a document page first."));
@@ -97,7 +100,8 @@ TEST_F(SummaryWindowTest, CopyDoesNothingWhileBusy)
 {
     addRecognisedPages({QStringLiteral("text")});
     Access::busy(*window) = true;
-    Access::onCopyPageOcrText(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+    Access::finishLongTask(*window);
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_TRUE(Access::busy(*window));
 }

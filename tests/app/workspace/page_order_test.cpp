@@ -1,7 +1,9 @@
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,7 +35,8 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
         list()->clear();
         addPages(5);
         select(row.selected);
-        Access::onReorderSelectedPages(*window, row.target);
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages",
+                                              Q_ARG(int, row.target)));
 
         EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
         EXPECT_EQ(selectedRows(), row.selectedAfter) << row.name;
@@ -56,7 +59,7 @@ TEST_F(PageOrder, MovingAStartPageToTheFrontDropsItsMark)
     addPages(3);
     pages()[2].splitBefore = true;
     select({2});
-    Access::onReorderSelectedPages(*window, 0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages", Q_ARG(int, 0)));
     EXPECT_EQ(order(), QStringLiteral("CAB"));
     EXPECT_FALSE(pages()[0].splitBefore);
 }
@@ -65,23 +68,24 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
 {
     addPages(5);
     select({1});
-    Access::moveUpButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchMoveUpButton")->click();
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
     EXPECT_EQ(selectedRows(), QList<int>{0});
 
-    Access::onMoveSelectedPagesUp(*window);  // already first
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));  // already first
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
 
     select({2, 3});
-    Access::moveDownButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchMoveDownButton")->click();
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
     EXPECT_EQ(selectedRows(), QList<int>({3, 4}));
-    Access::onMoveSelectedPagesDown(*window);  // already last
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesDown"));  // already last
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 
     Access::busy(*window) = true;
     select({4});
-    Access::onMoveSelectedPagesUp(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 }
 
@@ -95,7 +99,7 @@ TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
     const qint64 keptId = pages()[3].swapId;
     select({2});
 
-    Access::onDeleteSelectedPages(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
     EXPECT_EQ(order(), QStringLiteral("ABDE"));
     EXPECT_EQ(list()->count(), 4);
     EXPECT_TRUE(pages()[2].splitBefore);
@@ -104,7 +108,8 @@ TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
     EXPECT_TRUE(QFile::exists(store().pristinePath(keptId)));
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(list()->item(2)->text(), QStringLiteral("✂ Invoices\n3 • D"));
-    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 Pages • 2 Docs"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
+              QStringLiteral("4 Pages • 2 Docs"));
 }
 
 TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
@@ -129,7 +134,7 @@ TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
         pages()[2].splitBefore = row.nextStarts;
         pages()[2].customDocName = QString::fromUtf8(row.nextName);
         select({1});
-        Access::onDeleteSelectedPages(*window);
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
         ASSERT_EQ(order(), QStringLiteral("AC")) << row.name;
         EXPECT_EQ(pages()[1].splitBefore, row.expectedStart) << row.name;
         EXPECT_EQ(pages()[1].customDocName, QString::fromUtf8(row.expectedName)) << row.name;
@@ -141,11 +146,12 @@ TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
     addPages(3);
     pages()[1].splitBefore = true;
     select({0, 1, 2});
-    Access::deleteButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchDeleteButton")->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
-    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
+              QStringLiteral("Batch cleared • Ready"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
@@ -156,7 +162,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     Access::batch(*window).setUnsavedChanges(true);
 
     prompts.answer(QStringLiteral("No"));
-    Access::onClearPages(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onClearPages"));
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
     EXPECT_EQ(prompts.asked()[0].text,
@@ -164,20 +170,23 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     EXPECT_EQ(pages().size(), 3);
 
     Access::busy(*window) = true;
-    Access::onClearPages(*window);  // refused without a question
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(window.get(), "onClearPages"));  // refused without a question
     Access::busy(*window) = false;
     EXPECT_EQ(prompts.asked().size(), 1);
 
     prompts.answer(QStringLiteral("Yes"));
     Access::batch(*window).autosaveTimer().start();
-    Access::clearAllButton(*window)->click();
+    TessivoTest::windowPart<QPushButton>(*window, "batchClearAllButton")->click();
     EXPECT_TRUE(pages().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_FALSE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_FALSE(Access::batch(*window).autosaveTimer().isActive());
     EXPECT_FALSE(QFile::exists(store().pristinePath(id)));
-    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("0 Pages"));
-    EXPECT_EQ(Access::engineStatusLabel(*window)->text(), QStringLiteral("Batch cleared • Ready"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
+              QStringLiteral("0 Pages"));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
+              QStringLiteral("Batch cleared • Ready"));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("All pages cleared from batch queue."));
 }

@@ -10,6 +10,7 @@
 #include "tests/support/desktop/watched_recogniser.h"
 
 #include <QDialog>
+#include <QMetaObject>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -59,7 +60,7 @@ protected:
         const Reader reader = GetParam().reader;
         if (reader == Reader::Summary) {
             if (opensDialog) prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-            Access::startSummary(*window);
+            ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
             return;
         }
         Tessivo::SplitRule rule;
@@ -83,7 +84,7 @@ protected:
         for (const char* slot : {"onAutoDeskewAll", "onRotateRight", "onApplyToAllPages",
                                  "onOpenSplitBatchDialog", "onCopyPageOcrText", "onPrintDocument"})
             EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), slot)) << slot;
-        Access::startSummary(*window);
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
         EXPECT_EQ(Access::redactRegions(*window, {{0, {QRect(2, 2, 30, 30)}}}), -1);
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell/page_recognizer.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/support/desktop/page_engine_scope.h"
@@ -89,7 +90,8 @@ protected:
         Tessivo::UnifiedExportOptions options;
         options.outputPath = QString::fromStdString(pdf.string());
         prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-        Access::executeUnifiedExport(*window, options);
+        Tessivo::MainWindowExport(*window).execute(options);
+        Access::finishLongTask(*window);
         const CommandResult text = run_command({"pdftotext", pdf.string(), "-"});
         EXPECT_EQ(text.exit_code, 0) << text.errors;
         return text.output;

@@ -2,6 +2,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <QAction>
@@ -55,7 +56,7 @@ protected:
     // The window lists the scanners in the background; the dialog of most tests needs them.
     void waitForScannerList()
     {
-        TwainController* controller = Access::twainController(*window);
+        TwainController* controller = TessivoTest::windowPart<Tessivo::TwainController>(*window);
         ASSERT_TRUE(QTest::qWaitFor([controller] { return !controller->listingSources(); }));
     }
 
@@ -64,7 +65,7 @@ protected:
     void waitForOutcome()
     {
         QEventLoop loop;
-        TwainController* controller = Access::twainController(*window);
+        TwainController* controller = TessivoTest::windowPart<Tessivo::TwainController>(*window);
         QObject::connect(controller, &TwainController::scanCompleted, &loop, &QEventLoop::quit);
         QObject::connect(controller, &TwainController::scanFailed, &loop, &QEventLoop::quit);
         QTimer::singleShot(300000, &loop, &QEventLoop::quit);
@@ -153,7 +154,7 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
     Access::openScanDialog(*window, true);
 
     EXPECT_FALSE(Access::busy(*window));
-    EXPECT_FALSE(Access::twainController(*window)->busy());
+    EXPECT_FALSE(TessivoTest::windowPart<Tessivo::TwainController>(*window)->busy());
     EXPECT_EQ(Access::scanDpi(*window), 300);
     EXPECT_TRUE(Access::scanColorMode(*window));
     EXPECT_TRUE(Access::skipScanDialog(*window));
@@ -163,7 +164,7 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
     EXPECT_TRUE(settings.value(QStringLiteral("scanner/colorMode")).toBool());
     EXPECT_TRUE(settings.value(QStringLiteral("scanner/showNativeUi")).toBool());
     EXPECT_TRUE(settings.value(QStringLiteral("scanner/skipDialog")).toBool());
-    EXPECT_EQ(Access::twainController(*window)->selectedSource(),
+    EXPECT_EQ(TessivoTest::windowPart<Tessivo::TwainController>(*window)->selectedSource(),
               QString(TwainController::kVirtualFlatbedEntry));
 }
 
@@ -174,7 +175,7 @@ TEST_F(Scanning, ScannerListFillsInWhenTheStartupListingArrives)
     Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/lastSelected"),
                                         QString(TwainController::kVirtualFlatbedEntry));
     window = std::make_unique<Tessivo::MainWindow>();
-    TwainController* controller = Access::twainController(*window);
+    TwainController* controller = TessivoTest::windowPart<Tessivo::TwainController>(*window);
     EXPECT_TRUE(controller->sourceNames().isEmpty());
 
     QStringList atFirst;
@@ -237,7 +238,7 @@ TEST_F(Scanning, PagesWithoutResolutionTakeTheScanResolutionAndNumbersRunOn)
 
 TEST_F(Scanning, ControllerNoticesReachTheUser)
 {
-    TwainController* controller = Access::twainController(*window);
+    TwainController* controller = TessivoTest::windowPart<Tessivo::TwainController>(*window);
     prompts.answer(QStringLiteral("OK"));
     emit controller->oneBitScanDetected(2, 200);
     ASSERT_EQ(prompts.asked().size(), 1);

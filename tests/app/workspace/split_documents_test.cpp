@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
+#include <QMetaObject>
 #include <QStatusBar>
 
 #include <memory>
@@ -154,7 +155,7 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
         window.statusBar()->clearMessage();
         MainWindowTestAccess::batch(window).setCurrentIndex(r.current);
         MainWindowTestAccess::busy(window) = r.busy;
-        MainWindowTestAccess::onToggleSplitBeforeSelected(window);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onToggleSplitBeforeSelected"));
         MainWindowTestAccess::busy(window) = false;
         EXPECT_EQ(window.statusBar()->currentMessage(), r.message) << r.name;
         EXPECT_EQ(MainWindowTestAccess::batch(window).splitDocuments({}).size(), r.documents)
@@ -163,7 +164,7 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
     // A second toggle takes the mark away again, keeping the stem.
     fillBatch(window, 3, {{2, "Kept"}});
     MainWindowTestAccess::batch(window).setCurrentIndex(2);
-    MainWindowTestAccess::onToggleSplitBeforeSelected(window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onToggleSplitBeforeSelected"));
     EXPECT_FALSE(MainWindowTestAccess::batch(window).pages()[2].splitBefore);
     EXPECT_EQ(MainWindowTestAccess::batch(window).pages()[2].customDocName, "Kept");
 }
@@ -201,7 +202,7 @@ TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
             input.setTextValue(r.typed);
             return r.result;
         });
-        MainWindowTestAccess::onRenameSplitDocument(window);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onRenameSplitDocument"));
         EXPECT_EQ(title, "Rename Split Document #2") << r.name;
         EXPECT_EQ(label, "Filename stem for Document #2 (starting at Page 3):") << r.name;
         EXPECT_EQ(proposal, r.stem.isEmpty() && r.result == QDialog::Accepted ? "Doc_002" : "Old")

@@ -1,5 +1,7 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
+#include "app/shell/inspector/page_inspector.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
@@ -20,11 +22,7 @@ protected:
     void SetUp() override
     {
         PageEditTest::SetUp();
-        slider = Panel::thresholdSlider(Access::inspector(*window));
-        for (int i = 0; i < 3; ++i) {
-            Access::styleAction(*window, i) = new QAction(window.get());
-            Access::styleAction(*window, i)->setCheckable(true);
-        }
+        slider = Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window));
         for (int i = 0; i < 3; ++i) addPage(pageWithMark({80, 60}, {10 * i, 10}, 10));
     }
     QList<int> thresholds()
@@ -44,7 +42,8 @@ TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoSte
     run("onThresholdSliderChanged", 150);
     EXPECT_EQ(thresholds(), QList<int>({150, 128, 150}));
     EXPECT_EQ(undo(), QList<int>({1, 0, 1}));
-    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(*window))->text(),
+    EXPECT_EQ(Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                  ->text(),
               QStringLiteral("150"));
     run("onThresholdSliderChanged", 151);
     EXPECT_EQ(undo(), QList<int>({2, 0, 2}));
@@ -58,7 +57,9 @@ TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoSte
 
     Access::busy(*window) = true;
     run("onThresholdSliderChanged", 90);
-    EXPECT_EQ(Panel::thresholdValueLabel(Access::inspector(*window))->text(), QStringLiteral("90"));
+    EXPECT_EQ(Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                  ->text(),
+              QStringLiteral("90"));
     EXPECT_EQ(thresholds(), QList<int>({180, 128, 151}));
 }
 
@@ -95,7 +96,7 @@ TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
 TEST_F(StyleCommands, ApplyToAllPagesSetsEveryPageAndTheDefaults)
 {
     // Shown, not chosen: nothing runs before the command.
-    Access::inspector(*window).showStyle(1, 0, 0);
+    TessivoTest::windowPart<Tessivo::PageInspector>(*window)->showStyle(1, 0, 0);
     {
         const QSignalBlocker quiet(slider);
         slider->setValue(140);
@@ -112,7 +113,7 @@ TEST_F(StyleCommands, ApplyToAllPagesSetsEveryPageAndTheDefaults)
     EXPECT_EQ(Access::styleIndex(*window), 1);
     EXPECT_TRUE(status().startsWith(QStringLiteral(
         "Applied Style, Stroke, Despeckle, and Threshold (140) to all 3 pages in ")));
-    EXPECT_FALSE(Access::watchProgressBar(*window)->isVisible());
+    EXPECT_FALSE(TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isVisible());
     EXPECT_FALSE(Access::busy(*window));
 }
 

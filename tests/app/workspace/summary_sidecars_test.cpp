@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QMetaObject>
 #include <QPushButton>
 
 namespace TessivoTest {
@@ -68,7 +69,8 @@ TEST_F(SummarySidecars, MatchTheCommandLinesForTheSamePages)
         buttons.at(3)->click();
         return int(QDialog::Accepted);
     });
-    Access::onSummarizeDocument(*window);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    Access::finishLongTask(*window);
 
     const std::string json = read_file_bytes(folder / "cli.json");
     EXPECT_NE(json.find("\"invoice_number\": \"INV-1001\""), std::string::npos) << json;

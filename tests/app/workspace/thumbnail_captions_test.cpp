@@ -1,4 +1,5 @@
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 
 #include "app/shell/theme/app_theme_id.h"
 #include "tests/app/shell/screen_colours.h"
@@ -228,10 +229,9 @@ TEST_F(ThumbnailCaptions, IconsShowTheChosenThumbnailAndBannerDocumentStarts)
 {
     addPages(3);
     pages()[2].splitBefore = true;
-    auto* grey = new QAction(window.get());
-    grey->setCheckable(true);
+    QAction* grey =
+        TessivoTest::menuItem(*window, QStringLiteral("&View|Grayscale Document Thumbnails"));
     grey->setChecked(true);
-    Access::grayscaleThumbnailsAction(*window) = grey;
 
     Access::refreshAllThumbnailIcons(*window);
     // The banner, rgba(2, 132, 199, 235), over the page's grey.

@@ -5,6 +5,7 @@
 #include "app/intake/watch/batch_worker.h"
 #include "app/tools/watch_folder/watch_folder_dialog.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_environment.h"
 
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,8 +43,14 @@ protected:
         std::filesystem::create_directory(root / "intake");
     }
 
-    Tessivo::BatchWorker& worker() { return *Access::batchWorker(*window); }
-    QPushButton& button() { return *Access::watchButton(*window); }
+    Tessivo::BatchWorker& worker()
+    {
+        return *TessivoTest::windowPart<Tessivo::BatchWorker>(*window);
+    }
+    QPushButton& button()
+    {
+        return *TessivoTest::windowPart<QPushButton>(*window, "watchFolderButton");
+    }
     QString status() { return window->statusBar()->currentMessage(); }
 
     // The next settings dialog gets these folders typed and is saved, or is cancelled.
@@ -105,7 +113,7 @@ TEST_F(WatchFolderControl, FirstClickConfiguresThenWatchesAndReportsTheJob)
             .match(status())
             .hasMatch())
         << status().toStdString();
-    EXPECT_TRUE(Access::watchProgressBar(*window)->isHidden());
+    EXPECT_TRUE(TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isHidden());
     EXPECT_TRUE(std::filesystem::exists(root / "output" / "waiting_1bit.pdf"));
 
     button().click();
@@ -120,7 +128,9 @@ TEST_F(WatchFolderControl, AFileThatCannotBeWrittenIsNamedWithItsCauseInTheRepor
 {
     dropPage(QStringLiteral("scan.png"));
     answerDialog(intake, output);
-    Access::onConfigureWatchFolder(*window);
+    TessivoTest::menuItem(
+        *window, QStringLiteral("&Workflow && Automation|Configure Watch Folder / Hot Folder..."))
+        ->trigger();
     // The claims and the ledger stay writable inside the read-only output folder, and the
     // job's thread starts after the rights were dropped.
     std::filesystem::create_directories(root / "output" / ".tessivo-watch");
@@ -178,7 +188,9 @@ TEST_F(WatchFolderControl, CancellingTheFirstConfigurationLeavesMonitoringOff)
 TEST_F(WatchFolderControl, SwitchingOnAgainNeedsNoDialog)
 {
     answerDialog(intake, output);
-    Access::onConfigureWatchFolder(*window);
+    TessivoTest::menuItem(
+        *window, QStringLiteral("&Workflow && Automation|Configure Watch Folder / Hot Folder..."))
+        ->trigger();
     EXPECT_EQ(status(), QStringLiteral("Watch folder configured: %1 -> %2").arg(intake, output));
     EXPECT_FALSE(worker().watching());
 
@@ -191,7 +203,9 @@ TEST_F(WatchFolderControl, SwitchingOnAgainNeedsNoDialog)
 TEST_F(WatchFolderControl, SavedSettingsAreShownNextTimeAndRefusedOnesAreDropped)
 {
     answerDialog(QStringLiteral("  ") + intake + QStringLiteral("  "), output);
-    Access::onConfigureWatchFolder(*window);
+    TessivoTest::menuItem(
+        *window, QStringLiteral("&Workflow && Automation|Configure Watch Folder / Hot Folder..."))
+        ->trigger();
     EXPECT_EQ(worker().watchFolderSettings().inputFolder, intake);
     EXPECT_TRUE(std::filesystem::is_directory(root / "output"));
 
@@ -199,7 +213,9 @@ TEST_F(WatchFolderControl, SavedSettingsAreShownNextTimeAndRefusedOnesAreDropped
     // earlier settings stay.
     window->statusBar()->clearMessage();
     answerDialog(QString::fromStdString((root / "nowhere").string()), output);
-    Access::onConfigureWatchFolder(*window);
+    TessivoTest::menuItem(
+        *window, QStringLiteral("&Workflow && Automation|Configure Watch Folder / Hot Folder..."))
+        ->trigger();
     EXPECT_EQ(shownIntake, intake);
     EXPECT_EQ(worker().watchFolderSettings().inputFolder, intake);
     EXPECT_TRUE(status().isEmpty());
@@ -207,23 +223,26 @@ TEST_F(WatchFolderControl, SavedSettingsAreShownNextTimeAndRefusedOnesAreDropped
 
 TEST_F(WatchFolderControl, AFinishedJobIsReportedWithOneDecimal)
 {
-    Access::watchProgressBar(*window)->show();
-    Access::onBatchJobFinished(*window, 12, 3.456, 3.472);
+    TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->show();
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 12),
+                                          Q_ARG(double, 3.456), Q_ARG(double, 3.472)));
     EXPECT_EQ(status(),
               QStringLiteral("Watch Folder processed 12 page(s) in 3.5 s (3.5 pages/sec)."));
-    EXPECT_TRUE(Access::watchProgressBar(*window)->isHidden());
+    EXPECT_TRUE(TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isHidden());
 }
 
 TEST_F(WatchFolderControl, AJobEndingDuringALongCommandLeavesTheControlsToIt)
 {
     addPages(2);
-    QLabel* count = Access::pageCountLabel(*window);
+    QLabel* count = TessivoTest::windowPart<QLabel>(*window, "batchPageCount");
     count->setText(QStringLiteral("stale"));
     Access::busy(*window) = true;
-    Access::onBatchJobFinished(*window, 1, 1.0, 1.0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 1),
+                                          Q_ARG(double, 1.0), Q_ARG(double, 1.0)));
     EXPECT_EQ(count->text(), QStringLiteral("stale"));
     Access::busy(*window) = false;
-    Access::onBatchJobFinished(*window, 1, 1.0, 1.0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 1),
+                                          Q_ARG(double, 1.0), Q_ARG(double, 1.0)));
     EXPECT_NE(count->text(), QStringLiteral("stale"));
 }
 

@@ -3,15 +3,13 @@
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/crashed_session_copy.h"
 #include "tests/support/desktop/resident_page.h"
 #include "tests/support/gui_application.h"
-#include "tests/support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <cstdint>
@@ -23,6 +21,7 @@ namespace {
 using Tessivo::BatchPage;
 using Tessivo::PageBatch;
 using Tessivo::PageSwapStore;
+using TessivoTest::crashedCopyOf;
 using TessivoTest::residentPage;
 
 class BatchModel : public testing::Test {
@@ -563,29 +562,6 @@ TEST_F(BatchModel, ChangesMarkTheBatchUnsavedAndSignalTheViews)
     EXPECT_FALSE(batch->hasUnsavedChanges());
     EXPECT_FALSE(batch->autosaveTimer().isActive());
     EXPECT_FALSE(QFile::exists(store().pristinePath(id)));
-}
-
-// The files of `store`'s session copied into a new folder with no live owner, as a crash
-// leaves them; its manifest read back.
-Tessivo::RecoverableSession crashedCopyOf(const PageSwapStore& store)
-{
-    const QString folder =
-        QString::fromStdString(TessivoTest::make_temp_dir("TessivoSwap_crashed").string());
-    const QDir from(store.sessionFolder());
-    for (const QString& name : from.entryList(QDir::Files))
-        EXPECT_TRUE(QFile::copy(from.filePath(name), QDir(folder).filePath(name)))
-            << name.toStdString();
-    QFile manifest(QDir(folder).filePath(QStringLiteral("recovery_session.json")));
-    EXPECT_TRUE(manifest.open(QIODevice::ReadWrite));
-    QJsonObject root = QJsonDocument::fromJson(manifest.readAll()).object();
-    root.insert(QStringLiteral("pid"), 0);
-    manifest.resize(0);
-    manifest.write(QJsonDocument(root).toJson());
-    manifest.close();
-    Tessivo::RecoverableSession session;
-    EXPECT_TRUE(PageSwapStore::readRecoveryManifest(folder, session));
-    session.folderPath = folder;
-    return session;
 }
 
 TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)

@@ -2,6 +2,7 @@
 
 #include "app/shell/settings_stores.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/test_environment.h"
 
@@ -117,9 +118,7 @@ TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
     };
     for (const Row& row : rows) {
         Tessivo::MainWindow window;
-        auto* splitView = new QAction(QStringLiteral("Split-Curtain Before / After Wipe"), &window);
-        splitView->setCheckable(true);
-        MainWindowTestAccess::splitViewAction(window) = splitView;
+        const QAction* splitView = TessivoTest::menuItem(window, QStringLiteral("&View|Split"));
         for (int i = 0; i < row.pages; ++i) {
             Tessivo::BatchPage page;
             page.swapId = i + 1;

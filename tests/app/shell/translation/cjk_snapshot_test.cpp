@@ -6,6 +6,7 @@
 #include "app/shell/settings_stores.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/support/desktop/desktop_program.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/test_environment.h"
 
@@ -24,7 +25,7 @@ QRect dockTitleRect()
 {
     Tessivo::MainWindow window;
     window.show();
-    QDockWidget* dock = Tessivo::MainWindowTestAccess::batchDock(window);
+    QDockWidget* dock = TessivoTest::windowPart<QDockWidget>(window, "batchDock");
     const QRect dockRect(dock->mapTo(&window, QPoint(0, 0)), dock->size());
     const int titleHeight = dock->widget()->geometry().top();
     return QRect(dockRect.topLeft(), QSize(dockRect.width(), titleHeight));

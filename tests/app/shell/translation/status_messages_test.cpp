@@ -2,6 +2,7 @@
 // language switch while they stay up.
 #include "app/shell/translation/ui_language.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
     }
     void switchTo(UiLanguage language)
     {
-        Access::switchUiLanguage(*window, static_cast<int>(language));
+        TessivoTest::chooseLanguage(*window, static_cast<int>(language));
     }
 };
 

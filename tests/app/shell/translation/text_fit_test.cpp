@@ -3,11 +3,13 @@
 // of the window opens (each command runs once; each dialog it opens is shown in every
 // language). Sizes come from the widgets' own font metrics and size hints, so the tests
 // need no screenshots and stay fast.
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 
@@ -293,7 +295,7 @@ TEST_F(TextFit, TheMainWindowsTextsFitIn1280PixelsInEveryLanguage)
             Access::showCurrentRow(*window, 0);
         }
         for (const auto& [language, name] : everyLanguage()) {
-            Access::switchUiLanguage(*window, static_cast<int>(language));
+            TessivoTest::chooseLanguage(*window, static_cast<int>(language));
             QCoreApplication::processEvents();  // the layouts follow the new texts
             inspect(window.get(), name + QStringLiteral(" %1 pages").arg(pageCount), faults);
         }
@@ -327,23 +329,30 @@ TEST_F(TextFit, TextsWrittenAfterTheStartAreTranslatedAtOnce)
     Tessivo::setConfiguredLanguage(UiLanguage::French);
     window = std::make_unique<Tessivo::MainWindow>();
     showWindow();
-    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 page(s)"));
-    EXPECT_TRUE(Panel::headerLabel(Access::inspector(*window))
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
+              QStringLiteral("4 page(s)"));
+    EXPECT_TRUE(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                     ->text()
                     .startsWith(QStringLiteral("Page 1 / 4")))
-        << Panel::headerLabel(Access::inspector(*window))->text().toStdString();
+        << Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+               ->text()
+               .toStdString();
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             Panel::applyToAllButton(Access::inspector(*window)),
-             Panel::scopeAllRadio(Access::inspector(*window)),
-             Panel::scopeSelectedRadio(Access::inspector(*window))}) {
+             Panel::applyToAllButton(*TessivoTest::windowPart<Tessivo::PageInspector>(*window)),
+             Panel::scopeAllRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(*window)),
+             Panel::scopeSelectedRadio(
+                 *TessivoTest::windowPart<Tessivo::PageInspector>(*window))}) {
         const QString english = button->property("_tq_en_text").toString();
         EXPECT_FALSE(english.isEmpty());
         EXPECT_NE(button->text(), english) << english.toStdString();
     }
     // And they still follow a switch back to English.
-    Access::switchUiLanguage(*window, static_cast<int>(UiLanguage::English));
-    EXPECT_EQ(Access::pageCountLabel(*window)->text(), QStringLiteral("4 Pages"));
-    EXPECT_EQ(Panel::scopeAllRadio(Access::inspector(*window))->text(), QStringLiteral("All (4)"));
+    TessivoTest::chooseLanguage(*window, static_cast<int>(UiLanguage::English));
+    EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
+              QStringLiteral("4 Pages"));
+    EXPECT_EQ(
+        Panel::scopeAllRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))->text(),
+        QStringLiteral("All (4)"));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "app/shell/translation/widget_retranslation.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/translation/qt_standard_translator.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "tests/app/shell/translation/interface_texts.h"
 #include "tests/app/shell/translation/language_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <QAction>
@@ -240,7 +242,7 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
     const QStringList english = TessivoTest::translatedSlotTexts(&window);
     ASSERT_FALSE(english.isEmpty());
 
-    Tessivo::MainWindowTestAccess::switchUiLanguage(window, static_cast<int>(UiLanguage::French));
+    TessivoTest::chooseLanguage(window, static_cast<int>(UiLanguage::French));
     EXPECT_EQ(Tessivo::ProgramSettings().value(QStringLiteral("UI/Language")).toString(),
               QStringLiteral("fr"));
     const QStringList french = TessivoTest::translatedSlotTexts(&window);
@@ -248,11 +250,11 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
     int changed = 0;
     for (int i = 0; i < english.size(); ++i) changed += english[i] != french[i] ? 1 : 0;
     EXPECT_GT(changed, english.size() / 2) << french.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Tessivo::MainWindowTestAccess::batchDock(window)->windowTitle(),
+    EXPECT_EQ(TessivoTest::windowPart<QDockWidget>(window, "batchDock")->windowTitle(),
               QStringLiteral("File du lot"));
 
     for (const int language : {7, 6, 2, 1}) {
-        Tessivo::MainWindowTestAccess::switchUiLanguage(window, language);
+        TessivoTest::chooseLanguage(window, language);
     }
     const QStringList back = TessivoTest::translatedSlotTexts(&window);
     ASSERT_EQ(back.size(), english.size());
@@ -269,7 +271,7 @@ TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
 {
     Tessivo::MainWindow window;
     window.show();
-    QDockWidget* dock = &Tessivo::MainWindowTestAccess::inspector(window);
+    QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(window);
     ASSERT_NE(dock, nullptr);
     struct Row {
         UiLanguage language;
@@ -282,7 +284,7 @@ TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
         {UiLanguage::English, "Enhancement & Cleanup Inspector"},
     };
     for (const Row& row : rows) {
-        Tessivo::MainWindowTestAccess::switchUiLanguage(window, static_cast<int>(row.language));
+        TessivoTest::chooseLanguage(window, static_cast<int>(row.language));
         EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(dock->toggleViewAction()->text(),
                   Tessivo::translateUiText(QStringLiteral("Inspector")));

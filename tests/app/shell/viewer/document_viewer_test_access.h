@@ -4,6 +4,9 @@
 
 #include "app/shell/viewer/document_viewer.h"
 
+#include <QGraphicsPixmapItem>
+#include <QImage>
+
 namespace Tessivo {
 
 class DocumentViewerTestAccess {
@@ -20,6 +23,15 @@ public:
     static const QList<QRect>& highlights(const DocumentViewer& v) { return v.highlightRects; }
     static QRect focusedHighlight(const DocumentViewer& v) { return v.focusedHighlight; }
     static QString profileCaption(const DocumentViewer& v) { return v.profileCaption; }
+    // What the canvas paints for each side (its items' pixmaps); null while it shows none.
+    static QImage shownOriginal(const DocumentViewer& v)
+    {
+        return v.originalItem->pixmap().toImage();
+    }
+    static QImage shownProcessed(const DocumentViewer& v)
+    {
+        return v.processedItem->pixmap().toImage();
+    }
 };
 
 }  // namespace Tessivo

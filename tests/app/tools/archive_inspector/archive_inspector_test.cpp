@@ -10,11 +10,13 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/tools/archive_inspector/archive_inspector_dialog.h"
 #include "app/tools/archive_inspector/extraction_file_names.h"
+#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/writers/pdf_writer.h"
 #include "tests/app/tools/archive_inspector/archive_inspector_dialog_test_access.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -107,8 +109,8 @@ protected:
         run(options);
         for (int row = 0; row < count; ++row) {
             PdfEmbeddedAttachment original;
-            EXPECT_TRUE(
-                MainWindowTestAccess::provideOriginalAttachment(window(), row, row + 1, original));
+            EXPECT_TRUE(Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()),
+                                                           row, row + 1, original));
             originals.emplace_back(original.data.begin(), original.data.end());
         }
         return pdf;
@@ -139,7 +141,12 @@ protected:
         return pdf;
     }
 
-    void runCommand() { (window().*MainWindowTestAccess::slotNamed("onInspectPdfA3Archive"))(); }
+    void runCommand()
+    {
+        TessivoTest::menuItem(
+            window(), QStringLiteral("&File|Inspect / Verify PDF/A-3 Compliance Archive..."))
+            ->trigger();
+    }
 
     // Runs the command on `pdf`; `look` gets the inspector window while it is open.
     void inspect(const fs::path& pdf, const std::function<void(ArchiveInspectorDialog&)>& look)

@@ -2,13 +2,17 @@
 // the selected pages enhanced again), saving and deleting custom profiles with their
 // prompts, and the quick export in the active profile's format.
 
+#include "app/shell/inspector/page_inspector.h"
+#include "app/shell/page_planes.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/viewer/document_viewer.h"
 #include "app/tools/job_profiles/job_profile_store.h"
 #include "app/tools/job_profiles/save_job_profile_dialog.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <QAction>
@@ -24,7 +28,7 @@ using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::JobProfile;
 using TessivoTest::Access;
-using Toggle = Tessivo::MainWindowTestAccess::IntakeToggle;
+using Toggle = TessivoTest::IntakeToggle;
 
 const QString kCustomKey = QStringLiteral("Workflow/CustomJobProfilesJson");
 const QString kActiveKey = QStringLiteral("Workflow/ActiveJobProfileName");
@@ -42,7 +46,7 @@ protected:
     {
         Tessivo::ProgramSettings().setValue(kCustomKey, QByteArray(json));
     }
-    QComboBox* combo() { return Access::profileCombo(*window); }
+    QComboBox* combo() { return TessivoTest::windowPart<QComboBox>(*window, "jobProfileCombo"); }
     QStringList comboItems()
     {
         QStringList items;
@@ -58,7 +62,8 @@ protected:
     }
     QString caption()
     {
-        return Tessivo::DocumentViewerTestAccess::profileCaption(*Access::viewer(*window));
+        return Tessivo::DocumentViewerTestAccess::profileCaption(
+            *TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas"));
     }
     QString activeName() { return Tessivo::ProgramSettings().value(kActiveKey).toString(); }
     static QStringList presetItems()
@@ -116,8 +121,10 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
     // The last of the names that match in any letter case.
     EXPECT_EQ(combo()->currentIndex(), 7);
     EXPECT_EQ(Access::scanDpi(*window), 400);
-    EXPECT_EQ(Panel::styleCombo(Access::inspector(*window))->currentIndex(), 2);
-    EXPECT_TRUE(Access::intakeToggle(*window, Toggle::Deskew)->isChecked());
+    EXPECT_EQ(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                  ->currentIndex(),
+              2);
+    EXPECT_TRUE(TessivoTest::intakeToggle(*window, Toggle::Deskew)->isChecked());
     EXPECT_EQ(caption(), QStringLiteral("night • 400 DPI • PDF/A-3"));
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Active Job Profile: night (400 DPI)"));
@@ -151,20 +158,26 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
         SCOPED_TRACE(profile.name.toStdString());
         combo()->setCurrentIndex(index);
         EXPECT_EQ(Access::scanDpi(*window), profile.scanDpi);
-        EXPECT_EQ(Panel::styleCombo(Access::inspector(*window))->currentIndex(),
+        EXPECT_EQ(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                      ->currentIndex(),
                   profile.styleIndex);
-        EXPECT_TRUE(Access::styleAction(*window, profile.styleIndex)->isChecked());
-        EXPECT_EQ(Panel::strokeCombo(Access::inspector(*window))->currentIndex(),
+        EXPECT_TRUE(TessivoTest::styleItem(*window, profile.styleIndex)->isChecked());
+        EXPECT_EQ(Panel::strokeCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                      ->currentIndex(),
                   profile.strokeIndex);
-        EXPECT_EQ(Panel::despeckleCombo(Access::inspector(*window))->currentIndex(),
+        EXPECT_EQ(Panel::despeckleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                      ->currentIndex(),
                   profile.despeckleIndex);
         EXPECT_EQ(Access::thresholdMode(*window), profile.thresholdMode);
         EXPECT_EQ(Access::preferredExport(*window), profile.preferredExport);
-        EXPECT_EQ(Access::ocrLayerAction(*window)->isChecked(), profile.embedSearchableOcr);
-        EXPECT_EQ(Access::embedOriginalsAction(*window)->isChecked(), profile.embedOriginalPdfA3);
+        EXPECT_EQ(TessivoTest::ocrLayerItem(*window)->isChecked(), profile.embedSearchableOcr);
+        EXPECT_EQ(TessivoTest::embedOriginalsItem(*window)->isChecked(),
+                  profile.embedOriginalPdfA3);
         EXPECT_EQ(Access::ocrSettings(*window).engine, profile.ocrEngineIndex);
         EXPECT_EQ(Access::ocrSettings(*window).icrMode, profile.icrModeIndex);
-        EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(*window))->currentData().toInt(),
+        EXPECT_EQ(Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                      ->currentData()
+                      .toInt(),
                   profile.ocrEngineIndex);
         const std::pair<Toggle, bool> toggles[] = {
             {Toggle::Orient, profile.autoOrientOnImport},
@@ -173,14 +186,15 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
             {Toggle::PunchHoles, profile.autoRemovePunchHolesOnImport},
             {Toggle::SkipBlank, profile.autoSkipBlankOnImport}};
         for (const auto& [toggle, on] : toggles)
-            EXPECT_EQ(Access::intakeToggle(*window, toggle)->isChecked(), on);
+            EXPECT_EQ(TessivoTest::intakeToggle(*window, toggle)->isChecked(), on);
         EXPECT_EQ(window->statusBar()->currentMessage(),
                   QStringLiteral("Active Job Profile: %1 (%2 DPI)")
                       .arg(profile.name, QString::number(profile.scanDpi)));
         EXPECT_EQ(activeName(), profile.name);
 
         // What the window captures is the profile it shows.
-        Panel::thresholdSlider(Access::inspector(*window))->setValue(profile.fixedThreshold);
+        Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+            ->setValue(profile.fixedThreshold);
         EXPECT_EQ(Access::captureJobProfile(*window), profile);
     }
     // The OCR choice of a profile lives in memory only.
@@ -201,7 +215,7 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
     for (const int row : {0, 2}) {
         SCOPED_TRACE(row);
         const TessivoCore::Pipeline::ScanOutput expected = engine.scan(
-            Tessivo::grayViewOf(page(row).original), 150, Access::makeScanParameters(2, 2));
+            Tessivo::grayViewOf(page(row).original), 150, Tessivo::pageScanParameters(2, 2));
         EXPECT_EQ(page(row).styleIndex, 2);
         EXPECT_EQ(page(row).strokeIndex, 2);
         EXPECT_EQ(page(row).despeckleIndex, 1);
@@ -241,10 +255,13 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
 
 TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
 {
-    Panel::styleCombo(Access::inspector(*window))->setCurrentIndex(1);
-    Panel::despeckleCombo(Access::inspector(*window))->setCurrentIndex(2);
-    Access::intakeToggle(*window, Toggle::PunchHoles)->setChecked(true);
-    Panel::thresholdSlider(Access::inspector(*window))->setValue(180);
+    Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+        ->setCurrentIndex(1);
+    Panel::despeckleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+        ->setCurrentIndex(2);
+    TessivoTest::intakeToggle(*window, Toggle::PunchHoles)->setChecked(true);
+    Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+        ->setValue(180);
 
     saveWith([](Tessivo::SaveJobProfileDialog& dialog) {
         // A preset is active: the name is left to the user.
@@ -253,7 +270,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
         dialog.thresholdCombo->setCurrentIndex(3);
     });
     // The slider moving afterwards does not change what was captured.
-    Panel::thresholdSlider(Access::inspector(*window))->setValue(60);
+    Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))->setValue(60);
     EXPECT_EQ(customNames(), QStringList{"Ledger"});
     EXPECT_EQ(comboItems().last(), QStringLiteral("★ Ledger"));
     EXPECT_EQ(combo()->currentIndex(), 6);
@@ -294,7 +311,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
 
 TEST_F(JobProfileCommands, RefilledListIsShownInTheLanguageInForce)
 {
-    Access::switchUiLanguage(*window, 3);  // French
+    TessivoTest::chooseLanguage(*window, 3);  // French
     EXPECT_EQ(combo()->itemText(0), QStringLiteral("Bureau standard (par défaut)"));
     saveWith([](Tessivo::SaveJobProfileDialog& dialog) {
         dialog.nameEdit->setText(QStringLiteral("Relevés"));
@@ -302,7 +319,7 @@ TEST_F(JobProfileCommands, RefilledListIsShownInTheLanguageInForce)
     EXPECT_EQ(combo()->itemText(0), QStringLiteral("Bureau standard (par défaut)"));
     EXPECT_EQ(combo()->itemText(1), QStringLiteral("Factures & comptabilité"));
     EXPECT_EQ(combo()->itemText(6), QStringLiteral("★ Relevés"));
-    Access::switchUiLanguage(*window, 1);  // English
+    TessivoTest::chooseLanguage(*window, 1);  // English
     EXPECT_EQ(combo()->itemText(0), kDefaultName);
     EXPECT_EQ(combo()->itemText(6), QStringLiteral("★ Relevés"));
 }

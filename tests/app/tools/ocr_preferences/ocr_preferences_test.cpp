@@ -1,10 +1,12 @@
 // The OCR choice on a main window: the preferences dialog, the inspector's engine combo and
 // the way both make recognised page text stale.
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/test_environment.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -41,7 +44,8 @@ protected:
         window = std::make_unique<Tessivo::MainWindow>();
 
         // A button that claims ready models, so that a refresh shows.
-        Panel::modelsButton(Access::inspector(*window))->setText("Models: Ready");
+        Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+            ->setText("Models: Ready");
 
         const QImage page = drawTextPage({200, 120}, "Text", {10, 10, 150, 60});
         for (int i = 0; i < 2; ++i)
@@ -111,7 +115,9 @@ TEST_F(OcrPreferencesTest, SavedChoicesAreReadBackAndMakePageTextStale)
             preferences.modelDirEdit->setText(row.folderText);
             return int(QDialog::Accepted);
         });
-        Access::onOcrPreferencesDialog(*window);
+        TessivoTest::menuItem(
+            *window, QStringLiteral("&Workflow && Automation|OCR && Neural ICR Preferences..."))
+            ->trigger();
 
         for (const Tessivo::OcrSettings& settings :
              {Tessivo::loadOcrSettings(), Access::ocrSettings(*window)}) {
@@ -122,10 +128,14 @@ TEST_F(OcrPreferencesTest, SavedChoicesAreReadBackAndMakePageTextStale)
         }
         EXPECT_FALSE(anyPageOcrValid());
         // The inspector follows without running its own handler (no question, no message).
-        EXPECT_EQ(Panel::ocrEngineCombo(Access::inspector(*window))->currentData().toInt(),
+        EXPECT_EQ(Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
+                      ->currentData()
+                      .toInt(),
                   row.expected.engine);
         EXPECT_EQ(status(), row.status);
-        EXPECT_EQ(Panel::modelsButton(Access::inspector(*window))->text(), "Models...");
+        EXPECT_EQ(
+            Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))->text(),
+            "Models...");
     }
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
@@ -145,13 +155,17 @@ TEST_F(OcrPreferencesTest, CancelKeepsEverythingEvenAfterVisitingTheModelManager
         managerTitle = dialog.windowTitle();
         return int(QDialog::Accepted);
     });
-    Access::onOcrPreferencesDialog(*window);
+    TessivoTest::menuItem(
+        *window, QStringLiteral("&Workflow && Automation|OCR && Neural ICR Preferences..."))
+        ->trigger();
 
     EXPECT_EQ(managerTitle, "Neural ICR Offline Model Pack Manager");
     EXPECT_EQ(Access::ocrSettings(*window).engine, before.engine);
     EXPECT_EQ(Tessivo::loadOcrSettings().modelDir, before.modelDir);
     EXPECT_TRUE(anyPageOcrValid());
-    EXPECT_EQ(Panel::modelsButton(Access::inspector(*window))->text(), "Models: Ready")
+    EXPECT_EQ(
+        Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))->text(),
+        "Models: Ready")
         << "not refreshed";
 }
 
@@ -220,7 +234,8 @@ TEST_F(OcrPreferencesTest, EngineComboAsksOnlyForNeuralWithoutModels)
                 managerOpened = true;
                 return int(QDialog::Accepted);
             });
-        Access::onOcrEngineChanged(*window, row.row);
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(window.get(), "onOcrEngineChanged", Q_ARG(int, row.row)));
 
         EXPECT_EQ(prompts.asked().size(), asked + (row.answer ? 1 : 0));
         if (row.answer != nullptr) {

@@ -7,6 +7,7 @@
 #include "tests/app/tools/downloads/loopback_http_server.h"
 #include "tests/app/tools/update_check/update_check_dialog_test_access.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <QCoreApplication>
@@ -198,11 +199,11 @@ TEST_F(UpdateCheckTest, HelpEntriesOfTheWindowRunThroughThePrompts)
         verdict = Access::status(check);
         return int(QDialog::Rejected);
     });
-    Tessivo::MainWindowTestAccess::onCheckForUpdates(window);
+    TessivoTest::menuItem(window, QStringLiteral("&Help|Check for Updates..."))->trigger();
     EXPECT_EQ(verdict, kLatest);
 
     prompts.answer("Ok");
-    Tessivo::MainWindowTestAccess::onAboutDialog(window);
+    TessivoTest::menuItem(window, QStringLiteral("&Help|About Tessivo® Razizizode..."))->trigger();
     ASSERT_EQ(prompts.asked().size(), 1);
     const Tessivo::MessagePrompt& about = prompts.asked().first();
     EXPECT_EQ(about.title, "About Tessivo® Razizizode");
