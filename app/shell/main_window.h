@@ -28,7 +28,6 @@
 #include "app/shell/viewer_tool.h"
 #include "app/shell/window_actions.h"
 #include "app/shell/window_controls.h"
-#include "core/imaging/binarisation/scan_parameters.h"
 #include "core/recognition/qt/ocr_settings.h"
 
 #include <QElapsedTimer>
@@ -204,7 +203,6 @@ private:
     void updateUndoAction();
 
     // ---- Page intake and reprocessing --------------------------------------------------
-    static TessivoCore::ScanParameters makeScanParameters(int styleIndex, int strokeIndex);
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
                       const QString& baseName, bool fromImport, std::string* failure = nullptr);
     // A scanned page just added at `row` becomes current and is shown, with its size,

@@ -46,13 +46,6 @@ QString milliseconds(const QElapsedTimer& clock, int decimals)
 
 }  // namespace
 
-// The engine's parameters for a style (0 crisp, 1 clean page, 2 faded; others as 0) and
-// a stroke (0 thin, 1 normal, 2 bold; others as 0).
-TessivoCore::ScanParameters MainWindow::makeScanParameters(int styleIndex, int strokeIndex)
-{
-    return pageScanParameters(styleIndex, strokeIndex);
-}
-
 // The one way a page enters the batch: `image` (any format) is made grey, cleaned by
 // the checked import cleanups, enhanced and binarised with the window's style, stroke,
 // despeckle and threshold rule, and appended with its swap files and thumbnail item.
@@ -88,7 +81,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     ScanOutput out;
     std::string reason;
     if (!TessivoCore::Pipeline::binarise_page(*scanner, grayViewOf(working), dpi,
-                                              makeScanParameters(style, stroke), out, reason)) {
+                                              pageScanParameters(style, stroke), out, reason)) {
         if (!fromImport)
             showStatusMessage(statusBar(), QStringLiteral("%1 could not be prepared: %2.")
                                                .arg(displayName, QString::fromStdString(reason)));
