@@ -203,13 +203,12 @@ void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool ba
 }
 
 // After an edit that changed page `index`'s grey original only by fixed black and white
-// marks (a stamp, a redaction): the new original (made Grayscale8) replaces the old one,
-// `drawMarks` (may be empty) draws the marks on the enhancement map and the 1-bit page
-// (packed planes of width x height bytes), and the page's redactions are burnt into both
-// again. Everything else of the page stays: levels, threshold, the rest of both planes.
-// The page becomes dirty and its OCR invalid; `batchMode` as for reprocessPage. A page
-// whose new original differs in size from its planes is reprocessed instead. Nothing for
-// an invalid index, a null image or a page that cannot be made resident.
+// marks (a stamp, a redaction): the page takes markedPagePlanes of `newOriginal` with
+// `drawMarks` (may be empty) and its redactions burnt in again. Everything else of the page
+// stays: levels, threshold, the rest of both planes. The page becomes dirty and its OCR
+// invalid; `batchMode` as for reprocessPage. A page whose new original differs in size from
+// its planes is reprocessed instead. Nothing for an invalid index, a null image or a page that
+// cannot be made resident.
 void MainWindow::markPage(int index, const QImage& newOriginal,
                           const std::function<void(std::uint8_t*, int, int)>& drawMarks,
                           bool batchMode)
@@ -218,37 +217,14 @@ void MainWindow::markPage(int index, const QImage& newOriginal,
         !batch->ensureResident(index))
         return;
     BatchPage& page = batch->pages()[index];
-    const int width = page.scanOutput.width;
-    const int height = page.scanOutput.height;
-    const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (newOriginal.size() != QSize(width, height) || page.scanOutput.map.size() != bytes ||
-        page.bitonal.size() != bytes) {
+    if (!canMarkPlanes(newOriginal, page, page.scanOutput.map, page.bitonal)) {
         reprocessPage(index, newOriginal, true, false, batchMode);
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
-
-    // Enhancing the page again would weigh the marks into the whole page's tone range: a
-    // blank sheet with a stamp turns black, specks come and go, the levels move. The marks
-    // are fixed black and white, so both planes take them as they are.
-    page.original = newOriginal.format() == QImage::Format_Grayscale8
-                        ? newOriginal.copy()
-                        : newOriginal.convertToFormat(QImage::Format_Grayscale8);
-    page.dirty = true;
-    page.lruTick = batch->nextLruTick();
-    page.ocrValid = false;
-    std::vector<std::uint8_t> bitonal = std::move(page.bitonal);
-    if (drawMarks) {
-        drawMarks(page.scanOutput.map.data(), width, height);
-        drawMarks(bitonal.data(), width, height);
-    }
-    burnRectsIntoPlane(page.scanOutput.map.data(), width, height, page.redactionRects);
-    burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
-    page.originalThumbnail = QPixmap();
-
-    installBitonal(index, std::move(bitonal), index == batch->currentIndex(), false, clock);
-    finishPageChange(index, page.currentThreshold, batchMode);
+    // The marked planes replace the page's own, which are therefore handed over, not copied.
+    PagePlanes planes = markedPagePlanes(newOriginal, page, std::move(page.scanOutput.map),
+                                         std::move(page.bitonal), drawMarks);
+    installPlanes(index, std::move(planes), false, batchMode);
 }
 
 // After reprocessPage or markPage: thumbnail and captions unless `batchMode`, the

@@ -39,6 +39,47 @@ QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
     return image;
 }
 
+bool canMarkPlanes(const QImage& newOriginal, const BatchPage& page,
+                   const std::vector<std::uint8_t>& map, const std::vector<std::uint8_t>& bitonal)
+{
+    const QSize size(page.scanOutput.width, page.scanOutput.height);
+    const auto bytes =
+        static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
+    return !newOriginal.isNull() && newOriginal.size() == size && map.size() == bytes &&
+           bitonal.size() == bytes;
+}
+
+PagePlanes markedPagePlanes(const QImage& newOriginal, const BatchPage& page,
+                            std::vector<std::uint8_t> map, std::vector<std::uint8_t> bitonal,
+                            const PlaneMarks& drawMarks)
+{
+    PagePlanes planes;
+    if (!canMarkPlanes(newOriginal, page, map, bitonal)) return planes;
+    const int width = page.scanOutput.width;
+    const int height = page.scanOutput.height;
+    planes.gray = newOriginal.format() == QImage::Format_Grayscale8
+                      ? newOriginal.copy()
+                      : newOriginal.convertToFormat(QImage::Format_Grayscale8);
+    if (drawMarks) {
+        drawMarks(map.data(), width, height);
+        drawMarks(bitonal.data(), width, height);
+    }
+    burnRectsIntoPlane(map.data(), width, height, page.redactionRects);
+    burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
+    planes.threshold = page.currentThreshold;
+    planes.bitonal = std::move(bitonal);
+    planes.bitonalImage = displayImageOf(planes.bitonal, width, height);
+    planes.derived = PageBatch::deriveData(planes.gray, true, planes.bitonalImage, planes.bitonal,
+                                           planes.gray.size());
+    planes.scan.map = std::move(map);
+    planes.scan.width = width;
+    planes.scan.height = height;
+    planes.scan.tLight = page.scanOutput.tLight;
+    planes.scan.tMedium = page.scanOutput.tMedium;
+    planes.scan.tDark = page.scanOutput.tDark;
+    return planes;
+}
+
 PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
                              const BatchPage& page, bool keepThreshold)
 {

@@ -1,7 +1,7 @@
-// A page's enhancement map and 1-bit page computed again from a new grey original, apart
-// from the batch and the window: the costly part of reprocessing a page, which may run on
-// any thread. Builds on the binarisation engine; used by MainWindow's page reprocessing and
-// its long page commands.
+// A page's enhancement map and 1-bit page computed again from a new grey original, or marked
+// like it, apart from the batch and the window: the costly part of reprocessing or marking a
+// page, which may run on any thread. Builds on the binarisation engine; used by MainWindow's
+// page reprocessing and marking and its long page commands.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace TessivoCore::Pipeline {
@@ -43,6 +44,28 @@ struct PagePlanes {
 // and nothing else.
 PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
                              const BatchPage& page, bool keepThreshold);
+
+// Draws fixed black and white marks (a stamp) on a packed plane of width x height bytes.
+using PlaneMarks = std::function<void(std::uint8_t* plane, int width, int height)>;
+
+// Whether an edit that changed `page`'s grey original only by fixed marks, giving
+// `newOriginal`, can mark its planes (markedPagePlanes): `newOriginal` not null and it, the
+// enhancement map `map` and the 1-bit page `bitonal` all of the page's plane size
+// (page.scanOutput.width x height). Any thread.
+bool canMarkPlanes(const QImage& newOriginal, const BatchPage& page,
+                   const std::vector<std::uint8_t>& map, const std::vector<std::uint8_t>& bitonal);
+
+// The planes of `page` after an edit that changed its grey original only by fixed black and
+// white marks (a stamp, a redaction), giving `newOriginal` (any format, made Grayscale8):
+// `map` and `bitonal` (the page's enhancement map and 1-bit page, taken) with `drawMarks` (may
+// be empty) drawn on both and the page's redactions burnt into both, and their display image,
+// thumbnails and flags. Everything else stays: the levels and threshold are `page`'s, the rest
+// of both planes as given. Enhancing the page again would weigh the marks into its tone range
+// (a stamped blank sheet would turn black). `page` is only read. Any thread. An empty
+// `scan.map`, nothing else, unless canMarkPlanes: the caller reprocesses the page instead.
+PagePlanes markedPagePlanes(const QImage& newOriginal, const BatchPage& page,
+                            std::vector<std::uint8_t> map, std::vector<std::uint8_t> bitonal,
+                            const PlaneMarks& drawMarks);
 
 // The 1-bit page `bitonal` (width x height bytes, 0 or 255) as a Grayscale8 image for
 // display; `bitonal` is lent to the conversion and comes back unchanged. Any thread.

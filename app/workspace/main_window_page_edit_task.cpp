@@ -22,7 +22,8 @@ namespace Tessivo {
 namespace {
 
 // A copy of `page` without its packed planes, which no edit reads: copying them would cost
-// the GUI thread two page-sized buffers per page.
+// the GUI thread two page-sized buffers per page. A mark edit takes them on the step's thread
+// (markedStepPlanes).
 BatchPage editCopyOf(BatchPage& page)
 {
     std::vector<std::uint8_t> bitonal = std::move(page.bitonal);
@@ -31,6 +32,22 @@ BatchPage editCopyOf(BatchPage& page)
     page.bitonal = std::move(bitonal);
     page.scanOutput.map = std::move(map);
     return copy;
+}
+
+// On the step's thread: the planes of the step's page (`page`, its edit copy) after a mark
+// edit that gave `image` and `marks`, from a copy of its enhancement map and 1-bit page: those
+// its state file gave when it was evicted, else `resident`'s own, the page in the batch.
+// Reading the batch page here is safe: while a step computes, the GUI thread changes no page's
+// planes (commands are refused while busy, page writes are held, and pages are loaded and
+// dropped only when a step is planned or taken, never beside its work) and adds or removes no
+// page, so the page stays where it is. Empty planes, as markedPagePlanes, when they cannot
+// take the marks.
+PagePlanes markedStepPlanes(const PageStepFiles& files, const BatchPage& resident,
+                            const BatchPage& page, const QImage& image, const PlaneMarks& marks)
+{
+    const bool evicted = !files.statePath.isEmpty();
+    return markedPagePlanes(image, page, evicted ? files.loaded.scanMap : resident.scanOutput.map,
+                            evicted ? files.loaded.bitonal : resident.bitonal, marks);
 }
 
 }  // namespace
@@ -52,7 +69,8 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
         if (files->row < 0) return {};
         *pending = files;
         const bool shown = files->row == batch->currentIndex();
-        return [this, run, changed, pending, obsolete, engine, files, shown,
+        const BatchPage* resident = &batch->pages()[files->row];
+        return [this, run, changed, pending, obsolete, engine, files, shown, resident,
                 page = editCopyOf(batch->pages()[files->row])]() mutable {
             PageStepFiles::removeFiles(std::exchange(*obsolete, {}));
             files->writeManifest();
@@ -70,11 +88,16 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
             takeEditSettings(page, result);
             burnRectsIntoImage(result.image, page.redactionRects);
             auto planes = std::make_shared<PagePlanes>();
-            if (!result.marks) {
-                *planes = computePagePlanes(*engine, result.image, page, run.keepThreshold);
-                if (!planes->scan.map.empty())
-                    files->writeState(planes->gray, planes->scan.map, planes->bitonal);
-                if (shown && !planes->scan.map.empty()) {
+            if (result.marks)
+                *planes = markedStepPlanes(*files, *resident, page, result.image, result.marks);
+            // A marked page whose planes do not fit its new original is enhanced again, at its
+            // kept threshold.
+            if (planes->scan.map.empty())
+                *planes = computePagePlanes(*engine, result.image, page,
+                                            run.keepThreshold || result.marks);
+            if (!planes->scan.map.empty()) {
+                files->writeState(planes->gray, planes->scan.map, planes->bitonal);
+                if (shown) {
                     planes->shownOriginal = DocumentViewer::shownImageOf(planes->gray);
                     planes->shownBitonal = DocumentViewer::shownImageOf(planes->bitonalImage);
                 }
@@ -86,7 +109,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
                         return;
                     }
                     batch->commitStepEvictions(*files);
-                    applyPageEdit(files->row, result, result.marks ? nullptr : planes.get(), run);
+                    applyPageEdit(files->row, result, planes.get(), run);
                     batch->commitStepEdit(*files);
                     *obsolete += files->obsolete;
                     pending->reset();

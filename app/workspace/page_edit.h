@@ -21,8 +21,8 @@ struct PageEditResult {
     bool refit = false;       // the canvas fits the page again when it is the current one
     // When set, `image` differs from the page only by fixed black and white marks (a stamp)
     // that this draws on a packed plane of width x height bytes: the page's enhancement map
-    // and 1-bit page take the same marks (MainWindow::markPage) instead of being computed
-    // again, so that nothing outside them changes.
+    // and 1-bit page take the same marks (markedPagePlanes) instead of being computed again,
+    // so that nothing outside them changes. A long run calls it on the task's thread.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
     // How the edit moved the page against its scan (BatchPage::scanTurns): a clockwise turn
     // of 0, 90, 180 or 270 degrees, and whether it straightened or cropped the page.

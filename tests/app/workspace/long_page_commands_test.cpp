@@ -1,8 +1,11 @@
 #include "tests/app/workspace/page_edit_fixture.h"
 
+#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/imaging/qt/stamp/stamp_settings.h"
 #include "core/imaging/qt/swap/swap_file_access.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/support/desktop/crashed_session_copy.h"
@@ -82,7 +85,78 @@ protected:
     {
         while (Access::busy(*window)) QCoreApplication::processEvents();
     }
+    // Shows the window, starts its slot `name` and closes the window (without saving) once
+    // `steps` pages are done, as a user would mid-run; returns when the run has ended.
+    void closeDuring(const char* name, int steps)
+    {
+        window->show();
+        prompts.answer(QStringLiteral("Close Without Saving"));
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->value() < steps)
+                return;
+            closer.stop();
+            window->close();
+        });
+        closer.start();
+        start(name);
+        waitWhileBusy();
+        closer.stop();
+    }
+    // Page `index`'s grey original and planes as its state file holds them; empty when the
+    // file cannot be read.
+    PageState storedState(int index)
+    {
+        Tessivo::SwapPageState state;
+        Tessivo::BatchPage stored = page(index);
+        if (!store().loadPageState(page(index).swapId, state)) state = {};
+        stored.original = state.gray;
+        stored.scanOutput.map = state.scanMap;
+        stored.bitonal = state.bitonal;
+        return PageState(stored);
+    }
 };
+
+// The Bates text the quick stamp gives the `number`th page it stamps, with the stored
+// settings of a fresh session.
+QString batesText(int number)
+{
+    return QStringLiteral("DOC-2026-%1").arg(number, 6, 10, QLatin1Char('0'));
+}
+
+// Whether page `p` (its grey original and planes in `state`) shows `before` with the
+// `number`th stamp burnt in and nothing else: the grey page as renderStamp draws it (its
+// redactions burnt in again), both planes and the levels as before outside the stamp's box,
+// and inside it the stamp's ink on white, black where a redaction lies.
+testing::AssertionResult showsStamp(const Tessivo::BatchPage& p, const PageState& state,
+                                    const PageState& before, int number)
+{
+    const Tessivo::StampSettings look = Tessivo::loadStampSettings();
+    if (!look.whiteBackingBox) return testing::AssertionFailure() << "the box is not white";
+    QImage expected = Tessivo::renderStamp(before.original, batesText(number), look, p.dpi);
+    Tessivo::burnRectsIntoImage(expected, p.redactionRects);
+    if (state.original != expected)
+        return testing::AssertionFailure() << "the grey page is not stamp " << number;
+    const Tessivo::StampImprint stamp =
+        Tessivo::stampImprint(before.original.size(), batesText(number), look, p.dpi);
+    const QRect box(stamp.origin, stamp.ink.size());
+    if (const int outside = TessivoTest::changedOutside(before, state, box))
+        return testing::AssertionFailure() << outside << " pixels changed outside the stamp";
+    if (state.levels != before.levels) return testing::AssertionFailure() << "the levels moved";
+    const int width = before.original.width();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool redacted = std::any_of(p.redactionRects.cbegin(), p.redactionRects.cend(),
+                                              [&](const QRect& r) { return r.contains(x, y); });
+            const uchar want = redacted ? 0 : stamp.ink.constScanLine(y - box.y())[x - box.x()];
+            const size_t i = static_cast<size_t>(y) * width + x;
+            if (state.bitonal[i] != want || state.map[i] != want)
+                return testing::AssertionFailure()
+                       << "the planes differ from the stamp at " << x << "," << y;
+        }
+    return testing::AssertionSuccess();
+}
 
 TEST_F(LongPageCommands, TheWindowKeepsProcessingEventsThroughAHundredPageCommand)
 {
@@ -159,7 +233,9 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
         const char* slot;
         int changed;  // pages the command changes: deskew leaves the straight third alone
     };
-    const Row rows[] = {{"deskew", "onAutoDeskewAll", 20}, {"style", "onApplyToAllPages", 30}};
+    const Row rows[] = {{"deskew", "onAutoDeskewAll", 20},
+                        {"style", "onApplyToAllPages", 30},
+                        {"stamp", "onQuickStampBatch", 30}};
     constexpr int kPages = 30;
     constexpr int kEvicted = kPages - Tessivo::kMaxResidentPages;
     addTextPages(kPages);
@@ -225,6 +301,87 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
     EXPECT_EQ(folder.entryList({QStringLiteral("undo_*")}, QDir::Files).size(), steps);
 }
 
+TEST_F(LongPageCommands, AStampRunMarksOnlyEachStampAndStoresEachPageAsItShowsIt)
+{
+    // Pages resident and evicted, some redacted under the stamp's corner: whichever way a
+    // page comes to its step, its planes take its stamp and nothing else, and the state the
+    // step wrote is the page it shows.
+    constexpr int kPages = 16;
+    const QRect redaction(400, 400, 200, 100);
+    for (int i = 0; i < kPages; ++i) {
+        QImage image = textPage(i % 2 == 0 ? 0.0 : 2.0);
+        if (i % 3 == 1) Tessivo::burnRectsIntoImage(image, {redaction});
+        addPage(image);
+        if (i % 3 == 1) page(i).redactionRects = {redaction};
+    }
+    Access::batch(*window).evictResident(0);
+    QList<PageState> before;
+    for (int i = 0; i < kPages; ++i)
+        before.append(page(i).resident ? PageState(page(i)) : storedState(i));
+    ASSERT_FALSE(page(1).resident);
+    ASSERT_TRUE(page(kPages - 1).resident);
+
+    ASSERT_TRUE(start("onQuickStampBatch"));
+    waitWhileBusy();
+
+    for (int i = 0; i < kPages; ++i) {
+        const PageState stored = storedState(i);
+        EXPECT_TRUE(showsStamp(page(i), stored, before[i], i + 1)) << "page " << i;
+        if (page(i).resident) {
+            EXPECT_FALSE(page(i).dirty) << "page " << i;
+            const PageState shown(page(i));
+            EXPECT_EQ(shown.original, stored.original) << "page " << i;
+            EXPECT_EQ(shown.map, stored.map) << "page " << i;
+            EXPECT_EQ(shown.bitonal, stored.bitonal) << "page " << i;
+            EXPECT_EQ(page(i).bitonalImage,
+                      Tessivo::imageFromGrayBuffer(
+                          {stored.bitonal, stored.original.width(), stored.original.height()}))
+                << "page " << i;
+        }
+        if (i % 3 == 1) {
+            EXPECT_TRUE(TessivoTest::allBlack(stored.original, redaction)) << "page " << i;
+        }
+    }
+
+    for (int i = 0; i < kPages; ++i) {
+        Access::batch(*window).setCurrentIndex(i);
+        run("onUndoPageEdit");
+        EXPECT_EQ(page(i).original, before[i].original) << "page " << i;
+        EXPECT_EQ(undoSteps(i), 0) << "page " << i;
+    }
+}
+
+TEST_F(LongPageCommands, ACancelledStampRunLeavesTheLaterPagesAloneAndNumbersTheStampedInOrder)
+{
+    constexpr int kPages = 10;
+    addTextPages(kPages);
+    QList<PageState> before;
+    for (int i = 0; i < kPages; ++i) before.append(PageState(page(i)));
+
+    closeDuring("onQuickStampBatch", 3);
+
+    int done = 0;
+    while (done < kPages && undoSteps(done) > 0) ++done;
+    EXPECT_GE(done, 3);
+    EXPECT_LT(done, kPages);
+    for (int i = 0; i < kPages; ++i) {
+        if (i < done) {
+            // Stamped whole, its numbers from the first on, and stored as it shows.
+            EXPECT_EQ(undoSteps(i), 1) << "page " << i;
+            EXPECT_TRUE(showsStamp(page(i), PageState(page(i)), before[i], i + 1)) << "page " << i;
+            EXPECT_TRUE(showsStamp(page(i), storedState(i), before[i], i + 1)) << "page " << i;
+            continue;
+        }
+        const PageState after(page(i));
+        EXPECT_EQ(undoSteps(i), 0) << "page " << i;
+        EXPECT_EQ(after.original, before[i].original) << "page " << i;
+        EXPECT_EQ(after.map, before[i].map) << "page " << i;
+        EXPECT_EQ(after.bitonal, before[i].bitonal) << "page " << i;
+    }
+    const QDir folder(store().sessionFolder());
+    EXPECT_TRUE(folder.entryList({QStringLiteral("pending_*")}, QDir::Files).isEmpty());
+}
+
 TEST_F(LongPageCommands, AStateFileAStepReplacesIsFreedByTheComputingThread)
 {
     // Freeing a page-sized file holds the thread that drops its last name for tens of
@@ -288,21 +445,8 @@ TEST_F(LongPageCommands, ClosingTheWindowCancelsTheRunLeavingEachPageDoneOrUntou
     for (int i = 0; i < kPages; ++i) addPage(skewed);
     QList<PageState> before;
     for (int i = 0; i < kPages; ++i) before.append(PageState(page(i)));
-    window->show();
-    prompts.answer(QStringLiteral("Close Without Saving"));
 
-    // Closes once the third page is done, as a user would mid-run.
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->value() < 3) return;
-        closer.stop();
-        window->close();
-    });
-    closer.start();
-    start("onAutoDeskewAll");
-    waitWhileBusy();
-    closer.stop();
+    closeDuring("onAutoDeskewAll", 3);
 
     EXPECT_FALSE(window->isVisible());
     int done = 0;

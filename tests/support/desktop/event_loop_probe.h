@@ -1,6 +1,7 @@
 // Watches the GUI thread's event loop from inside it: a zero-interval timer fires on every
 // pass of event processing, so its firings count the passes, and the longest time between
 // two firings is the longest the thread stayed away (the window could not repaint meanwhile).
+// A long command's steps can be marked, so that the gaps holding them are kept apart.
 // Used by the desktop tests and benchmarks of long commands.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace TessivoTest {
 
@@ -21,6 +23,8 @@ public:
         connect(&timer, &QTimer::timeout, this, [this] {
             const qint64 now = clock.nsecsElapsed();
             longestNs = std::max(longestNs, now - lastNs);
+            if (stepInGap) stepGaps.push_back(static_cast<double>(now - lastNs) / 1e6);
+            stepInGap = false;
             lastNs = now;
             ++passes;
         });
@@ -35,6 +39,11 @@ public:
     {
         return static_cast<double>(std::max(longestNs, clock.nsecsElapsed() - lastNs)) / 1e6;
     }
+    // From the GUI thread, while a step of a long command is applied there: the gap in
+    // progress holds that step, and its whole length joins stepGapsMs at the next pass.
+    void markStep() { stepInGap = true; }
+    // The gaps that held a marked step, milliseconds, in order.
+    const std::vector<double>& stepGapsMs() const { return stepGaps; }
 
 private:
     QTimer timer;
@@ -42,6 +51,8 @@ private:
     qint64 lastNs = 0;
     qint64 longestNs = 0;
     int passes = 0;
+    bool stepInGap = false;
+    std::vector<double> stepGaps;
 };
 
 }  // namespace TessivoTest

@@ -22,6 +22,8 @@ public:
 
     static bool& busy(MainWindow& w) { return w.busy; }
     static bool longTaskRunning(const MainWindow& w) { return w.longTask->running(); }
+    // The window's task for long commands: its progress signals reach a watching test.
+    static PageTask& longTask(MainWindow& w) { return *w.longTask; }
     // Processes events until the window's long task (a whole-batch page command) has ended;
     // at once when none runs.
     static void finishLongTask(MainWindow& w)

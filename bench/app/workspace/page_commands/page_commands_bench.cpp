@@ -1,17 +1,19 @@
-// Deskew and re-binarisation of a whole batch: 100 generated A4 scans at 300 dpi (skewed
-// between -3 and 3.1 degrees, one in ten straight) imported into an offscreen MainWindow
-// as page intake adds them, then straightened by "Auto-Deskew All Pages" or restyled by
-// "Apply to All Pages" (the slots the menus run), beside tessivo-cli --deskew on the same pages as
-// PNG files (a child process that also writes its PDF). Counters: seconds, pages per second, peak
-// resident memory (the window's process during the command, its peak reset before it; the command
-// line's whole process tree), the pages changed (straightened, restyled), and for the window the
+// Deskew, re-binarisation and stamping of a whole batch: 100 generated A4 scans at 300 dpi
+// (skewed between -3 and 3.1 degrees, one in ten straight) imported into an offscreen
+// MainWindow as page intake adds them, then straightened by "Auto-Deskew All Pages", restyled
+// by "Apply to All Pages" or Bates-stamped by the quick stamp with the stored settings (the
+// slots the menus run), beside tessivo-cli --deskew on the same pages as PNG files (a child
+// process that also writes its PDF). Counters: seconds, pages per second, peak resident memory
+// (the window's process during the command, its peak reset before it; the command line's whole
+// process tree), the pages changed (straightened, restyled, stamped), and for the window the
 // longest time its GUI thread stayed away from event processing during the command
-// (longest_stall_ms) and its passes of event processing.
+// (longest_stall_ms), the median time it stayed away for one page's step (taking the page's
+// result and planning the next: step_gui_median_ms) and its passes of event processing.
 //
 // One run of each takes minutes; pass --benchmark_repetitions=N for medians.
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
-// never touches a user's.
+// never touches a user's (the stamp's settings and Bates numbers among them).
 #include "app/shell/main_window.h"
 #include "bench/cli/process_tree_run.h"
 #include "bench/support/desktop_benchmark_main.h"
@@ -26,10 +28,12 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,15 @@ void resetPeakMemory()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The middle value of `values` (the upper one of an even count); 0 when empty.
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 const std::filesystem::path& scanFolder()
 {
     static const std::filesystem::path folder = [] {
@@ -101,11 +114,14 @@ void BM_PageCommand_Desktop(benchmark::State& state, const char* slot)
         QElapsedTimer clock;
         clock.start();
         TessivoTest::EventLoopProbe probe;
+        QObject::connect(&Access::longTask(*window), &Tessivo::PageTask::progressed, &probe,
+                         [&probe] { probe.markStep(); });
         QMetaObject::invokeMethod(window.get(), slot);
         while (Access::busy(*window)) QCoreApplication::processEvents();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         const double stallMs = probe.longestGapMs();
         const int turns = probe.turns();
+        const double stepMs = median(probe.stepGapsMs());
 
         state.PauseTiming();
         int changed = 0;
@@ -115,6 +131,7 @@ void BM_PageCommand_Desktop(benchmark::State& state, const char* slot)
         state.counters["pages_per_s"] = kPageCount / seconds;
         state.counters["pages_changed"] = changed;
         state.counters["longest_stall_ms"] = stallMs;
+        state.counters["step_gui_median_ms"] = stepMs;
         state.counters["loop_turns"] = turns;
         state.counters["rss_before_MiB"] = rssBefore / kMiB;
         state.counters["peak_MiB"] = statusBytes("VmHWM") / kMiB;
@@ -127,6 +144,10 @@ BENCHMARK_CAPTURE(BM_PageCommand_Desktop, AutoDeskewAll, "onAutoDeskewAll")
     ->Iterations(1)
     ->UseManualTime();
 BENCHMARK_CAPTURE(BM_PageCommand_Desktop, ApplyToAll, "onApplyToAllPages")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PageCommand_Desktop, StampAll, "onQuickStampBatch")
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
