@@ -25,6 +25,12 @@ struct NeuralIcrConfig {
     float unclipRatio = 1.6f;             // box expansion ratio
     std::int32_t recBatchSize = 8;        // line crops per recogniser run
     float minWordConfidence = 0.3f;       // words read below this are dropped
+    // Detector input rows per model run, and the fewest rows neighbouring runs share: both
+    // multiples of 32 (detector_strips.h). Notes 1: the detector's map is off for some 30
+    // rows inside a strip's edges, so seams need 32 rows either side; 704 rows then cover an
+    // A4 page at 160 dpi in 3 strips upright and 2 turned (672 rows would take 3 turned).
+    std::int32_t detectorStripRows = 704;
+    std::int32_t detectorStripOverlap = 64;
 };
 
 }  // namespace TessivoCore

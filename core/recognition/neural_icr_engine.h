@@ -48,9 +48,10 @@ struct NeuralIcrEngineState {
     // One detection at a time: a detection's tensors are the largest the engine holds.
     mutable std::mutex detectorGate;
     // Pages between conditioning and their cut lines (recognize_page): each holds its
-    // conditioned copy and, at the detector, its input tensor, some 50 MB for an A4 page at
-    // 300 dpi. Two keep the detector busy: one is conditioned or cut while the other is
-    // detected; further callers wait for a slot holding nothing of their page.
+    // conditioned copy and, at the detector, its resized input, one strip's tensor and the
+    // stitched map, some 35 MB for an A4 page at 300 dpi. Two keep the detector busy: one is
+    // conditioned or cut while the other is detected; further callers wait for a slot
+    // holding nothing of their page.
     static constexpr std::ptrdiff_t kDetectionSlots = 2;
     mutable std::counting_semaphore<> detectionSlots{kDetectionSlots};
 };
@@ -64,11 +65,14 @@ public:
 
     // Detects the text lines of the prepared 8-bit `page` at `dpi` (horizontal, dots per
     // inch; <= 0 means no resolution limit). On return *scaleX and *scaleY hold the
-    // factors from page pixels to detector-input pixels; the model's run time is added to
-    // *inferMs. Boxes are in detector-input pixels, in reading order; empty when the page
-    // fails the plane input rule or the map has fewer than two dimensions.
+    // factors from page pixels to detector-input pixels; the model's run times are added to
+    // *inferMs. The model sees the input in strips of config.detectorStripRows rows (one
+    // turn of detectorGate each) and boxes come from their stitched map
+    // (detector_strips.h). Boxes are in detector-input pixels, in reading order; empty
+    // when the page fails the plane input rule or the map has fewer than two dimensions.
     // Raises the runtime's exception when a runtime call fails, and std::runtime_error
-    // when the detector's map is not float or holds fewer values than its shape says.
+    // when the detector's map is not float, holds fewer values than its shape says, or
+    // cannot be stitched (a map size that is no whole fraction of the strip's).
     std::vector<DetectedTextBox> run_detector(const GrayView& page, float dpi, float* scaleX,
                                               float* scaleY, double* inferMs) const;
 

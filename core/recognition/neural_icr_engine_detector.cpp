@@ -1,5 +1,6 @@
 #include "core/recognition/neural_icr_engine.h"
 
+#include "core/recognition/detector_strips.h"
 #include "core/recognition/gray_resize.h"
 #include "platform/onnx_runtime/icr_tensor_run.h"
 
@@ -23,41 +24,43 @@ std::vector<DetectedTextBox> NeuralIcrEngine::run_detector(const GrayView& page,
 
     const GrayBuffer resized = resize_gray(page, size.width, size.height);
     if (resized.empty()) return {};
-    const std::size_t plane = resized.data.size();
-    std::vector<float> tensor(3 * plane);
-    const float mean[3] = {0.485f, 0.456f, 0.406f};
-    const float deviation[3] = {0.229f, 0.224f, 0.225f};
-    for (int c = 0; c < 3; ++c) {
-        const float scale = 1.0f / (deviation[c] * 255.0f);
-        const float offset = -mean[c] / deviation[c];
-        float* out = tensor.data() + static_cast<std::size_t>(c) * plane;
-        for (std::size_t i = 0; i < plane; ++i) out[i] = resized.data[i] * scale + offset;
-    }
-    IcrTensorOutput output;
-    {
-        const std::lock_guard<std::mutex> turn(state_->detectorGate);
-        output = run_float_tensor(state_->detector, tensor.data(), {1, 3, size.height, size.width},
-                                  inferMs);
-    }
 
-    if (output.shape.size() < 2) return {};
-    const std::int64_t mapWidth = output.shape[output.shape.size() - 1];
-    const std::int64_t mapHeight = output.shape[output.shape.size() - 2];
-    // Notes 1: a map of another element type, or a shape whose leading dimensions hold
-    // nothing, would be read past its end; the page fails instead.
-    if (!output.isFloat)
-        throw std::runtime_error("text detector output is not a float probability map");
-    if (mapWidth <= 0 || mapHeight <= 0 ||
-        output.elementCount <
-            static_cast<std::size_t>(mapWidth) * static_cast<std::size_t>(mapHeight))
-        throw std::runtime_error("text detector output holds fewer values than its map size");
+    // Notes 1: the model runs on strips of one shape, so the runtime's arena keeps blocks of
+    // one strip's tensors instead of piling up blocks for every page size it has seen.
+    const DetectorStripShape shape{config.detectorStripRows, size.width,
+                                   config.detectorStripOverlap};
+    IcrTensorOutput output;
+    const auto runStrip = [&](float* tensor, int rows, int columns) -> ImageView<const float> {
+        output = IcrTensorOutput();
+        {
+            const std::lock_guard<std::mutex> turn(state_->detectorGate);
+            output = run_float_tensor(state_->detector, tensor, {1, 3, rows, columns}, inferMs);
+        }
+        if (output.shape.size() < 2) return {};
+        const std::int64_t mapWidth = output.shape[output.shape.size() - 1];
+        const std::int64_t mapHeight = output.shape[output.shape.size() - 2];
+        // Notes 2: a map of another element type, or a shape whose leading dimensions hold
+        // nothing, would be read past its end; the page fails instead.
+        if (!output.isFloat)
+            throw std::runtime_error("text detector output is not a float probability map");
+        if (mapWidth <= 0 || mapHeight <= 0 ||
+            output.elementCount <
+                static_cast<std::size_t>(mapWidth) * static_cast<std::size_t>(mapHeight))
+            throw std::runtime_error("text detector output holds fewer values than its map size");
+        return {output.floats, static_cast<int>(mapWidth), static_cast<int>(mapHeight), 0};
+    };
+    std::string error;
+    const ImageBuffer<float> map = stitch_detector_map(resized.view(), shape, runStrip, error);
+    if (!error.empty()) throw std::runtime_error(error);
+    if (map.empty()) return {};
+    output = IcrTensorOutput();
 
     std::vector<DetectedTextBox> boxes = detector_map_to_boxes(
-        output.floats, static_cast<int>(mapWidth), static_cast<int>(mapHeight),
+        map.data.data(), map.width, map.height,
         {config.mapThreshold, config.boxScoreThreshold, config.unclipRatio, 3.0f, 3000});
-    if (mapWidth != size.width || mapHeight != size.height) {
-        const float fx = static_cast<float>(size.width) / static_cast<float>(mapWidth);
-        const float fy = static_cast<float>(size.height) / static_cast<float>(mapHeight);
+    if (map.width != size.width || map.height != size.height) {
+        const float fx = static_cast<float>(size.width) / static_cast<float>(map.width);
+        const float fy = static_cast<float>(size.height) / static_cast<float>(map.height);
         for (DetectedTextBox& box : boxes) {
             box.centerX *= fx;
             box.width *= fx;

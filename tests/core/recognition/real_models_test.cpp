@@ -1,3 +1,4 @@
+#include "core/recognition/detector_strips.h"
 #include "core/recognition/word_boxes.h"
 #include "platform/onnx_runtime/process_environment.h"
 #include "tests/core/recognition/recognition_test_engine.h"
@@ -7,6 +8,10 @@
 #include "tests/support/word_accuracy.h"
 
 #include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <algorithm>
 #include <string>
@@ -66,6 +71,66 @@ TEST(RealModels, RenderedEnglishPageReadsInOrder)
         EXPECT_LE(word.x + word.width, line.x + line.width + 20) << word.text;
         EXPECT_GE(word.y, 0.0f);
         EXPECT_LE(word.y + word.height, static_cast<float>(image.height()));
+    }
+}
+
+// A line of `pixelSize` whose ink is centred on row `centreY` of `page`; its ink box.
+QRect draw_line_at(QImage& page, const QString& text, int pixelSize, int centreY)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixelSize);
+    const QRect ink = QFontMetrics(font).tightBoundingRect(text);
+    const int baseline = centreY - (ink.top() + ink.bottom()) / 2;
+    QPainter painter(&page);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(100, baseline, text);
+    return ink.translated(100, baseline);
+}
+
+TEST(RealModels, LinesAcrossDetectorStripSeamsComeBackWhole)
+{
+    const std::string models = read_environment_variable("TESSIVO_TEST_MODELS_DIR");
+    ASSERT_FALSE(models.empty()) << "TESSIVO_TEST_MODELS_DIR is not set: run through scripts/test";
+    ASSERT_TRUE(TessivoTest::load_test_runtime());
+    const auto engine = TessivoTest::make_test_engine(models + "/ppocr_det.onnx", "", {}, 0);
+    const NeuralIcrConfig& config = engine->state().config;
+
+    // At 160 dpi the page is the detector's input itself, three strips tall with the least
+    // overlap: a body line lies on the first seam, a heading on the second.
+    TessivoTest::ensure_gui_application();
+    QImage image(1312, 3 * config.detectorStripRows - 2 * config.detectorStripOverlap,
+                 QImage::Format_Grayscale8);
+    image.fill(255);
+    const std::vector<int> starts = detector_strip_starts(
+        image.height(), {config.detectorStripRows, image.width(), config.detectorStripOverlap});
+    ASSERT_EQ(starts.size(), 3u);
+    const auto seam = [&](std::size_t k) {
+        return (starts[k - 1] + config.detectorStripRows + starts[k]) / 2;
+    };
+    const QRect drawn[] = {
+        draw_line_at(image, QStringLiteral("Quarterly figures were filed on Monday."), 26, 200),
+        draw_line_at(image, QStringLiteral("Please return the signed contract by May."), 26,
+                     seam(1)),
+        draw_line_at(image, QStringLiteral("Annual Report"), 72, seam(2)),
+    };
+    const GrayView page{image.constBits(), image.width(), image.height(),
+                        static_cast<int>(image.bytesPerLine())};
+
+    float scaleX = 0, scaleY = 0;
+    double inferMs = 0;
+    const std::vector<DetectedTextBox> boxes =
+        engine->run_detector(page, 160, &scaleX, &scaleY, &inferMs);
+    ASSERT_FLOAT_EQ(scaleY, 1.0f);
+    ASSERT_EQ(boxes.size(), std::size(drawn));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const DetectedTextBox& box = boxes[i];
+        const QRect& ink = drawn[i];
+        EXPECT_NEAR(box.centerY, ink.center().y(), 0.25 * ink.height()) << "line " << i;
+        EXPECT_NEAR(box.centerX, ink.center().x(), 0.05 * ink.width()) << "line " << i;
+        EXPECT_GE(box.width, 0.95 * ink.width()) << "line " << i;
+        EXPECT_GE(box.height, 0.8 * ink.height()) << "line " << i;
+        EXPECT_LE(box.height, 2 * ink.height()) << "line " << i;
     }
 }
 
