@@ -1,5 +1,7 @@
 #include "cli/run/pages/page_stream.h"
 
+#include "cli/run/pages/heap_return.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -165,6 +167,10 @@ bool CliPageStream::commitFinished(std::unique_lock<std::mutex>& lock)
         finishedBytes_ -= slot->bytes;
         lock.unlock();
         const bool committed = commit(*slot);
+        if (++committedSinceHeapReturn_ == kPagesBetweenHeapReturns) {
+            committedSinceHeapReturn_ = 0;
+            returnFreedHeap();
+        }
         lock.lock();
         if (!committed) stopped_ = true;
     }

@@ -11,7 +11,8 @@
 // waits for its commit as a packed 1-bit page (an eighth of its pixels), and such pages
 // may pile up behind a slow page up to kFinishedPageBytes, so that no worker idles while
 // the oldest page is still being read. However long the run, what the stream holds is
-// bounded by those two numbers.
+// bounded by those two numbers; (3) what its threads free is given back to the system every
+// kPagesBetweenHeapReturns committed pages (heap_return.h).
 //
 // Used by the run driver, on the main thread.
 #pragma once
@@ -99,7 +100,8 @@ private:
     int working_ = 0;                             // pages on a worker
     int preparing_ = 0;                           // of those, pages in preparation
     std::size_t finishedBytes_ = 0;
-    bool dropping_ = false;  // the run stopped: pages not yet prepared skip their work
+    int committedSinceHeapReturn_ = 0;  // committing thread only
+    bool dropping_ = false;             // the run stopped: pages not yet prepared skip their work
 
     std::unique_ptr<TessivoCore::ThreadPool> pool_;  // null when pages are prepared inline
 };
