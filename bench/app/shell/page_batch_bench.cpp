@@ -13,6 +13,7 @@
 #include "bench/support/process_status.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
 #include <benchmark/benchmark.h>
@@ -103,11 +104,11 @@ Batch& batch()
         Tessivo::MainWindow& w = *b->window;
         b->rssBeforeFill = TessivoBench::status_bytes("VmRSS");
         for (int i = 0; i < kPageCount; ++i) {
-            Access::pages(w).append(batchPage(Access::swapStore(w), i));
-            Access::thumbnailList(w)->addItem(new QListWidgetItem);
-            Access::currentPageIndex(w) = i;
-            Access::ensurePageResident(w, i);
-            Access::evictResidentPages(w, i);
+            Access::batch(w).pages().append(batchPage(Access::batch(w).swapStore(), i));
+            TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w)->addItem(new QListWidgetItem);
+            Access::batch(w).setCurrentIndex(i);
+            Access::batch(w).ensureResident(i);
+            Access::batch(w).evictResident(i);
         }
         Access::refreshAllThumbnailIcons(w);
         Access::updateBatchControls(w);
@@ -121,7 +122,7 @@ Batch& batch()
 int residentCount(Tessivo::MainWindow& w)
 {
     int count = 0;
-    for (const Tessivo::BatchPage& page : Access::pages(w)) count += page.resident ? 1 : 0;
+    for (const Tessivo::BatchPage& page : Access::batch(w).pages()) count += page.resident ? 1 : 0;
     return count;
 }
 
@@ -170,10 +171,10 @@ void BM_ShowEvictedPage(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         row = (row + 1) % (kPageCount - Tessivo::kMaxResidentPages);
-        misses += Access::pages(w)[row].resident ? 1 : 0;
+        misses += Access::batch(w).pages()[row].resident ? 1 : 0;
         state.ResumeTiming();
         Access::showCurrentRow(w, row);
-        Access::evictResidentPages(w, row);
+        Access::batch(w).evictResident(row);
     }
     state.counters["were_resident"] = misses;
     state.counters["resident_pages"] = residentCount(w);
@@ -188,13 +189,13 @@ BENCHMARK(BM_ShowEvictedPage)
 void BM_ReorderBlockToEnd(benchmark::State& state)
 {
     Tessivo::MainWindow& w = *batch().window;
-    QListWidget* list = Access::thumbnailList(w);
+    QListWidget* list = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w);
     for (auto _ : state) {
         state.PauseTiming();
         list->clearSelection();
         for (int row = 0; row < kBlock; ++row) list->item(row)->setSelected(true);
         state.ResumeTiming();
-        Access::onReorderSelectedPages(w, kPageCount);
+        QMetaObject::invokeMethod(&w, "onReorderSelectedPages", Q_ARG(int, kPageCount));
     }
     state.counters["resident_pages"] = residentCount(w);
 }

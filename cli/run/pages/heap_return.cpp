@@ -9,7 +9,8 @@ namespace Tessivo {
 // still in use stay resident, and more of them are touched as the run goes on: on 528 pages
 // the main process crept from 400 to 475 MB while the memory in use stayed flat. A fixed
 // mmap threshold would give each buffer back at once, but costs some 15 % CPU time in page
-// faults; returning the holes every few pages bounds the creep for a few per cent.
+// faults. Returning the holes every 32 pages bounds the creep as well as every 4 or 16
+// pages did (385-419 MB against 435-451 MB on 132 pages), for well under 1 % of CPU time.
 void returnFreedHeap()
 {
     ::malloc_trim(0);

@@ -8,7 +8,7 @@
 namespace Tessivo {
 
 // Pages committed between two returns of the freed heap.
-inline constexpr int kPagesBetweenHeapReturns = 16;
+inline constexpr int kPagesBetweenHeapReturns = 32;
 
 // Gives every whole free memory page of the C library's heap arenas back to the system; the
 // memory still in use is untouched. Any thread; while it runs (a tenth to a third of a

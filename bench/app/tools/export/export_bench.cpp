@@ -5,6 +5,7 @@
 // to one at a time, so that it shows what the export itself holds.
 
 #include "app/shell/main_window.h"
+#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
@@ -94,12 +95,12 @@ struct Batch {
     {
         Tessivo::installPrompts(&prompts);
         window = std::make_unique<MainWindow>();
-        QList<BatchPage>& pages = MainWindowTestAccess::pages(*window);
+        QList<BatchPage>& pages = MainWindowTestAccess::batch(*window).pages();
         for (int i = 0; i < kPages; ++i) {
             pages.append(makePage(i + 1));
             pages.last().original.save(
                 scans.filePath(QStringLiteral("page_%1.png").arg(i + 1, 3, 10, QLatin1Char('0'))));
-            MainWindowTestAccess::evictResidentPages(*window, -1);
+            MainWindowTestAccess::batch(*window).evictResident(-1);
         }
         batchPeakMiB = peakResidentMiB();
     }
@@ -124,7 +125,10 @@ void runExport(benchmark::State& state, int kind)
     options.pdfA = true;
     options.outputPath = batch.output.filePath(kind == 0 ? QStringLiteral("batch.pdf")
                                                          : QStringLiteral("batch.tif"));
-    for (auto _ : state) MainWindowTestAccess::executeUnifiedExport(*batch.window, options);
+    for (auto _ : state) {
+        Tessivo::MainWindowExport(*batch.window).execute(options);
+        MainWindowTestAccess::finishLongTask(*batch.window);
+    }
     state.counters["pages_per_s"] =
         benchmark::Counter(double(kPages) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = peakResidentMiB();

@@ -59,7 +59,7 @@ void BM_BurnRegions(benchmark::State& state)
         for (int i = 0; i < kPageCount; ++i) {
             Access::addPageImage(*window, benchScan(i), 300, QStringLiteral("page %1").arg(i),
                                  QStringLiteral("page"), true);
-            addWordsAndRegions(Access::pages(*window)[i], rectsByPage[i]);
+            addWordsAndRegions(Access::batch(*window).pages()[i], rectsByPage[i]);
         }
         const double rssBefore = TessivoBench::status_bytes("VmRSS");
         TessivoBench::reset_peak_resident();

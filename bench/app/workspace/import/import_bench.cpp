@@ -81,9 +81,10 @@ void Import50PagePdf_Window(benchmark::State& state)
         state.PauseTiming();
         const double peak = TessivoBench::status_bytes("VmHWM");
         int resident = 0;
-        for (const Tessivo::BatchPage& page : Access::pages(*window)) resident += page.resident;
-        state.counters["pages"] = double(Access::pages(*window).size());
-        state.counters["pages_per_s"] = Access::pages(*window).size() / seconds;
+        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+            resident += page.resident;
+        state.counters["pages"] = double(Access::batch(*window).pages().size());
+        state.counters["pages_per_s"] = Access::batch(*window).pages().size() / seconds;
         state.counters["resident_pages"] = resident;
         state.counters["peak_MiB"] = peak / kMiB;
         state.counters["peak_growth_MiB"] = (peak - rssEmpty) / kMiB;
