@@ -7,14 +7,15 @@
 //               ocrmypdf --output-type pdfa-2 --deskew -j <cores>, 40 pages each;
 //   NoOcrJob:   tessivo-cli --format pdfa --deskew on 10, 40 and 120 pages (memory against
 //               page count).
-// Counters: pages per second, peak resident memory of the whole process tree, CPU seconds
-// of the program and the workers it waited for, output bytes per page, and the word accuracy of the
-// text layer (pdftotext) against the drawn text, averaged over the pages that carry text.
+// Counters: pages per second, peak resident memory of the whole process tree and of the
+// program alone, CPU seconds of the program and the workers it waited for, output bytes per
+// page, and the word accuracy of the text layer (pdftotext) against the drawn text, averaged
+// over the pages that carry text.
 //
 // On the degraded office scans (bench/cli/degraded_set.h: 44 sheets, JPEG, one PDF that
 // both tools read):
 //   Degraded_Default:      tessivo-cli --format pdfa --ocr --deskew (with the system OCR on
-//                          10, 44 and 132 sheets: memory against page count);
+//                          10, 44, 132 and 500 sheets: memory against page count);
 //   Degraded_FullCleanup:  the same with --auto-orient --clean-borders --remove-punch-holes
 //                          --suppress-bleed;
 //   both with the system OCR and, when the runtime and the models are there
@@ -150,6 +151,7 @@ void report(benchmark::State& state, const ProcessTreeRun& run, const std::strin
     state.SetIterationTime(run.seconds);
     state.counters["pages_per_s"] = pages / std::max(run.seconds, 1e-6);
     state.counters["peak_tree_MB"] = run.peakResidentMb;
+    state.counters["peak_main_MB"] = run.peakMainMb;
     state.counters["cpu_s"] = run.cpuSeconds;
     std::error_code error;
     state.counters["bytes_per_page"] = double(std::filesystem::file_size(output, error)) / pages;
@@ -368,6 +370,7 @@ BENCHMARK(Degraded_Default_TessivoCli)
     ->Arg(10)
     ->Arg(44)
     ->Arg(132)
+    ->Arg(500)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -27,7 +28,15 @@ double residentMb(pid_t pid)
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-double treeResidentMb(pid_t root)
+std::string programName(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+std::set<pid_t> processTree(pid_t root)
 {
     const std::map<pid_t, TessivoTest::ProcessEntry> processes = TessivoTest::process_table();
     std::set<pid_t> tree{root};
@@ -36,9 +45,27 @@ double treeResidentMb(pid_t root)
         for (const auto& [pid, process] : processes)
             if (tree.count(process.parent) && tree.insert(pid).second) grown = true;
     }
-    double total = 0;
-    for (const pid_t pid : tree) total += residentMb(pid);
-    return total;
+    return tree;
+}
+
+// One sample of the tree: its summed resident memory, that of `root` alone, and, when
+// `trace` is open and a trace sample is due, one line per process and one for the sum.
+struct TreeSample {
+    double treeMb = 0;
+    double rootMb = 0;
+};
+
+TreeSample sampleTree(pid_t root, double seconds, std::ofstream* trace)
+{
+    TreeSample sample;
+    for (const pid_t pid : processTree(root)) {
+        const double mb = residentMb(pid);
+        sample.treeMb += mb;
+        if (pid == root) sample.rootMb = mb;
+        if (trace) *trace << seconds << ' ' << pid << ' ' << programName(pid) << ' ' << mb << '\n';
+    }
+    if (trace) *trace << seconds << " 0 tree " << sample.treeMb << '\n';
+    return sample;
 }
 
 }  // namespace
@@ -60,13 +87,25 @@ ProcessTreeRun runProcessTree(const std::vector<std::string>& argv, const std::s
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
+    const char* tracePath = std::getenv("TESSIVO_BENCH_RSS_TRACE");
+    std::ofstream trace;
+    if (tracePath != nullptr) trace.open(tracePath, std::ios::app);
+    const auto elapsed = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     int status = 0;
     rusage usage{};
+    double nextTrace = 0;
     while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-        run.peakResidentMb = std::max(run.peakResidentMb, treeResidentMb(pid));
+        const double now = elapsed();
+        const bool traced = trace.is_open() && now >= nextTrace;
+        if (traced) nextTrace = now + 0.1;
+        const TreeSample sample = sampleTree(pid, now, traced ? &trace : nullptr);
+        run.peakResidentMb = std::max(run.peakResidentMb, sample.treeMb);
+        run.peakMainMb = std::max(run.peakMainMb, sample.rootMb);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = elapsed();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
