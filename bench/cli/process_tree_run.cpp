@@ -3,8 +3,10 @@
 #include "tests/support/process_table.h"
 
 #include <fcntl.h>
+#include <linux/kcmp.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <thread>
 
 extern char** environ;
@@ -36,16 +37,26 @@ std::string programName(pid_t pid)
     return name;
 }
 
-std::set<pid_t> processTree(pid_t root)
+// The processes of the tree under `root` by pid, with their parents.
+std::map<pid_t, pid_t> processTree(pid_t root)
 {
     const std::map<pid_t, TessivoTest::ProcessEntry> processes = TessivoTest::process_table();
-    std::set<pid_t> tree{root};
+    std::map<pid_t, pid_t> tree{{root, 0}};
     for (bool grown = true; grown;) {
         grown = false;
         for (const auto& [pid, process] : processes)
-            if (tree.count(process.parent) && tree.insert(pid).second) grown = true;
+            if (tree.count(process.parent) && tree.emplace(pid, process.parent).second)
+                grown = true;
     }
     return tree;
+}
+
+// A child spawned but not yet running its own program still shares its parent's memory
+// (posix_spawn clones with CLONE_VM) and shows the parent's VmRSS: counted, it added the
+// parent's memory a second time to the samples taken while an OCR worker started.
+bool sharesParentMemory(pid_t pid, pid_t parent)
+{
+    return parent > 0 && ::syscall(SYS_kcmp, pid, parent, KCMP_VM, 0, 0) == 0;
 }
 
 // One sample of the tree: its summed resident memory, that of `root` alone, and, when
@@ -58,7 +69,8 @@ struct TreeSample {
 TreeSample sampleTree(pid_t root, double seconds, std::ofstream* trace)
 {
     TreeSample sample;
-    for (const pid_t pid : processTree(root)) {
+    for (const auto& [pid, parent] : processTree(root)) {
+        if (sharesParentMemory(pid, parent)) continue;
         const double mb = residentMb(pid);
         sample.treeMb += mb;
         if (pid == root) sample.rootMb = mb;
