@@ -66,6 +66,12 @@ DecodedFile decodeFile(const QString& file, int dpi, bool keepColour)
 // stream their pages as before (their pages are rendered on threads of their own).
 constexpr int kFilesDecodedAhead = 2;
 
+// Notes 2: a PDF page renders on as many threads as the stream has preparation slots, not
+// on every core: each render thread keeps a raster and holds its rendered page until the
+// stream takes it, some 26 MB at A4 and 300 dpi. When recognition sets the pace, five
+// threads all sat holding pages: 44 degraded scans peaked at 400 MB in the program with
+// five render threads, at 340 MB with two, in the same wall time.
+
 class DecodeAhead {
 public:
     DecodeAhead(const QStringList& files, int dpi, bool keepColour)
@@ -141,8 +147,10 @@ void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPag
             decoded.pages.clear();
         } else {
             ahead.startAfter(fileIndex);
-            delivered = loadDocumentPages(file, dpi, callback, &fileStopped, keepColour,
-                                          [&](const RefusedPage& page) { refused.append(page); });
+            delivered = loadDocumentPages(
+                file, dpi, callback, &fileStopped, keepColour,
+                [&](const RefusedPage& page) { refused.append(page); },
+                stream.pagesPreparedAtOnce());
         }
         if (!refused.isEmpty()) {
             if (!stream.drain()) break;

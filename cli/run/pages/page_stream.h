@@ -75,6 +75,10 @@ public:
     // Commits every page in flight, in order. False when the run stopped.
     bool drain();
 
+    // Pages in their preparation stage at once (note 1): submit() takes no more pages
+    // than that at a time, so a decoder need not run further ahead.
+    int pagesPreparedAtOnce() const { return preparationSlots_; }
+
 private:
     struct Slot;
 

@@ -106,7 +106,8 @@ bool decodesToOnePage(const QString& path)
 }
 
 int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& callback,
-                      bool* stopped, bool keepColour, const RefusedPageCallback& refused)
+                      bool* stopped, bool keepColour, const RefusedPageCallback& refused,
+                      int maxRenderThreads)
 {
     bool localStop = false;
     bool* stop = stopped != nullptr ? stopped : &localStop;
@@ -120,7 +121,7 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
 
     const QString suffix = lowerSuffix(path);
     if (suffix == QLatin1String("pdf"))
-        return loadPdfPages(path, defaultDpi, deliver, stop, keepColour);
+        return loadPdfPages(path, defaultDpi, deliver, stop, keepColour, maxRenderThreads);
     // The frame road reads TIFF content with libtiff and anything else with Qt's reader,
     // so each road is taken only where the other one would not read the file again: a
     // failing file costs one decode, not two.

@@ -103,10 +103,11 @@ int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, con
 }
 
 int loadPdfPages(const QString& path, int dpi, const PageCallback& callback, bool* stopped,
-                 bool keepColour)
+                 bool keepColour, int maxRenderThreads)
 {
-    return loadPdfPagesWith(startPdfRenderWorker, pdfRenderThreads(), path, dpi, callback, stopped,
-                            keepColour);
+    return loadPdfPagesWith(startPdfRenderWorker,
+                            maxRenderThreads > 0 ? maxRenderThreads : pdfRenderThreads(), path, dpi,
+                            callback, stopped, keepColour);
 }
 
 }  // namespace Tessivo

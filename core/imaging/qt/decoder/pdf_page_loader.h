@@ -21,10 +21,11 @@ namespace Tessivo {
 // to the callback. When the callback returns false: *stopped (when given) is set, pages
 // rendered ahead are dropped and the call returns; *stopped is never reset. A file that
 // cannot be opened, parsed or is protected by a password, an empty callback, or a first
-// worker thread that cannot start, gives 0. Uses pdfRenderThreads() workers at most, never
-// more than pdfRenderWorkers allows; every worker is joined before the call returns.
+// worker thread that cannot start, gives 0. Uses `maxRenderThreads` workers at most when
+// above 0, else pdfRenderThreads(), never more than pdfRenderWorkers allows; every worker is
+// joined before the call returns.
 int loadPdfPages(const QString& path, int dpi, const PageCallback& callback, bool* stopped,
-                 bool keepColour);
+                 bool keepColour, int maxRenderThreads = 0);
 
 // loadPdfPages with at most `renderThreads` (at least 1) workers, each started by
 // `startWorker` (loadPdfPages starts renderPdfPagesWorker). The first is started at once;
