@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -175,6 +179,33 @@ TEST(LoadPdfPages, SeveralRenderThreadsDeliverTheSamePagesInOrderAsOne)
                     << "page " << i << ", " << threads << " threads";
             }
         }
+    }
+}
+
+// The threads of this process now.
+int threadCount()
+{
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator()));
+}
+
+TEST(LoadPdfPages, RendersOnNoMoreThreadsThanAsked)
+{
+    const QString path =
+        writeFile("eight.pdf", TessivoTest::make_test_pdf(std::vector<TestPdfPage>(8)));
+    for (const int threads : {1, 2}) {
+        const int before = threadCount();
+        int most = 0;
+        std::vector<Delivered> pages;
+        const PageCallback slow = [&](LoadedPage&& page, int index, int count) {
+            // A slow first page lets every worker render ahead and wait with its page.
+            if (index == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            most = std::max(most, threadCount() - before);
+            pages.push_back({index, count, std::move(page)});
+            return true;
+        };
+        EXPECT_EQ(loadPdfPages(path, 100, slow, nullptr, false, threads), 8);
+        EXPECT_LE(most, threads) << threads << " render threads asked";
     }
 }
 
