@@ -32,7 +32,8 @@
 //
 // TESSIVO_BENCH_CLI=PATH measures another build of tessivo-cli (with its OCR worker beside
 // it), for a before-and-after pair in one session; TESSIVO_BENCH_KEEP=1 keeps the scans,
-// the outputs and their logs and prints where.
+// the outputs and their logs and prints where; TESSIVO_BENCH_RSS_TRACE=PATH appends every
+// process's memory over time to PATH (process_tree_run.h).
 #include "bench/cli/degraded_set.h"
 #include "bench/cli/process_tree_run.h"
 #include "tests/support/run_command.h"
