@@ -36,7 +36,7 @@ struct OnnxRuntimeBinding {
 // first 25 s and keeps it to the end, at most 17 MB above the most it ever held at once: the
 // recogniser's many input widths do not fragment it. Giving its free blocks back on every
 // 8th page freed almost nothing (each large block also holds tensors of runs going on), and
-// what it freed grew again in the C library's heap: 1150 against 905 MB at the peak (side by
+// what it freed grew again in the C library's heap: 1127 against 884 MB at the peak (side by
 // side on a busy machine). What creeps with the page count lies in that heap
 // (cli/run/pages/heap_return.h).
 void register_cpu_arena(Ort::Env& environment)
