@@ -20,7 +20,9 @@ namespace {
 // machine, and three times the wall time).
 // Notes 2: no memory pattern (a planned block per input shape): every page and line has a
 // shape of its own. The sessions share the process's CPU arena (onnx_runtime_binding.cpp),
-// which grows by what a run asks for; without an arena, detection was 12 times slower.
+// which grows by what a run asks for; without an arena, detection was 12 times slower, and
+// the recogniser alone on the C library's heap fragmented it: 1066 against 894 MB at the peak
+// on 132 pages.
 Ort::SessionOptions make_session_options(int threads)
 {
     Ort::SessionOptions options;

@@ -32,6 +32,13 @@ struct OnnxRuntimeBinding {
 // Notes 1: measured on the full-cleanup job over 44 degraded pages: 70 MB less at the peak
 // and no more CPU time. Shrinking the arena after every run (a run option) gave more memory
 // and a third more CPU time: every run then grew it again.
+// Notes 2: on 132 degraded pages the arena reaches its size (about 250 MB in 15 blocks) in the
+// first 25 s and keeps it to the end, at most 17 MB above the most it ever held at once: the
+// recogniser's many input widths do not fragment it. Giving its free blocks back on every
+// 8th page freed almost nothing (each large block also holds tensors of runs going on), and
+// what it freed grew again in the C library's heap: 1127 against 884 MB at the peak (side by
+// side on a busy machine). What creeps with the page count lies in that heap
+// (cli/run/pages/heap_return.h).
 void register_cpu_arena(Ort::Env& environment)
 {
     const OrtApi& api = Ort::GetApi();
