@@ -52,7 +52,8 @@ int availableCpuCount()
 int preparationSlots(const CliRunSettings& settings, int engine, int workers)
 {
     int count = settings.needOcr ? 2 : 4;
-    if (settings.autoOrient) count = settings.needOcr && engine == 1 ? workers / 2 : workers;
+    if (settings.autoOrient)
+        count = settings.needOcr && engine == 1 ? (workers * 3 + 4) / 8 : workers;
     return std::clamp(count, 1, std::max(1, workers));
 }
 

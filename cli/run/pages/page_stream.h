@@ -45,10 +45,11 @@ inline constexpr std::size_t kFinishedPageBytes = std::size_t(48) << 20;
 // `engine` (0 the system OCR, 1 the neural recogniser): two keep the recognising workers fed;
 // a run without recognition, where preparing is the whole work, prepares up to four. With
 // --auto-orient preparing reads every page up to four times with the system OCR: every worker
-// may prepare, but only half of them when the neural recogniser reads the pages: that
-// preparation takes about as much CPU time per page as neural recognition, so half keep it
-// fed, and each page read for its orientation at once holds a system OCR worker process
-// (some 40 MB) besides its gray page.
+// may prepare, but only three in eight of them (rounded) when the neural recogniser reads the
+// pages: each page read for its orientation at once holds a system OCR worker process (some
+// 45 MB) besides its gray page and its render thread's raster. Measured on the degraded
+// scans with 8 workers, three instead of four preparing pages lowered the peak by 80-105 MB
+// (to 883 MB on 44 pages, 951 MB on 132) for 10-12 % more wall time and the same CPU time.
 int preparationSlots(const CliRunSettings& settings, int engine, int workers);
 
 class CliPageStream {

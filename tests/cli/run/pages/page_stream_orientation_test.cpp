@@ -56,7 +56,7 @@ int workerChildren()
         std::filesystem::path(TessivoCore::SystemOcrWorker::default_program()).filename());
 }
 
-TEST(PageStreamOrientation, NeuralRunsReadOrientationOnHalfTheWorkers)
+TEST(PageStreamOrientation, NeuralRunsReadOrientationOnThreeWorkersInEight)
 {
     TessivoTest::ensure_gui_application();
     CliRunSettings settings = TessivoTest::crisp_pdfa_settings();
@@ -68,8 +68,10 @@ TEST(PageStreamOrientation, NeuralRunsReadOrientationOnHalfTheWorkers)
     // No models: each recognition fails at once, and the run is all preparation.
     ocr.modelDir = QString::fromStdString(TessivoTest::make_temp_dir("no-models").string());
     ocr.allowWindowsFallback = false;
+    ASSERT_EQ(preparationSlots(settings, ocr.engine, 8), 3);
     const int workers = 4;
-    ASSERT_EQ(preparationSlots(settings, ocr.engine, workers), workers / 2);
+    const int preparing = preparationSlots(settings, ocr.engine, workers);
+    ASSERT_EQ(preparing, 2);
     ASSERT_EQ(preparationSlots(settings, 0, workers), workers);
 
     TessivoTest::StreamTestRun run(settings, ocr);
@@ -81,7 +83,7 @@ TEST(PageStreamOrientation, NeuralRunsReadOrientationOnHalfTheWorkers)
         ASSERT_TRUE(stream.drain());
         // The stream's threads still live, and so do the children they shared.
         EXPECT_GE(workerChildren(), 1);
-        EXPECT_LE(workerChildren(), workers / 2);
+        EXPECT_LE(workerChildren(), preparing);
     }
     const std::vector<CliSwappedPage>& pages = run.pages;
     ASSERT_EQ(pages.size(), std::size(turns));
