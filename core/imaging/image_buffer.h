@@ -19,11 +19,16 @@ struct ImageBuffer {
     int height = 0;
 
     // A zero-filled plane; the empty buffer when the sizes fail the input rule's limits.
+    // A byte plane reserves room for rows padded to 4 bytes, so that it can become an image
+    // of aligned rows in place (imageFromGrayBuffer) instead of through a second page.
     static ImageBuffer zeros(int width, int height)
     {
         ImageBuffer buffer;
         if (width < 1 || height < 1 || std::int64_t{width} * height > kMaxPlanePixels)
             return buffer;
+        if constexpr (sizeof(T) == 1)
+            buffer.data.reserve(static_cast<std::size_t>((width + 3) & ~3) *
+                                static_cast<std::size_t>(height));
         buffer.data.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), T{});
         buffer.width = width;
         buffer.height = height;

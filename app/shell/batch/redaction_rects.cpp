@@ -223,7 +223,8 @@ void burnRectsIntoImage(QImage& image, const QList<QRect>& rects)
     if (image.format() != QImage::Format_Grayscale8)
         image = image.convertToFormat(QImage::Format_Grayscale8);
     if (image.isNull()) return;
-    burnRows(image.bits(), image.width(), image.height(), image.bytesPerLine(), rects);
+    std::uint8_t* pixels = image.bits();  // detaches first: a copy may have another stride
+    burnRows(pixels, image.width(), image.height(), image.bytesPerLine(), rects);
 }
 
 void burnRectsIntoPlane(std::uint8_t* pixels, int width, int height, const QList<QRect>& rects)

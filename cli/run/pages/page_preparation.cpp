@@ -112,11 +112,7 @@ QImage neuralReading(const TessivoCore::BitonalPage& bitonalPage, int dpi)
     const int width = bitonalPage.width;
     const int height = bitonalPage.height;
     TessivoCore::remove_isolated_specks(bytes, width, height, dpi);
-    QImage gray(width, height, QImage::Format_Grayscale8);
-    if (gray.isNull()) return gray;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(bytes.data() + static_cast<std::size_t>(y) * width, width, gray.scanLine(y));
-    return gray;
+    return imageFromGrayBuffer(TessivoCore::GrayBuffer{std::move(bytes), width, height});
 }
 
 // A recognition that throws counts as a failed one, with the exception's text as warning.

@@ -6,6 +6,7 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tessivo {
 
@@ -28,11 +29,11 @@ QImage cleanPageBorders(const QImage& page, bool crop, QRect* content)
     }
     const QImage gray = asGrayscale(page);
     TessivoCore::PixelBox box;
-    const TessivoCore::GrayBuffer cleaned =
+    TessivoCore::GrayBuffer cleaned =
         TessivoCore::clean_borders_gray(grayViewOf(gray), crop, content ? &box : nullptr);
     if (content)
         *content = box.empty() ? QRect(0, 0, page.width(), page.height()) : rectFromPixelBox(box);
-    return imageFromGrayBuffer(cleaned);
+    return imageFromGrayBuffer(std::move(cleaned));
 }
 
 QImage removePunchHoles(const QImage& page, int dpi, int* holes)

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Tessivo {
 
@@ -15,6 +17,32 @@ QImage imageFromGrayBuffer(const TessivoCore::GrayBuffer& buffer)
     for (int y = 0; y < buffer.height; ++y)
         std::memcpy(image.scanLine(y), buffer.data.data() + static_cast<std::size_t>(y) * width,
                     width);
+    return image;
+}
+
+QImage imageFromGrayBuffer(TessivoCore::GrayBuffer&& buffer)
+{
+    if (buffer.width <= 0 || buffer.height <= 0) return {};
+    const std::size_t width = static_cast<std::size_t>(buffer.width);
+    const std::size_t height = static_cast<std::size_t>(buffer.height);
+    if (buffer.data.size() < width * height) return {};
+    // Rows at Qt's own stride (4-byte aligned), spread within the buffer's room: a copy
+    // that detaches keeps the stride then, as code reading the stride before the pixels
+    // expects. Without the room, the rows are copied.
+    const std::size_t stride = (width + 3) & ~std::size_t{3};
+    if (stride != width) {
+        if (buffer.data.capacity() < stride * height)
+            return imageFromGrayBuffer(std::as_const(buffer));
+        buffer.data.resize(stride * height);
+        for (std::size_t y = height; y-- > 1;)
+            std::memmove(buffer.data.data() + y * stride, buffer.data.data() + y * width, width);
+    }
+    using Bytes = std::vector<std::uint8_t>;
+    auto* owned = new Bytes(std::move(buffer.data));
+    QImage image(
+        owned->data(), buffer.width, buffer.height, static_cast<qsizetype>(stride),
+        QImage::Format_Grayscale8, [](void* memory) { delete static_cast<Bytes*>(memory); }, owned);
+    if (image.isNull()) delete owned;  // no image, no cleanup call
     return image;
 }
 
