@@ -21,7 +21,8 @@
 //   both with the system OCR and, when the runtime and the models are there
 //   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine
 //   (the full-cleanup job on 10, 44, 132 and 500 sheets: memory against page count);
-//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores>;
+//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores> (on 44 and 132
+//                          sheets);
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
 //                          as files (memory against page count);
 //   Degraded_SkipBlank:    each blank sheet alone through --skip-blank, without and with the
@@ -309,9 +310,10 @@ void Degraded_FullCleanup_Neural(benchmark::State& state)
 
 void Degraded_Ocrmypdf(benchmark::State& state)
 {
+    const int pages = int(state.range(0));
     const TessivoBench::DegradedFiles& files =
-        TessivoBench::degradedFiles(workFolder().path(), kDegradedPages);
-    const std::string output = work(QStringLiteral("degraded-ocrmypdf.pdf"));
+        TessivoBench::degradedFiles(workFolder().path(), pages);
+    const std::string output = work(QStringLiteral("degraded-ocrmypdf-%1.pdf").arg(pages));
     runDegradedJob(state,
                    {"ocrmypdf", "--output-type", "pdfa-2", "--deskew", "-j",
                     std::to_string(std::thread::hardware_concurrency()), files.pdf, output},
@@ -379,7 +381,12 @@ BENCHMARK(Degraded_FullCleanup_TessivoCli)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK(Degraded_Ocrmypdf)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Degraded_Ocrmypdf)
+    ->Arg(kDegradedPages)
+    ->Arg(132)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK(Degraded_Default_Neural)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(Degraded_FullCleanup_Neural)
     ->Arg(10)
