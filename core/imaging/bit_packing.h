@@ -27,8 +27,9 @@ void pack_gray_to_1bit(const std::uint8_t* gray, int width, int height, int thre
 BitonalPage pack_bitonal_page(const std::uint8_t* bytes, int width, int height, int threshold,
                               int dpi);
 
-// The page as width x height bytes, 0 ink, 255 paper; empty when !page.holds_page().
-// std::bad_alloc propagates.
+// The page as width x height bytes, 0 ink, 255 paper; empty when !page.holds_page(). The
+// vector has room for rows padded to 4 bytes, as GrayBuffer::zeros, so that the page can
+// become an image in place. std::bad_alloc propagates.
 std::vector<std::uint8_t> unpack_bitonal_page(const BitonalPage& page);
 
 }  // namespace TessivoCore
