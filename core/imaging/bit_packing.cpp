@@ -1,5 +1,7 @@
 #include "core/imaging/bit_packing.h"
 
+#include "core/imaging/image_buffer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -79,7 +81,7 @@ std::vector<std::uint8_t> unpack_bitonal_page(const BitonalPage& page)
     std::vector<std::uint8_t> bytes;
     if (!page.holds_page()) return bytes;
     const auto width = static_cast<std::size_t>(page.width);
-    bytes.reserve(((width + 3) & ~std::size_t{3}) * static_cast<std::size_t>(page.height));
+    bytes.reserve(aligned_byte_row(width) * static_cast<std::size_t>(page.height));
     bytes.resize(width * static_cast<std::size_t>(page.height));
     const UnpackTable& table = unpack_table();
     const int wholeBytes = page.width / 8;

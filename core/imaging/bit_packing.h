@@ -28,8 +28,8 @@ BitonalPage pack_bitonal_page(const std::uint8_t* bytes, int width, int height, 
                               int dpi);
 
 // The page as width x height bytes, 0 ink, 255 paper; empty when !page.holds_page(). The
-// vector has room for rows padded to 4 bytes, as GrayBuffer::zeros, so that the page can
-// become an image in place. std::bad_alloc propagates.
+// vector has room for aligned_byte_row rows (image_buffer.h), as GrayBuffer::zeros.
+// std::bad_alloc propagates.
 std::vector<std::uint8_t> unpack_bitonal_page(const BitonalPage& page);
 
 }  // namespace TessivoCore

@@ -12,6 +12,14 @@
 
 namespace TessivoCore {
 
+// A byte row padded to 4 bytes, the stride of Qt's own 8-bit images. Page planes reserve
+// room for it, so that one can become an image of such rows in place (imageFromGrayBuffer)
+// instead of through a second page.
+constexpr std::size_t aligned_byte_row(std::size_t width)
+{
+    return (width + 3) & ~std::size_t{3};
+}
+
 template <typename T>
 struct ImageBuffer {
     std::vector<T> data;
@@ -19,15 +27,14 @@ struct ImageBuffer {
     int height = 0;
 
     // A zero-filled plane; the empty buffer when the sizes fail the input rule's limits.
-    // A byte plane reserves room for rows padded to 4 bytes, so that it can become an image
-    // of aligned rows in place (imageFromGrayBuffer) instead of through a second page.
+    // A byte plane reserves room for aligned_byte_row rows.
     static ImageBuffer zeros(int width, int height)
     {
         ImageBuffer buffer;
         if (width < 1 || height < 1 || std::int64_t{width} * height > kMaxPlanePixels)
             return buffer;
         if constexpr (sizeof(T) == 1)
-            buffer.data.reserve(static_cast<std::size_t>((width + 3) & ~3) *
+            buffer.data.reserve(aligned_byte_row(static_cast<std::size_t>(width)) *
                                 static_cast<std::size_t>(height));
         buffer.data.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), T{});
         buffer.width = width;

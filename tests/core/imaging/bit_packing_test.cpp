@@ -1,5 +1,7 @@
 #include "core/imaging/bit_packing.h"
 
+#include "core/imaging/image_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -69,7 +71,7 @@ TEST(BitonalPage, PackThenUnpackGivesThePageBackAsInkAndPaper)
         EXPECT_EQ(page.dpi, 150) << c.name;
         const std::vector<std::uint8_t> back = unpack_bitonal_page(page);
         ASSERT_EQ(back.size(), bytes.size()) << c.name;
-        EXPECT_GE(back.capacity(), std::size_t((c.width + 3) / 4 * 4) * c.height) << c.name;
+        EXPECT_GE(back.capacity(), aligned_byte_row(std::size_t(c.width)) * c.height) << c.name;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             ASSERT_EQ(back[i], bytes[i] < c.threshold ? 0 : 255) << c.name << " pixel " << i;
     }

@@ -26,10 +26,10 @@ QImage imageFromGrayBuffer(TessivoCore::GrayBuffer&& buffer)
     const std::size_t width = static_cast<std::size_t>(buffer.width);
     const std::size_t height = static_cast<std::size_t>(buffer.height);
     if (buffer.data.size() < width * height) return {};
-    // Rows at Qt's own stride (4-byte aligned), spread within the buffer's room: a copy
-    // that detaches keeps the stride then, as code reading the stride before the pixels
-    // expects. Without the room, the rows are copied.
-    const std::size_t stride = (width + 3) & ~std::size_t{3};
+    // Rows at Qt's own stride, spread within the buffer's room: a copy that detaches keeps
+    // the stride then, as code reading the stride before the pixels expects. Without the
+    // room, the rows are copied.
+    const std::size_t stride = TessivoCore::aligned_byte_row(width);
     if (stride != width) {
         if (buffer.data.capacity() < stride * height)
             return imageFromGrayBuffer(std::as_const(buffer));

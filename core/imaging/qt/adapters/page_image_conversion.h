@@ -22,8 +22,8 @@ namespace Tessivo {
 QImage imageFromGrayBuffer(const TessivoCore::GrayBuffer& buffer);
 
 // The same image over the buffer's own memory, which it frees with the last copy of the
-// image: no second page when the width is a multiple of 4 or the buffer has room for rows
-// padded to 4 bytes (GrayBuffer::zeros reserves it), else a copy. A page is 8-9 MB, and
+// image: no second page when the width is a multiple of 4 or the buffer has room for
+// aligned_byte_row rows (GrayBuffer::zeros reserves it), else a copy. A page is 8-9 MB, and
 // every copy saved is one large block less through the heap, where blocks of that size
 // fragment a long run's memory.
 QImage imageFromGrayBuffer(TessivoCore::GrayBuffer&& buffer);
