@@ -72,8 +72,9 @@ std::vector<int> detector_strip_starts(int inputRows, const DetectorStripShape& 
     return starts;
 }
 
-ImageBuffer<float> stitch_detector_map(const GrayView& input, const DetectorStripShape& shape,
-                                       const DetectorStripRun& run, std::string& error)
+ImageView<const float> stitch_detector_map(const GrayView& input, const DetectorStripShape& shape,
+                                           const DetectorStripRun& run,
+                                           DetectorStripBuffers& buffers, std::string& error)
 {
     error.clear();
     if (!input.acceptable()) {
@@ -91,8 +92,9 @@ ImageBuffer<float> stitch_detector_map(const GrayView& input, const DetectorStri
         return {};
     }
     const std::vector<int> starts = detector_strip_starts(input.height, shape);
-    std::vector<float> tensor(3 * static_cast<std::size_t>(shape.rows) * shape.columns);
-    ImageBuffer<float> map;
+    std::vector<float>& tensor = buffers.tensor;
+    tensor.resize(3 * static_cast<std::size_t>(shape.rows) * shape.columns);
+    ImageBuffer<float>& map = buffers.map;
     int factorX = 0, factorY = 0;
     for (std::size_t k = 0; k < starts.size(); ++k) {
         fill_strip(input, starts[k], shape, tensor.data());
@@ -107,8 +109,10 @@ ImageBuffer<float> stitch_detector_map(const GrayView& input, const DetectorStri
                         std::to_string(shape.columns) + " x " + std::to_string(shape.rows);
                 return {};
             }
-            map = ImageBuffer<float>::zeros((input.width + factorX - 1) / factorX,
-                                            (input.height + factorY - 1) / factorY);
+            // Every element is written below, so the plane only takes its size.
+            map.width = (input.width + factorX - 1) / factorX;
+            map.height = (input.height + factorY - 1) / factorY;
+            map.data.resize(static_cast<std::size_t>(map.width) * map.height);
         } else if (strip.width * factorX != shape.columns || strip.height * factorY != shape.rows) {
             error = "text detector maps differ between strips: " +
                     std::to_string(shape.columns / factorX) + " x " +
@@ -126,7 +130,7 @@ ImageBuffer<float> stitch_detector_map(const GrayView& input, const DetectorStri
             std::copy(source, source + map.width, map.mutable_view().row(y));
         }
     }
-    return map;
+    return map.view();
 }
 
 }  // namespace TessivoCore

@@ -38,19 +38,29 @@ std::vector<int> detector_strip_starts(int inputRows, const DetectorStripShape& 
 using DetectorStripRun =
     std::function<ImageView<const float>(float* tensor, int rows, int columns)>;
 
-// The probability map of the whole 8-bit `input`, stitched from the maps `run` gives for the
-// strips of detector_strip_starts(input.height, shape). Each strip's tensor holds the input
-// normalised per channel as the detector expects (ImageNet mean and deviation); rows and
-// columns past the input hold white paper. Each strip contributes the map rows between the
-// middles of its overlaps with its neighbours, so every map row comes from the strip that
-// sees most around it. A strip map may be smaller than the strip by a whole factor on each
-// axis that divides kDetectorStripAlign; the page map is then smaller by the same factors
-// (ceil(input.width / fx) by ceil(input.height / fy)).
-// Returns the map. An empty map with `error` empty: `run` gave no map. An empty map with
-// `error` set: the input fails the plane input rule, its width exceeds shape.columns, the
-// shape breaks its rules, or a strip map's size is not a whole fraction of the strip or
-// differs between strips (error names the sizes).
-ImageBuffer<float> stitch_detector_map(const GrayView& input, const DetectorStripShape& shape,
-                                       const DetectorStripRun& run, std::string& error);
+// What a detection keeps from page to page: one strip's tensor and the page's map. Reused,
+// they are no longer two page-sized blocks allocated and freed per page, whose holes the
+// heap keeps resident over a long run.
+struct DetectorStripBuffers {
+    std::vector<float> tensor;
+    ImageBuffer<float> map;
+};
+
+// The probability map of the whole 8-bit `input`, stitched into buffers.map from the maps
+// `run` gives for the strips of detector_strip_starts(input.height, shape). Each strip's
+// tensor (buffers.tensor) holds the input normalised per channel as the detector expects
+// (ImageNet mean and deviation); rows and columns past the input hold white paper. Each
+// strip contributes the map rows between the middles of its overlaps with its neighbours, so
+// every map row comes from the strip that sees most around it. A strip map may be smaller
+// than the strip by a whole factor on each axis that divides kDetectorStripAlign; the page
+// map is then smaller by the same factors (ceil(input.width / fx) by ceil(input.height / fy)).
+// Returns a view of buffers.map, valid until the buffers' next use. An empty view with
+// `error` empty: `run` gave no map. An empty view with `error` set: the input fails the
+// plane input rule, its width exceeds shape.columns, the shape breaks its rules, or a strip
+// map's size is not a whole fraction of the strip or differs between strips (error names
+// the sizes).
+ImageView<const float> stitch_detector_map(const GrayView& input, const DetectorStripShape& shape,
+                                           const DetectorStripRun& run,
+                                           DetectorStripBuffers& buffers, std::string& error);
 
 }  // namespace TessivoCore

@@ -9,6 +9,7 @@
 
 #include "core/imaging/image_view.h"
 #include "core/recognition/detected_text_box.h"
+#include "core/recognition/detector_buffer_pool.h"
 #include "core/recognition/icr_text_line.h"
 #include "core/recognition/neural_icr_config.h"
 #include "core/recognition/neural_icr_page.h"
@@ -54,6 +55,8 @@ struct NeuralIcrEngineState {
     // holding nothing of their page.
     static constexpr std::ptrdiff_t kDetectionSlots = 2;
     mutable std::counting_semaphore<> detectionSlots{kDetectionSlots};
+    // Each detection's strip tensor and map, kept for the next page.
+    mutable DetectorBufferPool detectorBuffers;
 };
 
 class NeuralIcrEngine {

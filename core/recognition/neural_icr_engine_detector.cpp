@@ -50,13 +50,15 @@ std::vector<DetectedTextBox> NeuralIcrEngine::run_detector(const GrayView& page,
         return {output.floats, static_cast<int>(mapWidth), static_cast<int>(mapHeight), 0};
     };
     std::string error;
-    const ImageBuffer<float> map = stitch_detector_map(resized.view(), shape, runStrip, error);
+    DetectorBufferPool::Lease buffers = state_->detectorBuffers.lend();
+    const ImageView<const float> map =
+        stitch_detector_map(resized.view(), shape, runStrip, buffers.buffers(), error);
     if (!error.empty()) throw std::runtime_error(error);
-    if (map.empty()) return {};
+    if (map.data == nullptr) return {};
     output = IcrTensorOutput();
 
     std::vector<DetectedTextBox> boxes = detector_map_to_boxes(
-        map.data.data(), map.width, map.height,
+        map.data, map.width, map.height,
         {config.mapThreshold, config.boxScoreThreshold, config.unclipRatio, 3.0f, 3000});
     if (map.width != size.width || map.height != size.height) {
         const float fx = static_cast<float>(size.width) / static_cast<float>(map.width);

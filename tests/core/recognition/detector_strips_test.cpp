@@ -92,7 +92,9 @@ TEST_P(StitchedMapTest, EqualsTheWholeInputsMapFromStripsOfOneShape)
     EXPECT_EQ(detector_strip_starts(c.height, shape), c.starts);
     LocalDetector strips(c.factor);
     std::string error;
-    const ImageBuffer<float> stitched = stitch_detector_map(input, shape, std::ref(strips), error);
+    DetectorStripBuffers buffers;
+    const ImageView<const float> stitched =
+        stitch_detector_map(input, shape, std::ref(strips), buffers, error);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_EQ(strips.shapes.size(), c.starts.size());
     for (const auto& [rows, columns] : strips.shapes) {
@@ -114,7 +116,7 @@ TEST_P(StitchedMapTest, EqualsTheWholeInputsMapFromStripsOfOneShape)
     int wrong = 0;
     for (int y = 0; y < stitched.height; ++y)
         for (int x = 0; x < stitched.width; ++x) {
-            const float got = stitched.view().row(y)[x], want = reference.row(y)[x];
+            const float got = stitched.row(y)[x], want = reference.row(y)[x];
             if (std::abs(got - want) > 1e-3f * std::max(1.0f, std::abs(want)) && wrong++ < 3)
                 ADD_FAILURE() << "map row " << y << " column " << x << ": " << got
                               << " != " << want;
@@ -131,6 +133,32 @@ INSTANTIATE_TEST_SUITE_P(
                       StitchCase{"StripsSpreadUnevenly", 700, 256, 64, 1, {0, 160, 288, 448}},
                       StitchCase{"HalfSizeMap", 1000, 256, 64, 2, {0, 192, 384, 576, 768}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Buffers carried over from a larger page must not leak into the next page's map.
+TEST(StitchedMap, BuffersReusedForASmallerPageGiveItsOwnMap)
+{
+    const DetectorStripShape shape{256, 96, 64};
+    const std::vector<std::uint8_t> large = patterned_page(90, 1000);
+    std::vector<std::uint8_t> small = patterned_page(70, 700);
+    for (std::uint8_t& pixel : small) pixel = static_cast<std::uint8_t>(255 - pixel);
+
+    LocalDetector detector(1);
+    std::string error;
+    DetectorStripBuffers reused;
+    stitch_detector_map({large.data(), 90, 1000, 90}, shape, std::ref(detector), reused, error);
+    const ImageView<const float> again =
+        stitch_detector_map({small.data(), 70, 700, 70}, shape, std::ref(detector), reused, error);
+    DetectorStripBuffers fresh;
+    const ImageView<const float> first =
+        stitch_detector_map({small.data(), 70, 700, 70}, shape, std::ref(detector), fresh, error);
+
+    ASSERT_NE(again.data, nullptr);
+    ASSERT_EQ(again.width, first.width);
+    ASSERT_EQ(again.height, first.height);
+    for (int y = 0; y < first.height; ++y)
+        ASSERT_TRUE(std::equal(first.row(y), first.row(y) + first.width, again.row(y)))
+            << "map row " << y;
+}
 
 struct RejectCase {
     const char* name;
@@ -157,17 +185,20 @@ TEST(StitchedMap, RejectsShapesAndMapsThatCannotBeStitched)
             return {map.data(), c.mapColumns - (calls++ > 0 ? 1 : 0), c.mapRows, c.mapColumns};
         };
         std::string error;
-        const ImageBuffer<float> stitched =
-            stitch_detector_map({pixels.data(), c.width, 600, 64}, c.shape, run, error);
-        EXPECT_TRUE(stitched.empty()) << c.name;
+        DetectorStripBuffers buffers;
+        const ImageView<const float> stitched =
+            stitch_detector_map({pixels.data(), c.width, 600, 64}, c.shape, run, buffers, error);
+        EXPECT_EQ(stitched.data, nullptr) << c.name;
         EXPECT_THAT(error, HasSubstr(c.error)) << c.name;
     }
 
     // A model that gives no map is no error: the page simply has no text.
     std::string error = "stale";
     const auto none = [](float*, int, int) { return ImageView<const float>{}; };
-    EXPECT_TRUE(
-        stitch_detector_map({pixels.data(), 64, 600, 64}, {256, 64, 64}, none, error).empty());
+    DetectorStripBuffers buffers;
+    EXPECT_EQ(
+        stitch_detector_map({pixels.data(), 64, 600, 64}, {256, 64, 64}, none, buffers, error).data,
+        nullptr);
     EXPECT_TRUE(error.empty()) << error;
 }
 

@@ -164,13 +164,17 @@ TEST_F(PageRecognitionTest, SmallPagesFailAndBlankPagesHaveNoWords)
 // a conditioned copy or a detector input: six threads need about what two pages need.
 TEST_F(PageRecognitionTest, ConcurrentPagesTakeTurnsBeforeConditioning)
 {
-    const auto reader = engine("rec_fixed_65", "");
-    ASSERT_NE(reader, nullptr);
     const int threads = 6;
     std::vector<BlockPage> pages;
     for (int i = 0; i < threads; ++i)
         pages.push_back(BlockPage(1600, 1600).block(200, 200 + 40 * i, 900, 30));
-    read(*reader, pages[0], 1);  // the runtime's arena and caches, before measuring
+    // The runtime's arena and caches, before measuring; an engine of its own, so that the
+    // measured one's first page still takes its detector buffers.
+    const auto warm = engine("rec_fixed_65", "");
+    ASSERT_NE(warm, nullptr);
+    read(*warm, pages[0], 1);
+    const auto reader = engine("rec_fixed_65", "");
+    ASSERT_NE(reader, nullptr);
     std::uint64_t one = 0;
     {
         const TessivoTest::HeapMeter meter;
@@ -190,7 +194,7 @@ TEST_F(PageRecognitionTest, ConcurrentPagesTakeTurnsBeforeConditioning)
         for (std::thread& thread : readers) thread.join();
         many = meter.peak_bytes();
     }
-    EXPECT_LT(many, 3 * one);
+    EXPECT_LT(many, 2 * one + one / 2);
 }
 
 TEST_F(PageRecognitionTest, HandwrittenReadingsWinByTheRulesOfEachMode)
