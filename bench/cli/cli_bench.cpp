@@ -25,6 +25,7 @@
 //                          sheets);
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
 //                          as files (memory against page count);
+//   Degraded_NoOcrPdf:     the same on 44 and 500 sheets read from the one PDF;
 //   Degraded_SkipBlank:    each blank sheet alone through --skip-blank, without and with the
 //                          cleanups: 1 when the sheet is kept, 0 when it is dropped.
 // Counters: as above, with the character error rate in per cent of the text layer
@@ -320,19 +321,32 @@ void Degraded_Ocrmypdf(benchmark::State& state)
                    output, files, false);
 }
 
-void Degraded_NoOcr_TessivoCli(benchmark::State& state)
+void runDegradedNoOcr(benchmark::State& state, bool fromPdf)
 {
     const int pages = int(state.range(0));
     const TessivoBench::DegradedFiles& files =
         TessivoBench::degradedFiles(workFolder().path(), pages);
-    const std::string output = work(QStringLiteral("degraded-noocr-%1.pdf").arg(pages));
+    if (fromPdf && files.pdf.empty()) return state.SkipWithError("img2pdf failed");
+    const std::string output =
+        work(QStringLiteral("degraded-noocr-%1-%2.pdf").arg(fromPdf ? "pdf" : "files").arg(pages));
     for (auto _ : state) {
         std::filesystem::remove(output);
         const ProcessTreeRun run = TessivoBench::runProcessTree(
-            cli({files.folder, "-o", output, "--format", "pdfa", "--deskew"}), output + ".log");
+            cli({fromPdf ? files.pdf : files.folder, "-o", output, "--format", "pdfa", "--deskew"}),
+            output + ".log");
         if (run.exitCode != 0) return state.SkipWithError("tessivo-cli failed");
         report(state, run, output, pages);
     }
+}
+
+void Degraded_NoOcr_TessivoCli(benchmark::State& state)
+{
+    runDegradedNoOcr(state, false);
+}
+
+void Degraded_NoOcrPdf_TessivoCli(benchmark::State& state)
+{
+    runDegradedNoOcr(state, true);
 }
 
 // Each blank sheet alone: exit code 0 means it was kept, 1 ("0 pages remained") dropped.
@@ -398,6 +412,12 @@ BENCHMARK(Degraded_FullCleanup_Neural)
     ->UseManualTime();
 BENCHMARK(Degraded_NoOcr_TessivoCli)
     ->Arg(10)
+    ->Arg(44)
+    ->Arg(500)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(Degraded_NoOcrPdf_TessivoCli)
     ->Arg(44)
     ->Arg(500)
     ->Unit(benchmark::kSecond)

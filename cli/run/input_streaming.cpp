@@ -68,9 +68,10 @@ constexpr int kFilesDecodedAhead = 2;
 
 // Notes 2: a PDF page renders on as many threads as the stream has preparation slots, not
 // on every core: each render thread keeps a raster and holds its rendered page until the
-// stream takes it, some 26 MB at A4 and 300 dpi. When recognition sets the pace, five
-// threads all sat holding pages: 44 degraded scans peaked at 400 MB in the program with
-// five render threads, at 340 MB with two, in the same wall time.
+// stream takes it, some 26 MB at A4 and 300 dpi (a scan read from its image holds only the
+// page, 9 MB). When recognition sets the pace, five threads all sat holding pages: 44
+// degraded scans peaked at 400 MB in the program with five render threads, at 340 MB with
+// two, in the same wall time.
 
 class DecodeAhead {
 public:

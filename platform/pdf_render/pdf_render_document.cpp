@@ -1,5 +1,7 @@
 #include "platform/pdf_render/pdf_render_document.h"
 
+#include "platform/pdf_render/pdf_page_image.h"
+
 #include <QFile>
 
 #include <Error.h>
@@ -43,10 +45,12 @@ int bytesPerPixel(PdfRenderColour colour)
 struct PdfRenderDocument::Data {
     std::unique_ptr<PDFDoc> document;
     // Kept between pages, so that its raster (and its font cache) serves every page instead
-    // of fresh memory per page.
+    // of fresh memory per page; made at the first page that is not read from its image.
     std::unique_ptr<SplashOutputDev> output;
     PdfRenderColour outputColour = PdfRenderColour::Grey;
-    bool holdsPage = false;
+    enum class Held { Nothing, Rendered, Image } held = Held::Nothing;
+    PageImagePlacement placement;  // of the page held
+    PdfRenderColour heldColour = PdfRenderColour::Grey;
 
     // The page's 1-based number when `index` is in range, else 0.
     int pageNumber(int index) const
@@ -63,6 +67,28 @@ struct PdfRenderDocument::Data {
         if (turn == 90 || turn == 270) return {height, width};
         return {width, height};
     }
+
+    // Draws the page held into the renderer's raster; Nothing held when that fails.
+    void render()
+    {
+        if (!output || outputColour != heldColour) {
+            SplashColor paper = {255, 255, 255, 255};
+            output = std::make_unique<SplashOutputDev>(
+                heldColour == PdfRenderColour::Grey ? splashModeMono8 : splashModeXBGR8, 4, false,
+                paper);
+            output->setFontAntialias(true);
+            output->setVectorAntialias(true);
+            output->startDoc(document.get());
+            outputColour = heldColour;
+        }
+        const QSize size = placement.size;
+        document->displayPageSlice(output.get(), placement.number, placement.xres, placement.yres,
+                                   0, false, true, false, 0, 0, size.width(), size.height());
+        const SplashBitmap* bitmap = output->getBitmap();
+        const bool drawn = bitmap != nullptr && bitmap->getWidth() == size.width() &&
+                           bitmap->getHeight() == size.height();
+        held = drawn ? Held::Rendered : Held::Nothing;
+    }
 };
 
 PdfRenderDocument::PdfRenderDocument() : data_(std::make_unique<Data>())
@@ -76,7 +102,7 @@ bool PdfRenderDocument::load(const QString& path)
     initialisePopplerOnce();
     data_->output.reset();
     data_->document.reset();
-    data_->holdsPage = false;
+    data_->held = Data::Held::Nothing;
     auto document = std::make_unique<PDFDoc>(
         std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
     // A file protected by a password does not open without one (errEncrypted).
@@ -104,7 +130,7 @@ double PdfRenderDocument::preferredZoom(int) const
 
 bool PdfRenderDocument::renderPage(int index, QSize size, PdfRenderColour colour)
 {
-    data_->holdsPage = false;
+    data_->held = Data::Held::Nothing;
     const int number = data_->pageNumber(index);
     if (number == 0 || size.isEmpty()) return false;
     const QSizeF points = data_->shownSizePoints(number);
@@ -115,34 +141,35 @@ bool PdfRenderDocument::renderPage(int index, QSize size, PdfRenderColour colour
     const double yres = size.height() * 72.0 / points.height();
     if (!std::isfinite(xres) || !std::isfinite(yres)) return false;
 
-    if (!data_->output || data_->outputColour != colour) {
-        SplashColor paper = {255, 255, 255, 255};
-        data_->output = std::make_unique<SplashOutputDev>(
-            colour == PdfRenderColour::Grey ? splashModeMono8 : splashModeXBGR8, 4, false, paper);
-        data_->output->setFontAntialias(true);
-        data_->output->setVectorAntialias(true);
-        data_->output->startDoc(data_->document.get());
-        data_->outputColour = colour;
+    data_->placement = {number, xres, yres, size};
+    data_->heldColour = colour;
+    if (isPageImage(*data_->document, data_->placement)) {
+        data_->held = Data::Held::Image;
+        return true;
     }
-    data_->document->displayPageSlice(data_->output.get(), number, xres, yres, 0, false, true,
-                                      false, 0, 0, size.width(), size.height());
-    const SplashBitmap* bitmap = data_->output->getBitmap();
-    data_->holdsPage = bitmap != nullptr && bitmap->getWidth() == size.width() &&
-                       bitmap->getHeight() == size.height();
-    return data_->holdsPage;
+    data_->render();
+    return data_->held == Data::Held::Rendered;
 }
 
-bool PdfRenderDocument::copyRenderedPage(QImage& image) const
+bool PdfRenderDocument::heldPageIsImage() const
 {
-    if (!data_->holdsPage) return false;
-    const SplashBitmap* bitmap = data_->output->getBitmap();
-    const QImage::Format format = data_->outputColour == PdfRenderColour::Grey
+    return data_->held == Data::Held::Image;
+}
+
+bool PdfRenderDocument::copyRenderedPage(QImage& image)
+{
+    if (data_->held == Data::Held::Nothing) return false;
+    const QImage::Format format = data_->heldColour == PdfRenderColour::Grey
                                       ? QImage::Format_Grayscale8
                                       : QImage::Format_RGB32;
-    if (image.format() != format || image.width() != bitmap->getWidth() ||
-        image.height() != bitmap->getHeight())
-        return false;
+    if (image.format() != format || image.size() != data_->placement.size) return false;
+    if (data_->held == Data::Held::Image) {
+        if (readPageImage(*data_->document, data_->placement, image)) return true;
+        data_->render();
+        if (data_->held == Data::Held::Nothing) return false;
+    }
     // Splash's XBGR8 rows hold blue, green, red, 255: Qt's RGB32 in memory.
+    const SplashBitmap* bitmap = data_->output->getBitmap();
     const std::size_t rowBytes =
         std::size_t(bitmap->getWidth()) * bytesPerPixel(data_->outputColour);
     const unsigned char* row = bitmap->getDataPtr();

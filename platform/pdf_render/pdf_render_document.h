@@ -1,6 +1,7 @@
 // One PDF document opened for rasterising: the page renderer behind PDF import.
 //
-// Built on poppler's core renderer (Splash); nothing of poppler shows through this header.
+// Built on poppler's core renderer (Splash) and content interpreter; nothing of poppler shows
+// through this header.
 // Used by the PDF render workers of the document decoder
 // (core/imaging/qt/decoder/pdf_page_loader.h).
 //
@@ -50,14 +51,24 @@ public:
     // Renders the whole page upright into this object's raster, scaled to exactly
     // size.width() x size.height() pixels (the aspect ratio is not kept), antialiased, on
     // opaque white paper. The raster is kept from page to page and only reallocated when
-    // the size or the colour changes. False (no page held) when the index is out of range,
-    // the size is empty or rendering fails.
+    // the size or the colour changes. A scanned page that is one image of exactly that many
+    // samples covering the page (pdf_page_image.h) is only recognised as such: it takes no
+    // raster, and copyRenderedPage reads it. False (no page held) when the index is out of
+    // range, the size is empty or rendering fails.
     bool renderPage(int index, QSize size, PdfRenderColour colour);
 
+    // True when the page held is one that copyRenderedPage reads from its image: the page
+    // holds no memory here until it is copied, so a caller may copy it at once instead of
+    // keeping it waiting in the raster.
+    bool heldPageIsImage() const;
+
     // Copies the page of the last successful renderPage into `image`, which must have its
-    // size and the format of its colour (Format_Grayscale8 or Format_RGB32). False, with
-    // `image` untouched, when no page is held or `image` does not fit.
-    bool copyRenderedPage(QImage& image) const;
+    // size and the format of its colour (Format_Grayscale8 or Format_RGB32); a page read
+    // from its image is read straight into `image` (colours reach grey as the renderer's
+    // colour conversion makes them), or rendered as any other page when its image cannot
+    // be read. False, with `image` unspecified, when no page is held, `image` does not fit
+    // or that rendering fails.
+    bool copyRenderedPage(QImage& image);
 
     // Bytes this object holds while it renders pages of `size` in `colour`: its raster and
     // the renderer's working images, which are page-sized.

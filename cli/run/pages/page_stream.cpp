@@ -51,7 +51,7 @@ int availableCpuCount()
 
 int preparationSlots(const CliRunSettings& settings, int engine, int workers)
 {
-    int count = settings.needOcr ? 2 : 4;
+    int count = settings.needOcr ? 2 : 3;
     if (settings.autoOrient)
         count = settings.needOcr && engine == 1 ? (workers * 3 + 4) / 8 : workers;
     return std::clamp(count, 1, std::max(1, workers));

@@ -43,7 +43,9 @@ inline constexpr std::size_t kFinishedPageBytes = std::size_t(48) << 20;
 
 // Pages in their preparation stage at once (note 1), for a run whose recognition uses
 // `engine` (0 the system OCR, 1 the neural recogniser): two keep the recognising workers fed;
-// a run without recognition, where preparing is the whole work, prepares up to four. With
+// a run without recognition, where preparing is the whole work, prepares up to three: pages
+// take turns in the binarisation engine, and three keep it busy (132 degraded scans from one
+// PDF: 18.6-19.3 pages/s with three, 17.9-20.1 with four, for 270-296 MB against 278-302). With
 // --auto-orient preparing reads every page up to four times with the system OCR: every worker
 // may prepare, but only three in eight of them (rounded) when the neural recogniser reads the
 // pages: each page read for its orientation at once holds a system OCR worker process (some

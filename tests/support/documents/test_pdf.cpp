@@ -45,6 +45,33 @@ std::string make_test_pdf(const std::vector<TestPdfPage>& pages)
     return pdf.finish(catalog);
 }
 
+std::string make_scan_pdf(const std::vector<TestScanPage>& pages)
+{
+    MinimalPdf pdf;
+    std::string kids;
+    for (std::size_t i = 0; i < pages.size(); ++i) kids += std::to_string(4 + 3 * i) + " 0 R ";
+    const int catalog = pdf.add_object("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add_object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
+                   " >>");
+    pdf.add_object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const TestScanPage& page = pages[i];
+        const std::size_t first = 4 + 3 * i;
+        pdf.add_object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.width_pt) +
+                       " " + number(page.height_pt) + "] /Rotate " + std::to_string(page.rotate) +
+                       " /Resources << /XObject << /Im0 " + std::to_string(first + 2) +
+                       " 0 R >> /Font << /F1 3 0 R >> /ExtGState << /GS0 << /ca 0.5 >> >> >>"
+                       " /Contents " +
+                       std::to_string(first + 1) + " 0 R >>");
+        pdf.add_stream("", page.content);
+        pdf.add_stream("/Type /XObject /Subtype /Image /Width " + std::to_string(page.image_width) +
+                           " /Height " + std::to_string(page.image_height) + " " +
+                           page.image_entries,
+                       page.samples);
+    }
+    return pdf.finish(catalog);
+}
+
 bool encrypt_pdf_with_qpdf(const std::string& source, const std::string& target)
 {
     const CommandResult result = run_command(

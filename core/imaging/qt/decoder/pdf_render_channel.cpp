@@ -67,6 +67,14 @@ bool PdfRenderChannel::waitForTurn(int index)
     return waitForTurnLocked(lock, index);
 }
 
+bool PdfRenderChannel::waitForReadingRoom(int index)
+{
+    std::unique_lock lock(mutex);
+    spaceAvailable.wait(lock,
+                        [&] { return stopRequested || index - nextQueued_ < kPagesReadAhead; });
+    return !stopRequested;
+}
+
 bool PdfRenderChannel::pushPage(int index, QImage image)
 {
     {

@@ -5,7 +5,8 @@
 // is joined before the channel goes. Workers claim pages in document order and render them
 // at the same time, each with its own document; pages enter the queue in document order
 // only, and at most kMaxQueuedPages wait there, which caps the memory held while the
-// caller is slow and lets rendering run ahead of it.
+// caller is slow and lets rendering run ahead of it; beyond the queue, each worker may hold
+// its finished page until the page's turn.
 //
 // Deadlock freedom: claims, queueing and takes all go in page order, and a worker holds one
 // claimed page at a time, so the page every waiting worker waits for belongs to a worker
@@ -36,7 +37,11 @@ struct RenderedPdfPage {
 };
 
 struct PdfRenderChannel {
-    static constexpr std::size_t kMaxQueuedPages = 3;
+    // One: every worker already holds its finished page until the page's turn, so further
+    // queued pages only waited with their memory (two more A4 pages at 300 dpi, 17 MB).
+    static constexpr std::size_t kMaxQueuedPages = 1;
+    // How far ahead of the queue pages read from their image are read (waitForReadingRoom).
+    static constexpr int kPagesReadAhead = 2;
 
     QString path;                                 // absolute, native separators
     std::atomic<bool> stopRequested{false};       // set by the consumer; the producers read it
@@ -64,6 +69,13 @@ struct PdfRenderChannel {
     // Producer: waits until every page before the claimed page `index` was queued or
     // skipped and the queue has room; pushPage then appends at once. False after a stop.
     bool waitForTurn(int index);
+
+    // Producer, before reading the claimed page `index` from its image: waits until it is
+    // fewer than kPagesReadAhead pages from its turn (every page before index -
+    // kPagesReadAhead + 1 queued or skipped). Reading takes a fraction of the time a page
+    // spends in preparation, so reading further ahead would only hold pages waiting.
+    // False after a stop.
+    bool waitForReadingRoom(int index);
 
     // Producer: waits for the turn of the claimed page `index` (as waitForTurn), appends it
     // with its raster (null: the consumer skips it) and wakes the consumer. False (the

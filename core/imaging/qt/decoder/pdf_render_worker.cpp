@@ -94,14 +94,24 @@ void renderPdfPagesWorker(PdfRenderChannel& channel)
             channel.colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8;
         int index = 0;
         QSize size;
+        const auto copyPage = [&](QImage& image) {
+            image = channel.pageBuffers->image(size, format);
+            return !image.isNull() && document.copyRenderedPage(image);
+        };
         while (channel.claimPage(index, size)) {
             PageClaim claim{channel, index};
             if (!document.renderPage(index, size, colour)) continue;
-            // The page waits in the renderer's raster, not in a copy, until the queue
-            // takes it: memory per waiting worker stays one raster.
+            // A rendered page waits in the renderer's raster, not in a copy, until the queue
+            // takes it: memory per waiting worker stays one raster. A page read from its
+            // image has no raster: it is read into its page buffer shortly before its turn,
+            // so that workers read at the same time and no more pages wait than keep the
+            // queue fed.
+            QImage image;
+            const bool readFirst = document.heldPageIsImage();
+            if (readFirst && !channel.waitForReadingRoom(index)) break;
+            if (readFirst && !copyPage(image)) continue;
             if (!channel.waitForTurn(index)) break;
-            QImage image = channel.pageBuffers->image(size, format);
-            if (image.isNull() || !document.copyRenderedPage(image)) continue;
+            if (!readFirst && !copyPage(image)) continue;
             channel.pushPage(index, std::move(image));
             claim.handedOver = true;
         }

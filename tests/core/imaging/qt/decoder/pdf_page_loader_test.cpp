@@ -182,6 +182,40 @@ TEST(LoadPdfPages, SeveralRenderThreadsDeliverTheSamePagesInOrderAsOne)
     }
 }
 
+TEST(LoadPdfPages, ScansReadFromTheirImagesAmongRenderedPagesArriveInOrder)
+{
+    // At 144 dpi a 40 x 30 pt page is 80 x 60 pixels: pages that are one image of that many
+    // samples are read from it, those with a box over it are rendered.
+    std::vector<TessivoTest::TestScanPage> scans(9);
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        TessivoTest::TestScanPage& scan = scans[i];
+        scan.image_width = 80;
+        scan.image_height = 60;
+        for (int sample = 0; sample < 80 * 60; ++sample)
+            scan.samples += char((sample * (i + 1)) % 251);
+        if (i % 3 == 1) scan.content += "0 g 0 0 10 10 re f\n";
+    }
+    const QString path = writeFile("scans.pdf", TessivoTest::make_scan_pdf(scans));
+    std::vector<Delivered> alone;
+    ASSERT_EQ(
+        loadPdfPagesWith(startPdfRenderWorker, 1, path, 144, collector(alone), nullptr, false), 9);
+    for (const int threads : {2, 4, 16}) {
+        std::vector<Delivered> together;
+        ASSERT_EQ(loadPdfPagesWith(startPdfRenderWorker, threads, path, 144, collector(together),
+                                   nullptr, false),
+                  9)
+            << threads << " threads";
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(together[i].index, i) << threads << " threads";
+            EXPECT_EQ(together[i].page.image, alone[i].page.image)
+                << "page " << i << ", " << threads << " threads";
+        }
+    }
+    const uchar* firstRow = alone[3].page.image.constScanLine(0);
+    EXPECT_EQ(std::vector<uchar>(firstRow, firstRow + 4), (std::vector<uchar>{0, 4, 8, 12}))
+        << "a scan page gives its samples";
+}
+
 // The threads of this process now.
 int threadCount()
 {
@@ -292,8 +326,8 @@ TEST(LoadPdfPages, StopDiscardsPagesRenderedAheadAndBoundsTheQueue)
                   3);
         EXPECT_TRUE(stopped);
         EXPECT_EQ(delivered.size(), 3u);
-        EXPECT_LE(fake.rendered, 3 + 3 + threads)
-            << "3 queued and one in progress per thread at most beyond the stop";
+        EXPECT_LE(fake.rendered, 3 + int(PdfRenderChannel::kMaxQueuedPages) + threads)
+            << "the queue and one page in progress per thread at most beyond the stop";
     }
 }
 
