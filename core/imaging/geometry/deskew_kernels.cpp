@@ -131,7 +131,13 @@ GrayBuffer deskew_gray(GrayView plane, double* angle)
     if (!plane.acceptable()) return {};
     const double skew = estimate_skew_degrees(plane);
     if (angle) *angle = skew;
-    if (std::abs(skew) < kMinDeskewDegrees) return copy_gray_plane(plane);
+    return straighten_gray(plane, skew);
+}
+
+GrayBuffer straighten_gray(GrayView plane, double skew)
+{
+    if (!plane.acceptable()) return {};
+    if (!std::isfinite(skew) || std::abs(skew) < kMinDeskewDegrees) return copy_gray_plane(plane);
 
     const int w = plane.width;
     const int h = plane.height;

@@ -47,6 +47,10 @@ double skew_score(const std::vector<SkewEdgePoint>& points, std::vector<std::int
 // plain copy), and 0.0 on rejected input (empty result).
 GrayBuffer deskew_gray(GrayView plane, double* angle = nullptr);
 
+// The copy deskew_gray makes for a skew already measured (estimate_skew_degrees): turned
+// by -skew, or a plain copy when |skew| < kMinDeskewDegrees or the skew is not finite.
+GrayBuffer straighten_gray(GrayView plane, double skew);
+
 // Boxes drawn on the page before a deskew by `angleDegrees`, mapped to the straightened
 // page of the same `pageWidth` x `pageHeight`: the bounding box of each mapped box,
 // clipped to the page. With a non-finite angle or one below kMinDeskewDegrees the boxes

@@ -45,8 +45,16 @@ QImage deskewPage(const QImage& page, double* angle)
 {
     if (angle) *angle = 0.0;
     if (page.isNull()) return page;
-    if (page.format() == QImage::Format_Grayscale8)
-        return imageFromGrayBuffer(TessivoCore::deskew_gray(grayViewOf(page), angle));
+    if (page.format() == QImage::Format_Grayscale8) {
+        const TessivoCore::GrayView view = grayViewOf(page);
+        if (!view.acceptable()) return {};
+        const double skew = TessivoCore::estimate_skew_degrees(view);
+        if (angle) *angle = skew;
+        // A level page comes back as it is rather than copied: one page less in memory
+        // while a page is prepared.
+        if (std::abs(skew) < TessivoCore::kMinDeskewDegrees) return page;
+        return imageFromGrayBuffer(TessivoCore::straighten_gray(view, skew));
+    }
 
     const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
     const double skew = TessivoCore::estimate_skew_degrees(grayViewOf(gray));

@@ -24,8 +24,8 @@ QImage rotatePageLeft(const QImage& page);
 QImage rotatePage180(const QImage& page);
 
 // The straightened page and, through `angle` (may be null), the estimated skew, reported
-// even when the page is left unrotated (skew below 0.15 degree: the page comes back
-// unchanged in content and, for non-gray pages, in format). A null page: angle 0.0, page
+// even when the page is left unrotated (skew below 0.15 degree: the page itself comes back,
+// sharing its pixels). A null page: angle 0.0, page
 // returned. Grayscale8 pages stay Grayscale8; any other format comes back as RGB32 on a
 // white canvas when it was rotated.
 QImage deskewPage(const QImage& page, double* angle = nullptr);

@@ -1,5 +1,6 @@
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
 
+#include "core/imaging/geometry/deskew_kernels.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "tests/support/synthetic_text_page.h"
 
@@ -76,6 +77,14 @@ TEST(PageDeskew, GrayPagesUseTheKernel)
     EXPECT_NEAR(angle, 3.0, 0.05);
     EXPECT_EQ(straight.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(straight.size(), page.size());
+    EXPECT_EQ(straight, imageFromGrayBuffer(TessivoCore::deskew_gray(grayViewOf(page))));
+
+    // Too slight to act on: the page itself, not a copy of it.
+    const QImage level = textPage(0.1, QImage::Format_Grayscale8, 75);
+    const QImage same = deskewPage(level, &angle);
+    EXPECT_GT(angle, 0.0);
+    EXPECT_LT(angle, 0.15);
+    EXPECT_EQ(same.constBits(), level.constBits());
 
     angle = 5.0;
     EXPECT_TRUE(deskewPage(QImage(), &angle).isNull());
