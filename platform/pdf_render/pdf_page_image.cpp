@@ -6,7 +6,6 @@
 #include <Stream.h>
 
 #include <cmath>
-#include <cstdint>
 
 namespace Tessivo {
 namespace {
@@ -147,10 +146,12 @@ private:
         ImageStream samples(str, size_.width(), colorMap->getNumPixelComps(), colorMap->getBits());
         samples.reset();
         bool complete = true;
-        for (int y = 0; y < size_.height() && complete; ++y) {
+        for (int y = 0; y < size_.height(); ++y) {
             unsigned char* line = samples.getLine();
-            complete = line != nullptr;
-            if (!complete) break;
+            if (line == nullptr) {
+                complete = false;
+                break;
+            }
             if (raster_->format() == QImage::Format_Grayscale8) {
                 colorMap->getGrayLine(line, raster_->scanLine(y), size_.width());
                 continue;

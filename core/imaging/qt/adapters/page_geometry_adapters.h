@@ -25,9 +25,8 @@ QImage rotatePage180(const QImage& page);
 
 // The straightened page and, through `angle` (may be null), the estimated skew, reported
 // even when the page is left unrotated (skew below 0.15 degree: the page itself comes back,
-// sharing its pixels). A null page: angle 0.0, page
-// returned. Grayscale8 pages stay Grayscale8; any other format comes back as RGB32 on a
-// white canvas when it was rotated.
+// sharing its pixels). A null page: angle 0.0, page returned. Grayscale8 pages stay
+// Grayscale8; any other format comes back as RGB32 on a white canvas when it was rotated.
 QImage deskewPage(const QImage& page, double* angle = nullptr);
 
 // Rectangles drawn on a `width` x `height` page before a deskew by `angle` (as reported
