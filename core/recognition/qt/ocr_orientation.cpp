@@ -1,5 +1,6 @@
 #include "core/recognition/qt/ocr_orientation.h"
 
+#include "core/imaging/geometry/box_shrink.h"
 #include "core/imaging/geometry/orientation_features.h"
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
@@ -31,6 +32,24 @@ QImage turned(const QImage& grey, int degrees)
     }
 }
 
+// `grey` shrunk to fit inside kMaxReadSide, with the page's stated resolution as before.
+// Not Qt's smooth scaling: it goes through a 32-bit copy of the whole page (35 MB at A4
+// 300 dpi), and a run checks several pages at once.
+QImage fittedForReading(const QImage& grey)
+{
+    const auto [width, height] =
+        TessivoCore::fitted_size(grey.width(), grey.height(), kMaxReadSide);
+    if (width == grey.width() && height == grey.height()) return grey;
+    QImage fitted(width, height, QImage::Format_Grayscale8);
+    if (fitted.isNull()) return fitted;
+    const TessivoCore::MutableGrayView target{fitted.bits(), width, height,
+                                              static_cast<int>(fitted.bytesPerLine())};
+    if (!TessivoCore::shrink_gray(grayViewOf(grey), target)) return {};
+    fitted.setDotsPerMeterX(grey.dotsPerMeterX());
+    fitted.setDotsPerMeterY(grey.dotsPerMeterY());
+    return fitted;
+}
+
 int readabilityOf(const QImage& page)
 {
     // A reading that cannot even start counts as nothing readable: the detector never fails.
@@ -47,13 +66,7 @@ int detectOrientationByOcr(const QImage& page)
 {
     if (page.isNull() || page.width() < kMinSide || page.height() < kMinSide) return 0;
 
-    QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
-    if (grey.width() > kMaxReadSide || grey.height() > kMaxReadSide) {
-        grey =
-            grey.scaled(kMaxReadSide, kMaxReadSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (grey.format() != QImage::Format_Grayscale8)
-            grey = grey.convertToFormat(QImage::Format_Grayscale8);
-    }
+    const QImage grey = fittedForReading(page.convertToFormat(QImage::Format_Grayscale8));
 
     double rowScore = 0.0;
     double columnScore = 0.0;
