@@ -13,17 +13,19 @@ struct Component {
     std::size_t count;
 };
 
-// 8-connected components of the ink; `pixels` receives every ink pixel, grouped by component.
+// 8-connected components of the ink; `pixels` receives every ink pixel's index, grouped by
+// component. Pages are read several at once: the visited marks are bits, and the indexes 32
+// bits (pages are at most 2^28 pixels), an eighth and half of their plain size.
 std::vector<Component> ink_components(const std::vector<std::uint8_t>& page, int width, int height,
-                                      std::vector<std::size_t>& pixels)
+                                      std::vector<std::uint32_t>& pixels)
 {
     std::vector<Component> components;
-    std::vector<std::uint8_t> seen(page.size(), 0);
+    std::vector<bool> seen(page.size(), false);
     for (std::size_t start = 0; start < page.size(); ++start) {
         if (page[start] >= 128 || seen[start]) continue;
         Component c{width, height, -1, -1, pixels.size(), 0};
-        seen[start] = 1;
-        pixels.push_back(start);
+        seen[start] = true;
+        pixels.push_back(static_cast<std::uint32_t>(start));
         for (std::size_t next = c.first; next < pixels.size(); ++next) {
             const int x = static_cast<int>(pixels[next] % static_cast<std::size_t>(width));
             const int y = static_cast<int>(pixels[next] / static_cast<std::size_t>(width));
@@ -37,8 +39,8 @@ std::vector<Component> ink_components(const std::vector<std::uint8_t>& page, int
                     if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
                     const std::size_t i = static_cast<std::size_t>(ny) * width + nx;
                     if (page[i] >= 128 || seen[i]) continue;
-                    seen[i] = 1;
-                    pixels.push_back(i);
+                    seen[i] = true;
+                    pixels.push_back(static_cast<std::uint32_t>(i));
                 }
         }
         c.count = pixels.size() - c.first;
@@ -62,7 +64,7 @@ IsolatedSpecks remove_isolated_specks(std::vector<std::uint8_t>& page, int width
     };
     const int speck = at(0.02), textMin = at(0.04), textMax = at(2.0), reach = at(0.08);
 
-    std::vector<std::size_t> pixels;
+    std::vector<std::uint32_t> pixels;
     const std::vector<Component> components = ink_components(page, width, height, pixels);
     const int cell = std::max(4, reach);
     const int columns = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
