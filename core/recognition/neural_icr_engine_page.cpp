@@ -1,5 +1,7 @@
 #include "core/recognition/neural_icr_engine.h"
 
+#include "core/imaging/bit_packing.h"
+#include "core/imaging/cleanup/isolated_specks.h"
 #include "core/recognition/column_ink_profile.h"
 #include "core/recognition/page_conditioning.h"
 #include "core/recognition/perspective_crop.h"
@@ -224,6 +226,14 @@ private:
     std::counting_semaphore<>* slots_;
 };
 
+// A 1-bit page as gray bytes, without its isolated specks.
+GrayBuffer unpacked_for_reading(const BitonalPage& page, int dpi)
+{
+    std::vector<std::uint8_t> bytes = unpack_bitonal_page(page);
+    remove_isolated_specks(bytes, page.width, page.height, dpi);
+    return GrayBuffer{std::move(bytes), page.width, page.height};
+}
+
 bool accepted(const IcrTextLine& candidate, bool handwritingMode)
 {
     if (!candidate.hwDone || candidate.hwText.empty() || candidate.hwConfidence < 0.5f)
@@ -239,8 +249,14 @@ NeuralIcrPageResult NeuralIcrEngine::recognize_page(const NeuralIcrPageRequest& 
     NeuralIcrPageResult result;
     result.deviceSummary = state_->deviceSummary;
     const Clock::time_point total = Clock::now();
-    const GrayView& image = request.image;
-    if (image.data == nullptr || image.width < kMinPageSide || image.height < kMinPageSide) {
+    const BitonalPage* bitonal = request.bitonal;
+    const bool readable =
+        bitonal != nullptr ? bitonal->holds_page() : request.image.data != nullptr;
+    // Outside its turn at detection only the size of a 1-bit page is read.
+    const GrayView image = bitonal != nullptr
+                               ? GrayView{nullptr, bitonal->width, bitonal->height, bitonal->width}
+                               : request.image;
+    if (!readable || image.width < kMinPageSide || image.height < kMinPageSide) {
         result.error = "Image too small for Neural ICR.";
         return result;
     }
@@ -250,7 +266,11 @@ NeuralIcrPageResult NeuralIcrEngine::recognize_page(const NeuralIcrPageRequest& 
     try {
         DetectionSlot slot(state_->detectionSlots);
         Clock::time_point stage = Clock::now();
-        IcrPreparedPage prepared = prepare_detector_input(image, dpiX, dpiY);
+        GrayBuffer unpacked;
+        if (bitonal != nullptr) unpacked = unpacked_for_reading(*bitonal, dpiX);
+        IcrPreparedPage prepared =
+            prepare_detector_input(bitonal != nullptr ? unpacked.view() : image, dpiX, dpiY);
+        if (!prepared.pixels.empty()) unpacked = GrayBuffer();
         result.bitonalConditioned = prepared.bitonal;
         result.scaleX = prepared.scaleX;
         result.scaleY = prepared.scaleY;

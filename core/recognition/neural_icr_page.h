@@ -4,6 +4,7 @@
 // the result); read by the OCR dispatcher, which turns them into its own page result.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
 #include "core/imaging/image_view.h"
 #include "core/recognition/icr_point.h"
 
@@ -15,7 +16,12 @@
 namespace TessivoCore {
 
 struct NeuralIcrPageRequest {
-    GrayView image;         // 8-bit gray page; stride in bytes per row
+    GrayView image;  // 8-bit gray page; stride in bytes per row
+    // When set, the page read instead of `image` (then unused); it must outlive the call.
+    // Unpacked only for the page's turn at detection, so that pages waiting for the
+    // recogniser hold one bit per pixel, and read without the isolated specks a noisy sheet
+    // binarises into: the detector would take them for text, slowly.
+    const BitonalPage* bitonal = nullptr;
     std::int32_t dpiX = 0;  // outside 50..2400 counts as 300
     std::int32_t dpiY = 0;  // <= 0 or outside 50..2400 counts as the corrected dpiX
     std::uint8_t mode = 0;  // 0 automatic, 1 print only, 2 handwriting

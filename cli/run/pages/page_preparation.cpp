@@ -5,7 +5,6 @@
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/bit_packing.h"
-#include "core/imaging/cleanup/isolated_specks.h"
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
@@ -30,16 +29,6 @@ TessivoCore::BitonalPage packedBitonal(const PreparedPage& page)
     if (page.bitonal.empty() || page.width < 1 || page.height < 1) return {};
     return TessivoCore::pack_bitonal_page(page.bitonal.data(), page.width, page.height, 128,
                                           page.dpi);
-}
-
-// A Mono image over the page's rows, without a copy: valid while `page` lives unchanged.
-QImage bitonalPageView(const TessivoCore::BitonalPage& page)
-{
-    if (!page.holds_page()) return QImage();
-    QImage view(page.rows.data(), page.width, page.height, qsizetype(page.stride),
-                QImage::Format_Mono);
-    view.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    return view;
 }
 
 // A grey image (below 128 is ink) packed, row by row from its scan lines.
@@ -104,31 +93,32 @@ bool binarise(const QImage& gray, const PagePreparationContext& context, int des
     return true;
 }
 
-// The 1-bit page as 8-bit grey for the neural recogniser, without the isolated specks a
-// noisy sheet binarises into: its detector would take them for text, slowly.
-QImage neuralReading(const TessivoCore::BitonalPage& bitonalPage, int dpi)
-{
-    std::vector<std::uint8_t> bytes = TessivoCore::unpack_bitonal_page(bitonalPage);
-    const int width = bitonalPage.width;
-    const int height = bitonalPage.height;
-    TessivoCore::remove_isolated_specks(bytes, width, height, dpi);
-    return imageFromGrayBuffer(TessivoCore::GrayBuffer{std::move(bytes), width, height});
-}
-
-// A recognition that throws counts as a failed one, with the exception's text as warning.
-OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int dpiY,
-                             const OcrSettings& runOcr)
+OcrSettings settingsForPage(const PreparedPage& page, int dpiY, const OcrSettings& runOcr)
 {
     OcrSettings ocr = runOcr;
     ocr.dpiX = page.dpi;
     ocr.dpiY = dpiY;
+    return ocr;
+}
+
+// A recognition that throws counts as a failed one, with the exception's text as warning.
+template <typename Reading>
+OcrPageResult readGuarded(const Reading& reading)
+{
     try {
-        return recognizePage(image, ocr, {});
+        return reading();
     } catch (const std::exception& error) {
         OcrPageResult failed;
         failed.warning = QString::fromUtf8(error.what());
         return failed;
     }
+}
+
+OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int dpiY,
+                             const OcrSettings& runOcr)
+{
+    const OcrSettings ocr = settingsForPage(page, dpiY, runOcr);
+    return readGuarded([&] { return recognizePage(image, ocr, {}); });
 }
 
 // Notes 1: both engines read the 1-bit page. The neural recogniser read from the gray page
@@ -138,9 +128,8 @@ OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int 
 OcrPageResult recognise(const TessivoCore::BitonalPage& bitonalPage, const PreparedPage& page,
                         int dpiY, const OcrSettings& runOcr)
 {
-    if (runOcr.engine == 1 && bitonalPage.holds_page())
-        return recogniseImage(neuralReading(bitonalPage, page.dpi), page, dpiY, runOcr);
-    return recogniseImage(bitonalPageView(bitonalPage), page, dpiY, runOcr);
+    const OcrSettings ocr = settingsForPage(page, dpiY, runOcr);
+    return readGuarded([&] { return recognizeBitonalPage(bitonalPage, ocr, {}); });
 }
 
 // Notes 2: the colour layer carries whatever the 1-bit mask calls paper, so text that

@@ -99,10 +99,9 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 // those being recognised. prepareBitonalPage runs the steps up to the separator test and
 // leaves in `recognition` what recognition needs besides the 1-bit page; packPreparedPage
 // hands the page over packed, and recognisePreparedPage then fills `ocr` and `recognised`,
-// reading `packed`. Both engines read the 1-bit page: the neural recogniser
-// without its isolated specks (isolated_specks.h), as 8-bit grey. With --format mrc and
-// --redact-pii it also fills `colourOcr` and `colourRecognised` from the colour plane's ink
-// page, with the same engine.
+// reading `packed`. Both engines read the 1-bit page (recognizeBitonalPage). With --format
+// mrc and --redact-pii it also fills `colourOcr` and `colourRecognised` from the colour
+// plane's ink page, with the same engine.
 // With --redact-pii, a page with ink is read more ways, so that personal data is found
 // however the sheet was fed: (1) without --auto-orient, when its words do not read as text,
 // the OCR orientation test may turn it by a quarter or half turn, and the turned page,

@@ -5,7 +5,7 @@
 // (i-dots, full stops, noise among the letters) stay.
 //
 // The same rule as the system OCR's own filter (platform/ocr/speck_filter.h), for the
-// command line's neural recogniser, which reads the 1-bit page. Any thread.
+// neural recogniser's 1-bit pages. Any thread.
 #pragma once
 
 #include <cstdint>

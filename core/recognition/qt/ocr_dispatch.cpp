@@ -1,5 +1,6 @@
 #include "core/recognition/qt/ocr_dispatch.h"
 
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/recognition/qt/neural_icr_engine_cache.h"
 #include "core/recognition/qt/windows_ocr.h"
 
@@ -97,10 +98,10 @@ void collectWords(const TessivoCore::NeuralIcrPageResult& page, const QList<QRec
     result.text = lineTexts.join(QLatin1Char('\n'));
 }
 
-}  // namespace
-
-OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
-                            const QList<QRect>& exclusions)
+// recognizePage and recognizeBitonalPage: `image` is what the operating system's OCR reads;
+// the neural recogniser reads `bitonal` when it is given, else `image`.
+OcrPageResult recognize(const QImage& image, const TessivoCore::BitonalPage* bitonal,
+                        const OcrSettings& settings, const QList<QRect>& exclusions)
 {
     QElapsedTimer timer;
     timer.start();
@@ -133,12 +134,17 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide)
         return OcrPageResult{};
 
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     TessivoCore::NeuralIcrPageRequest request;
-    const int width = std::max(0, gray.width());
-    request.image = TessivoCore::GrayView{
-        gray.constBits(), width, std::max(0, gray.height()),
-        width < 1 ? 0 : std::max(static_cast<int>(gray.bytesPerLine()), width)};
+    QImage gray;
+    if (bitonal != nullptr) {
+        request.bitonal = bitonal;
+    } else {
+        gray = image.convertToFormat(QImage::Format_Grayscale8);
+        const int width = std::max(0, gray.width());
+        request.image = TessivoCore::GrayView{
+            gray.constBits(), width, std::max(0, gray.height()),
+            width < 1 ? 0 : std::max(static_cast<int>(gray.bytesPerLine()), width)};
+    }
     request.dpiX = settings.dpiX;
     request.dpiY = settings.dpiY;
     request.mode = settings.icrMode == 1 ? 1 : settings.icrMode == 2 ? 2 : 0;
@@ -159,6 +165,21 @@ OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
     collectWords(page, exclusions, result);
     result.elapsedMs = elapsedMs(timer);
     return result;
+}
+
+}  // namespace
+
+OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
+                            const QList<QRect>& exclusions)
+{
+    return recognize(image, nullptr, settings, exclusions);
+}
+
+OcrPageResult recognizeBitonalPage(const TessivoCore::BitonalPage& page,
+                                   const OcrSettings& settings, const QList<QRect>& exclusions)
+{
+    return recognize(bitonalPageView(page), page.holds_page() ? &page : nullptr, settings,
+                     exclusions);
 }
 
 }  // namespace Tessivo

@@ -7,6 +7,7 @@
 // neural_icr_engine_cache.h.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
 #include "core/recognition/qt/ocr_page_result.h"
 #include "core/recognition/qt/ocr_settings.h"
 
@@ -35,5 +36,11 @@ namespace Tessivo {
 // recognition ends; any thread, several at once.
 OcrPageResult recognizePage(const QImage& image, const OcrSettings& settings,
                             const QList<QRect>& exclusions);
+
+// The same for a 1-bit page (settings give its resolution). The neural recogniser unpacks
+// it only for its turn at detection, without its isolated specks; the operating system's
+// OCR, also as fallback, reads it as it is.
+OcrPageResult recognizeBitonalPage(const TessivoCore::BitonalPage& page,
+                                   const OcrSettings& settings, const QList<QRect>& exclusions);
 
 }  // namespace Tessivo

@@ -1,3 +1,5 @@
+#include "core/imaging/bit_packing.h"
+#include "core/imaging/cleanup/isolated_specks.h"
 #include "core/recognition/page_conditioning.h"
 #include "tests/core/recognition/model_folder.h"
 #include "tests/core/recognition/recognition_test_engine.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <latch>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -31,6 +34,7 @@ struct BlockPage {
         return *this;
     }
     GrayView view() const { return {pixels.data(), width, height, width}; }
+    BitonalPage packed() const { return pack_bitonal_page(pixels.data(), width, height, 128, 300); }
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
@@ -142,6 +146,15 @@ protected:
         request.mode = static_cast<std::uint8_t>(mode);
         return engine.recognize_page(request);
     }
+
+    static NeuralIcrPageResult read(const NeuralIcrEngine& engine, const BitonalPage& page)
+    {
+        NeuralIcrPageRequest request;
+        request.bitonal = &page;
+        request.dpiX = 300;
+        request.mode = 1;
+        return engine.recognize_page(request);
+    }
 };
 
 TEST_F(PageRecognitionTest, SmallPagesFailAndBlankPagesHaveNoWords)
@@ -161,40 +174,97 @@ TEST_F(PageRecognitionTest, SmallPagesFailAndBlankPagesHaveNoWords)
 }
 
 // Pages read at once wait for their turn at conditioning and detection before they take
-// a conditioned copy or a detector input: six threads need about what two pages need.
+// a conditioned copy or a detector input, and 1-bit pages before they are unpacked: eight
+// threads need less than two pages need one after the other.
 TEST_F(PageRecognitionTest, ConcurrentPagesTakeTurnsBeforeConditioning)
 {
-    const int threads = 6;
+    const int threads = 8;
     std::vector<BlockPage> pages;
-    for (int i = 0; i < threads; ++i)
-        pages.push_back(BlockPage(1600, 1600).block(200, 200 + 40 * i, 900, 30));
+    std::vector<BitonalPage> packed;
+    for (int i = 0; i < threads; ++i) {
+        pages.push_back(BlockPage(3200, 3200).block(200, 200 + 40 * i, 900, 30));
+        packed.push_back(pages.back().packed());
+    }
     // The runtime's arena and caches, before measuring; an engine of its own, so that the
     // measured one's first page still takes its detector buffers.
     const auto warm = engine("rec_fixed_65", "");
     ASSERT_NE(warm, nullptr);
     read(*warm, pages[0], 1);
+    for (const bool bitonal : {false, true}) {
+        const auto reader = engine("rec_fixed_65", "");
+        ASSERT_NE(reader, nullptr);
+        const auto readPage = [&](std::size_t i) {
+            return bitonal ? read(*reader, packed[i]) : read(*reader, pages[i], 1);
+        };
+        std::uint64_t one = 0;
+        {
+            const TessivoTest::HeapMeter meter;
+            EXPECT_TRUE(readPage(0).ok);
+            one = meter.peak_bytes();
+        }
+        std::uint64_t many = 0;
+        {
+            const TessivoTest::HeapMeter meter;
+            std::latch start(threads);
+            std::vector<std::thread> readers;
+            for (int i = 0; i < threads; ++i)
+                readers.emplace_back([&, i] {
+                    start.arrive_and_wait();
+                    EXPECT_TRUE(readPage(std::size_t(i)).ok);
+                });
+            for (std::thread& thread : readers) thread.join();
+            many = meter.peak_bytes();
+        }
+        EXPECT_LT(many, 2 * one) << (bitonal ? "1-bit pages" : "gray pages");
+    }
+}
+
+struct ReadLine {
+    std::string text;
+    int x, y, width, height;
+    bool operator==(const ReadLine&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const ReadLine& line)
+    {
+        return out << '"' << line.text << "\" at " << line.x << ',' << line.y << ' ' << line.width
+                   << 'x' << line.height;
+    }
+};
+
+std::vector<ReadLine> read_lines(const NeuralIcrPageResult& result)
+{
+    std::vector<ReadLine> lines;
+    for (const NeuralIcrLine& line : result.lines)
+        lines.push_back({line.text, int(std::lround(line.x)), int(std::lround(line.y)),
+                         int(std::lround(line.width)), int(std::lround(line.height))});
+    return lines;
+}
+
+// A 1-bit page reads as its gray page read without its isolated specks; the specks near
+// the lines stay part of them.
+TEST_F(PageRecognitionTest, AOneBitPageReadsAsItsPageWithoutIsolatedSpecks)
+{
     const auto reader = engine("rec_fixed_65", "");
     ASSERT_NE(reader, nullptr);
-    std::uint64_t one = 0;
-    {
-        const TessivoTest::HeapMeter meter;
-        EXPECT_TRUE(read(*reader, pages[0], 1).ok);
-        one = meter.peak_bytes();
-    }
-    std::uint64_t many = 0;
-    {
-        const TessivoTest::HeapMeter meter;
-        std::latch start(threads);
-        std::vector<std::thread> readers;
-        for (int i = 0; i < threads; ++i)
-            readers.emplace_back([&, i] {
-                start.arrive_and_wait();
-                EXPECT_TRUE(read(*reader, pages[std::size_t(i)], 1).ok);
-            });
-        for (std::thread& thread : readers) thread.join();
-        many = meter.peak_bytes();
-    }
-    EXPECT_LT(many, 2 * one + one / 2);
+    BlockPage page(1200, 600);
+    for (const int y : {100, 200, 300}) page.block(100, y, 800, 30).block(905, y + 20, 3, 3);
+    int isolated = 0;
+    for (int y = 450; y < 600; y += 20)
+        for (int x = 20; x < 1180; x += 20, ++isolated) page.block(x, y, 5, 5);
+    BlockPage despeckled = page;
+    ASSERT_EQ(remove_isolated_specks(despeckled.pixels, page.width, page.height, 300).removed,
+              isolated);
+
+    const NeuralIcrPageResult expected = read(*reader, despeckled, 1);
+    const NeuralIcrPageResult result = read(*reader, page.packed());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.bitonalConditioned);
+    EXPECT_EQ(result.lines.size(), 3u);
+    EXPECT_EQ(read_lines(result), read_lines(expected));
+    EXPECT_EQ(result.words.size(), expected.words.size());
+
+    const NeuralIcrPageResult none = read(*reader, BitonalPage{});
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, "Image too small for Neural ICR.");
 }
 
 TEST_F(PageRecognitionTest, HandwrittenReadingsWinByTheRulesOfEachMode)

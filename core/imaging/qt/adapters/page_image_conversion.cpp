@@ -46,6 +46,15 @@ QImage imageFromGrayBuffer(TessivoCore::GrayBuffer&& buffer)
     return image;
 }
 
+QImage bitonalPageView(const TessivoCore::BitonalPage& page)
+{
+    if (!page.holds_page()) return QImage();
+    QImage view(page.rows.data(), page.width, page.height, qsizetype(page.stride),
+                QImage::Format_Mono);
+    view.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return view;
+}
+
 TessivoCore::GrayView grayViewOf(const QImage& page)
 {
     if (page.isNull() || page.format() != QImage::Format_Grayscale8) return {};

@@ -1,10 +1,11 @@
 // Conversions between the application's page images and the core kernels' records:
-// QImage <-> GrayView / GrayBuffer, QRect <-> PixelBox.
+// QImage <-> GrayView / GrayBuffer, BitonalPage -> QImage, QRect <-> PixelBox.
 //
 // Application side (Qt). Used by the page image adapters and by any application code that
 // hands a page to a core kernel. No state: any thread may call these.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
 #include "core/imaging/image_buffer.h"
 #include "core/imaging/image_view.h"
 #include "core/imaging/pixel_box.h"
@@ -27,6 +28,10 @@ QImage imageFromGrayBuffer(const TessivoCore::GrayBuffer& buffer);
 // every copy saved is one large block less through the heap, where blocks of that size
 // fragment a long run's memory.
 QImage imageFromGrayBuffer(TessivoCore::GrayBuffer&& buffer);
+
+// A Mono image over the 1-bit page's own rows (no copy), valid while `page` lives
+// unchanged; a null image when !page.holds_page().
+QImage bitonalPageView(const TessivoCore::BitonalPage& page);
 
 // A view of a Grayscale8 page's own pixels (no copy; stride = bytes per line). The page
 // must outlive the view and stay unmodified while it is used. An empty view (null data)

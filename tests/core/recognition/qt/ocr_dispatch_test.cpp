@@ -1,5 +1,6 @@
 #include "core/recognition/qt/ocr_dispatch.h"
 
+#include "core/imaging/bit_packing.h"
 #include "core/recognition/qt/neural_icr_engine_cache.h"
 #include "platform/onnx_runtime/onnx_runtime_binding.h"
 #include "tests/core/recognition/model_folder.h"
@@ -50,6 +51,17 @@ QStringList texts(const QList<Word>& words)
     QStringList list;
     for (const Word& word : words) list.append(word.text);
     return list;
+}
+
+// The page as recognizePage reads it and as recognizeBitonalPage reads its 1-bit page.
+const char* const kRoutes[] = {"gray page", "1-bit page"};
+
+OcrPageResult readBy(const char* route, const QImage& page, const OcrSettings& settings)
+{
+    if (route == kRoutes[0]) return recognizePage(page, settings, {});
+    const TessivoCore::BitonalPage bitonal =
+        TessivoCore::pack_bitonal_page(page.constBits(), page.width(), page.height(), 128, 300);
+    return recognizeBitonalPage(bitonal, settings, {});
 }
 
 // White page with black blocks that the generated models read as one word "a..." each.
@@ -151,22 +163,25 @@ TEST_F(OcrDispatchTest, ChoosesTheEngineAndFallsBackWithTheReason)
         {"page fails, automatic", settingsFor(2, path(failingFolder), false, 2), true, 0,
          "Windows OCR", failing + " - used Windows OCR"},
     };
-    for (const Case& c : cases) {
-        const OcrPageResult result = recognizePage(page.image, c.settings, {});
-        EXPECT_EQ(result.ok, c.ok) << c.name;
-        EXPECT_EQ(result.engineUsed, c.engineUsed) << c.name;
-        EXPECT_EQ(result.engineName, c.engineName) << c.name;
-        EXPECT_THAT(result.warning.toStdString(), StartsWith(c.warning.toStdString())) << c.name;
-        if (c.warning.isEmpty()) {
-            EXPECT_TRUE(result.warning.isEmpty()) << c.name;
-        }
-        if (c.ok) {
-            EXPECT_GT(result.elapsedMs, 0.0) << c.name;
-            EXPECT_GE(TessivoTest::word_accuracy(texts(page.words), texts(result.words)), 0.97)
-                << c.name;
-        } else {
-            EXPECT_EQ(result.elapsedMs, 0.0) << c.name;
-            EXPECT_TRUE(result.words.isEmpty()) << c.name;
+    for (const char* route : kRoutes) {
+        for (const Case& c : cases) {
+            const OcrPageResult result = readBy(route, page.image, c.settings);
+            const std::string name = std::string(route) + ", " + c.name;
+            EXPECT_EQ(result.ok, c.ok) << name;
+            EXPECT_EQ(result.engineUsed, c.engineUsed) << name;
+            EXPECT_EQ(result.engineName, c.engineName) << name;
+            EXPECT_THAT(result.warning.toStdString(), StartsWith(c.warning.toStdString())) << name;
+            if (c.warning.isEmpty()) {
+                EXPECT_TRUE(result.warning.isEmpty()) << name;
+            }
+            if (c.ok) {
+                EXPECT_GT(result.elapsedMs, 0.0) << name;
+                EXPECT_GE(TessivoTest::word_accuracy(texts(page.words), texts(result.words)), 0.97)
+                    << name;
+            } else {
+                EXPECT_EQ(result.elapsedMs, 0.0) << name;
+                EXPECT_TRUE(result.words.isEmpty()) << name;
+            }
         }
     }
 }
@@ -250,16 +265,19 @@ TEST_F(OcrDispatchTest, ReadsARenderedPageAt300DpiWithEachEngine)
     QString message;
     ASSERT_TRUE(checkNeuralIcrModels(realModels, &message)) << message.toStdString();
 
-    for (const int engine : {1, 0, 2}) {
-        OcrSettings settings = settingsFor(engine, realModels, false, 0);
-        settings.device = 0;
-        const OcrPageResult result = recognizePage(page.image, settings, {});
-        ASSERT_TRUE(result.ok) << engine << ": " << result.warning.toStdString();
-        EXPECT_EQ(result.engineUsed, engine == 0 ? 0 : 1) << engine;
-        EXPECT_TRUE(result.warning.isEmpty()) << engine << ": " << result.warning.toStdString();
-        EXPECT_GE(TessivoTest::word_accuracy(texts(page.words), texts(result.words)), 0.97)
-            << engine << ": " << result.text.toStdString();
-        EXPECT_EQ(result.text.count(QLatin1Char('\n')), lines.size() - 1) << engine;
+    for (const char* route : kRoutes) {
+        for (const int engine : {1, 0, 2}) {
+            OcrSettings settings = settingsFor(engine, realModels, false, 0);
+            settings.device = 0;
+            const OcrPageResult result = readBy(route, page.image, settings);
+            const std::string name = std::string(route) + ", engine " + std::to_string(engine);
+            ASSERT_TRUE(result.ok) << name << ": " << result.warning.toStdString();
+            EXPECT_EQ(result.engineUsed, engine == 0 ? 0 : 1) << name;
+            EXPECT_TRUE(result.warning.isEmpty()) << name << ": " << result.warning.toStdString();
+            EXPECT_GE(TessivoTest::word_accuracy(texts(page.words), texts(result.words)), 0.97)
+                << name << ": " << result.text.toStdString();
+            EXPECT_EQ(result.text.count(QLatin1Char('\n')), lines.size() - 1) << name;
+        }
     }
 }
 
