@@ -39,6 +39,15 @@ std::vector<std::uint8_t> bitonal_page(const ScanOutput& scan, int threshold, in
     return bitonal;
 }
 
+std::vector<std::uint8_t> bitonal_page(ScanOutput&& scan, int threshold, int despeckleLevel)
+{
+    const int width = scan.width;
+    const int height = scan.height;
+    std::vector<std::uint8_t> bitonal = std::move(scan).to_binary(threshold);
+    if (despeckleLevel > 0) despeckle_gray(bitonal, width, height, despeckleLevel);
+    return bitonal;
+}
+
 bool is_blank_bitonal_page(const std::vector<std::uint8_t>& bitonal, int width, int height)
 {
     return Tessivo::isBlankPage(bitonal.empty() ? nullptr : bitonal.data(), width, height,

@@ -30,6 +30,8 @@ bool binarise_page(Scanner& engine, GrayView page, int dpi, const ScanParameters
 // The 1-bit page cut from `scan` at `threshold` (ScanOutput::to_binary), then despeckled at
 // `despeckleLevel` (despeckle_gray; 0 or less: none). 0 black, 255 white.
 std::vector<std::uint8_t> bitonal_page(const ScanOutput& scan, int threshold, int despeckleLevel);
+// The same, cut in the tone map itself, which `scan` hands over (its map is left empty).
+std::vector<std::uint8_t> bitonal_page(ScanOutput&& scan, int threshold, int despeckleLevel);
 
 // True when the 1-bit page (width x height bytes) has too little ink to keep: the blank
 // test every program uses (isBlankPage at kBlankPageMaxInkRatio). An empty page is blank.

@@ -8,9 +8,11 @@ namespace Tessivo {
 // page buffers are freed in whatever order the pages finish. The holes between buffers
 // still in use stay resident, and more of them are touched as the run goes on: on 528 pages
 // the main process crept from 400 to 475 MB while the memory in use stayed flat. A fixed
-// mmap threshold would give each buffer back at once, but costs some 15 % CPU time in page
-// faults. Returning the holes every 32 pages bounds the creep as well as every 4 or 16
-// pages did (385-419 MB against 435-451 MB on 132 pages), for well under 1 % of CPU time.
+// mmap threshold (4 MB) gives each buffer back at once and keeps the arenas flat, but every
+// fresh page buffer then costs its page faults: 11-13 against 18-20 pages/s without OCR,
+// 2-8 % more CPU time with the system OCR. Returning the holes every 32 pages bounds the creep as
+// well as every 4 or 16 pages did (385-419 MB against 435-451 MB on 132 pages), for well under 1 %
+// of CPU time.
 void returnFreedHeap()
 {
     ::malloc_trim(0);

@@ -86,10 +86,10 @@ bool binarise(const QImage& gray, const PagePreparationContext& context, int des
         return false;
     }
     const int threshold = chooseBinaryThreshold(context.settings.threshold, scan);
-    out.bitonal =
-        TessivoCore::Pipeline::bitonal_page(scan, static_cast<std::uint8_t>(threshold), despeckle);
     out.width = scan.width;
     out.height = scan.height;
+    out.bitonal = TessivoCore::Pipeline::bitonal_page(
+        std::move(scan), static_cast<std::uint8_t>(threshold), despeckle);
     return true;
 }
 

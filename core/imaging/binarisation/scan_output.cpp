@@ -3,6 +3,7 @@
 #include "core/imaging/vector_clones.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace TessivoCore::Pipeline {
 
@@ -16,11 +17,17 @@ void threshold_bytes(const std::uint8_t* in, std::uint8_t* out, std::size_t n, i
 
 }  // namespace
 
-std::vector<std::uint8_t> ScanOutput::to_binary(int threshold) const
+std::vector<std::uint8_t> ScanOutput::to_binary(int threshold) const&
 {
     std::vector<std::uint8_t> binary(map.size());
     threshold_bytes(map.data(), binary.data(), map.size(), std::clamp(threshold, 0, 256));
     return binary;
+}
+
+std::vector<std::uint8_t> ScanOutput::to_binary(int threshold) &&
+{
+    threshold_bytes(map.data(), map.data(), map.size(), std::clamp(threshold, 0, 256));
+    return std::move(map);
 }
 
 void set_suggested_thresholds(ScanOutput& output, int meanTone)

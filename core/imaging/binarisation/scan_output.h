@@ -22,8 +22,10 @@ struct ScanOutput {
 
     // The 1-bit page in the core's byte-per-pixel form, the size of `map`: 255 where the
     // map value is at least the threshold, else 0. Above 255 gives all 0; negative counts
-    // as 0 (all 255).
-    std::vector<std::uint8_t> to_binary(int threshold) const;
+    // as 0 (all 255). On an output about to be dropped, the page is cut in `map` itself
+    // and handed over, which leaves `map` empty, instead of taking a second page.
+    std::vector<std::uint8_t> to_binary(int threshold) const&;
+    std::vector<std::uint8_t> to_binary(int threshold) &&;
 };
 
 // Sets the three suggested thresholds from the page's mean tone m (clamped to 0..255):

@@ -1,8 +1,8 @@
 // Lightening of show-through (ink from the back of a duplex sheet) on a gray page
 // (0 black, 255 white).
 //
-// Built on the geometry kernels (copy); used by the page cleanup adapters. Pure function:
-// any thread may call it.
+// Built on the geometry kernels (copy); used by the page cleanup adapters. No state: any
+// thread may call these on different planes.
 #pragma once
 
 #include "core/imaging/image_buffer.h"
@@ -19,5 +19,10 @@ namespace TessivoCore {
 // Pages narrower or lower than 16 pixels come back as an unchanged copy; a plane failing
 // the input rule gives the empty result.
 GrayBuffer suppress_bleed_through_gray(GrayView plane);
+
+// The same lightening made on `plane` itself, holding three rows of the original besides.
+// False, with the plane untouched, for a plane failing the input rule; pages narrower or
+// lower than 16 pixels stay as they are.
+bool clear_bleed_through_gray(MutableGrayView plane);
 
 }  // namespace TessivoCore

@@ -106,16 +106,19 @@ void clear_ragged_edges(MutableGrayView page, const PixelBox& kept, const Reach&
     }
 }
 
-}  // namespace
+// The sides found on a page: the lines kept from `top` to `bottom` and `left` to
+// `right`, and how far past them a band's ragged edge may reach.
+struct Borders {
+    int top, bottom, left, right;
+    Reach reach;
+    int kept_width() const { return right - left + 1; }
+    int kept_height() const { return bottom - top + 1; }
+};
 
-GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
+Borders find_borders(GrayView plane)
 {
-    if (content) *content = {0, 0, std::max(0, plane.width), std::max(0, plane.height)};
-    if (!plane.acceptable()) return {};
     const int width = plane.width;
     const int height = plane.height;
-    if (width < kMinSide || height < kMinSide) return copy_gray_plane(plane);
-
     const int limitY = height / 8;
     const int limitX = width / 8;
     auto rowDark = [&](int y) { return dark_row(plane, y); };
@@ -130,32 +133,65 @@ GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
     if (left > 0) left = std::min(left + kWidening, limitX);
     if (right < width - 1) right = std::max(right - kWidening, width - limitX - 1);
 
-    const int contentWidth = right - left + 1;
-    const int contentHeight = bottom - top + 1;
     const Reach reach{reach_past(top, limitY), reach_past(height - 1 - bottom, limitY),
                       reach_past(left, limitX), reach_past(width - 1 - right, limitX)};
-    if (crop && contentWidth >= width / 2 && contentHeight >= height / 2) {
-        const PixelBox box{left, top, contentWidth, contentHeight};
+    return {top, bottom, left, right, reach};
+}
+
+void whiten(MutableGrayView view, const Borders& borders)
+{
+    const int width = view.width;
+    for (int y = 0; y < view.height; ++y) {
+        std::uint8_t* row = view.row(y);
+        if (y < borders.top || y > borders.bottom) {
+            std::memset(row, 255, static_cast<std::size_t>(width));
+            continue;
+        }
+        std::memset(row, 255, static_cast<std::size_t>(borders.left));
+        if (borders.right + 1 < width)
+            std::memset(row + borders.right + 1, 255,
+                        static_cast<std::size_t>(width - borders.right - 1));
+    }
+    clear_ragged_edges(view,
+                       {borders.left, borders.top, borders.kept_width(), borders.kept_height()},
+                       borders.reach);
+}
+
+GrayView read_only(MutableGrayView view)
+{
+    return {view.data, view.width, view.height, view.stride};
+}
+
+}  // namespace
+
+GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
+{
+    if (content) *content = {0, 0, std::max(0, plane.width), std::max(0, plane.height)};
+    if (!plane.acceptable()) return {};
+    if (plane.width < kMinSide || plane.height < kMinSide) return copy_gray_plane(plane);
+
+    const Borders borders = find_borders(plane);
+    const int contentWidth = borders.kept_width();
+    const int contentHeight = borders.kept_height();
+    if (crop && contentWidth >= plane.width / 2 && contentHeight >= plane.height / 2) {
+        const PixelBox box{borders.left, borders.top, contentWidth, contentHeight};
         if (content) *content = box;
         GrayBuffer out = crop_gray(plane, box);
-        clear_ragged_edges(out.mutable_view(), {0, 0, contentWidth, contentHeight}, reach);
+        clear_ragged_edges(out.mutable_view(), {0, 0, contentWidth, contentHeight}, borders.reach);
         return out;
     }
 
     GrayBuffer out = copy_gray_plane(plane);
-    const MutableGrayView view = out.mutable_view();
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = view.row(y);
-        if (y < top || y > bottom) {
-            std::memset(row, 255, static_cast<std::size_t>(width));
-            continue;
-        }
-        std::memset(row, 255, static_cast<std::size_t>(left));
-        if (right + 1 < width)
-            std::memset(row + right + 1, 255, static_cast<std::size_t>(width - right - 1));
-    }
-    clear_ragged_edges(view, {left, top, contentWidth, contentHeight}, reach);
+    whiten(out.mutable_view(), borders);
     return out;
+}
+
+bool whiten_borders_gray(MutableGrayView plane)
+{
+    if (!plane.acceptable()) return false;
+    if (plane.width < kMinSide || plane.height < kMinSide) return true;
+    whiten(plane, find_borders(read_only(plane)));
+    return true;
 }
 
 }  // namespace TessivoCore

@@ -1,7 +1,8 @@
 // Removal of the dark scanner-bed margins around a gray page (0 black, 255 white).
 //
 // Built on the geometry kernels (copy, crop) and PixelBox; used by the page cleanup
-// adapters at page intake and by the page commands. Pure function: any thread may call it.
+// adapters at page intake and by the page commands. No state: any thread may call these
+// on different planes.
 #pragma once
 
 #include "core/imaging/image_buffer.h"
@@ -22,5 +23,10 @@ namespace TessivoCore {
 // Pages narrower or lower than 32 pixels come back as an unchanged copy; a plane failing
 // the input rule gives the empty result.
 GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content = nullptr);
+
+// The same cleanup with `crop` false, made on `plane` itself: the pixels come out as
+// clean_borders_gray's copy would hold them. False, with the plane untouched, for a plane
+// failing the input rule; pages narrower or lower than 32 pixels stay as they are.
+bool whiten_borders_gray(MutableGrayView plane);
 
 }  // namespace TessivoCore

@@ -237,7 +237,9 @@ private:
 
     void fill()
     {
-        for (const std::size_t at : pixels_) page_.data[at] = 255;
+        const auto width = static_cast<std::size_t>(page_.width);
+        for (const std::size_t at : pixels_)
+            page_.row(static_cast<int>(at / width))[at % width] = 255;
         const Bounds fringe = grown(3);
         for (int y = fringe.top; y <= fringe.bottom; ++y) {
             std::uint8_t* row = page_.row(y);
@@ -262,11 +264,15 @@ GrayBuffer remove_punch_holes_gray(GrayView plane, int dpi, int* holes)
     if (holes) *holes = 0;
     if (!plane.acceptable()) return {};
     GrayBuffer work = copy_gray_plane(plane);
-    if (plane.width < kMinSide || plane.height < kMinSide) return work;
-    HoleSearch search(work.mutable_view(), hole_sizes(plane.width, plane.height, dpi));
-    const int filled = search.run();
+    const int filled = fill_punch_holes_gray(work.mutable_view(), dpi);
     if (holes) *holes = filled;
     return work;
+}
+
+int fill_punch_holes_gray(MutableGrayView plane, int dpi)
+{
+    if (!plane.acceptable() || plane.width < kMinSide || plane.height < kMinSide) return 0;
+    return HoleSearch(plane, hole_sizes(plane.width, plane.height, dpi)).run();
 }
 
 }  // namespace TessivoCore

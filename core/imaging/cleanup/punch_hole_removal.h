@@ -2,7 +2,7 @@
 // of a gray page (0 black, 255 white).
 //
 // Built on the geometry kernels (copy); used by the page cleanup adapters at page intake
-// and by the page commands. Pure function: any thread may call it.
+// and by the page commands. No state: any thread may call these on different planes.
 #pragma once
 
 #include "core/imaging/image_buffer.h"
@@ -20,5 +20,9 @@ namespace TessivoCore {
 // input. Pages narrower or lower than 64 pixels come back as an unchanged copy; a plane
 // failing the input rule gives the empty result.
 GrayBuffer remove_punch_holes_gray(GrayView plane, int dpi, int* holes = nullptr);
+
+// The same filling made on `plane` itself; returns the number of holes filled. A plane
+// failing the input rule, or narrower or lower than 64 pixels, is left as it is (0).
+int fill_punch_holes_gray(MutableGrayView plane, int dpi);
 
 }  // namespace TessivoCore

@@ -40,10 +40,10 @@ QImage cleanPage(QImage page, const TessivoCore::Pipeline::PageCleanParameters& 
         keepUnlessNull(page, cropped);
         if (colour) *colour = QImage();
     } else if (parameters.borders == BorderCleanup::Whiten) {
-        keepUnlessNull(page, cleanPageBorders(page, false));
+        whitenPageBorders(page);
     }
-    if (parameters.punchHoles) keepUnlessNull(page, removePunchHoles(page, dpi));
-    if (parameters.bleedThrough) keepUnlessNull(page, suppressBleedThrough(page));
+    if (parameters.punchHoles) fillPunchHoles(page, dpi);
+    if (parameters.bleedThrough) clearBleedThrough(page);
     if (parameters.orient) {
         const int turn = detectOrientationByOcr(page);
         if (turn == 90 || turn == 180 || turn == 270) {

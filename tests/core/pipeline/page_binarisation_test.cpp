@@ -65,6 +65,12 @@ TEST(BinarisePage, FailsWithTheReasonAndNeverGivesAPartialPage)
         const std::vector<std::uint8_t> bitonal = bitonal_page(out, out.tMedium, 0);
         EXPECT_EQ(bitonal, direct.to_binary(direct.tMedium));
         EXPECT_FALSE(is_blank_bitonal_page(bitonal, out.width, out.height));
+        // Cut in the map itself, the page is the same and takes no second page.
+        const std::uint8_t* map = out.map.data();
+        const int threshold = out.tMedium;
+        const std::vector<std::uint8_t> inMap = bitonal_page(std::move(out), threshold, 0);
+        EXPECT_EQ(inMap, bitonal);
+        EXPECT_EQ(inMap.data(), map);
     }
     unsetenv("TESSIVO_TEST_ENGINE_FAULT");
 }

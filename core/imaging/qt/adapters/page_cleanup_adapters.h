@@ -28,4 +28,13 @@ QImage removePunchHoles(const QImage& page, int dpi, int* holes = nullptr);
 // returned unchanged.
 QImage suppressBleedThrough(const QImage& page);
 
+// cleanPageBorders(page, false), removePunchHoles and suppressBleedThrough made on `page`
+// itself, saving a page copy where the caller has no further use for the input. A page of
+// another format is converted to Grayscale8 first, and a page shared with another QImage
+// is copied on writing, as Qt does. False (or no holes), with the page unchanged, for a
+// null page or one the kernel refuses; fillPunchHoles returns the number of holes filled.
+bool whitenPageBorders(QImage& page);
+int fillPunchHoles(QImage& page, int dpi);
+bool clearBleedThrough(QImage& page);
+
 }  // namespace Tessivo

@@ -1,7 +1,10 @@
 #include "core/imaging/cleanup/bleed_through_suppression.h"
 
+#include "tests/support/padded_plane.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace TessivoCore {
@@ -68,11 +71,37 @@ TEST(BleedThrough, PaperLevelIsClampedFromBelow)
     EXPECT_EQ(at(out, 50, 50), 255);
 }
 
+// Every pixel's outcome hangs on its neighbours two rows up and down, so a page of mixed
+// tones catches a pass in place that reads a row it has already lightened.
+TEST(BleedThrough, LighteningInPlaceGivesTheCopysPixels)
+{
+    GrayBuffer page = paper_page();
+    std::uint32_t state = 12345;
+    for (std::uint8_t& pixel : page.data) {
+        state = state * 1664525u + 1013904223u;
+        pixel = static_cast<std::uint8_t>(120 + (state >> 24) % 120);
+    }
+    const GrayBuffer out = suppress_bleed_through_gray(page.view());
+    int changed = 0;
+    for (std::size_t i = 0; i < out.data.size(); ++i) changed += out.data[i] != page.data[i];
+    ASSERT_GT(changed, kSide * kSide / 2);
+
+    TessivoTest::PaddedPlane inPlace(page);
+    EXPECT_TRUE(clear_bleed_through_gray(inPlace.view()));
+    EXPECT_EQ(inPlace.packed().data, out.data);
+    EXPECT_TRUE(inPlace.padding_intact());
+}
+
 TEST(BleedThrough, SmallOrRejectedPages)
 {
     const std::vector<std::uint8_t> narrow(15 * 500, 200);
     EXPECT_EQ(suppress_bleed_through_gray({narrow.data(), 15, 500, 0}).data, narrow);
     EXPECT_TRUE(suppress_bleed_through_gray({nullptr, 100, 100, 0}).empty());
+
+    std::vector<std::uint8_t> inPlace = narrow;
+    EXPECT_TRUE(clear_bleed_through_gray({inPlace.data(), 15, 500, 0}));
+    EXPECT_EQ(inPlace, narrow);
+    EXPECT_FALSE(clear_bleed_through_gray({nullptr, 100, 100, 0}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/imaging/cleanup/border_cleanup.h"
 
 #include "tests/support/gui_application.h"
+#include "tests/support/padded_plane.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,13 @@ TEST(CleanBorders, RaggedEdgeAndCutHoleGoWithTheBandWordsBesideThemStay)
             }
         EXPECT_EQ(debrisLeft, 0) << c.name;
         EXPECT_EQ(inkChanged, 0) << c.name;
+
+        if (c.crop) continue;
+        // Whitened in place, on rows with a stride of their own: the same pixels.
+        TessivoTest::PaddedPlane inPlace(gray_buffer(page));
+        EXPECT_TRUE(whiten_borders_gray(inPlace.view())) << c.name;
+        EXPECT_EQ(inPlace.packed().data, out.data) << c.name;
+        EXPECT_TRUE(inPlace.padding_intact()) << c.name;
     }
 }
 
@@ -207,6 +215,12 @@ TEST(CleanBorders, SmallOrRejectedPages)
     EXPECT_EQ(content, (PixelBox{0, 0, 100, 80}));
     EXPECT_TRUE(clean_borders_gray({narrow.data(), -5, 80, 0}, true, &content).empty());
     EXPECT_EQ(content, (PixelBox{0, 0, 0, 80}));
+
+    std::vector<std::uint8_t> inPlace = narrow;
+    EXPECT_TRUE(whiten_borders_gray({inPlace.data(), 31, 500, 0}));
+    EXPECT_EQ(inPlace, narrow);
+    EXPECT_FALSE(whiten_borders_gray({nullptr, 100, 80, 0}));
+    EXPECT_FALSE(whiten_borders_gray({inPlace.data(), 31, 500, 30}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/imaging/cleanup/punch_hole_removal.h"
 
 #include "tests/support/gui_application.h"
+#include "tests/support/padded_plane.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,12 @@ TEST(PunchHoles, FillsRoundHolesInTheMarginBandsOnly)
     const GrayBuffer out = remove_punch_holes_gray(page.view(), 300, &holes);
     EXPECT_EQ(holes, expectedHoles);
     for (const Shape& s : shapes) EXPECT_EQ(any_dark(out, s), !s.filled) << s.name;
+
+    // Filled in place, on rows with a stride of their own: the same pixels.
+    TessivoTest::PaddedPlane inPlace(page);
+    EXPECT_EQ(fill_punch_holes_gray(inPlace.view(), 300), expectedHoles);
+    EXPECT_EQ(inPlace.packed().data, out.data);
+    EXPECT_TRUE(inPlace.padding_intact());
 }
 
 // A letterhead in bold capitals across the top band, a logo ring and a bold word in the
@@ -195,6 +202,11 @@ TEST(PunchHoles, SmallOrRejectedPages)
     holes = -1;
     EXPECT_TRUE(remove_punch_holes_gray({narrow.data(), 63, 500, 62}, 300, &holes).empty());
     EXPECT_EQ(holes, 0);
+
+    std::vector<std::uint8_t> inPlace = narrow;
+    EXPECT_EQ(fill_punch_holes_gray({inPlace.data(), 63, 500, 0}, 300), 0);
+    EXPECT_EQ(inPlace, narrow);
+    EXPECT_EQ(fill_punch_holes_gray({inPlace.data(), 63, 500, 62}, 300), 0);
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(PageCleanupAdapters, BordersAreWhitenedOrCroppedWithTheContentRect)
     EXPECT_EQ(content, QRect());
 }
 
-TEST(PageCleanupAdapters, PunchHolesAndBleedThroughGiveGrayscalePages)
+// A white letter page at 100 dpi with one punch hole centred at (45, 315).
+QImage punchedPage()
 {
     QImage page(850, 1100, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -57,6 +58,12 @@ TEST(PageCleanupAdapters, PunchHolesAndBleedThroughGiveGrayscalePages)
     painter.setBrush(Qt::black);
     painter.drawEllipse(QRectF(30, 300, 30, 30));
     painter.end();
+    return page;
+}
+
+TEST(PageCleanupAdapters, PunchHolesAndBleedThroughGiveGrayscalePages)
+{
+    const QImage page = punchedPage();
 
     int holes = -1;
     const QImage filled = removePunchHoles(page, 100, &holes);
@@ -75,6 +82,52 @@ TEST(PageCleanupAdapters, PunchHolesAndBleedThroughGiveGrayscalePages)
     EXPECT_EQ(light.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(light.size(), page.size());
     EXPECT_TRUE(suppressBleedThrough(QImage()).isNull());
+}
+
+// In place, a page comes out as the copying adapters make it, without a copy of its own
+// pixels; a page shared with another QImage is copied first, so the other keeps its pixels.
+TEST(PageCleanupAdapters, CleaningInPlaceMatchesTheCopyAndSparesASharedPage)
+{
+    const QImage banded = bandedPage(QImage::Format_Grayscale8);
+    const QImage whitened = cleanPageBorders(banded, false);
+    QImage page = banded.copy();
+    const uchar* pixels = page.constBits();
+    EXPECT_TRUE(whitenPageBorders(page));
+    EXPECT_EQ(page, whitened);
+    EXPECT_EQ(page.constBits(), pixels);
+
+    QImage shared = banded;
+    EXPECT_TRUE(whitenPageBorders(shared));
+    EXPECT_EQ(shared, whitened);
+    EXPECT_EQ(qGray(banded.pixel(10, 10)), 0);
+
+    QImage colour = bandedPage(QImage::Format_RGB32);
+    EXPECT_TRUE(whitenPageBorders(colour));
+    EXPECT_EQ(colour, whitened);
+
+    const QImage punched = punchedPage().convertToFormat(QImage::Format_Grayscale8);
+    const QImage filled = removePunchHoles(punched, 100);
+    QImage holed = punched.copy();
+    pixels = holed.constBits();
+    EXPECT_EQ(fillPunchHoles(holed, 10), 1);  // clamped to 100 dpi
+    EXPECT_EQ(holed, filled);
+    EXPECT_EQ(holed.constBits(), pixels);
+    shared = punched;
+    EXPECT_EQ(fillPunchHoles(shared, 100), 1);
+    EXPECT_LT(qGray(punched.pixel(45, 315)), 150);
+
+    const QImage showing = suppressBleedThrough(punched);
+    QImage lightened = punched.copy();
+    pixels = lightened.constBits();
+    EXPECT_TRUE(clearBleedThrough(lightened));
+    EXPECT_EQ(lightened, showing);
+    EXPECT_EQ(lightened.constBits(), pixels);
+
+    QImage null;
+    EXPECT_FALSE(whitenPageBorders(null));
+    EXPECT_FALSE(clearBleedThrough(null));
+    EXPECT_EQ(fillPunchHoles(null, 300), 0);
+    EXPECT_TRUE(null.isNull());
 }
 
 }  // namespace
