@@ -11,6 +11,7 @@
 #include "cli/run/non_utf8_names.h"
 #include "cli/run/ocr_engine_choice.h"
 #include "cli/run/output_clashes.h"
+#include "cli/run/pages/heap_return.h"
 #include "cli/run/pages/page_stream.h"
 #include "cli/run/pages/separator_barcode.h"
 #include "cli/run/scan_parameters_from_command_line.h"
@@ -113,6 +114,8 @@ int runTessivoCli(int argc, char** argv)
     if (!checkOutputClashes(settings, commandLine.outputPath(), inputs, stop)) return stopRun(stop);
 
     resolveOcrEngine(settings, ocr);
+    // The neural engine's model runs hide the page faults this costs (heap_return.cpp).
+    if (ocr.engine == 1) mapPageBuffersApart();
     OcrDumpFile dump;
     if (!settings.dumpPath.isEmpty() && !dump.open(settings.dumpPath)) {
         writeStandardError(

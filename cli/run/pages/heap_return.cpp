@@ -18,4 +18,13 @@ void returnFreedHeap()
     ::malloc_trim(0);
 }
 
+// Notes 2: with the neural engine the page faults are small beside the model runs, and its
+// long runs left the most holes. On 500 degraded sheets the program climbed to 668-677 MB
+// and was still climbing at the end; with this it held 590-611 MB from the first minute on,
+// for 3457-3749 CPU seconds against 3489-3511.
+void mapPageBuffersApart()
+{
+    ::mallopt(M_MMAP_THRESHOLD, kPageBufferBytes);
+}
+
 }  // namespace Tessivo
