@@ -35,6 +35,8 @@ struct ImageView {
     std::ptrdiff_t row_pitch() const { return stride > width ? stride : width; }
     T* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * row_pitch(); }
     bool acceptable() const { return is_acceptable_plane(data, width, height, stride); }
+    // The same plane for reading only.
+    ImageView<const T> read_only() const { return {data, width, height, stride}; }
 };
 
 using GrayView = ImageView<const std::uint8_t>;

@@ -110,7 +110,7 @@ bool clear_bleed_through_gray(MutableGrayView plane)
     const int height = plane.height;
     if (width < kMinSide || height < kMinSide) return true;
 
-    const Lightening lightening(GrayView{plane.data, width, height, plane.stride});
+    const Lightening lightening(plane.read_only());
     // Rows above the one being written are already lightened: the originals of the current
     // row and the two before it are kept here, row y in slot y % 3.
     constexpr int kKept = kNeighbourDistance + 1;

@@ -157,11 +157,6 @@ void whiten(MutableGrayView view, const Borders& borders)
                        borders.reach);
 }
 
-GrayView read_only(MutableGrayView view)
-{
-    return {view.data, view.width, view.height, view.stride};
-}
-
 }  // namespace
 
 GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
@@ -190,7 +185,7 @@ bool whiten_borders_gray(MutableGrayView plane)
 {
     if (!plane.acceptable()) return false;
     if (plane.width < kMinSide || plane.height < kMinSide) return true;
-    whiten(plane, find_borders(read_only(plane)));
+    whiten(plane, find_borders(plane.read_only()));
     return true;
 }
 
