@@ -114,8 +114,8 @@ int runTessivoCli(int argc, char** argv)
     if (!checkOutputClashes(settings, commandLine.outputPath(), inputs, stop)) return stopRun(stop);
 
     resolveOcrEngine(settings, ocr);
-    // The neural engine's model runs hide the page faults this costs (heap_return.cpp).
-    if (ocr.engine == 1) mapPageBuffersApart();
+    // Recognition hides the page faults this costs (heap_return.cpp).
+    if (settings.needOcr) mapPageBuffersApart();
     OcrDumpFile dump;
     if (!settings.dumpPath.isEmpty() && !dump.open(settings.dumpPath)) {
         writeStandardError(
