@@ -22,9 +22,9 @@ void returnFreedHeap()
 // holes are what a long run gathers. Neural: on 500 degraded sheets the program climbed to
 // 668-677 MB and was still climbing at the end; with this it held 590-611 MB from the first
 // minute on, for 3457-3749 CPU seconds against 3489-3511. System OCR: 195-197 MB on 10 sheets,
-// 240-243 MB on 500 against 209-221 and 276-289 MB, the same CPU time (927-945 s against
-// 936-986 s on 500). The OCR workers are left as they are: the same setting there saved some
-// 40 MB in all for 10 % more CPU time.
+// 240-246 MB on 500 against 209-221 and 276-289 MB, for no CPU time that shows beside the
+// runs' own spread (927-987 s against 872-986 s on 500). The OCR workers are left as they
+// are: the same setting there saved some 40 MB in all for 10 % more CPU time.
 void mapPageBuffersApart()
 {
     ::mallopt(M_MMAP_THRESHOLD, kPageBufferBytes);
