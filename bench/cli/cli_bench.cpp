@@ -21,8 +21,8 @@
 //   both with the system OCR and, when the runtime and the models are there
 //   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine
 //   (the full-cleanup job on 10, 44, 132 and 500 sheets: memory against page count);
-//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores> (on 44 and 132
-//                          sheets);
+//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores> (on 10, 44 and
+//                          132 sheets);
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
 //                          as files (memory against page count);
 //   Degraded_NoOcrPdf:     the same on 44 and 500 sheets read from the one PDF;
@@ -396,6 +396,7 @@ BENCHMARK(Degraded_FullCleanup_TessivoCli)
     ->Iterations(1)
     ->UseManualTime();
 BENCHMARK(Degraded_Ocrmypdf)
+    ->Arg(10)
     ->Arg(kDegradedPages)
     ->Arg(132)
     ->Unit(benchmark::kSecond)
