@@ -223,7 +223,10 @@ std::unique_ptr<ImageFrameSource> openTiffFrames(const QString& path)
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignoreTiffMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreTiffMessage, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxLibtiffAllocation);
-    TIFF* tiff = TIFFOpenExt(QFile::encodeName(path).constData(), "r", options.get());
+    // "m": read, never map. A mapped file that shrinks while its frames are read (a watch
+    // folder's file rewritten, a truncation on purpose) kills the process with SIGBUS at the
+    // first strip past the new end; read, the strip comes short and the frame fails.
+    TIFF* tiff = TIFFOpenExt(QFile::encodeName(path).constData(), "rm", options.get());
     if (tiff == nullptr) return nullptr;
     const tdir_t directories = TIFFNumberOfDirectories(tiff);
     if (directories == 0) {

@@ -1,6 +1,7 @@
 #include "platform/image_decode/image_frame_source.h"
 
 #include "tests/support/documents/test_tiff.h"
+#include "tests/support/forked_child.h"
 #include "tests/support/heap_meter.h"
 #include "tests/support/test_environment.h"
 
@@ -185,6 +186,34 @@ TEST(TiffFrameSource, DamagedMiddleFrameFailsAloneAndTruncationNeverCrashes)
             partial->decodeGray(i);
         }
     }
+}
+
+// The file shrinks after the source opened it: what it no longer holds fails like a
+// damaged frame. A mapped file killed the reader with SIGBUS, hence the child process.
+TEST(TiffFrameSource, FileCutShortAfterOpeningFailsItsFramesWithoutCrashing)
+{
+    std::vector<TestTiffFrame> frames(2, grayFrame(1, std::vector<std::uint8_t>(256 * 256, 90)));
+    for (auto& frame : frames) frame.width = frame.height = 256;
+    const std::string path = tempFile("shrinking.tif");
+    ASSERT_TRUE(TessivoTest::write_test_tiff(path, frames));
+
+    TessivoTest::ForkedChild child(
+        [&] {
+            const auto source = open(path);
+            if (!source) return std::string("not opened");
+            std::filesystem::resize_file(path, 0);
+            std::string result = std::to_string(source->frameCount()) + " frames";
+            for (int i = 0; i < source->frameCount(); ++i) {
+                ImageFrameInfo info;
+                const bool known = source->frameInfo(i, info);
+                result += std::string(", ") + (known ? "known" : "unknown") +
+                          (source->decodeGray(i).isNull() ? " null" : " decoded");
+            }
+            return result;
+        },
+        TessivoTest::ForkedChild::After::exit);
+    EXPECT_EQ(child.report(), "2 frames, known null, unknown null");
+    EXPECT_EQ(child.wait_for_exit(), 0);
 }
 
 // Where the first directory of a little-endian classic TIFF links to the next one.

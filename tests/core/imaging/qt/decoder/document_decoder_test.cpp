@@ -2,6 +2,7 @@
 
 #include "tests/support/documents/test_pdf.h"
 #include "tests/support/documents/test_tiff.h"
+#include "tests/support/forked_child.h"
 #include "tests/support/heap_meter.h"
 #include "tests/support/test_environment.h"
 
@@ -274,6 +275,44 @@ TEST(LoadDocumentPages, TiffWithDamagedMiddleFrameGivesTheOthersWithTheirIndices
     EXPECT_EQ(loaded.pages[1].count, 3);
     EXPECT_EQ(loaded.pages[1].page.image.constScanLine(0)[0], 40);
     EXPECT_FALSE(loaded.stopped);
+}
+
+// A file cut short while its frames are read, as a watch folder's file being rewritten
+// or truncated on purpose: the frames past the cut fail like damaged ones. Read from a
+// mapping, they killed the program with SIGBUS, so the load runs in a child process.
+TEST(LoadDocumentPages, TiffCutShortWhileReadFailsItsLaterFramesWithoutCrashing)
+{
+    const std::string path = tempPath("shrinking.tif");
+    ASSERT_TRUE(
+        TessivoTest::write_test_tiff(path, std::vector<TestTiffFrame>(3, tiffFrame(256, 256, 40))));
+    const struct {
+        const char* name;
+        std::uintmax_t keptBytes;
+        const char* expected;  // result, then the indices delivered
+    } cases[] = {
+        {"cut to nothing", 0, "1: 0"},
+        {"cut inside the second frame", 256 * 256 + 256 * 128, "1: 0"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(TessivoTest::write_test_tiff(
+            path, std::vector<TestTiffFrame>(3, tiffFrame(256, 256, 40))));
+        TessivoTest::ForkedChild child(
+            [&] {
+                std::string indices;
+                const int result = loadDocumentPages(
+                    QString::fromStdString(path), 300,
+                    [&](LoadedPage&&, int index, int) {
+                        indices += " " + std::to_string(index);
+                        std::filesystem::resize_file(path, c.keptBytes);
+                        return true;
+                    },
+                    nullptr, false);
+                return std::to_string(result) + ":" + indices;
+            },
+            TessivoTest::ForkedChild::After::exit);
+        EXPECT_EQ(child.report(), c.expected) << c.name;
+        EXPECT_EQ(child.wait_for_exit(), 0) << c.name;
+    }
 }
 
 TEST(LoadDocumentPages, TiffFramesArriveUprightWithSwappedResolution)
