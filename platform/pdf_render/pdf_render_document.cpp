@@ -40,6 +40,32 @@ int bytesPerPixel(PdfRenderColour colour)
     return colour == PdfRenderColour::Grey ? 1 : 4;
 }
 
+// What poppler's interpreter asks between drawing operations: stop this page?
+struct RenderBudget {
+    std::chrono::milliseconds limit{0};
+    const std::atomic<bool>* cancel = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+    bool stopped = false;   // the last drawing was cut short
+    bool timedOut = false;  // ... by the time limit
+
+    void start()
+    {
+        stopped = false;
+        timedOut = false;
+        deadline = std::chrono::steady_clock::now() + limit;
+    }
+
+    static bool spent(void* data)
+    {
+        auto* budget = static_cast<RenderBudget*>(data);
+        if (budget->cancel != nullptr && budget->cancel->load()) return budget->stopped = true;
+        if (budget->limit.count() <= 0 || std::chrono::steady_clock::now() < budget->deadline)
+            return false;
+        budget->timedOut = true;
+        return budget->stopped = true;
+    }
+};
+
 }  // namespace
 
 struct PdfRenderDocument::Data {
@@ -51,6 +77,7 @@ struct PdfRenderDocument::Data {
     enum class Held { Nothing, Rendered, Image } held = Held::Nothing;
     PageImagePlacement placement;  // of the page held
     PdfRenderColour heldColour = PdfRenderColour::Grey;
+    RenderBudget budget;
 
     // The page's 1-based number when `index` is in range, else 0.
     int pageNumber(int index) const
@@ -82,10 +109,14 @@ struct PdfRenderDocument::Data {
             outputColour = heldColour;
         }
         const QSize size = placement.size;
+        budget.start();
         document->displayPageSlice(output.get(), placement.number, placement.xres, placement.yres,
-                                   0, false, true, false, 0, 0, size.width(), size.height());
+                                   0, false, true, false, 0, 0, size.width(), size.height(),
+                                   RenderBudget::spent, &budget);
+        // A page cut short is drawn only in part: it fails as a whole.
         const SplashBitmap* bitmap = output->getBitmap();
-        const bool drawn = bitmap != nullptr && bitmap->getWidth() == size.width() &&
+        const bool drawn = !budget.stopped && bitmap != nullptr &&
+                           bitmap->getWidth() == size.width() &&
                            bitmap->getHeight() == size.height();
         held = drawn ? Held::Rendered : Held::Nothing;
     }
@@ -128,9 +159,22 @@ double PdfRenderDocument::preferredZoom(int) const
     return 1.0;
 }
 
+void PdfRenderDocument::setRenderLimits(std::chrono::milliseconds limit,
+                                        const std::atomic<bool>* cancel)
+{
+    data_->budget.limit = limit;
+    data_->budget.cancel = cancel;
+}
+
+bool PdfRenderDocument::renderTimedOut() const
+{
+    return data_->budget.timedOut;
+}
+
 bool PdfRenderDocument::renderPage(int index, QSize size, PdfRenderColour colour)
 {
     data_->held = Data::Held::Nothing;
+    data_->budget.timedOut = false;
     const int number = data_->pageNumber(index);
     if (number == 0 || size.isEmpty()) return false;
     const QSizeF points = data_->shownSizePoints(number);

@@ -15,6 +15,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -56,6 +58,16 @@ public:
     // raster, and copyRenderedPage reads it. False (no page held) when the index is out of
     // range, the size is empty or rendering fails.
     bool renderPage(int index, QSize size, PdfRenderColour colour);
+
+    // Bounds the drawing of each page from now on: it stops once it has taken `limit` (0 or
+    // less: no limit), and as soon as *cancel (may be null; must outlive this object's
+    // renders) turns true, and the page then fails. The renderer checks between drawing
+    // operations, so one operation that runs long still runs to its end.
+    void setRenderLimits(std::chrono::milliseconds limit, const std::atomic<bool>* cancel);
+
+    // True when the last renderPage or copyRenderedPage failed because the page's drawing
+    // took longer than the limit of setRenderLimits (not when it was cancelled).
+    bool renderTimedOut() const;
 
     // True when the page held is one that copyRenderedPage reads from its image: the page
     // holds no memory here until it is copied, so a caller may copy it at once instead of

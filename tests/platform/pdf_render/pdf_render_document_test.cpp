@@ -7,6 +7,9 @@
 
 #include <QColor>
 
+#include <atomic>
+#include <chrono>
+
 namespace Tessivo {
 namespace {
 
@@ -151,6 +154,43 @@ TEST(PdfRenderDocument, RefusesLockedDamagedAndMissingFiles)
         EXPECT_FALSE(document.load(QString::fromStdString((dir / name).string()))) << name;
         EXPECT_EQ(document.pageCount(), 0) << name;
         EXPECT_FALSE(document.renderPage(0, {10, 10}, PdfRenderColour::Grey)) << name;
+    }
+}
+
+// A page of many strokes runs past a short limit and fails as timed out, cancelled it fails
+// without being timed out, and a plain page still renders under the same limit: the limit
+// starts again for every page.
+TEST(PdfRenderDocument, RenderLimitsStopASlowPageOnly)
+{
+    TestPdfPage slow;
+    slow.strokes = 20000;
+    const QString path = writePdf("strokes.pdf", {slow, {612, 792, 0}});
+    const std::atomic<bool> cancelled{true};
+    const std::atomic<bool> running{false};
+    const struct {
+        const char* name;
+        std::chrono::milliseconds limit;
+        const std::atomic<bool>* cancel;
+        bool slowRenders;
+        bool slowTimedOut;
+    } cases[] = {
+        {"no limit", std::chrono::milliseconds(0), nullptr, true, false},
+        {"1 ms", std::chrono::milliseconds(1), &running, false, true},
+        {"cancelled", std::chrono::milliseconds(0), &cancelled, false, false},
+    };
+    for (const auto& c : cases) {
+        PdfRenderDocument document;
+        ASSERT_TRUE(document.load(path)) << c.name;
+        document.setRenderLimits(c.limit, c.cancel);
+        EXPECT_EQ(!renderImage(document, 0, {85, 110}, PdfRenderColour::Grey).isNull(),
+                  c.slowRenders)
+            << c.name;
+        EXPECT_EQ(document.renderTimedOut(), c.slowTimedOut) << c.name;
+        if (c.cancel == &cancelled) continue;
+        const QImage plain = renderImage(document, 1, {85, 110}, PdfRenderColour::Grey);
+        ASSERT_FALSE(plain.isNull()) << c.name;
+        EXPECT_TRUE(inkSitsTopLeft(plain)) << c.name;
+        EXPECT_FALSE(document.renderTimedOut()) << c.name;
     }
 }
 

@@ -39,8 +39,13 @@ std::string make_test_pdf(const std::vector<TestPdfPage>& pages)
         if (page.rotate == 90) y = 0;
         if (page.rotate == 180) x = w, y = 0;
         if (page.rotate == 270) x = w;
-        pdf.add_stream("", std::string(page.red ? "1 0 0 rg " : "0 g ") + number(x) + " " +
-                               number(y) + " " + number(w) + " " + number(h) + " re f\n");
+        std::string content = std::string(page.red ? "1 0 0 rg " : "0 g ") + number(x) + " " +
+                              number(y) + " " + number(w) + " " + number(h) + " re f\n";
+        for (int k = 0; k < page.strokes; ++k) {
+            const int at = k % 500;
+            content += std::to_string(at) + " 10 m " + std::to_string(at + 40) + " 600 l S\n";
+        }
+        pdf.add_stream("", content);
     }
     return pdf.finish(catalog);
 }

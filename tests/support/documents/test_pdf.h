@@ -14,6 +14,7 @@ struct TestPdfPage {
     double height_pt = 792;
     int rotate = 0;    // the page's /Rotate
     bool red = false;  // the box in red instead of black
+    int strokes = 0;   // then this many short lines stroked one by one: a page slow to draw
 };
 
 // A complete, valid PDF with one object per page and content stream, and a correct

@@ -121,7 +121,7 @@ int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& c
 
     const QString suffix = lowerSuffix(path);
     if (suffix == QLatin1String("pdf"))
-        return loadPdfPages(path, defaultDpi, deliver, stop, keepColour, maxRenderThreads);
+        return loadPdfPages(path, defaultDpi, deliver, stop, keepColour, maxRenderThreads, refused);
     // The frame road reads TIFF content with libtiff and anything else with Qt's reader,
     // so each road is taken only where the other one would not read the file again: a
     // failing file costs one decode, not two.

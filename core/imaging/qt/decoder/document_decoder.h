@@ -40,8 +40,9 @@ bool decodesToOnePage(const QString& path);
 // returned false. No message: a missing, unreadable, damaged or unsupported file, or one
 // isDecodableDocumentFile refuses, gives 0 (or the pages that decoded before the damage).
 // An empty callback gives 0. A page of more than kMaxPagePixels pixels is not decoded and
-// not handed over; `refused` (may be empty) is told of it. A PDF file renders on at most
-// `maxRenderThreads` threads when above 0, else on as many as pdfRenderThreads() gives.
+// not handed over; `refused` (may be empty) is told of it, as of a PDF page that took longer
+// than kPdfPageRenderLimit to render, after which the file is not read further. A PDF file renders
+// on at most `maxRenderThreads` threads when above 0, else on as many as pdfRenderThreads() gives.
 int loadDocumentPages(const QString& path, int defaultDpi, const PageCallback& callback,
                       bool* stopped, bool keepColour, const RefusedPageCallback& refused = {},
                       int maxRenderThreads = 0);

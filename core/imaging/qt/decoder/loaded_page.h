@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <functional>
 
 namespace Tessivo {
@@ -30,13 +31,23 @@ using PageCallback = std::function<bool(LoadedPage&&, int pageIndex, int pageCou
 // largest page PDF import renders.
 inline constexpr qint64 kMaxPagePixels = 100000000;
 
-// A page the decoder would not decode because it has more than kMaxPagePixels pixels: its 0-based
-// index, the page count of the file, and its upright size in pixels.
+// The time one PDF page may take to render. Ordinary pages take well under a second and
+// dense drawings seconds; a page of hundreds of thousands of strokes takes minutes to hours,
+// holding up a whole queue of files.
+inline constexpr std::chrono::milliseconds kPdfPageRenderLimit = std::chrono::seconds(60);
+
+// A page the decoder did not hand over for a reason the user must hear: it has more than
+// kMaxPagePixels pixels (refused before decoding), or it took longer than `renderLimit` to
+// render (the file is then not read further). Its 0-based index, the page count of the
+// file, and its upright size in pixels.
 struct RefusedPage {
+    enum class Reason { tooLarge, renderTimeLimit };
     int pageIndex = 0;
     int pageCount = 0;
     int width = 0;
     int height = 0;
+    Reason reason = Reason::tooLarge;
+    std::chrono::milliseconds renderLimit{0};  // renderTimeLimit: the limit the page passed
 };
 using RefusedPageCallback = std::function<void(const RefusedPage&)>;
 

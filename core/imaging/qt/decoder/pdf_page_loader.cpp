@@ -52,12 +52,14 @@ int clampPdfRenderDpi(int dpi)
 }
 
 int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, const QString& path,
-                     int dpi, const PageCallback& callback, bool* stopped, bool keepColour)
+                     int dpi, const PageCallback& callback, bool* stopped, bool keepColour,
+                     const RefusedPageCallback& refused, std::chrono::milliseconds renderLimit)
 {
     if (!callback) return 0;
     PdfRenderChannel channel;
     channel.path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     channel.dpi = clampPdfRenderDpi(dpi);
+    channel.renderLimit = renderLimit;
     channel.colour = keepColour;
     // Room for the pages the consumer releases while the queue refills.
     channel.pageBuffers = PageBufferPool::create(PdfRenderChannel::kMaxQueuedPages);
@@ -86,6 +88,16 @@ int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, con
     int delivered = 0;
     RenderedPdfPage rendered;
     while (channel.takePage(rendered)) {
+        if (rendered.overTimeLimit) {
+            // Notes 1: a page this slow is a drawing of hundreds of thousands of strokes,
+            // and the rest of such a file is likely as slow; reading on would hold up the
+            // caller's queue for as many time limits as there are pages.
+            if (refused)
+                refused({rendered.pageIndex, rendered.pageCount, rendered.width, rendered.height,
+                         RefusedPage::Reason::renderTimeLimit, renderLimit});
+            channel.requestStop();
+            break;
+        }
         LoadedPage page;
         const bool decoded = pageFromRender(rendered, channel.dpi, keepColour, page);
         const int pageIndex = rendered.pageIndex;
@@ -103,11 +115,11 @@ int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, con
 }
 
 int loadPdfPages(const QString& path, int dpi, const PageCallback& callback, bool* stopped,
-                 bool keepColour, int maxRenderThreads)
+                 bool keepColour, int maxRenderThreads, const RefusedPageCallback& refused)
 {
     return loadPdfPagesWith(startPdfRenderWorker,
                             maxRenderThreads > 0 ? maxRenderThreads : pdfRenderThreads(), path, dpi,
-                            callback, stopped, keepColour);
+                            callback, stopped, keepColour, refused);
 }
 
 }  // namespace Tessivo

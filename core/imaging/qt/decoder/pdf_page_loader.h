@@ -23,17 +23,23 @@ namespace Tessivo {
 // cannot be opened, parsed or is protected by a password, an empty callback, or a first
 // worker thread that cannot start, gives 0. Uses `maxRenderThreads` workers at most when
 // above 0, else pdfRenderThreads(), never more than pdfRenderWorkers allows; every worker is
-// joined before the call returns.
+// joined before the call returns. A page whose rendering takes longer than
+// kPdfPageRenderLimit is told, in its turn, to `refused` (may be empty) as
+// RefusedPage::Reason::renderTimeLimit, and ends the file: pages after it are not handed
+// over, and pages being rendered are cut short.
 int loadPdfPages(const QString& path, int dpi, const PageCallback& callback, bool* stopped,
-                 bool keepColour, int maxRenderThreads = 0);
+                 bool keepColour, int maxRenderThreads = 0,
+                 const RefusedPageCallback& refused = {});
 
 // loadPdfPages with at most `renderThreads` (at least 1) workers, each started by
-// `startWorker` (loadPdfPages starts renderPdfPagesWorker). The first is started at once;
-// the others once it has published the plan, as pdfRenderWorkers allows; one that cannot
-// start leaves the work to those that did. Lets tests refuse threads or stand in for the
-// renderer.
+// `startWorker` (loadPdfPages starts renderPdfPagesWorker), and `renderLimit` a page (0:
+// none). The first is started at once; the others once it has published the plan, as
+// pdfRenderWorkers allows; one that cannot start leaves the work to those that did. Lets
+// tests refuse threads, stand in for the renderer or shorten the limit.
 int loadPdfPagesWith(const PdfWorkerStarter& startWorker, int renderThreads, const QString& path,
-                     int dpi, const PageCallback& callback, bool* stopped, bool keepColour);
+                     int dpi, const PageCallback& callback, bool* stopped, bool keepColour,
+                     const RefusedPageCallback& refused = {},
+                     std::chrono::milliseconds renderLimit = kPdfPageRenderLimit);
 
 // The render resolution for a requested one: clamped to 100..600 dpi.
 int clampPdfRenderDpi(int dpi);

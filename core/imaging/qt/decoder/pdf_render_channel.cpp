@@ -75,13 +75,14 @@ bool PdfRenderChannel::waitForReadingRoom(int index)
     return !stopRequested;
 }
 
-bool PdfRenderChannel::pushPage(int index, QImage image)
+bool PdfRenderChannel::pushPage(int index, QImage image, bool overTimeLimit)
 {
     {
         std::unique_lock lock(mutex);
         if (!waitForTurnLocked(lock, index)) return false;
         const QSize size = sizes_[std::size_t(index)];
-        pages.push_back({std::move(image), index, int(sizes_.size()), size.width(), size.height()});
+        pages.push_back({std::move(image), index, int(sizes_.size()), size.width(), size.height(),
+                         overTimeLimit});
         ++nextQueued_;
         passSkippedPages();
     }

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -29,11 +30,12 @@
 namespace Tessivo {
 
 struct RenderedPdfPage {
-    QImage image;       // the page as the renderer returned it; null when rendering failed
-    int pageIndex = 0;  // 0-based page number in the document
-    int pageCount = 0;  // the document's page count
-    int width = 0;      // pixel width asked of the renderer
-    int height = 0;     // pixel height asked of the renderer
+    QImage image;                // the page as the renderer returned it; null when rendering failed
+    int pageIndex = 0;           // 0-based page number in the document
+    int pageCount = 0;           // the document's page count
+    int width = 0;               // pixel width asked of the renderer
+    int height = 0;              // pixel height asked of the renderer
+    bool overTimeLimit = false;  // rendering took longer than the channel's renderLimit
 };
 
 struct PdfRenderChannel {
@@ -46,6 +48,7 @@ struct PdfRenderChannel {
     QString path;                                 // absolute, native separators
     std::atomic<bool> stopRequested{false};       // set by the consumer; the producers read it
     int dpi = 0;                                  // render resolution, 100..600
+    std::chrono::milliseconds renderLimit{0};     // per page; 0: none
     bool colour = false;                          // render colour rasters, else grey ones
     std::shared_ptr<PageBufferPool> pageBuffers;  // where the workers' page images come from
     std::mutex mutex;                             // guards everything below, and the plan
@@ -79,8 +82,9 @@ struct PdfRenderChannel {
 
     // Producer: waits for the turn of the claimed page `index` (as waitForTurn), appends it
     // with its raster (null: the consumer skips it) and wakes the consumer. False (the
-    // raster dropped) after a stop.
-    bool pushPage(int index, QImage image);
+    // raster dropped) after a stop. `overTimeLimit` marks a page that failed by taking
+    // longer than renderLimit, which the consumer reports in its turn.
+    bool pushPage(int index, QImage image, bool overTimeLimit = false);
 
     // Producer: gives up the claimed page `index` (it failed to render) without waiting.
     void skipPage(int index);

@@ -87,6 +87,9 @@ void renderPdfPagesWorker(PdfRenderChannel& channel)
     try {
         PdfRenderDocument document;
         if (!document.load(channel.path)) return;
+        // A stop also cuts short the page being drawn: after a page over its time limit
+        // the others may be as slow.
+        document.setRenderLimits(channel.renderLimit, &channel.stopRequested);
         if (!channel.hasPlan() && !channel.publishPlan(planPages(document, channel.dpi))) return;
         const PdfRenderColour colour =
             channel.colour ? PdfRenderColour::Colour : PdfRenderColour::Grey;
@@ -98,9 +101,18 @@ void renderPdfPagesWorker(PdfRenderChannel& channel)
             image = channel.pageBuffers->image(size, format);
             return !image.isNull() && document.copyRenderedPage(image);
         };
+        // A page over its time limit goes to the queue without a raster, so that the
+        // consumer reports it in its turn.
+        const auto queueTimedOut = [&](PageClaim& claim) {
+            claim.handedOver =
+                document.renderTimedOut() && channel.pushPage(claim.index, QImage(), true);
+        };
         while (channel.claimPage(index, size)) {
             PageClaim claim{channel, index};
-            if (!document.renderPage(index, size, colour)) continue;
+            if (!document.renderPage(index, size, colour)) {
+                queueTimedOut(claim);
+                continue;
+            }
             // A rendered page waits in the renderer's raster, not in a copy, until the queue
             // takes it: memory per waiting worker stays one raster. A page read from its
             // image has no raster: it is read into its page buffer shortly before its turn,
@@ -109,7 +121,10 @@ void renderPdfPagesWorker(PdfRenderChannel& channel)
             QImage image;
             const bool readFirst = document.heldPageIsImage();
             if (readFirst && !channel.waitForReadingRoom(index)) break;
-            if (readFirst && !copyPage(image)) continue;
+            if (readFirst && !copyPage(image)) {
+                queueTimedOut(claim);  // an image that does not read is rendered instead
+                continue;
+            }
             if (!channel.waitForTurn(index)) break;
             if (!readFirst && !copyPage(image)) continue;
             channel.pushPage(index, std::move(image));

@@ -10,7 +10,9 @@
 namespace Tessivo {
 
 // "Page <n> of '<path>' is <w> x <h> pixels, above the limit of 100 megapixels a page; scan
-// it at a lower resolution." (n 1-based; no line break).
+// it at a lower resolution." or, for a page over the render time limit, "Page <n> of
+// '<path>' took longer than the <limit> s time limit to render, so the file was not read
+// further; ..." with the remedy (n 1-based; no line break).
 QString refusedPageText(const QString& path, const RefusedPage& page);
 
 }  // namespace Tessivo

@@ -1,5 +1,6 @@
 #include "core/imaging/qt/decoder/pdf_page_loader.h"
 
+#include "core/imaging/qt/decoder/refused_page_text.h"
 #include "tests/support/documents/test_pdf.h"
 #include "tests/support/test_environment.h"
 
@@ -217,6 +218,40 @@ TEST(LoadPdfPages, ScansReadFromTheirImagesAmongRenderedPagesArriveInOrder)
 }
 
 // The threads of this process now.
+// The page over its time limit is told in its turn, with its place and the limit, and ends
+// the file: the pages before it arrive, none after it, on one render thread as on several.
+TEST(LoadPdfPages, APageOverTheRenderTimeLimitIsToldAndEndsTheFile)
+{
+    TestPdfPage slow;
+    slow.strokes = 20000;
+    const TestPdfPage plain;
+    const QString path =
+        writeFile("strokes.pdf", TessivoTest::make_test_pdf({plain, plain, slow, plain, plain}));
+    for (const int threads : {1, 3}) {
+        std::vector<Delivered> pages;
+        std::vector<RefusedPage> refused;
+        bool stopped = false;
+        EXPECT_EQ(loadPdfPagesWith(
+                      startPdfRenderWorker, threads, path, 100, collector(pages), &stopped, false,
+                      [&](const RefusedPage& page) { refused.push_back(page); },
+                      std::chrono::milliseconds(1)),
+                  2)
+            << threads;
+        ASSERT_EQ(pages.size(), 2u) << threads;
+        EXPECT_EQ(pages[1].index, 1) << threads;
+        ASSERT_EQ(refused.size(), 1u) << threads;
+        EXPECT_EQ(refused[0].reason, RefusedPage::Reason::renderTimeLimit);
+        EXPECT_EQ(refused[0].pageIndex, 2);
+        EXPECT_EQ(refused[0].pageCount, 5);
+        EXPECT_EQ(refused[0].renderLimit, std::chrono::milliseconds(1));
+        EXPECT_EQ(refusedPageText("strokes.pdf", refused[0]).toStdString(),
+                  "Page 3 of 'strokes.pdf' took longer than the 0.001 s time limit to render, so "
+                  "the file was not read further; its drawing is too complex. Print the file to "
+                  "an image PDF or leave that page out.");
+        EXPECT_FALSE(stopped) << "the caller did not stop the file";
+    }
+}
+
 int threadCount()
 {
     return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
