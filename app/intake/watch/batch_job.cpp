@@ -94,6 +94,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     pages_.clear();
     thumbnail_ = QImage();
     failure_.clear();
+    storeFailure_.clear();
     bool stopped = false;
     // Whether every page the file declares arrived, in order: a file still being written
     // (or damaged) may decode only in part.
@@ -145,6 +146,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
         result.failure = refused;
     } else if (item.failed) {
         result.outcome = BatchFileOutcome::pageNotStored;
+        result.failure = storeFailure_;
     } else if (decoded <= 0) {
         result.outcome = BatchFileOutcome::undecodable;
     } else if (!stopped && !whole) {
@@ -202,6 +204,8 @@ bool BatchJob::processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueIte
     kept.swapPage = ++store_.lastSwapId;
     if (!store_.saveBitonalState(kept.swapPage, bits, width, height)) {
         item.failed = true;
+        storeFailure_ = QStringLiteral("Page %1 of '%2' could not be kept: swap write failed: %3.")
+                            .arg(QString::number(pageIndex + 1), item.path, store_.writeError());
         return false;
     }
     bits = {};

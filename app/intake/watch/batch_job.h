@@ -74,7 +74,8 @@ struct BatchFileResult {
     // notWritten: why, when an output failed (the writer's text, naming the file and the
     // system's reason) or the Bates numbers could not be reserved; else empty.
     QString error;
-    // pageNotPrepared and pageRefused: one sentence naming the page, the file and the reason.
+    // pageNotPrepared, pageRefused and pageNotStored: one sentence naming the page, the file
+    // and the reason (pageNotStored: empty when the job itself failed).
     QString failure;
 };
 
@@ -129,6 +130,7 @@ private:
     std::vector<BatchSwappedPage> pages_;
     QImage thumbnail_;
     QString failure_;  // the first page that could not be prepared, as BatchFileResult::failure
+    QString storeFailure_;  // the page that could not be kept, naming the swap store's cause
     BatchStampContext stampContext_;
 };
 

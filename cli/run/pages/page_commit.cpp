@@ -272,9 +272,9 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
 
     repackEditedPage(page);
     if (!context.store.saveBitonalState(record.swapPage, page.packed))
-        return stop(
-            state,
-            QStringLiteral("[ERROR] Swap write failed on page %1\n").arg(state.pagesKept + 1));
+        return stop(state,
+                    QStringLiteral("[ERROR] Swap write failed on page %1: %2.\n")
+                        .arg(QString::number(state.pagesKept + 1), context.store.writeError()));
     if (settings.mrc && !page.colour.isNull()) keepColourLayers(page, record, context.store);
     page.packed = {};
     page.colour = QImage();

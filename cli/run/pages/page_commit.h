@@ -44,7 +44,8 @@ QString batesLabel(const QString& prefix, qint64 number);
 // recognition failed under --redact-pii ("[ERROR] OCR engine
 // failed on '<input>' while
 // --redact-pii is active; refusing to emit unredacted output.") or the swap write failed
-// ("[ERROR] Swap write failed on page <n>"); the page is then neither counted nor kept.
+// ("[ERROR] Swap write failed on page <n>: <the store's writeError>."); the page is then
+// neither counted nor kept.
 bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommitContext& context);
 
 }  // namespace Tessivo

@@ -7,9 +7,14 @@
 
 namespace Tessivo::SwapFileFormat {
 
-inline constexpr std::uint32_t kRawGrayMagic = 0x54514738;    // bytes "8GQT"
-inline constexpr std::uint32_t kPageStateMagic = 0x54515031;  // bytes "1PQT"
-inline constexpr int kMaxSide = 32768;                        // width and height, 1..32768
+// Files of earlier versions keep their planes as they are; files written now keep each
+// plane as a compressed block (qt/swap/swap_plane_codec.h) after the same header. Both are
+// read, so a session of an earlier version can still be recovered.
+inline constexpr std::uint32_t kRawGrayMagic = 0x54514738;      // bytes "8GQT", raw plane
+inline constexpr std::uint32_t kPageStateMagic = 0x54515031;    // bytes "1PQT", raw planes
+inline constexpr std::uint32_t kPackedGrayMagic = 0x5451475A;   // bytes "ZGQT", compressed
+inline constexpr std::uint32_t kPackedStateMagic = 0x54515032;  // bytes "2PQT", compressed
+inline constexpr int kMaxSide = 32768;                          // width and height, 1..32768
 inline constexpr int kRawHeaderBytes = 12;
 inline constexpr int kStateHeaderBytes = 16;
 

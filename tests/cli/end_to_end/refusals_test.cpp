@@ -170,8 +170,26 @@ TEST_F(Refusals, ASwapWriteFailureStopsTheRunBeforeAnyOutput)
         run_command({"env", "XDG_DATA_HOME=" + text("not-a-folder"),
                      "TMPDIR=" + text("not-a-folder"), cli_path(), text("in"), "-o", text("out/")});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.errors, "[ERROR] Swap write failed on page 1\n");
+    EXPECT_THAT(run.errors, ::testing::StartsWith("[ERROR] Swap write failed on page 1: no swap "
+                                                  "folder could be made in '" +
+                                                  text("not-a-folder") + "': "));
+    EXPECT_THAT(run.errors, ::testing::EndsWith(".\n"));
     EXPECT_EQ(run.output, "Tessivo CLI v7.9.0 • Streaming 2 source file(s)...\n");
+    EXPECT_FALSE(std::filesystem::exists(path("out")));
+}
+
+// A disk without room for the swap files stops the run at the page that does not fit, with
+// the folder that ran short, before the disk is full.
+TEST_F(Refusals, ADiskShortOfRoomForTheSwapStopsTheRunNamingTheFolder)
+{
+    writeSheet("in/second.png", smallSheet({"Never kept"}, 2));
+    const CommandResult run = run_command({"env", "TESSIVO_TEST_FREE_DISK_BYTES=268000000",
+                                           cli_path(), text("in"), "-o", text("out/")});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.errors, ::testing::MatchesRegex(
+                                "\\[ERROR\\] Swap write failed on page 1: only 255 MB free in the "
+                                "swap folder '.*/SwapSessions/TessivoSwap_[A-Za-z0-9]{6}', which "
+                                "keeps 256 MB free; free disk space there\\.\n"));
     EXPECT_FALSE(std::filesystem::exists(path("out")));
 }
 

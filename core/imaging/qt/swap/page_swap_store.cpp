@@ -89,12 +89,20 @@ PageSwapStore::PageSwapStore()
     // Without a usable parent the store runs without a folder rather than falling back to
     // the working directory. QTemporaryDir makes the folder with mode 0700: other users can
     // neither read pages nor plant files in it.
-    if (parent.isEmpty() || !QDir::isAbsolutePath(parent)) return;
+    if (parent.isEmpty() || !QDir::isAbsolutePath(parent)) {
+        folderFailure = QStringLiteral(
+            "no swap folder could be made: the system names no "
+            "folder for temporary files");
+        return;
+    }
     tempDir = std::make_unique<QTemporaryDir>(
         QDir(parent).filePath(QStringLiteral("TessivoSwap_XXXXXX")));
     if (tempDir->isValid()) {
         tempDir->setAutoRemove(true);
         acquireSessionLock(tempDir->path());
+    } else {
+        folderFailure = QStringLiteral("no swap folder could be made in '%1': %2")
+                            .arg(QDir::toNativeSeparators(parent), tempDir->errorString());
     }
 }
 

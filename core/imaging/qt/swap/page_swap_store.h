@@ -13,8 +13,11 @@
 //   "orig_%1.jpg"        colour or grey original, JPEG 90  (saveOriginalJpeg)
 //   "layers_%1.bin"      coded colour layers of a page     (saveColourLayers)
 //   "recovery_session.json"                                (writeRecoveryManifest)
-// Every write goes through a temporary file committed at the end: a failed write leaves
-// the previous file as it was. Loads are all-or-nothing.
+// Page planes are kept as compressed blocks; files of earlier versions, whose planes lie
+// as they are, are still read. Every write goes through a temporary file committed at the
+// end: a failed write leaves the previous file as it was. Before each page file the store
+// checks that the disk keeps kSwapFreeSpaceReserve free after it (swap_write_room.h), so a
+// batch stops with a reason instead of filling the disk. Loads are all-or-nothing.
 //
 // Swap roots, searched and swept in this order: "SwapSessions" in the per-user application
 // data folder, then the temporary folder. Only real folders (never symbolic links) owned
@@ -78,6 +81,12 @@ public:
     QString colourLayersPath(qint64 id) const;
     QString manifestPath() const;
 
+    // Why the last failed write of this store's page files (savePageState, saveBitonalState,
+    // saveOriginalJpeg, saveColourLayers) failed, naming the folder or file and the cause: no
+    // session folder, too little free space, or the system's reason. Empty after a write
+    // that succeeded. For messages such as "Swap write failed on page 3: <writeError>".
+    QString writeError() const;
+
     // True when the session folder is set and the state file of `id` exists.
     bool hasState(qint64 id) const;
     // Deletes one undo snapshot; nothing for version 0 or without a session folder.
@@ -93,10 +102,11 @@ public:
     // header or plane, wrong magic, side outside 1..32768, failed allocation).
     bool loadPageState(qint64 id, SwapPageState& out) const;
     // savePageState and loadPageState on the file at `path` (false for an empty path), for
-    // any thread: nothing of the store is read.
+    // any thread: nothing of the store is read. A failed write tells why in *error (may be
+    // null), as writeError.
     static bool writePageStateFile(const QString& path, const QImage& gray,
                                    const std::vector<uint8_t>& scanMap,
-                                   const std::vector<uint8_t>& bitonal);
+                                   const std::vector<uint8_t>& bitonal, QString* error = nullptr);
     static bool loadPageStateFile(const QString& path, SwapPageState& out);
     // A state file written aside: another thread writes the pending file
     // (writePageStateFile on pendingStatePath) while the owner keeps the state file, and the
@@ -215,12 +225,15 @@ public:
 
 private:
     QString sessionFile(const QString& name) const;
+    QString pageFileToWrite(const QString& path);
 
     std::unique_ptr<QTemporaryDir> tempDir;
     QString adoptedFolder;
     bool removeAdoptedOnClose = true;
     TessivoCore::FileLock lockHandle;
     QString lockFailure;
+    QString folderFailure;  // why the store has no session folder
+    QString writeFailure;   // writeError()
 };
 
 }  // namespace Tessivo

@@ -3,14 +3,15 @@
 
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/swap/swap_file_access.h"
+#include "core/imaging/qt/swap/swap_plane_codec.h"
 #include "core/imaging/qt/swap/swap_plane_io.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/swap_write_room.h"
 #include "core/imaging/swap/swap_file_format.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <filesystem>
@@ -22,53 +23,51 @@ using namespace SwapFileFormat;
 
 namespace {
 
-bool write_all(QSaveFile& file, const void* data, qint64 size)
-{
-    return file.write(static_cast<const char*>(data), size) == size;
-}
-
 bool read_all(QFile& file, void* data, qint64 size)
 {
     return file.read(static_cast<char*>(data), size) == size;
 }
 
-// The rows of `page`, ceil(width/8) bytes each, in one write when they lie end to end.
-bool write_packed_rows(QSaveFile& file, const TessivoCore::BitonalPage& page)
+// The rows of `page`, ceil(width/8) bytes each, compressed as one block.
+QByteArray compress_packed_rows(const TessivoCore::BitonalPage& page)
 {
     const std::int64_t rowBytes = packed_row_bytes(page.width);
     if (page.stride == rowBytes)
-        return write_all(file, page.rows.data(), static_cast<qint64>(rowBytes * page.height));
+        return compress_plane(page.rows.data(), static_cast<qint64>(rowBytes * page.height),
+                              PlaneKind::bits);
+    std::vector<std::uint8_t> rows(static_cast<size_t>(rowBytes * page.height));
     for (int y = 0; y < page.height; ++y)
-        if (!write_all(file, page.row(y), static_cast<qint64>(rowBytes))) return false;
-    return true;
+        std::memcpy(rows.data() + rowBytes * y, page.row(y), static_cast<size_t>(rowBytes));
+    return compress_plane(rows.data(), static_cast<qint64>(rows.size()), PlaneKind::bits);
 }
 
-// Writes a state file: header, the grey rows when `gray` is not null, the scan map when
-// given, the packed 1-bit plane when given.
+// Writes a state file: header, then as compressed blocks the grey rows when `gray` is not
+// null, the scan map when given and the packed 1-bit plane when given.
 bool write_state_file(const QString& path, int width, int height, std::uint32_t flags,
                       const QImage& gray, const std::vector<uint8_t>* scanMap,
-                      const TessivoCore::BitonalPage* bitonal)
+                      const TessivoCore::BitonalPage* bitonal, QString& error)
 {
-    noteSwapFileAccess(path, SwapFileAccess::Write);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    std::uint8_t header[kStateHeaderBytes];
-    put_u32(header, kPageStateMagic);
+    QList<QByteArray> blocks;
+    blocks.append(QByteArray(kStateHeaderBytes, Qt::Uninitialized));
+    if (!gray.isNull()) blocks.append(compress_gray_plane(gray));
+    if (scanMap)
+        blocks.append(compress_plane(scanMap->data(), static_cast<qint64>(scanMap->size()),
+                                     PlaneKind::bytes));
+    if (bitonal) blocks.append(compress_packed_rows(*bitonal));
+    auto* header = reinterpret_cast<std::uint8_t*>(blocks.front().data());
+    put_u32(header, kPackedStateMagic);
     put_u32(header + 4, static_cast<std::uint32_t>(width));
     put_u32(header + 8, static_cast<std::uint32_t>(height));
     put_u32(header + 12, flags);
-    if (!write_all(file, header, kStateHeaderBytes)) return false;
-    if (!gray.isNull() && !write_gray_plane(file, gray)) return false;
-    if (scanMap && !write_all(file, scanMap->data(), static_cast<qint64>(scanMap->size())))
-        return false;
-    if (bitonal && !write_packed_rows(file, *bitonal)) return false;
-    return file.commit();
+    noteSwapFileAccess(path, SwapFileAccess::Write);
+    return writeSwapFile(path, blocks, error);
 }
 
 // Opens the state file at `path` unbuffered and reads its header, leaving the file at the
-// first plane; false unless it opens and the magic and both sides are valid.
+// first plane; false unless it opens and the magic and both sides are valid. `packed`: the
+// planes are compressed blocks, else they lie as they are (a file of an earlier version).
 bool open_state_file(const QString& path, QFile& file, std::int32_t& width, std::int32_t& height,
-                     std::uint32_t& flags)
+                     std::uint32_t& flags, bool& packed)
 {
     if (path.isEmpty()) return false;
     noteSwapFileAccess(path, SwapFileAccess::Read);
@@ -79,17 +78,28 @@ bool open_state_file(const QString& path, QFile& file, std::int32_t& width, std:
     width = static_cast<std::int32_t>(get_u32(header + 4));
     height = static_cast<std::int32_t>(get_u32(header + 8));
     flags = get_u32(header + 12);
-    return get_u32(header) == kPageStateMagic && is_valid_side(width) && is_valid_side(height);
+    const std::uint32_t magic = get_u32(header);
+    packed = magic == kPackedStateMagic;
+    return (packed || magic == kPageStateMagic) && is_valid_side(width) && is_valid_side(height);
 }
 
 // The packed 1-bit plane at the file's position, ceil(width/8) bytes a row.
-bool read_packed_plane(QFile& file, int width, int height, TessivoCore::BitonalPage& page)
+bool read_packed_plane(QFile& file, bool packed, int width, int height,
+                       TessivoCore::BitonalPage& page)
 {
     page.width = width;
     page.height = height;
     page.stride = packed_row_bytes(width);
     page.rows.resize(static_cast<size_t>(page.stride * height));
-    return read_all(file, page.rows.data(), static_cast<qint64>(page.rows.size()));
+    const auto size = static_cast<qint64>(page.rows.size());
+    return packed ? read_plane_block(file, page.rows.data(), size)
+                  : read_all(file, page.rows.data(), size);
+}
+
+QString refusedPageSize(int width, int height)
+{
+    return QStringLiteral("a page of %1 x %2 pixels is not kept (sides 1 to %3, rows complete)")
+        .arg(QString::number(width), QString::number(height), QString::number(kMaxSide));
 }
 
 QByteArray encode_jpeg(const QImage& image)
@@ -101,6 +111,21 @@ QByteArray encode_jpeg(const QImage& image)
 }
 
 }  // namespace
+
+QString PageSwapStore::writeError() const
+{
+    return writeFailure;
+}
+
+// The path of a page file to write, or empty with writeFailure saying why there is none.
+QString PageSwapStore::pageFileToWrite(const QString& path)
+{
+    writeFailure.clear();
+    if (path.isEmpty())
+        writeFailure = folderFailure.isEmpty() ? QStringLiteral("the swap store has no folder")
+                                               : folderFailure;
+    return path;
+}
 
 QString PageSwapStore::sessionFile(const QString& name) const
 {
@@ -192,12 +217,13 @@ bool PageSwapStore::savePageState(qint64 id, const QImage& gray,
                                   const std::vector<uint8_t>& scanMap,
                                   const std::vector<uint8_t>& bitonal)
 {
-    return writePageStateFile(statePath(id), gray, scanMap, bitonal);
+    const QString path = pageFileToWrite(statePath(id));
+    return !path.isEmpty() && writePageStateFile(path, gray, scanMap, bitonal, &writeFailure);
 }
 
 bool PageSwapStore::writePageStateFile(const QString& path, const QImage& gray,
                                        const std::vector<uint8_t>& scanMap,
-                                       const std::vector<uint8_t>& bitonal)
+                                       const std::vector<uint8_t>& bitonal, QString* error)
 {
     if (path.isEmpty() || gray.isNull()) return false;
     const QImage plane = gray.format() == QImage::Format_Grayscale8
@@ -215,28 +241,37 @@ bool PageSwapStore::writePageStateFile(const QString& path, const QImage& gray,
         withBitonal
             ? TessivoCore::pack_bitonal_page(bitonal.data(), width, height, kBitonalThreshold, 0)
             : TessivoCore::BitonalPage();
-    return write_state_file(path, width, height, flags, plane, withMap ? &scanMap : nullptr,
-                            withBitonal ? &packed : nullptr);
+    QString failure;
+    if (write_state_file(path, width, height, flags, plane, withMap ? &scanMap : nullptr,
+                         withBitonal ? &packed : nullptr, failure))
+        return true;
+    if (error != nullptr) *error = failure;
+    return false;
 }
 
 bool PageSwapStore::saveBitonalState(qint64 id, const std::vector<uint8_t>& bitonal, int width,
                                      int height)
 {
-    const QString path = statePath(id);
-    if (path.isEmpty() || !is_valid_side(width) || !is_valid_side(height)) return false;
-    if (bitonal.size() != static_cast<size_t>(std::int64_t{width} * height)) return false;
+    if (pageFileToWrite(statePath(id)).isEmpty()) return false;
+    if (!is_valid_side(width) || !is_valid_side(height) ||
+        bitonal.size() != static_cast<size_t>(std::int64_t{width} * height)) {
+        writeFailure = refusedPageSize(width, height);
+        return false;
+    }
     return saveBitonalState(
         id, TessivoCore::pack_bitonal_page(bitonal.data(), width, height, kBitonalThreshold, 0));
 }
 
 bool PageSwapStore::saveBitonalState(qint64 id, const TessivoCore::BitonalPage& page)
 {
-    const QString path = statePath(id);
-    if (path.isEmpty() || !is_valid_side(page.width) || !is_valid_side(page.height) ||
-        !page.holds_page())
+    const QString path = pageFileToWrite(statePath(id));
+    if (path.isEmpty()) return false;
+    if (!is_valid_side(page.width) || !is_valid_side(page.height) || !page.holds_page()) {
+        writeFailure = refusedPageSize(page.width, page.height);
         return false;
+    }
     return write_state_file(path, page.width, page.height, kFlagBitonal | kFlagNoGray, QImage(),
-                            nullptr, &page);
+                            nullptr, &page, writeFailure);
 }
 
 bool PageSwapStore::loadPageState(qint64 id, SwapPageState& out) const
@@ -250,22 +285,29 @@ bool PageSwapStore::loadPageStateFile(const QString& path, SwapPageState& out)
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t flags = 0;
-    if (!open_state_file(path, file, width, height, flags)) return false;
+    bool packed = false;
+    if (!open_state_file(path, file, width, height, flags, packed)) return false;
     const auto n = static_cast<size_t>(std::int64_t{width} * height);
 
     SwapPageState loaded;
     if (!(flags & kFlagNoGray)) {
         loaded.gray = QImage(width, height, QImage::Format_Grayscale8);
-        if (loaded.gray.isNull() || !read_gray_plane(file, loaded.gray)) return false;
+        if (loaded.gray.isNull()) return false;
+        if (!(packed ? read_gray_plane_block(file, loaded.gray)
+                     : read_gray_plane(file, loaded.gray)))
+            return false;
     }
     if (flags & kFlagScanMap) {
         loaded.scanMap.resize(n);
-        if (!read_all(file, loaded.scanMap.data(), static_cast<qint64>(n))) return false;
+        const auto size = static_cast<qint64>(n);
+        if (!(packed ? read_plane_block(file, loaded.scanMap.data(), size)
+                     : read_all(file, loaded.scanMap.data(), size)))
+            return false;
     }
     if (flags & kFlagBitonal) {
-        TessivoCore::BitonalPage packed;
-        if (!read_packed_plane(file, width, height, packed)) return false;
-        loaded.bitonal = TessivoCore::unpack_bitonal_page(packed);
+        TessivoCore::BitonalPage packedPage;
+        if (!read_packed_plane(file, packed, width, height, packedPage)) return false;
+        loaded.bitonal = TessivoCore::unpack_bitonal_page(packedPage);
         loaded.bitonalImage = QImage(width, height, QImage::Format_Grayscale8);
         if (loaded.bitonalImage.isNull()) return false;
         for (int y = 0; y < height; ++y)
@@ -282,14 +324,20 @@ bool PageSwapStore::loadBitonalPage(qint64 id, TessivoCore::BitonalPage& out) co
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t flags = 0;
-    if (!open_state_file(statePath(id), file, width, height, flags) || !(flags & kFlagBitonal))
+    bool packed = false;
+    if (!open_state_file(statePath(id), file, width, height, flags, packed) ||
+        !(flags & kFlagBitonal))
         return false;
-    // The grey and scan-map planes before it are width x height bytes each.
-    const qint64 plane = qint64{width} * height;
-    const qint64 skipped = (flags & kFlagNoGray ? 0 : plane) + (flags & kFlagScanMap ? plane : 0);
-    if (skipped > 0 && !file.seek(kStateHeaderBytes + skipped)) return false;
+    const int before = (flags & kFlagNoGray ? 0 : 1) + (flags & kFlagScanMap ? 1 : 0);
+    if (packed) {
+        for (int k = 0; k < before; ++k)
+            if (!skip_plane_block(file)) return false;
+    } else if (before > 0 && !file.seek(kStateHeaderBytes + before * (qint64{width} * height))) {
+        // Planes of an earlier version lie as they are, width x height bytes each.
+        return false;
+    }
     TessivoCore::BitonalPage loaded;
-    if (!read_packed_plane(file, width, height, loaded)) return false;
+    if (!read_packed_plane(file, packed, width, height, loaded)) return false;
     out = std::move(loaded);
     return true;
 }
@@ -304,12 +352,14 @@ bool PageSwapStore::loadBitonalBytes(qint64 id, std::vector<uint8_t>& out) const
 
 bool PageSwapStore::saveOriginalJpeg(qint64 id, const QImage& image)
 {
-    const QString path = originalJpegPath(id);
+    const QString path = pageFileToWrite(originalJpegPath(id));
     if (path.isEmpty() || id == 0 || image.isNull()) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    if (!image.save(&file, "JPEG", 90)) return false;
-    return file.commit();
+    const QByteArray jpeg = encode_jpeg(image);
+    if (jpeg.isEmpty()) {
+        writeFailure = QStringLiteral("the page of '%1' does not encode as JPEG").arg(path);
+        return false;
+    }
+    return writeSwapFile(path, {jpeg}, writeFailure);
 }
 
 QByteArray PageSwapStore::originalJpegBytes(qint64 id) const
@@ -328,17 +378,19 @@ QByteArray PageSwapStore::originalJpegBytes(qint64 id) const
 bool PageSwapStore::saveColourLayers(qint64 id, const std::vector<uint8_t>& background,
                                      const std::vector<uint8_t>& foreground)
 {
-    const QString path = colourLayersPath(id);
+    const QString path = pageFileToWrite(colourLayersPath(id));
     if (path.isEmpty() || id == 0 || background.empty() || foreground.empty() ||
         background.size() > 0xFFFFFFFFu)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     std::uint8_t size[4];
     put_u32(size, static_cast<std::uint32_t>(background.size()));
-    return write_all(file, size, 4) &&
-           write_all(file, background.data(), qint64(background.size())) &&
-           write_all(file, foreground.data(), qint64(foreground.size())) && file.commit();
+    const auto bytes = [](const void* data, std::size_t count) {
+        return QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(count));
+    };
+    return writeSwapFile(path,
+                         {bytes(size, 4), bytes(background.data(), background.size()),
+                          bytes(foreground.data(), foreground.size())},
+                         writeFailure);
 }
 
 bool PageSwapStore::loadColourLayers(qint64 id, std::vector<uint8_t>& background,

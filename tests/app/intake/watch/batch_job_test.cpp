@@ -362,6 +362,29 @@ TEST_F(BatchJob, APageThatCannotBePreparedFailsItsFileNamingPageAndReason)
     EXPECT_EQ(seen.finished.at(0).at(0).toInt(), 1) << "pages written";
 }
 
+// A swap folder short of room fails the file with the folder and the cause, before the disk
+// is full, and writes nothing.
+TEST_F(BatchJob, ASwapFolderShortOfRoomFailsTheFileNamingTheFolder)
+{
+    drop("letter.png", TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG"));
+    setenv("TESSIVO_TEST_FREE_DISK_BYTES", "1000", 1);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    process(worker, seen, quickSettings(), 1);
+    unsetenv("TESSIVO_TEST_FREE_DISK_BYTES");
+
+    EXPECT_EQ(outputs(), QStringList());
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed), QStringList({"letter.png"}));
+    const QString reason = WorkerSignals::texts(seen.fileFailed, 1).value(0);
+    const QString start = "Page 1 of '" + intakeFile("letter.png") +
+                          "' could not be kept: swap write failed: only 0 MB free in the swap "
+                          "folder '";
+    EXPECT_TRUE(reason.startsWith(start)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("/TessivoSwap_")) << reason.toStdString();
+    EXPECT_TRUE(reason.endsWith("', which keeps 256 MB free; free disk space there."))
+        << reason.toStdString();
+}
+
 TEST_F(BatchJob, CancellingWhileReadingKeepsFinishedFilesAndHandsTheRestBack)
 {
     using TessivoTest::inkedPage;

@@ -1,7 +1,9 @@
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "core/imaging/qt/swap/swap_write_room.h"
 
+#include "tests/support/gui_application.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -9,9 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,6 +37,37 @@ std::string le32(std::uint32_t v)
     return {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
 }
 
+// Page planes are written as compressed blocks: the block's byte count, then Qt's
+// compressed form. The plane a block holds, or "" when it is not one.
+std::string plane_block_at(const std::string& file, std::size_t offset)
+{
+    if (file.size() < offset + 4) return {};
+    const std::uint32_t count = std::uint8_t(file[offset]) | std::uint8_t(file[offset + 1]) << 8 |
+                                std::uint8_t(file[offset + 2]) << 16 |
+                                std::uint32_t(std::uint8_t(file[offset + 3])) << 24;
+    const QByteArray plane = qUncompress(QByteArray::fromStdString(file.substr(offset + 4, count)));
+    return plane.toStdString();
+}
+
+std::string plane_block(const std::string& plane, int level = 1)
+{
+    const QByteArray block = qCompress(QByteArray::fromStdString(plane), level);
+    return le32(std::uint32_t(block.size())) + block.toStdString();
+}
+
+// A page whose bytes do not compress, so that its file stays about its size.
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.scanLine(y)[x] = uchar(state >> 24);
+        }
+    return image;
+}
+
 QImage gradient(int width, int height)
 {
     QImage image(width, height, QImage::Format_Grayscale8);
@@ -46,14 +82,19 @@ TEST(SwapRawGray, WritesHeaderAndUnpaddedRows)
 {
     // A 3-pixel-wide Grayscale8 image has 4-byte scan lines: the padding must not reach the file.
     const QImage image = gradient(3, 2);
+    const std::string rows = std::string(reinterpret_cast<const char*>(image.constScanLine(0)), 3) +
+                             std::string(reinterpret_cast<const char*>(image.constScanLine(1)), 3);
     const QString path =
         QString::fromStdString((TessivoTest::make_temp_dir("raw") / "p.tqraw").string());
     ASSERT_TRUE(Tessivo::writeRawGray(path, image));
-    const std::string expected =
-        std::string("\x38\x47\x51\x54", 4) + le32(3) + le32(2) +
-        std::string(reinterpret_cast<const char*>(image.constScanLine(0)), 3) +
-        std::string(reinterpret_cast<const char*>(image.constScanLine(1)), 3);
-    EXPECT_EQ(file_bytes(path), expected);
+    const std::string file = file_bytes(path);
+    EXPECT_EQ(file.substr(0, 12), std::string("\x5a\x47\x51\x54", 4) + le32(3) + le32(2));
+    EXPECT_EQ(plane_block_at(file, 12), rows);
+    EXPECT_EQ(Tessivo::readRawGray(path), image);
+
+    // The file of an earlier version, its rows as they are, as a recovered session holds it.
+    ASSERT_TRUE(TessivoTest::write_file_bytes(
+        path.toStdString(), std::string("\x38\x47\x51\x54", 4) + le32(3) + le32(2) + rows));
     EXPECT_EQ(Tessivo::readRawGray(path), image);
 }
 
@@ -79,6 +120,7 @@ TEST(SwapRawGray, RefusesBadWritesAndBadFiles)
     EXPECT_FALSE(QFile::exists(target));
 
     const std::string magic("\x38\x47\x51\x54", 4);
+    const std::string packedMagic("\x5a\x47\x51\x54", 4);
     struct Case {
         const char* name;
         std::string bytes;
@@ -90,6 +132,12 @@ TEST(SwapRawGray, RefusesBadWritesAndBadFiles)
         {"height 0", magic + le32(1) + le32(0)},
         {"negative width", magic + le32(0xffffffffu) + le32(1) + "x"},
         {"last row cut short", magic + le32(4) + le32(2) + "abcdefg"},
+        {"block cut short", packedMagic + le32(4) + le32(2) + plane_block("abcdefgh").substr(0, 9)},
+        {"block of another size", packedMagic + le32(4) + le32(2) + plane_block("abcdefg")},
+        {"block larger than the plane can take",
+         packedMagic + le32(1) + le32(1) + le32(2000) + std::string(2000, 'x')},
+        {"block that does not expand",
+         packedMagic + le32(1) + le32(1) + le32(8) + std::string("\0\0\0\x01garb", 8)},
     };
     for (const Case& c : cases) {
         const auto path = dir / (std::string(c.name) + ".tqraw");
@@ -108,24 +156,30 @@ TEST(SwapRawGray, RefusesBadWritesAndBadFiles)
         << "bytes after the last row are ignored";
 }
 
+// Written now, and as an earlier version wrote it (its 1-bit plane as it is), which a
+// recovered session still holds: both load alike.
 TEST(SwapPageState, OneWhitePixelBatchFile)
 {
     PageSwapStore store;
     ASSERT_TRUE(store.saveBitonalState(1, {255}, 1, 1));
-    const std::string expected =
-        std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(1) + le32(6) + "\x80";
-    EXPECT_EQ(file_bytes(store.statePath(1)), expected);
-    EXPECT_EQ(file_bytes(store.statePath(1)).size(), 17u);
+    const std::string file = file_bytes(store.statePath(1));
+    EXPECT_EQ(file.substr(0, 16), std::string("\x32\x50\x51\x54", 4) + le32(1) + le32(1) + le32(6));
+    EXPECT_EQ(plane_block_at(file, 16), "\x80");
+    ASSERT_TRUE(TessivoTest::write_file_bytes(
+        store.statePath(2).toStdString(),
+        std::string("\x31\x50\x51\x54", 4) + le32(1) + le32(1) + le32(6) + "\x80"));
 
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(store.loadBitonalBytes(1, bytes));
-    EXPECT_EQ(bytes, std::vector<uint8_t>{255});
-    SwapPageState state;
-    ASSERT_TRUE(store.loadPageState(1, state));
-    EXPECT_TRUE(state.gray.isNull());
-    EXPECT_TRUE(state.scanMap.empty());
-    ASSERT_FALSE(state.bitonalImage.isNull());
-    EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::white));
+    for (qint64 id : {1, 2}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(store.loadBitonalBytes(id, bytes)) << id;
+        EXPECT_EQ(bytes, std::vector<uint8_t>{255}) << id;
+        SwapPageState state;
+        ASSERT_TRUE(store.loadPageState(id, state)) << id;
+        EXPECT_TRUE(state.gray.isNull()) << id;
+        EXPECT_TRUE(state.scanMap.empty()) << id;
+        ASSERT_FALSE(state.bitonalImage.isNull()) << id;
+        EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::white)) << id;
+    }
 }
 
 TEST(SwapPageState, NinePixelRowsUseTwoBytesWithZeroTail)
@@ -136,7 +190,8 @@ TEST(SwapPageState, NinePixelRowsUseTwoBytesWithZeroTail)
     for (int x = 0; x < 8; ++x) bitonal[9 + x] = 127;
     bitonal[17] = 128;
     ASSERT_TRUE(store.saveBitonalState(5, bitonal, 9, 2));
-    EXPECT_EQ(file_bytes(store.statePath(5)).substr(16), std::string("\xff\x80\x00\x80", 4));
+    EXPECT_EQ(plane_block_at(file_bytes(store.statePath(5)), 16),
+              std::string("\xff\x80\x00\x80", 4));
 
     std::vector<uint8_t> back;
     ASSERT_TRUE(store.loadBitonalBytes(5, back));
@@ -156,17 +211,34 @@ TEST(SwapPageState, DesktopFormRoundTripsAllPlanes)
     }
     ASSERT_TRUE(store.savePageState(9, gray, scanMap, bitonal));
     const std::string file = file_bytes(store.statePath(9));
-    EXPECT_EQ(file.size(), 16u + 65 + 65 + 5 * 2);
+    EXPECT_EQ(file.substr(0, 4), "\x32\x50\x51\x54");
     EXPECT_EQ(file.substr(12, 4), le32(3));
 
-    SwapPageState state;
-    ASSERT_TRUE(store.loadPageState(9, state));
-    EXPECT_EQ(state.gray, gray);
-    EXPECT_EQ(state.scanMap, scanMap);
-    EXPECT_EQ(state.bitonal, bitonal);
-    ASSERT_EQ(state.bitonalImage.size(), QSize(13, 5));
-    EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_EQ(state.bitonalImage.pixelColor(1, 0), QColor(Qt::white));
+    // An earlier version's file: the planes as they are, one after the other.
+    std::string rows;
+    for (int y = 0; y < 5; ++y)
+        rows.append(reinterpret_cast<const char*>(gray.constScanLine(y)), 13);
+    const TessivoCore::BitonalPage packed =
+        TessivoCore::pack_bitonal_page(bitonal.data(), 13, 5, 128, 0);
+    ASSERT_TRUE(TessivoTest::write_file_bytes(
+        store.statePath(10).toStdString(),
+        std::string("\x31\x50\x51\x54", 4) + le32(13) + le32(5) + le32(3) + rows +
+            std::string(scanMap.begin(), scanMap.end()) +
+            std::string(packed.rows.begin(), packed.rows.end())));
+
+    for (qint64 id : {9, 10}) {
+        SwapPageState state;
+        ASSERT_TRUE(store.loadPageState(id, state)) << id;
+        EXPECT_EQ(state.gray, gray) << id;
+        EXPECT_EQ(state.scanMap, scanMap) << id;
+        EXPECT_EQ(state.bitonal, bitonal) << id;
+        ASSERT_EQ(state.bitonalImage.size(), QSize(13, 5)) << id;
+        EXPECT_EQ(state.bitonalImage.pixelColor(0, 0), QColor(Qt::black)) << id;
+        EXPECT_EQ(state.bitonalImage.pixelColor(1, 0), QColor(Qt::white)) << id;
+        TessivoCore::BitonalPage back;
+        ASSERT_TRUE(store.loadBitonalPage(id, back)) << id;
+        EXPECT_EQ(back.rows, packed.rows) << id;
+    }
 }
 
 // The 1-bit plane comes back packed from either form of state file, past the grey and scan
@@ -233,6 +305,7 @@ TEST(SwapPageState, BadStateFilesLoadNothing)
 {
     PageSwapStore store;
     const std::string header = std::string("\x31\x50\x51\x54", 4) + le32(2) + le32(2);
+    const std::string packed = std::string("\x32\x50\x51\x54", 4) + le32(2) + le32(2);
     struct Case {
         const char* name;
         std::string bytes;
@@ -244,6 +317,10 @@ TEST(SwapPageState, BadStateFilesLoadNothing)
         {"grey plane cut short", header + le32(0) + "abc"},
         {"scan map cut short", header + le32(1) + "abcd" + "abc"},
         {"1-bit plane cut short", header + le32(6) + "\xff"},
+        {"compressed 1-bit plane cut short",
+         packed + le32(6) + plane_block("\xff\xff").substr(0, 7)},
+        {"compressed 1-bit plane of another size", packed + le32(6) + plane_block("\xff")},
+        {"compressed grey plane missing", packed + le32(2) + plane_block("\xff\xff")},
     };
     qint64 id = 1;
     for (const Case& c : cases) {
@@ -282,10 +359,12 @@ TEST(SwapPageState, FailedWriteKeepsEarlierFile)
     rlimit small = original;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = store.savePageState(4, gradient(200, 200), {}, {});
+    const bool written = store.savePageState(4, noise(200, 200), {}, {});
     setrlimit(RLIMIT_FSIZE, &original);
 
     EXPECT_FALSE(written);
+    EXPECT_EQ(store.writeError().toStdString(),
+              "could not write '" + store.statePath(4).toStdString() + "': File too large");
     EXPECT_EQ(file_bytes(store.statePath(4)), before);
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(store.loadBitonalBytes(4, bytes));
@@ -322,6 +401,95 @@ TEST(SwapPageState, APendingStateReplacesTheStateOnlyWhenCommitted)
     EXPECT_EQ(state.gray, second);
     EXPECT_FALSE(PageSwapStore::writePageStateFile(QString(), first, {}, {}));
     EXPECT_FALSE(PageSwapStore::loadPageStateFile(QString(), state));
+}
+
+// A blank page costs next to nothing on disk and a text page a fraction of its 1-bit plane:
+// a document of thousands of empty pages must not fill the disk with swap files.
+TEST(SwapPageState, PagesAreKeptCompressed)
+{
+    TessivoTest::ensure_gui_application();
+    PageSwapStore store;
+    const int width = 2480;  // A4 at 300 dpi
+    const int height = 3508;
+    const std::int64_t packedBytes = std::int64_t{(width + 7) / 8} * height;
+    std::vector<uint8_t> blank(std::size_t(width) * height, 255);
+    ASSERT_TRUE(store.saveBitonalState(1, blank, width, height));
+
+    QImage text(width, height, QImage::Format_Grayscale8);
+    text.fill(255);
+    {
+        QPainter painter(&text);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(42);
+        painter.setFont(font);
+        for (int line = 0; line < 50; ++line)
+            painter.drawText(
+                250, 300 + 60 * line,
+                QStringLiteral("Line %1 of a letter, with words of every length.").arg(line));
+    }
+    std::vector<uint8_t> bytes(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(text.constScanLine(y), width, bytes.begin() + std::ptrdiff_t(y) * width);
+    ASSERT_TRUE(store.saveBitonalState(2, bytes, width, height));
+    ASSERT_TRUE(Tessivo::writeRawGray(store.pristinePath(3), text));
+
+    EXPECT_LT(file_bytes(store.statePath(1)).size(), 4096u);
+    EXPECT_LT(std::int64_t(file_bytes(store.statePath(2)).size()), packedBytes / 4);
+    EXPECT_LT(std::int64_t(file_bytes(store.pristinePath(3)).size()),
+              std::int64_t{width} * height / 10);
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(store.loadBitonalBytes(2, back));
+    for (std::size_t i = 0; i < back.size(); ++i) bytes[i] = bytes[i] >= 128 ? 255 : 0;
+    EXPECT_TRUE(back == bytes);
+    EXPECT_EQ(Tessivo::readRawGray(store.pristinePath(3)), text);
+}
+
+// Every page file leaves the disk its reserve: short of it, the write fails before a byte is
+// written, the earlier file stays, and the store says which folder ran short and by how much.
+TEST(SwapPageState, WritesStopShortOfTheDisksReserve)
+{
+    PageSwapStore store;
+    ASSERT_TRUE(store.saveBitonalState(1, std::vector<uint8_t>(64, 255), 8, 8));
+    const std::string before = file_bytes(store.statePath(1));
+    const std::string folder = store.sessionFolder().toStdString();
+    const std::string shortOfRoom = "only 255 MB free in the swap folder '" + folder +
+                                    "', which keeps 256 MB free; free disk space there";
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+        QString path;
+    } writes[] = {
+        {"1-bit state",
+         [&] { return store.saveBitonalState(1, std::vector<uint8_t>(64, 0), 8, 8); },
+         store.statePath(1)},
+        {"desktop state", [&] { return store.savePageState(2, gradient(8, 8), {}, {}); },
+         store.statePath(2)},
+        {"original", [&] { return store.saveOriginalJpeg(3, gradient(8, 8)); },
+         store.originalJpegPath(3)},
+        {"colour layers", [&] { return store.saveColourLayers(4, {1}, {2}); },
+         store.colourLayersPath(4)},
+    };
+    ASSERT_EQ(setenv("TESSIVO_TEST_FREE_DISK_BYTES",
+                     std::to_string(Tessivo::kSwapFreeSpaceReserve - 1).c_str(), 1),
+              0);
+    for (const auto& w : writes) {
+        EXPECT_FALSE(w.write()) << w.name;
+        EXPECT_EQ(store.writeError().toStdString(), shortOfRoom) << w.name;
+    }
+    QString rawError;
+    EXPECT_FALSE(Tessivo::writeRawGray(store.pristinePath(5), gradient(8, 8), &rawError));
+    EXPECT_EQ(rawError.toStdString(), shortOfRoom);
+    const std::string roomForOnePage = std::to_string(Tessivo::kSwapFreeSpaceReserve + 4096);
+    ASSERT_EQ(setenv("TESSIVO_TEST_FREE_DISK_BYTES", roomForOnePage.c_str(), 1), 0);
+    const bool writtenWithRoom = store.saveBitonalState(6, std::vector<uint8_t>(64, 0), 8, 8);
+    unsetenv("TESSIVO_TEST_FREE_DISK_BYTES");
+
+    EXPECT_EQ(file_bytes(store.statePath(1)), before);
+    for (const auto& w : writes)
+        EXPECT_EQ(QFile::exists(w.path), w.path == store.statePath(1)) << w.name;
+    EXPECT_FALSE(QFile::exists(store.pristinePath(5)));
+    EXPECT_TRUE(writtenWithRoom);
+    EXPECT_TRUE(store.writeError().isEmpty());
 }
 
 // Coded colour layers come back as they were kept; refused and damaged files leave the
