@@ -4,6 +4,7 @@
 #include "core/analysis/pii/email_scanner.h"
 #include "core/analysis/pii/phone_number_scanner.h"
 #include "core/analysis/pii/pii_category.h"
+#include "core/analysis/pii/split_email.h"
 #include "core/analysis/pii/ssn_ein_scanner.h"
 #include "core/analysis/pii/studio_scanners.h"
 
@@ -12,12 +13,22 @@ namespace {
 
 std::vector<PiiSpan> find_command_line_cards(std::string_view text)
 {
-    return find_card_numbers(text, PiiWordClass::Scanner);
+    return find_card_numbers(text, PiiWordClass::Scanner, PiiCardReading::Redaction);
 }
 
 std::vector<PiiSpan> find_desktop_cards(std::string_view text)
 {
-    return find_card_numbers(text, PiiWordClass::LetterOrNumber);
+    return find_card_numbers(text, PiiWordClass::LetterOrNumber, PiiCardReading::Redaction);
+}
+
+std::vector<PiiSpan> find_command_line_emails(std::string_view text)
+{
+    return find_split_emails(text, find_emails);
+}
+
+std::vector<PiiSpan> find_desktop_emails(std::string_view text)
+{
+    return find_split_emails(text, find_studio_emails);
 }
 
 }  // namespace
@@ -27,7 +38,7 @@ const std::vector<PiiRule>& pii_rules()
     static const std::vector<PiiRule> kRules = {
         {PiiSsnEin, find_ssn_ein, find_plausible_tax_ids},
         {PiiCard, find_command_line_cards, find_desktop_cards},
-        {PiiEmail, find_emails, find_studio_emails},
+        {PiiEmail, find_command_line_emails, find_desktop_emails},
         {PiiPhone, find_phone_numbers, find_studio_phone_numbers},
         {PiiDate, nullptr, find_dates},
         {PiiCurrency, nullptr, find_currency_amounts},

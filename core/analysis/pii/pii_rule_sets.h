@@ -12,9 +12,13 @@
 // | date         | none                               | find_dates                            |
 // | currency     | none                               | find_currency_amounts                 |
 //
+// Both sets redact, so both read cards with the redaction reading (glued labels, one
+// misread digit in a grouped run, the whole run of groups burnt) and both find e-mail
+// addresses OCR split at "@" or "." (find_split_emails).
+//
 // Builds on the scanners (ssn_ein_scanner.h, card_number_scanner.h, email_scanner.h,
-// phone_number_scanner.h, studio_scanners.h). Used by the detector (pii_detector.h, the
-// command line's page pipeline) and the desktop program's search studio through its text
+// phone_number_scanner.h, studio_scanners.h, split_email.h). Used by the detector (pii_detector.h,
+// the command line's page pipeline) and the desktop program's search studio through its text
 // adapter (app/workspace/search/pii_text_adapter.h). Pure; any thread.
 #pragma once
 

@@ -116,6 +116,34 @@ TEST_F(BarcodeSplitting, SeparatorValuesWithPersonalDataAreNotUsedUnderRedaction
                   "following content pages.\n");
 }
 
+// A card number glued to its label is personal data in a separator value too: it names
+// neither the file, the PDF's title, the sidecars' source nor a console line.
+TEST_F(BarcodeSplitting, ACardNumberGluedToItsLabelIsWithheldFromNames)
+{
+    writeContent("in/01.png", 1);
+    writeSeparator("in/02.png", "CODE128", "CARD4539148803436467");
+    writeContent("in/03.png", 3);
+
+    const CommandResult run = run_cli(
+        {text("in"), "-o", text("out/"), "-f", "pdfa", "--split-barcode", "--remove-separator",
+         "--redact-pii", "all", "--export-json", text("f.json"), "--export-csv", text("f.csv")});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    std::map<std::string, std::size_t> files;
+    std::string written =
+        read_file_bytes(path("f.json")) + read_file_bytes(path("f.csv")) + run.output + run.errors;
+    for (const auto& entry : std::filesystem::directory_iterator(path("out"))) {
+        files[entry.path().filename().string()] = 1;
+        for (const char* option : {"-isodates", "-meta"})
+            written += run_command({"pdfinfo", option, entry.path().string()}).output;
+    }
+    EXPECT_EQ(files, (std::map<std::string, std::size_t>{{"01_001.pdf", 1}, {"01_002.pdf", 1}}));
+    EXPECT_THAT(written, HasSubstr("\"source_file\": \"01_002\""));
+    for (const char* secret : {"4539", "1488", "0343", "6467"})
+        EXPECT_THAT(written, Not(HasSubstr(secret))) << secret;
+    EXPECT_THAT(run.errors, HasSubstr("[WARN] A barcode separator in '" + text("in/02.png") +
+                                      "' holds personal data"));
+}
+
 // Kept separator sheets give the recogniser a few fragments that may score better upside
 // down by chance: that alone must not name a sheet upside down, and a page that does read
 // upside down is not said to have had anything burnt when nothing was found.

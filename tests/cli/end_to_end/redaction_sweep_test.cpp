@@ -189,5 +189,37 @@ TEST_F(RedactionSweep, WrappedAndLabelledValues)
                  "078051120", "987654321", "2125550188", "219099999"});
 }
 
+// Values an attacker or a bad scan bends out of shape: a label glued to a card number, a
+// card whose printed 5 reads as 9, an account number inside a longer run of groups and an
+// address split at its at sign.
+ScanSheet bentValuesSheet()
+{
+    return smallSheet({"CARD4539148803436467", "Card 9278-1492-0365-0717",
+                       "IBAN DE63 3704 0044 0532 0131 32",
+                       "Mail service @glenrock-consulting.eu today"});
+}
+
+const std::vector<std::string> kBentValues = {
+    "4539", "1488", "0343", "6467", "9278", "1492",    "0365",     "0717",
+    "DE63", "3704", "0044", "0532", "0131", "service", "glenrock", "consulting"};
+
+TEST_F(RedactionSweep, TesseractReadsTheBentValuesOnTheUnredactedSheet)
+{
+    writeSheet("plain.png", bentValuesSheet());
+    const CommandResult seen = run_command({"tesseract", text("plain.png"), "-"});
+    ASSERT_EQ(seen.exit_code, 0) << seen.errors;
+    for (const char* value : {"CARD4539148803436467", "9278-1492-0365-0717",
+                              "DE63 3704 0044 0532 0131 32", "service @glenrock-consulting.eu"})
+        EXPECT_THAT(seen.output, HasSubstr(value));
+}
+
+TEST_F(RedactionSweep, GluedMisreadLongerAndSplitValues)
+{
+    runAndCheck({{"bent", bentValuesSheet()}}, kBentValues);
+    std::istringstream words(dumpedWords());
+    for (std::string word; std::getline(words, word);)
+        EXPECT_NE(word, "32") << "the last group of the IBAN is dumped";
+}
+
 }  // namespace
 }  // namespace TessivoTest

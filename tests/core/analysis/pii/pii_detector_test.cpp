@@ -137,6 +137,23 @@ TEST(MatchSpanToBoxes, MergesVerticallyOverlappingWordsOnly)
         EXPECT_EQ(match_span_to_boxes(spans, c.start, c.end), c.boxes) << c.name;
 }
 
+// The words of an account number's whole run of groups, and both words of an address OCR
+// split at its at sign, go under one box.
+TEST(FindPiiBoxes, CoverTheWholeRunOfGroupsAndBothHalvesOfASplitAddress)
+{
+    const std::vector<PdfTextWord> iban = {{"IBAN", 0, 0, 40, 10},   {"DE63", 50, 0, 40, 10},
+                                           {"3704", 100, 0, 40, 10}, {"0044", 150, 0, 40, 10},
+                                           {"0532", 200, 0, 40, 10}, {"0131", 250, 0, 40, 10},
+                                           {"32", 300, 0, 20, 10}};
+    EXPECT_EQ(find_pii_boxes(iban, kAllPiiCategories, 0), (std::vector<PiiBox>{{50, 0, 270, 10}}));
+
+    const std::vector<PdfTextWord> address = {{"Mail", 0, 0, 40, 10},
+                                              {"service", 50, 0, 70, 10},
+                                              {"@glenrock-consulting.eu", 130, 0, 230, 10}};
+    EXPECT_EQ(find_pii_boxes(address, kAllPiiCategories, 0),
+              (std::vector<PiiBox>{{50, 0, 310, 10}}));
+}
+
 TEST(FindPiiBoxes, MergesTouchingFindingsOfDifferentKinds)
 {
     // An address and a phone number side by side: their padded boxes touch.

@@ -91,6 +91,75 @@ const SideBySideCase kSideBySide[] = {
 INSTANTIATE_TEST_SUITE_P(Table, RuleSetsSideBySide, testing::ValuesIn(kSideBySide),
                          TessivoTest::RowName());
 
+// What redaction must not miss, found alike by both rule sets: a label glued to a card
+// number, a card OCR misread by one look-alike digit, the whole run of groups an account
+// number sits in, and an e-mail address OCR split at "@" or ".".
+// Texts with an at sign are scanned for addresses, the others for cards.
+void expect_both_find(const TessivoTest::ScanCase& c)
+{
+    const int category = c.text.find('@') != std::string::npos ? PiiEmail : PiiCard;
+    EXPECT_EQ(span_texts(c.text, find_pii(PiiRuleSet::CommandLine, category, c.text), true),
+              c.found);
+    EXPECT_EQ(span_texts(c.text, find_pii(PiiRuleSet::Desktop, category, c.text)), c.found);
+}
+
+class RuleSetsRedactAlike : public testing::TestWithParam<TessivoTest::ScanCase> {};
+
+TEST_P(RuleSetsRedactAlike, BothFindIt)
+{
+    expect_both_find(GetParam());
+}
+
+const TessivoTest::ScanCase kRedactAlike[] = {
+    {"label glued to a card", "CARD4539148803436467", {"4539148803436467"}},
+    {"lower-case label glued in a sentence", "Paid by visa4539148803436467.", {"4539148803436467"}},
+    // 5278 1492 0365 0717 is the card; the turned, slanted sheet read its 5 as 9.
+    {"hyphen groups with one misread digit", "Card 9278-1492-0365-0717", {"9278-1492-0365-0717"}},
+    {"space groups with one misread digit",
+     "Card 5278 1492 0865 0717 exp",
+     {"5278 1492 0865 0717"}},
+    {"account number inside an IBAN",
+     "IBAN DE63 3704 0044 0532 0131 32 at",
+     {"DE63 3704 0044 0532 0131 32"}},
+    {"groups on both sides of a card",
+     "Ref 12 4539 1488 0343 6467 001.",
+     {"12 4539 1488 0343 6467 001"}},
+    {"space before the at sign",
+     "Contact service @glenrock-consulting.eu today",
+     {"service @glenrock-consulting.eu"}},
+    {"space after the at sign",
+     "Contact service@ glenrock-consulting.eu today",
+     {"service@ glenrock-consulting.eu"}},
+    {"space before a dot of the domain",
+     "Contact service@glenrock-consulting .eu today",
+     {"service@glenrock-consulting .eu"}},
+    {"space after a dot of the domain",
+     "Contact service@glenrock-consulting. eu today",
+     {"service@glenrock-consulting. eu"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RuleSetsRedactAlike, testing::ValuesIn(kRedactAlike),
+                         TessivoTest::RowName());
+
+// Where those readings stop, alike for both rule sets: figures that are no card, and
+// spaces that split nothing.
+TEST(RuleSetsRedactAlike, StopWhereNothingIsHidden)
+{
+    const TessivoTest::ScanCase cases[] = {
+        {"a word holding a digit before the number", "a3f94539148803436467", {}},
+        {"an underscore before the number", "ID_4539148803436467", {}},
+        {"a bare run with one misread digit", "9278149203650717", {}},
+        {"groups no look-alike digit makes valid", "4242 2424 4242 2424", {}},
+        {"a date after the card stays", "4539 1488 0343 6467 12/26", {"4539 1488 0343 6467"}},
+        {"an address at a sentence end keeps its end", "Write to a@b.com. Then call", {"a@b.com"}},
+        {"two spaces split nothing", "service  @glenrock.eu", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_both_find(c);
+    }
+}
+
 TEST(PiiRules, EveryCategoryHasOneRowAndTheCommandLineRulesAreItsMask)
 {
     int seen = 0;
@@ -196,10 +265,11 @@ TEST(DesktopCards, FindTheNumbers)
         {"fails the Luhn check", "4111111111111112", {}},
         {"all the same digit", "0000000000000000", {}},
         {"20 digits without separators", "41111111111111111100", {}},
+        // Redaction burns the whole run of groups, the digit after the 19th included.
         {"19 valid digits, then a space and more digits",
          "4111 1111 1111 1111 110 2",
-         {"4111 1111 1111 1111 110"}},
-        {"preceded by a letter", "x4111111111111111", {}},
+         {"4111 1111 1111 1111 110 2"}},
+        {"preceded by a letter", "x4111111111111111", {"4111111111111111"}},
         {"preceded by an underscore", "_4111111111111111", {}},
         {"preceded by a hyphen", "-4111111111111111", {}},
         {"followed by a letter", "4111111111111111a", {}},
@@ -209,7 +279,7 @@ TEST(DesktopCards, FindTheNumbers)
          {"5555555555554444", "4222222222222"}},
         {"a group before the number without issuer prefix",
          "1004 4111 1111 1111 1111",
-         {"4111 1111 1111 1111"}},
+         {"1004 4111 1111 1111 1111"}},
         {"Arabic-Indic digits are not digits",
          "\xD9\xA4\xD9\xA1\xD9\xA1\xD9\xA1"
          "111111111111",
