@@ -117,8 +117,8 @@ FileLock::Claim FileLock::claim_at(int folder, const std::string& name, const st
         const int fd = open_no_follow(folder, name, O_RDWR | O_CREAT | O_NONBLOCK, 0600);
         if (fd < 0) {
             const int code = errno;
-            if (own_regular_only && code == ELOOP) {
-                error = "lock file " + shown + " is a symbolic link";
+            if (own_regular_only && (code == ELOOP || code == EISDIR)) {
+                error = "lock file " + shown + " is a symbolic link or a folder";
                 return Claim::refused;
             }
             error = "cannot open lock file " + shown + ": " + std::strerror(code);

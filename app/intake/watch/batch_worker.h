@@ -62,7 +62,8 @@ public:
     // Idle: nothing watched, watching off, no job.
     explicit BatchWorker(QObject* parent = nullptr);
     // stop(), then waits for a running job, which drops its current file (its partial
-    // outputs removed) and hands every file back unremembered.
+    // outputs removed) and hands every file back unremembered, and for the claims of a pass,
+    // whose files go back unqueued.
     ~BatchWorker() override;
 
     // Takes new settings: false, changing nothing, when the intake or output folder is empty
@@ -148,7 +149,7 @@ private:
     void requestPass();
 
     QList<BatchQueueItem> queue_;
-    mutable QMutex mutex_;  // guards queue_, running_, settings_ and job_
+    mutable QMutex mutex_;  // guards queue_, running_, settings_, job_ and the claims' hand-over
     QFuture<void> job_;
     bool running_ = false;
     std::atomic_bool cancelRequested_{false};  // read by the job without the lock
