@@ -1,5 +1,7 @@
 #include "platform/file_lock/file_lock.h"
 
+#include "platform/file_lock/own_folder.h"
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -14,13 +16,27 @@
 namespace TessivoCore {
 namespace {
 
-int open_no_follow(const std::string& path, int flags, mode_t mode = 0)
+int open_no_follow(int folder, const std::string& name, int flags, mode_t mode = 0)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+int open_no_follow(const std::string& path, int flags, mode_t mode = 0)
+{
+    return open_no_follow(AT_FDCWD, path, flags, mode);
+}
+
+bool same_file(int fd, int folder, const std::string& name)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 int lock_descriptor(int fd, int operation)
@@ -77,31 +93,58 @@ bool FileLock::acquire(const std::string& path, Wait wait, std::string& error)
 
 FileLock::Claim FileLock::claim_removable(const std::string& path, std::string& error)
 {
+    return claim_at(AT_FDCWD, path, path, false, error);
+}
+
+FileLock::Claim FileLock::claim_in(const OwnFolder& folder, const std::string& name,
+                                   std::string& error)
+{
+    release();
+    if (!folder.is_open()) {
+        error = "cannot open lock file " + folder.path_of(name) + ": its folder is not open";
+        return Claim::failed;
+    }
+    return claim_at(folder.fd_, name, folder.path_of(name), true, error);
+}
+
+FileLock::Claim FileLock::claim_at(int folder, const std::string& name, const std::string& shown,
+                                   bool own_regular_only, std::string& error)
+{
     release();
     // A file replaced this often is being fought over; give up rather than spin.
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const int fd = open_no_follow(path, O_RDWR | O_CREAT, 0600);
+        // O_NONBLOCK: a FIFO of this name must not stall the open.
+        const int fd = open_no_follow(folder, name, O_RDWR | O_CREAT | O_NONBLOCK, 0600);
         if (fd < 0) {
-            error = "cannot open lock file " + path + ": " + std::strerror(errno);
+            const int code = errno;
+            if (own_regular_only && (code == ELOOP || code == EISDIR)) {
+                error = "lock file " + shown + " is a symbolic link or a folder";
+                return Claim::refused;
+            }
+            error = "cannot open lock file " + shown + ": " + std::strerror(code);
             return Claim::failed;
+        }
+        struct stat info {};
+        if (own_regular_only &&
+            (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
+            ::close(fd);
+            error = "lock file " + shown + " is not a regular file of this user";
+            return Claim::refused;
         }
         if (lock_descriptor(fd, LOCK_EX | LOCK_NB) != 0) {
             const int code = errno;
             ::close(fd);
             if (code == EWOULDBLOCK) return Claim::held_elsewhere;
-            error = "cannot lock " + path + ": " + std::strerror(code);
+            error = "cannot lock " + shown + ": " + std::strerror(code);
             return Claim::failed;
         }
-        struct stat opened {};
-        struct stat named {};
-        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+        if (same_file(fd, folder, name)) {
             fd_ = fd;
             return Claim::taken;
         }
         ::close(fd);  // its last holder removed it after we opened it
     }
-    error = "lock file " + path + " keeps being replaced";
+    error = "lock file " + shown + " keeps being replaced";
     return Claim::failed;
 }
 
@@ -109,6 +152,14 @@ void FileLock::release_and_remove(const std::string& path)
 {
     if (fd_ < 0) return;
     ::unlink(path.c_str());
+    release();
+}
+
+void FileLock::release_and_remove_in(const OwnFolder& folder, const std::string& name)
+{
+    if (fd_ < 0) return;
+    if (folder.is_open() && same_file(fd_, folder.fd_, name))
+        ::unlinkat(folder.fd_, name.c_str(), 0);
     release();
 }
 

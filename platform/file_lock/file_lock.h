@@ -15,6 +15,8 @@
 
 namespace TessivoCore {
 
+class OwnFolder;
+
 // An exclusive lock on one file, held from a successful acquire until release, the next
 // acquire or destruction. Not copyable; movable. Not thread-safe: one owner thread.
 class FileLock {
@@ -37,7 +39,8 @@ public:
     // Unlocks and closes; nothing when no lock is held. The file stays on disk.
     void release();
 
-    enum class Claim { taken, held_elsewhere, failed };
+    // refused: only from claim_in.
+    enum class Claim { taken, held_elsewhere, refused, failed };
 
     // Like acquire with Wait::no, for a lock file that each holder removes when done
     // (release_and_remove): a lock that lands on a file removed or replaced meanwhile is
@@ -50,9 +53,22 @@ public:
     // held.
     void release_and_remove(const std::string& path);
 
+    // claim_removable for the lock file `name` in `folder` (open), reached through the
+    // folder itself. refused, holding nothing and changing nothing, when `name` is not a
+    // regular file of this user (a symbolic link, a FIFO, a device, another user's file);
+    // `error` then names it. Never waits, also not for a FIFO.
+    Claim claim_in(const OwnFolder& folder, const std::string& name, std::string& error);
+
+    // Removes `name` from `folder` when it is still the file whose lock is held (a file
+    // put in its place stays), then releases; nothing when no lock is held.
+    void release_and_remove_in(const OwnFolder& folder, const std::string& name);
+
     bool held() const { return fd_ >= 0; }
 
 private:
+    Claim claim_at(int folder, const std::string& name, const std::string& shown,
+                   bool own_regular_only, std::string& error);
+
     int fd_ = -1;
 };
 

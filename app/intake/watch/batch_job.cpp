@@ -2,6 +2,7 @@
 
 #include "app/intake/watch/batch_output_path.h"
 #include "app/intake/watch/batch_sidecars.h"
+#include "app/intake/watch/intake_file_completeness.h"
 #include "app/intake/watch/watch_folder_timers.h"
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
@@ -124,6 +125,8 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     TessivoCore::RegularFilePin pin;
     const bool pinned = pin.open(nativePath);
     int decoded = 0;
+    // The pass takes a file cut short only once it stopped changing: say so when written.
+    const bool looksWhole = !pinned || intakeFileLooksComplete(item.path);
     if (pinned) {
         decoded = decode();
         if (decoded == 0 && !stopped && !item.failed && refused.isEmpty() && !cancelled()) {
@@ -156,6 +159,14 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     } else {
         result.outcome = writeDocuments(item, result.error) ? BatchFileOutcome::written
                                                             : BatchFileOutcome::notWritten;
+    }
+    if (result.outcome == BatchFileOutcome::written && !looksWhole) {
+        result.warning = QStringLiteral(
+                             "%1 was written as it was, but it looks cut short: its "
+                             "end never arrived, so its outputs may lack pages or "
+                             "parts of a page. Put the whole file in its place to "
+                             "have it processed again.")
+                             .arg(QFileInfo(item.path).fileName());
     }
     result.pageCount = int(pages_.size());
     result.thumbnail = std::exchange(thumbnail_, QImage());

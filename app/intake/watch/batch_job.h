@@ -77,6 +77,9 @@ struct BatchFileResult {
     // pageNotPrepared, pageRefused and pageNotStored: one sentence naming the page, the file
     // and the reason (pageNotStored: empty when the job itself failed).
     QString failure;
+    // written: one sentence naming the file when it was written although it looks cut short
+    // (taken as it is once it stopped changing); else empty.
+    QString warning;
 };
 
 class BatchJob {
@@ -94,7 +97,8 @@ public:
 
     // Decodes `item` (a second time after a short wait when nothing decoded), keeps its
     // pages and writes its outputs into the output folder, which is created when missing.
-    // Writes nothing for a file that did not decode whole, had a page above the decoder's
+    // A file that looks cut short (intake_file_completeness.h) is written as it is, with a
+    // warning. Writes nothing for a file that did not decode whole, had a page above the decoder's
     // pixel budget or a page the engine could not binarise (the result's `failure` then says
     // which and why), or whose path stopped naming the regular file that was there when
     // decoding began.

@@ -1,9 +1,11 @@
 #include "app/intake/watch/batch_worker.h"
 
+#include "app/intake/watch/intake_claims.h"
 #include "app/intake/watch/intake_file_completeness.h"
 #include "app/intake/watch/intake_file_registry.h"
 #include "app/intake/watch/watch_folder_ledger.h"
 #include "platform/file_lock/file_writer_probe.h"
+#include "platform/file_lock/folder_names.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -16,6 +18,10 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace Tessivo {
 namespace {
 
@@ -26,6 +32,17 @@ const QStringList& intakeNameFilters()
                                      QStringLiteral("*.tiff"), QStringLiteral("*.bmp"),
                                      QStringLiteral("*.pdf")};
     return filters;
+}
+
+// The name filters' test on a name as the file system holds it.
+bool hasIntakeExtension(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    for (const char* extension : {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".bmp", ".pdf"}) {
+        if (lower.endsWith(extension) && lower.size() > qsizetype(std::strlen(extension)))
+            return true;
+    }
+    return false;
 }
 
 // A file that this program wrote into an intake folder that is also the output folder.
@@ -48,6 +65,8 @@ BatchWorker::BatchWorker(QObject* parent)
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
             &BatchWorker::onDirectoryChanged);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &BatchWorker::onIntakeFileChanged);
+    // One claiming step at a time keeps the passes' files in pass order.
+    statePool_.setMaxThreadCount(1);
 }
 
 BatchWorker::~BatchWorker()
@@ -59,6 +78,13 @@ BatchWorker::~BatchWorker()
         running = job_;
     }
     if (running.isValid()) running.waitForFinished();
+    statePool_.waitForDone();
+    QList<BatchQueueItem> unqueued;
+    {
+        QMutexLocker lock(&mutex_);
+        unqueued.swap(claimedFiles_);
+    }
+    releaseIntakeFiles(unqueued);
 }
 
 bool BatchWorker::configureWatchFolder(const WatchFolderSettings& settings)
@@ -74,6 +100,7 @@ bool BatchWorker::configureWatchFolder(const WatchFolderSettings& settings)
         settings_ = settings;
         watcher_->addPath(settings_.inputFolder);
     }
+    warned_.clear();
     if (watching_) scanWatchFolder();
     return true;
 }
@@ -135,6 +162,30 @@ bool BatchWorker::fileReady(const QString& path, const QString& key, qint64 size
     return QDateTime::currentMSecsSinceEpoch() - modifiedMs >= timers_.cutShortMs;
 }
 
+void BatchWorker::warnOnce(const QString& message)
+{
+    if (warned_.contains(message)) return;
+    warned_.insert(message);
+    emit watchFolderWarning(message);
+}
+
+void BatchWorker::reportUnreadableNames(const QString& inputFolder)
+{
+    // Qt lists no file whose name is not UTF-8: without this, such a file would wait in
+    // the folder for ever without a word.
+    std::vector<std::string> names;
+    TessivoCore::list_regular_file_names(QFile::encodeName(inputFolder).toStdString(), names);
+    for (const std::string& native : names) {
+        const QByteArray name = QByteArray::fromStdString(native);
+        if (name.startsWith('.') || !hasIntakeExtension(name) ||
+            QString::fromUtf8(name).toUtf8() == name)
+            continue;
+        warnOnce(QStringLiteral("%1/%2 is not processed: its name is not UTF-8 text, so the "
+                                "watch folder cannot open it. Rename it.")
+                     .arg(QDir::cleanPath(inputFolder), QString::fromUtf8(name)));
+    }
+}
+
 void BatchWorker::scanWatchFolder()
 {
     const WatchFolderSettings settings = watchFolderSettings();
@@ -146,63 +197,81 @@ void BatchWorker::scanWatchFolder()
         QDir(settings.inputFolder)
             .entryInfoList(intakeNameFilters(), QDir::Files | QDir::NoSymLinks,
                            QDir::Time | QDir::Reversed);
+    reportUnreadableNames(settings.inputFolder);
     const QString outputFolder = settings.outputFolder.isEmpty()
                                      ? QString()
                                      : QDir::cleanPath(QDir(settings.outputFolder).absolutePath());
-    const QString stateFolder = watchStateFolder(outputFolder);
-    // Finished by another process sharing the output folder, or by an earlier run.
-    const QHash<QString, qint64> finishedBefore = readFinishedLedger(stateFolder);
 
     bool notReady = false;
-    QList<BatchQueueItem> found;
+    QList<IntakeCandidate> candidates;
     unchangedFiles_.beginPass();
     for (const QFileInfo& listed : listing) {
         if (looksLikeOwnOutput(listed, outputFolder)) continue;
         const QString path = QDir::cleanPath(listed.absoluteFilePath());
         const QString key = intakeFileKey(path);
-        const qint64 listedSignature = intakeFileSignature(listed);
-        if (isIntakeFileTaken(key, listedSignature) ||
-            finishedBefore.value(key, -1) == listedSignature)
-            continue;
+        if (isIntakeFileTaken(key, intakeFileSignature(path))) continue;
         if (!fileReady(path, key, listed.size(), listed.lastModified().toMSecsSinceEpoch())) {
             notReady = true;
             continue;
         }
-        const QFileInfo fresh(path);
-        const qint64 signature = intakeFileSignature(fresh);
-        if (signature == -1 || fresh.isSymLink()) continue;
-        const IntakeClaimResult claim = claimIntakeFile(key, signature, stateFolder);
-        if (claim == IntakeClaimResult::heldElsewhere) notReady = true;  // until it is done
-        if (claim != IntakeClaimResult::claimed) continue;
+        const IntakeFileSignatures fresh = intakeFileSignatures(path);
+        if (fresh.signature == -1 || !reserveIntakeFile(key, fresh.signature)) continue;
 
-        BatchQueueItem item;
-        item.path = path;
-        item.fileName = fresh.fileName();
-        item.signature = signature;
-        found.append(item);
-    }
-
-    // A process that finished a file between the first reading and the claim wrote it down
-    // before it let the claim go.
-    const QHash<QString, qint64> finished =
-        found.isEmpty() ? QHash<QString, qint64>() : readFinishedLedger(stateFolder);
-    for (qsizetype i = 0; i < found.size();) {
-        const QString key = intakeFileKey(found[i].path);
-        if (finished.value(key, -1) == found[i].signature) {
-            settleIntakeFile(key, found[i].signature);
-            found.removeAt(i);
-            continue;
-        }
-        watchIntakeFile(found[i].path);
-        emit watchFolderFileDetected(found[i].path);
-        ++i;
+        IntakeCandidate candidate;
+        candidate.item.path = path;
+        candidate.item.fileName = listed.fileName();
+        candidate.item.signature = fresh.signature;
+        candidate.earlierForm = fresh.earlierForm;
+        candidates.append(candidate);
     }
 
     if (notReady && !rescanPending_) {
         rescanPending_ = true;
         QTimer::singleShot(timers_.rescanMs, this, &BatchWorker::runPendingRescan);
     }
+    if (candidates.isEmpty()) return;
+    const QString stateFolder = watchStateFolder(outputFolder);
+    const int lockTimeoutMs = timers_.ledgerLockMs;
+    statePool_.start([this, stateFolder, candidates, lockTimeoutMs] {
+        IntakeClaimOutcome outcome = claimIntakeFiles(stateFolder, candidates, lockTimeoutMs);
+        {
+            QMutexLocker lock(&mutex_);
+            claimedFiles_.append(outcome.claimed);
+            claimProblems_.append(outcome.problems);
+            claimedHeldElsewhere_ = claimedHeldElsewhere_ || outcome.heldElsewhere;
+        }
+        QMetaObject::invokeMethod(this, &BatchWorker::queueClaimedFiles, Qt::QueuedConnection);
+    });
+}
+
+void BatchWorker::queueClaimedFiles()
+{
+    QList<BatchQueueItem> found;
+    QStringList problems;
+    bool heldElsewhere = false;
+    WatchFolderSettings settings;
+    {
+        QMutexLocker lock(&mutex_);
+        found.swap(claimedFiles_);
+        problems.swap(claimProblems_);
+        heldElsewhere = std::exchange(claimedHeldElsewhere_, false);
+        settings = settings_;
+    }
+    for (const QString& problem : problems) warnOnce(problem);
+    if (!watching_) {
+        releaseIntakeFiles(found);
+        return;
+    }
+    // Until the other process is done with it.
+    if (heldElsewhere && !rescanPending_) {
+        rescanPending_ = true;
+        QTimer::singleShot(timers_.rescanMs, this, &BatchWorker::runPendingRescan);
+    }
     if (found.isEmpty()) return;
+    for (const BatchQueueItem& item : found) {
+        watchIntakeFile(item.path);
+        emit watchFolderFileDetected(item.path);
+    }
     {
         QMutexLocker lock(&mutex_);
         queue_.append(found);
@@ -249,7 +318,18 @@ void BatchWorker::stop()
 
 void BatchWorker::finishFile(BatchQueueItem& item, bool remember)
 {
-    finishIntakeFile(intakeFileKey(item.path), remember ? item.signature : -1);
+    const QString key = intakeFileKey(item.path);
+    // Held until the ledger shows the file finished, so that no other process takes it.
+    IntakeClaim claim = finishIntakeFile(key, remember ? item.signature : -1);
+    if (!remember || claim.stateFolder().isEmpty()) return;
+    QString problem;
+    if (!recordFinished(claim.stateFolder(), {{key, item.signature}}, timers_.ledgerLockMs,
+                        problem)) {
+        emit watchFolderWarning(QStringLiteral("%1 is finished, but the watch folder could not "
+                                               "note it, so it will be processed again after a "
+                                               "restart: %2")
+                                    .arg(item.fileName, problem));
+    }
 }
 
 }  // namespace Tessivo

@@ -20,7 +20,11 @@
 // Processes sharing an output folder claim each file there and write its finished version
 // to a ledger that outlives them (watch_folder_ledger.h): a file is processed by one
 // process at a time, and a finished file is not taken again, after a restart either, until
-// its signature changes.
+// its signature changes. That state is read and locked off the GUI thread: a pass lists
+// and judges the folder on the GUI thread, then claims the ready files on the worker's
+// state thread (intake_claims.h) and queues them back on the GUI thread. State files that
+// cannot be used, files written although they look cut short and names that are not UTF-8
+// are reported (watchFolderWarning).
 //
 // Threads: everything public runs on the GUI thread that owns the worker. Each job runs on
 // Qt's global thread pool with a copy of the settings and reports through the signals
@@ -40,7 +44,10 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -55,7 +62,8 @@ public:
     // Idle: nothing watched, watching off, no job.
     explicit BatchWorker(QObject* parent = nullptr);
     // stop(), then waits for a running job, which drops its current file (its partial
-    // outputs removed) and hands every file back unremembered.
+    // outputs removed) and hands every file back unremembered, and for the claims of a pass,
+    // whose files go back unqueued.
     ~BatchWorker() override;
 
     // Takes new settings: false, changing nothing, when the intake or output folder is empty
@@ -71,8 +79,9 @@ public:
     void setWatching(bool on) { watching_ = on; }
     bool watching() const { return watching_; }
 
-    // One pass over the intake folder (not its subfolders), oldest file first: queues the
-    // ready files that are neither in flight nor finished in their present version, emits
+    // One pass over the intake folder (not its subfolders), oldest file first: puts the
+    // ready files that are neither in flight nor finished in their present version in
+    // flight and returns; once they are claimed off this thread, queues them, emits
     // watchFolderFileDetected for each and watchFolderStatus once, and starts a job. Does
     // nothing while not watching.
     void scanWatchFolder();
@@ -108,6 +117,13 @@ signals:
     void jobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
     // job: the medium threshold of every page binarised.
     void liveThresholdComputed(int threshold);
+    // GUI thread or job: something the user can act on that fails no file, one sentence
+    // naming the file, the reason and the remedy: a state file of the output folder that is
+    // refused, too large or cannot be read or written (finished files are then processed
+    // again after a restart), a file written as it was although it looks cut short, a file
+    // whose name is not UTF-8 (not taken). A problem of a folder or a name is told once per
+    // configuration; one of a file in a job, before that file's jobProgress.
+    void watchFolderWarning(const QString& message);
     // GUI thread: a file was queued.
     void watchFolderFileDetected(const QString& filePath);
     // GUI thread: "Watch folder queued %1 new document file(s)...", once per pass that
@@ -126,20 +142,30 @@ private:
     void restartProcessing(int style);
     bool fileReady(const QString& path, const QString& key, qint64 size, qint64 modifiedMs);
     void watchIntakeFile(const QString& path);
+    void queueClaimedFiles();
+    void warnOnce(const QString& message);
+    void reportUnreadableNames(const QString& inputFolder);
     // From any thread: a pass over the folder on the worker's thread.
     void requestPass();
 
     QList<BatchQueueItem> queue_;
-    mutable QMutex mutex_;  // guards queue_, running_, settings_ and job_
+    mutable QMutex mutex_;  // guards queue_, running_, settings_, job_ and the claims' hand-over
     QFuture<void> job_;
     bool running_ = false;
     std::atomic_bool cancelRequested_{false};  // read by the job without the lock
     QFileSystemWatcher* watcher_ = nullptr;
     WatchFolderSettings settings_;
+    // Claims of the passes, one at a time, in pass order; what they claimed waits here,
+    // under mutex_, until the GUI thread queues it.
+    QThreadPool statePool_;
+    QList<BatchQueueItem> claimedFiles_;
+    QStringList claimProblems_;
+    bool claimedHeldElsewhere_ = false;
     // GUI thread only:
     bool watching_ = false;
     bool rescanPending_ = false;
     UnchangedFileTracker unchangedFiles_;
+    QSet<QString> warned_;  // problems told since the last configuration
     const WatchFolderTimers timers_;
 };
 

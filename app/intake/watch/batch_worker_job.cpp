@@ -7,7 +7,6 @@
 #include "app/intake/watch/intake_file_registry.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <exception>
@@ -94,9 +93,10 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
                 break;
         }
         if (!result.failure.isEmpty()) emit jobFileFailed(item.fileName, result.failure);
+        if (written && !result.warning.isEmpty()) emit watchFolderWarning(result.warning);
         finishFile(item, remember);
         // Out of flight now, so a change from here on starts a pass of its own.
-        if (intakeFileSignature(QFileInfo(item.path)) != item.signature) changedMeanwhile = true;
+        if (intakeFileSignature(item.path) != item.signature) changedMeanwhile = true;
         if (written) {
             completedPages += result.pageCount;
             if (!result.thumbnail.isNull())

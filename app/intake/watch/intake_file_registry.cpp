@@ -1,13 +1,18 @@
 #include "app/intake/watch/intake_file_registry.h"
 
-#include "app/intake/watch/watch_folder_ledger.h"
+#include "platform/file_lock/file_version.h"
 
-#include <QDateTime>
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -38,6 +43,19 @@ bool takenLocked(const QString& key, qint64 signature)
     return inFlightFiles().count(key) != 0 || processedSignatures().value(key, -1) == signature;
 }
 
+// The claim comes back so that its lock file is removed after the lock is released.
+IntakeClaim takeOutOfFlightLocked(const QString& key)
+{
+    auto node = inFlightFiles().extract(key);
+    return node.empty() ? IntakeClaim() : std::move(node.mapped());
+}
+
+qint64 floorMilliseconds(qint64 nanoseconds)
+{
+    const qint64 whole = nanoseconds / 1000000;
+    return (nanoseconds % 1000000 < 0) ? whole - 1 : whole;
+}
+
 }  // namespace
 
 QString intakeFileKey(const QString& path)
@@ -47,10 +65,28 @@ QString intakeFileKey(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-qint64 intakeFileSignature(const QFileInfo& info)
+IntakeFileSignatures intakeFileSignatures(const QString& path)
 {
-    if (!info.exists()) return -1;
-    return info.lastModified().toMSecsSinceEpoch() ^ (info.size() << 20);
+    TessivoCore::FileVersion version;
+    if (!TessivoCore::read_file_version(QFile::encodeName(path).toStdString(), version) ||
+        !version.regular)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const qint64 fields[] = {qint64(version.device), qint64(version.inode), version.size,
+                             version.modifiedNs, version.changedNs};
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(fields), sizeof fields));
+    const QByteArray digest = hash.result();
+    qint64 signature = 0;
+    std::memcpy(&signature, digest.constData(), sizeof signature);
+    IntakeFileSignatures signatures;
+    signatures.signature = signature & std::numeric_limits<qint64>::max();
+    signatures.earlierForm = floorMilliseconds(version.modifiedNs) ^ (version.size << 20);
+    return signatures;
+}
+
+qint64 intakeFileSignature(const QString& path)
+{
+    return intakeFileSignatures(path).signature;
 }
 
 bool isIntakeFileTaken(const QString& key, qint64 signature)
@@ -59,41 +95,41 @@ bool isIntakeFileTaken(const QString& key, qint64 signature)
     return takenLocked(key, signature);
 }
 
-IntakeClaimResult claimIntakeFile(const QString& key, qint64 signature, const QString& stateFolder)
+bool reserveIntakeFile(const QString& key, qint64 signature)
 {
     QMutexLocker lock(&intakeMutex());
-    if (takenLocked(key, signature)) return IntakeClaimResult::taken;
-    IntakeClaim claim;
-    // Without a state folder (an output folder that cannot take one) only this process is
-    // kept out; its writes into that folder will fail anyway.
-    if (claim.take(stateFolder, key) == IntakeClaim::Result::heldElsewhere)
-        return IntakeClaimResult::heldElsewhere;
-    inFlightFiles().emplace(key, std::move(claim));
-    return IntakeClaimResult::claimed;
+    if (takenLocked(key, signature)) return false;
+    inFlightFiles().emplace(key, IntakeClaim());
+    return true;
 }
 
-void finishIntakeFile(const QString& key, qint64 rememberedSignature)
+void keepIntakeClaim(const QString& key, IntakeClaim claim)
 {
     QMutexLocker lock(&intakeMutex());
-    auto node = inFlightFiles().extract(key);
-    if (rememberedSignature == -1) return;
-    processedSignatures().insert(key, rememberedSignature);
-    if (!node.empty() && !node.mapped().stateFolder().isEmpty())
-        recordFinished(node.mapped().stateFolder(), key, rememberedSignature);
+    const auto file = inFlightFiles().find(key);
+    if (file != inFlightFiles().end()) file->second = std::move(claim);
+}
+
+IntakeClaim finishIntakeFile(const QString& key, qint64 rememberedSignature)
+{
+    QMutexLocker lock(&intakeMutex());
+    if (rememberedSignature != -1) processedSignatures().insert(key, rememberedSignature);
+    return takeOutOfFlightLocked(key);
 }
 
 void settleIntakeFile(const QString& key, qint64 signature)
 {
-    QMutexLocker lock(&intakeMutex());
-    inFlightFiles().erase(key);
-    processedSignatures().insert(key, signature);
+    finishIntakeFile(key, signature);
+}
+
+void releaseIntakeFile(const QString& key)
+{
+    finishIntakeFile(key, -1);
 }
 
 void releaseIntakeFiles(const QList<BatchQueueItem>& items)
 {
-    if (items.isEmpty()) return;
-    QMutexLocker lock(&intakeMutex());
-    for (const BatchQueueItem& item : items) inFlightFiles().erase(intakeFileKey(item.path));
+    for (const BatchQueueItem& item : items) releaseIntakeFile(intakeFileKey(item.path));
 }
 
 }  // namespace Tessivo

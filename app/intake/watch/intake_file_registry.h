@@ -3,15 +3,16 @@
 // processes that share its output folder (watch_folder_ledger.h), and the signature of the
 // last finished version of each file that is to be skipped until it changes. A finished
 // version is also written to the output folder's ledger, so that other processes and later
-// runs skip it too.
+// runs skip it too; that happens outside the registries' lock (finishIntakeFile), so that
+// no wait for the ledger ever holds up another thread.
 //
-// All functions take one process-wide lock for their whole work and may be called from
-// any thread.
+// All functions take one process-wide lock only for their work in memory and may be called
+// from any thread.
 #pragma once
 
 #include "app/intake/watch/batch_queue_item.h"
+#include "app/intake/watch/watch_folder_ledger.h"
 
-#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -21,35 +22,46 @@ namespace Tessivo {
 // absolute path.
 QString intakeFileKey(const QString& path);
 
-// The modification time in milliseconds since the epoch XOR (size << 20); -1 when the file
-// does not exist. A change of either changes the signature.
-qint64 intakeFileSignature(const QFileInfo& info);
+struct IntakeFileSignatures {
+    // Tells versions of the file apart: a hash of its device and inode, size, modification
+    // time and change time (file_version.h), so that a new version of the same size and
+    // time stamp differs too. Never negative; -1 when the path names no regular file.
+    qint64 signature = -1;
+    // What ledgers written by earlier versions of the program hold for the same version:
+    // the modification time in milliseconds since the epoch XOR (size << 20); -1 with
+    // `signature`.
+    qint64 earlierForm = -1;
+};
+
+// The signatures of the file at `path` itself (a symbolic link is no regular file).
+IntakeFileSignatures intakeFileSignatures(const QString& path);
+qint64 intakeFileSignature(const QString& path);
 
 // True when the file is in flight or was finished with exactly this signature.
 bool isIntakeFileTaken(const QString& key, qint64 signature);
 
-enum class IntakeClaimResult {
-    claimed,        // in flight now, claimed in the output folder where one could be made
-    taken,          // isIntakeFileTaken
-    heldElsewhere,  // another process sharing the output folder works on it
-};
+// Puts the file in flight, without a claim yet, unless isIntakeFileTaken, tested in the
+// same hold of the lock, so that no file is ever queued twice, even by two workers. False
+// when it was taken.
+bool reserveIntakeFile(const QString& key, qint64 signature);
 
-// Puts the file in flight unless isIntakeFileTaken, tested in the same hold of the lock,
-// so that no file is ever queued twice, even by two workers, and claims it in the state
-// folder of its output folder (`stateFolder`, may be empty: no claim) so that no other
-// process takes it meanwhile.
-IntakeClaimResult claimIntakeFile(const QString& key, qint64 signature, const QString& stateFolder);
+// Gives the file in flight its claim in the output folder, held until the file leaves
+// flight; a claim for a file no longer in flight is dropped.
+void keepIntakeClaim(const QString& key, IntakeClaim claim);
 
-// Takes the file out of flight and drops its claim. Unless `rememberedSignature` is -1,
-// that version is finished: the file is skipped until its signature differs, and the
-// version is written to the ledger of its claim's state folder before the claim goes.
-void finishIntakeFile(const QString& key, qint64 rememberedSignature);
+// Takes the file out of flight. Unless `rememberedSignature` is -1, that version is
+// finished: the file is skipped until its signature differs. Returns the file's claim
+// (empty when it had none): the caller writes the finished version to the ledger of the
+// claim's state folder and only then lets the claim go, so that another process that
+// claims the file next finds it finished.
+IntakeClaim finishIntakeFile(const QString& key, qint64 rememberedSignature);
 
-// Takes a claimed file out of flight as one that the ledger shows finished in this version
+// Takes a file out of flight as one that the ledger shows finished in this version
 // (another process or an earlier run did it): remembered, not written again.
 void settleIntakeFile(const QString& key, qint64 signature);
 
-// Takes the files of these items out of flight without remembering them.
+// Takes the files out of flight without remembering them.
+void releaseIntakeFile(const QString& key);
 void releaseIntakeFiles(const QList<BatchQueueItem>& items);
 
 }  // namespace Tessivo

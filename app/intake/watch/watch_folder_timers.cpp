@@ -6,9 +6,13 @@ namespace Tessivo {
 
 WatchFolderTimers watchFolderTimers()
 {
-    const QList<int> values = testWaitOverride("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", 4);
+    const char* name = "TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS";
+    QList<int> values = testWaitOverride(name, 5);
+    if (values.isEmpty()) values = testWaitOverride(name, 4);
     if (values.isEmpty()) return {};
-    return {values[0], values[1], values[2], values[3]};
+    WatchFolderTimers timers{values[0], values[1], values[2], values[3]};
+    if (values.size() == 5) timers.ledgerLockMs = values[4];
+    return timers;
 }
 
 }  // namespace Tessivo

@@ -25,7 +25,6 @@ void MainWindow::connectBatchWorker()
         // The slider belongs to the batch's pages while there are any.
         if (batch->pages().isEmpty() && !busy && inspector) inspector->showLiveThreshold(threshold);
     });
-    connect(batchWorker, &BatchWorker::jobStarted, this, [this] { watchFolderFailures.clear(); });
     connect(
         batchWorker, &BatchWorker::jobFileNotWritten, this,
         [this](const QString& fileName, const QString& reason) {
@@ -48,6 +47,11 @@ void MainWindow::connectBatchWorker()
                 watchFolderFailures.append(reason);
                 showStatusMessage(statusBar(), QStringLiteral("Watch Folder: %1").arg(reason));
             });
+    // Also between jobs: what a pass found goes into the next job's report.
+    connect(batchWorker, &BatchWorker::watchFolderWarning, this, [this](const QString& message) {
+        watchFolderFailures.append(message);
+        showStatusMessage(statusBar(), QStringLiteral("Watch Folder: %1").arg(message));
+    });
     connect(batchWorker, &BatchWorker::watchFolderStatus, this,
             [this](const QString& message) { showStatusMessage(statusBar(), message, 5000); });
 }

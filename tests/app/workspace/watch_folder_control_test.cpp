@@ -174,6 +174,27 @@ TEST_F(WatchFolderControl, TheJobReportNamesAPageThatCouldNotBePrepared)
     EXPECT_FALSE(std::filesystem::exists(root / "output" / "jammed_1bit.pdf"));
 }
 
+// What a pass found before the job started is part of that job's report.
+TEST_F(WatchFolderControl, TheJobReportCarriesAWarningOfThePassBeforeIt)
+{
+    ASSERT_TRUE(TessivoTest::write_file_bytes(root / "intake" / std::string("r\xe9sum\xe9.png"),
+                                              "not taken"));
+    dropPage(QStringLiteral("scan.png"));
+    answerDialog(intake, output);
+    button().click();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status().startsWith(QStringLiteral("Watch Folder processed")); }, 120000));
+    const QString warning = QStringLiteral(
+                                "%1/r\uFFFDsum\uFFFD.png is not processed: its name is "
+                                "not UTF-8 text, so the watch folder cannot open it. "
+                                "Rename it.")
+                                .arg(intake);
+    EXPECT_TRUE(status().endsWith(QStringLiteral("pages/sec). ") + warning))
+        << status().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(root / "output" / "scan_1bit.pdf"));
+}
+
 TEST_F(WatchFolderControl, CancellingTheFirstConfigurationLeavesMonitoringOff)
 {
     window->statusBar()->clearMessage();  // the active job profile's, from the start

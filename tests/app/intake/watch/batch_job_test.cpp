@@ -473,7 +473,8 @@ TEST_F(BatchJob, CancellingWhileWritingLeavesNoOutputAndHandsTheFileBack)
     EXPECT_EQ(Tessivo::loadStampSettings().startNumber, 2) << "reserved numbers are not returned";
 
     worker.scanWatchFolder();
-    EXPECT_EQ(seen.detected.count(), 2) << "handed back without being remembered";
+    ASSERT_TRUE(runUntil([&] { return seen.detected.count() == 2; }))
+        << "handed back without being remembered";
     ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
     EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf", "scan_1bit.tif"}));
 }

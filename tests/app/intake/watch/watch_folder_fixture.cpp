@@ -1,5 +1,7 @@
 #include "tests/app/intake/watch/watch_folder_fixture.h"
 
+#include "app/intake/watch/batch_worker.h"
+
 #include "tests/support/documents/test_tiff.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
@@ -37,6 +39,13 @@ Tessivo::WatchFolderSettings WatchFolderTest::quickSettings() const
     settings.cleanBorders = false;
     settings.removePunchHoles = false;
     return settings;
+}
+
+void WatchFolderTest::watch(Tessivo::BatchWorker& worker) const
+{
+    ASSERT_TRUE(worker.configureWatchFolder(quickSettings()));
+    worker.setWatching(true);
+    worker.scanWatchFolder();
 }
 
 QString WatchFolderTest::intakeFile(const QString& name) const

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace Tessivo {
+class BatchWorker;
+}
+
 namespace TessivoTest {
 
 class WatchFolderTest : public testing::Test {
@@ -25,6 +29,9 @@ protected:
     // PDF output, no text layer, no cleanups: the quickest settings that still run every
     // step of a file.
     Tessivo::WatchFolderSettings quickSettings() const;
+
+    // Configures `worker` with quickSettings, switches watching on and makes a pass.
+    void watch(Tessivo::BatchWorker& worker) const;
 
     QString intakeFile(const QString& name) const;
     QString outputFile(const QString& name) const;

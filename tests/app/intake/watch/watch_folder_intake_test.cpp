@@ -122,7 +122,7 @@ TEST_F(WatchFolderIntake, AFileIsQueuedOnceAndAgainOnlyWhenItChanges)
                                  QFileDevice::FileModificationTime));
     file.close();
     worker.scanWatchFolder();
-    EXPECT_EQ(seen.detected.count(), 2);
+    ASSERT_TRUE(runUntil([&] { return seen.detected.count() == 2; }));
     ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
     EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf"})) << "the changed file keeps its name";
 }
@@ -303,6 +303,51 @@ TEST_F(WatchFolderIntake, TwoWorkersNeverTakeTheSameFile)
     EXPECT_EQ(outputs(), QStringList({"a0_1bit.pdf", "a1_1bit.pdf", "a2_1bit.pdf"}));
     EXPECT_EQ(QDir(secondOutput).entryList(QDir::Files, QDir::Name),
               QStringList({"b0_1bit.pdf", "b1_1bit.pdf", "b2_1bit.pdf"}));
+}
+
+TEST_F(WatchFolderIntake, AFileThatNeverBecomesWholeIsWrittenWithAWarning)
+{
+    // Taken as it is at once, instead of after a minute without change.
+    setenv("TESSIVO_WATCH_FOLDER_TEST_TIMERS_MS", "20,60,20,0", 1);
+    const std::string jpeg =
+        TessivoTest::encodeImage(TessivoTest::inkedPage(200, 260, 100), "JPEG");
+    drop("scan.jpg", jpeg.substr(0, jpeg.size() * 7 / 10));
+    drop("whole.jpg", jpeg);
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    watch(worker);
+    ASSERT_TRUE(runUntil([&] {
+        return seen.progress.count() == 2 && seen.finished.count() == seen.started.count();
+    }));
+    EXPECT_EQ(outputs(), QStringList({"scan_1bit.pdf", "whole_1bit.pdf"}));
+    const QStringList warnings = WorkerSignals::texts(seen.warnings);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(
+        QStringLiteral("scan.jpg was written as it was, but it looks cut short")))
+        << warnings.first().toStdString();
+}
+
+TEST_F(WatchFolderIntake, ANameThatIsNotUtf8IsReportedOnce)
+{
+    // Latin-1 bytes, as an older scanner or a copy from another system may write them.
+    ASSERT_TRUE(TessivoTest::write_file_bytes(intake_ / std::string("r\xe9sum\xe9.png"), page()));
+    ASSERT_TRUE(TessivoTest::write_file_bytes(intake_ / std::string("notes\xe9.txt"), "text"));
+    drop("good.png", page());
+
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    watch(worker);
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 1; }));
+    worker.scanWatchFolder();
+    worker.scanWatchFolder();
+
+    EXPECT_EQ(WorkerSignals::texts(seen.detected), QStringList({intakeFile("good.png")}));
+    const QString shown = intakeFile(QStringLiteral("r\uFFFDsum\uFFFD.png"));
+    EXPECT_EQ(WorkerSignals::texts(seen.warnings),
+              QStringList({shown + QStringLiteral(" is not processed: its name is not UTF-8 text, "
+                                                  "so the watch folder cannot open it. Rename "
+                                                  "it.")}));
 }
 
 // Probes: watch-folder workers in processes of their own, on this test's folders.

@@ -18,6 +18,7 @@ WorkerSignals::WorkerSignals(Tessivo::BatchWorker& worker)
     connect(&worker, &BatchWorker::jobFileFailed, this, &WorkerSignals::jobFileFailed);
     connect(&worker, &BatchWorker::liveThresholdComputed, this,
             &WorkerSignals::liveThresholdComputed);
+    connect(&worker, &BatchWorker::watchFolderWarning, this, &WorkerSignals::watchFolderWarning);
     connect(&worker, &BatchWorker::watchFolderFileDetected, this,
             &WorkerSignals::watchFolderFileDetected);
     connect(&worker, &BatchWorker::watchFolderStatus, this, &WorkerSignals::watchFolderStatus);

@@ -1,4 +1,4 @@
-// The eight signals of a BatchWorker, each re-emitted on the test's thread (queued from the
+// The ten signals of a BatchWorker, each re-emitted on the test's thread (queued from the
 // job threads) and recorded by a QSignalSpy, so that a test reads what the jobs sent
 // without racing them.
 #pragma once
@@ -33,6 +33,7 @@ signals:
     void jobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
     void jobFileFailed(const QString& fileName, const QString& reason);
     void liveThresholdComputed(int threshold);
+    void watchFolderWarning(const QString& message);
     void watchFolderFileDetected(const QString& filePath);
     void watchFolderStatus(const QString& message);
 
@@ -44,6 +45,7 @@ public:
     QSignalSpy finished{this, &WorkerSignals::jobFinished};
     QSignalSpy fileFailed{this, &WorkerSignals::jobFileFailed};
     QSignalSpy thresholds{this, &WorkerSignals::liveThresholdComputed};
+    QSignalSpy warnings{this, &WorkerSignals::watchFolderWarning};
     QSignalSpy detected{this, &WorkerSignals::watchFolderFileDetected};
     QSignalSpy status{this, &WorkerSignals::watchFolderStatus};
 };
