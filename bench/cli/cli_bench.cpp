@@ -12,20 +12,20 @@
 // page, and the word accuracy of the text layer (pdftotext) against the drawn text, averaged
 // over the pages that carry text.
 //
-// On the degraded office scans (bench/cli/degraded_set.h: 44 sheets, JPEG, one PDF that
+// On the degraded office scans (bench/cli/degraded_set.h: 47 sheets, JPEG, one PDF that
 // both tools read):
 //   Degraded_Default:      tessivo-cli --format pdfa --ocr --deskew (with the system OCR on
-//                          10, 44, 132 and 500 sheets: memory against page count);
+//                          10, 47, 132 and 500 sheets: memory against page count);
 //   Degraded_FullCleanup:  the same with --auto-orient --clean-borders --remove-punch-holes
 //                          --suppress-bleed;
 //   both with the system OCR and, when the runtime and the models are there
 //   (TESSIVO_ORT_DIR or TESSIVO_ORT_LIB_DIR, TESSIVO_TEST_MODELS_DIR), the neural engine
-//   (the full-cleanup job on 10, 44, 132 and 500 sheets: memory against page count);
-//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores> (on 10, 44 and
+//   (the full-cleanup job on 10, 47, 132 and 500 sheets: memory against page count);
+//   Degraded_Ocrmypdf:     ocrmypdf --output-type pdfa-2 --deskew -j <cores> (on 10, 47 and
 //                          132 sheets);
-//   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 44 and 500 sheets read
+//   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 47 and 500 sheets read
 //                          as files (memory against page count);
-//   Degraded_NoOcrPdf:     the same on 44 and 500 sheets read from the one PDF;
+//   Degraded_NoOcrPdf:     the same on 47 and 500 sheets read from the one PDF;
 //   Degraded_SkipBlank:    each blank sheet alone through --skip-blank, without and with the
 //                          cleanups: 1 when the sheet is kept, 0 when it is dropped.
 // Counters: as above, with the character error rate in per cent of the text layer
@@ -204,7 +204,7 @@ void NoOcrJob_TessivoCli(benchmark::State& state)
            set, false);
 }
 
-constexpr int kDegradedPages = 44;
+constexpr int kDegradedPages = 47;
 
 const std::vector<std::string> kDefaultJob = {"--format", "pdfa", "--ocr", "--deskew"};
 const std::vector<std::string> kCleanups = {"--auto-orient", "--clean-borders",
@@ -385,7 +385,7 @@ BENCHMARK(NoOcrJob_TessivoCli)
 
 BENCHMARK(Degraded_Default_TessivoCli)
     ->Arg(10)
-    ->Arg(44)
+    ->Arg(kDegradedPages)
     ->Arg(132)
     ->Arg(500)
     ->Unit(benchmark::kSecond)
@@ -405,7 +405,7 @@ BENCHMARK(Degraded_Ocrmypdf)
 BENCHMARK(Degraded_Default_Neural)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(Degraded_FullCleanup_Neural)
     ->Arg(10)
-    ->Arg(44)
+    ->Arg(kDegradedPages)
     ->Arg(132)
     ->Arg(500)
     ->Unit(benchmark::kSecond)
@@ -413,13 +413,13 @@ BENCHMARK(Degraded_FullCleanup_Neural)
     ->UseManualTime();
 BENCHMARK(Degraded_NoOcr_TessivoCli)
     ->Arg(10)
-    ->Arg(44)
+    ->Arg(kDegradedPages)
     ->Arg(500)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
 BENCHMARK(Degraded_NoOcrPdf_TessivoCli)
-    ->Arg(44)
+    ->Arg(kDegradedPages)
     ->Arg(500)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)

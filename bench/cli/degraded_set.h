@@ -20,7 +20,7 @@ struct DegradedFiles {
     std::vector<TessivoTest::DegradedSheet> sheets;
 };
 
-// `pages` sheets (the 44 of the set, repeated as often as needed) in a new folder under
+// `pages` sheets (the 47 of the set, repeated as often as needed) in a new folder under
 // `parent`; made once per count and kept for the process.
 const DegradedFiles& degradedFiles(const QString& parent, int pages);
 

@@ -5,6 +5,7 @@
 #include "core/imaging/binarisation/engine_dpi.h"
 #include "core/imaging/binarisation/engine_test_fault.h"
 #include "core/imaging/binarisation/gabor_filter.h"
+#include "core/imaging/binarisation/paper_floor.h"
 #include "core/imaging/binarisation/stroke_mask.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ struct Scanner::ScanState {
     int stripCount = 0;
     int rowsPerStrip = 0;
     int window = 0;
+    int block = 0;
     int dpi = 0;
     float sigma = 0;
     std::vector<std::int16_t> gaborTable;
@@ -106,6 +108,7 @@ ScanOutput Scanner::scan(GrayView page, int dpi, const ScanParameters& parameter
     state.stripCount = stripCount;
     state.rowsPerStrip = rowsPerStrip;
     state.window = window;
+    state.block = block;
     state.dpi = clampedDpi;
     state.sigma = sigma;
     if (parameters.gaborKernel.empty()) {
@@ -154,6 +157,9 @@ void Scanner::run_strip(ScanState& state, int i)
         processor.energy =
             strip_edge_energy(processor.edges, parameters.contourRebuild, processor.dpi);
         state.energies[i] = processor.energy;
+        // After the energy, so that a text page's edge threshold does not move.
+        clear_flat_windows(processor.smoothed.view(), state.block,
+                           processor.response.mutable_view(), processor.edges, processor.floorRows);
         const std::size_t ownOffset =
             static_cast<std::size_t>(page.width) * static_cast<std::size_t>(ownTop - top);
         const std::size_t ownCount =

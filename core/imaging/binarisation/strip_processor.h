@@ -52,6 +52,7 @@ public:
     ImageBuffer<std::int32_t> response;  // Gabor response of `smoothed`
     ImageBuffer<std::uint8_t> mask;      // edge map of phase 2
     ImageBuffer<std::uint8_t> rebuildScratch;
+    std::vector<std::uint8_t> floorRows;  // scratch rows of the paper floor (paper_floor.h)
     ImageBuffer<std::int32_t> smoothScratch;
     EdgePlanes edges;
     SmoothingKernel smoothing;

@@ -146,10 +146,25 @@ void bleedThrough(QImage& canvas, const DegradedSheet& sheet)
     }
 }
 
-// Light falling off towards the right edge (shading) and a fold shadow along the top.
+// How much of the light the lid's shadow along the bottom edge takes at (x, y): its edge
+// runs slanted from 0.9 inch above the bottom at the left to 1.3 inches at the right, soft
+// over a twentieth of an inch, and the band deepens from a third of its darkness there to
+// all of it at the sheet's edge.
+double bottomShadow(const DegradedSheet& sheet, int x, int y, int width, int height)
+{
+    if (sheet.bottomShadow <= 0) return 0;
+    const double edge = height - sheet.dpi * (0.9 + 0.4 * x / std::max(1, width - 1));
+    const double soft = 0.05 * sheet.dpi;
+    const double t = std::clamp((y - edge) / soft + 0.5, 0.0, 1.0);
+    const double deeper = std::clamp((y - edge) / (1.3 * sheet.dpi), 0.0, 1.0);
+    return sheet.bottomShadow / 255.0 * t * t * (3 - 2 * t) * (0.35 + 0.65 * deeper);
+}
+
+// Light falling off towards the right edge (shading), a fold shadow along the top and the
+// lid's shadow along the bottom.
 void darken(QImage& canvas, const DegradedSheet& sheet)
 {
-    if (sheet.shading <= 0 && sheet.shadow <= 0) return;
+    if (sheet.shading <= 0 && sheet.shadow <= 0 && sheet.bottomShadow <= 0) return;
     const int width = canvas.width();
     const int shadowRows = inches(1.4, sheet.dpi);
     for (int y = 0; y < canvas.height(); ++y) {
@@ -161,7 +176,8 @@ void darken(QImage& canvas, const DegradedSheet& sheet)
         }
         for (int x = 0; x < width; ++x) {
             const double side = sheet.shading * double(x) / (255.0 * std::max(1, width - 1));
-            const double keep = std::max(0.0, 1.0 - side - fold);
+            const double lid = bottomShadow(sheet, x, y, width, canvas.height());
+            const double keep = std::max(0.0, 1.0 - side - fold - lid);
             row[x] = qRgb(int(qRed(row[x]) * keep), int(qGreen(row[x]) * keep),
                           int(qBlue(row[x]) * keep));
         }
@@ -322,6 +338,16 @@ std::vector<DegradedSheet> degradedOfficeSet()
         sheet.shading = 30;
         add(sheet);
     }
+    DegradedSheet sheet = textSheet(QStringLiteral("shadow-band"), index++);
+    sheet.bottomShadow = 190;
+    sheet.skewDegrees = 0.6;  // the text ends clear of the band
+    sheet.noise = 5;
+    add(sheet);
+    sheet = textSheet(QStringLiteral("bleed-jpeg"), index++);
+    sheet.bleedThrough = true;
+    sheet.shading = 80;
+    sheet.jpegQuality = 30;
+    add(sheet);
     DegradedSheet blank;
     blank.kind = QStringLiteral("blank-noise");
     blank.paper = qRgb(244, 244, 240);
@@ -347,6 +373,15 @@ std::vector<DegradedSheet> degradedOfficeSet()
     blank.borderInches = 0.35;
     blank.noise = 3;
     blank.seed = 104;
+    add(blank);
+    blank = DegradedSheet();
+    blank.kind = QStringLiteral("blank-yellowed");
+    blank.paper = qRgb(228, 210, 158);
+    blank.bleedThrough = true;
+    blank.shading = 40;
+    blank.noise = 6;
+    blank.jpegQuality = 35;
+    blank.seed = 105;
     add(blank);
     return set;
 }

@@ -32,6 +32,7 @@ struct DegradedSheet {
     double blurPixels = 0;      // radius of the blur at 300 dpi
     int shading = 0;            // darkening towards the right edge, 0..120
     int shadow = 0;             // a fold shadow along the top edge, 0..160
+    int bottomShadow = 0;       // a dark band along the bottom edge (the lid left open), 0..220
     bool bleedThrough = false;  // the reverse side's text shows through, mirrored
     double borderInches = 0;    // dark scanner-bed bands along the left and top edges
     bool punchHoles = false;    // two binder holes in the left margin
@@ -40,9 +41,12 @@ struct DegradedSheet {
     unsigned seed = 1;
 };
 
-// The 44 sheets of the degraded set, in order: 35 upright text pages of every kind, five
-// fed turned (90, 180 or 270 degrees) and four blank sheets ("blank-noise", "blank-dust",
-// "blank-bleed", "blank-punched"). Every text sheet has a different text.
+// The 47 sheets of the degraded set, in order: 35 upright text pages of every kind, five
+// fed turned (90, 180 or 270 degrees), a page with a shadow band along its bottom edge
+// ("shadow-band"), a JPEG'd page with bleed-through and shading ("bleed-jpeg") and five
+// blank sheets ("blank-noise", "blank-dust", "blank-bleed", "blank-punched" and
+// "blank-yellowed": old yellowed paper with show-through, shading and JPEG blocks). Every
+// text sheet has a different text.
 std::vector<DegradedSheet> degradedOfficeSet();
 
 // The sheet as an RGB32 image with its DPI set, before the JPEG compression.

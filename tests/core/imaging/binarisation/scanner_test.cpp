@@ -306,11 +306,11 @@ TEST(Scanner, OutputIsPinnedForEveryVariant)
         std::uint64_t digest;
     };
     const Case cases[] = {
-        {"crisp text", crisp_text(), 4917230686561168126ull},
-        {"clean page", clean, 4917230686561168126ull},
-        {"faded receipt", faded_receipt(), 2542689723770378210ull},
-        {"bold strokes", bold, 13702305619343888879ull},
-        {"strong Gabor table", strongTable, 2542689723770378210ull},
+        {"crisp text", crisp_text(), 8749998937201087140ull},
+        {"clean page", clean, 8749998937201087140ull},
+        {"faded receipt", faded_receipt(), 1356564741907800560ull},
+        {"bold strokes", bold, 9257427886228679614ull},
+        {"strong Gabor table", strongTable, 1356564741907800560ull},
     };
     const TestPage taller = text_page(300, 500, 8);
     for (const Case& c : cases) {

@@ -1,0 +1,43 @@
+// The paper floor of the binarisation engine (phase 1, after the strip's edge energy): a
+// window of the smoothed strip whose contrast is below what any printed or written stroke
+// shows is plain paper, however the paper's grain, the scanner's noise or show-through from
+// the back vary inside it. Its centre gets no tone (Gabor response 0, the value of flat
+// paper) and no edge, so that neither the page-wide stretch of the response nor the edge
+// threshold can make ink of it.
+//
+// Notes: (1) Both the tone and the edge threshold are relative to the page's own range.
+// On a page without ink that range is the noise's, and the engine drew the noise as ink: a
+// noisy white sheet became about 5 % speckle, a yellowed sheet with show-through about 5 %.
+// (2) Text keeps its ink: every stroke pixel lies within a stroke's width of paper, so its
+// window holds the stroke's contrast. Measured on degraded scans at 150 and 300 DPI:
+// smoothed show-through and noise on blank sheets reach about 38 levels, the faintest text
+// strokes (grey ink on yellowed or shaded paper) about 55. (3) The floor is absolute, not
+// relative to the paper's brightness as Sauvola's threshold is: relative to it, yellowed and
+// shaded blank sheets with show-through kept specks. Text under a deep shadow (paper below
+// about 70) can fall under it.
+//
+// Free function over the strip processor's planes; any thread, one strip at a time.
+#pragma once
+
+#include "core/imaging/binarisation/edge_planes.h"
+#include "core/imaging/image_buffer.h"
+#include "core/imaging/image_view.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace TessivoCore {
+
+// Smallest contrast (largest minus smallest smoothed value in the window) that a window
+// needs to hold tone or edges.
+inline constexpr int kPaperContrastFloor = 46;
+
+// For every pixel of `smoothed` whose (2 x radius + 1)^2 window (clipped to the strip) has
+// a contrast below kPaperContrastFloor: response 0 and, in the planes of edges.mode, every
+// edge value 0 (mode 1: strength and code; mode 0: the four differences). `response` and
+// the edge planes must be the strip's size; nothing happens otherwise, for an empty strip or
+// a radius below 1. `rows` is scratch (kept for its capacity).
+void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> response,
+                        EdgePlanes& edges, std::vector<std::uint8_t>& rows);
+
+}  // namespace TessivoCore
