@@ -1,7 +1,9 @@
 #include "cli/run/output_clashes.h"
 
 #include "cli/run/comparable_path.h"
+#include "core/writers/output_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -71,6 +73,12 @@ bool checkOutputClashes(const CliRunSettings& settings, const QString& outputPat
                                                    "choose separate files.\n")
                                         .arg(file.option, sideFiles[j].option, sideFiles[j].path));
         }
+        const std::string refusal = TessivoCore::Export::output_replacement_refusal(
+            QFile::encodeName(file.path).toStdString());
+        if (!refusal.empty())
+            return refuse(stop, QStringLiteral("[ERROR] %1 '%2' cannot be replaced: %3; choose "
+                                               "another file.\n")
+                                    .arg(file.option, file.path, QString::fromStdString(refusal)));
     }
     return true;
 }

@@ -55,7 +55,7 @@ QString uniqueExportPath(const QString& path, const QSet<QString>& inputPaths,
     const auto taken = [&](const QString& name) {
         const QString key = comparablePath(name);
         return inputPaths.contains(key) || written.contains(key) ||
-               (avoidExisting && QFileInfo::exists(name));
+               (avoidExisting && (QFileInfo::exists(name) || QFileInfo(name).isSymLink()));
     };
     for (int n = 2; taken(candidate); ++n)
         candidate = joined(folder, base + QLatin1Char('_') + QString::number(n) + extension);

@@ -43,9 +43,9 @@ bool exportSegmentFiles(DocumentExportContext& context, const QList<int>& pageIn
 
 // The name to write `path` under: when the path is an input, "_1bit" is added to its base
 // name; then "_2", "_3", ... while the name is an input, an earlier output of the run or,
-// with `avoidExisting`, an existing file or folder. A file name without base name becomes
-// "Document". The name is added to `written` before anything is written, so a failed write
-// keeps it reserved.
+// with `avoidExisting`, an existing file, folder or symbolic link (one leading nowhere too).
+// A file name without base name becomes "Document". The name is added to `written` before
+// anything is written, so a failed write keeps it reserved.
 QString uniqueExportPath(const QString& path, const QSet<QString>& inputPaths,
                          QSet<QString>& written, bool avoidExisting);
 

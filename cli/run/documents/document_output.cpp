@@ -5,8 +5,10 @@
 #include "cli/run/documents/document_export.h"
 #include "cli/run/documents/document_grouping.h"
 #include "cli/run/documents/field_sidecars.h"
+#include "core/writers/output_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Tessivo {
@@ -81,6 +83,12 @@ DocumentOutputResult writeRunDocuments(const std::vector<CliSwappedPage>& pages,
                                              "'%1' in-place; specify a separate output file or "
                                              "folder.\n")
                                   .arg(target));
+        const std::string refusal = TessivoCore::Export::output_replacement_refusal(
+            QFile::encodeName(target).toStdString());
+        if (!refusal.empty())
+            return stopped(2, QStringLiteral("[ERROR] Refusing to replace '%1': %2; specify a "
+                                             "separate output file or folder.\n")
+                                  .arg(target, QString::fromStdString(refusal)));
         QDir().mkpath(output.absolutePath());
         const CliSegment& document = documents.front();
         const QString base =

@@ -20,8 +20,8 @@ namespace Tessivo {
 struct DocumentOutputResult {
     // Non-zero when the step ended the run with an error of its own (the message is
     // printed; no document and no sidecar was written): 1 when the output folder cannot be
-    // made, 2 when the output file's extension contradicts --format or the output file is
-    // an input.
+    // made, 2 when the output file's extension contradicts --format, the output file is an
+    // input or the output rule refuses to replace it (core/writers/output_file.h).
     int stopExitCode = 0;
     bool allWritten = true;  // every document and every requested sidecar was written
     int documentCount = 0;
@@ -31,7 +31,8 @@ struct DocumentOutputResult {
 // suffix, several documents, or --format both) writes each document as <folder>/<name>,
 // never replacing an existing file; the folder is the output's own, or its parent when the
 // output names a .pdf, .tif or .tiff file. Otherwise the one document goes to the output
-// file itself, replacing an earlier file of that name (through a temporary file).
+// file itself, replacing an earlier file of that name (through a temporary file) that the
+// output rule lets it replace (core/writers/output_file.h).
 // `outputPath` is the trimmed --output. A failed document does not stop the others; it
 // clears allWritten, and then no sidecar is written (refuseFieldSidecars). A failed
 // sidecar does not stop the other one; it clears allWritten.

@@ -4,10 +4,11 @@
 #include "core/analysis/understanding/sidecars/csv_sidecar.h"
 #include "core/analysis/understanding/sidecars/json_sidecar.h"
 #include "core/analysis/understanding/sidecars/sidecar_summary_options.h"
+#include "core/writers/output_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -17,10 +18,9 @@ namespace {
 bool writeWhole(const QString& path, const std::string& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(bytes.data(), qint64(bytes.size()));
-    return file.commit();
+    std::string error;
+    return TessivoCore::Export::write_output_file(QFile::encodeName(path).toStdString(), bytes,
+                                                  error);
 }
 
 bool writeSidecar(const QString& path, const std::string& bytes, const char* kind, int documents)

@@ -21,8 +21,9 @@ std::string document_fields_list_to_json(const std::vector<TessivoCore::Document
 // Extracts the fields of each document from its pages' recognised text (the document
 // name as source), then writes settings.jsonPath (one object for one document, else an
 // array) and settings.csvPath, each when set, through a temporary file renamed over the
-// target only when complete; a missing folder is made. Prints "  [OK] Structured JSON ->
-// <path> (<n> document[s])" or "[ERROR] Cannot write JSON export: <path>" (CSV alike).
+// target only when complete, after the programs' output rule (core/writers/output_file.h);
+// a missing folder is made. Prints "  [OK] Structured JSON -> <path> (<n> document[s])" or
+// "[ERROR] Cannot write JSON export: <path>" (CSV alike).
 // True when every requested sidecar was written.
 bool writeFieldSidecars(const std::vector<CliSegment>& documents,
                         const std::vector<CliSwappedPage>& pages, const CliRunSettings& settings);

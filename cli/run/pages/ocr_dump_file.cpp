@@ -1,6 +1,9 @@
 #include "cli/run/pages/ocr_dump_file.h"
 
+#include <QFile>
+
 #include <charconv>
+#include <string_view>
 
 namespace Tessivo {
 namespace {
@@ -24,11 +27,10 @@ OcrDumpFile::~OcrDumpFile()
 
 bool OcrDumpFile::open(const QString& path)
 {
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly)) return false;
-    file_.write(
-        "page\tsource\tengine\tms\tbitonal\ttext\tconfidence\thandwritten\tx\ty\twidth\theight\n");
-    return true;
+    return file_.open(QFile::encodeName(path).toStdString()) &&
+           file_.write(
+               "page\tsource\tengine\tms\tbitonal\ttext\tconfidence\thandwritten\tx\ty\t"
+               "width\theight\n");
 }
 
 void OcrDumpFile::close()
@@ -45,7 +47,7 @@ void OcrDumpFile::writeRows(int pageNumber, const QString& sourceFileName,
     for (const OcrWordBox& word : result.words) {
         if (!keep || keep(word)) rows += ocrDumpRow(pageNumber, sourceFileName, result, word);
     }
-    file_.write(rows);
+    file_.write(std::string_view(rows.constData(), std::size_t(rows.size())));
 }
 
 QByteArray ocrDumpRow(int pageNumber, const QString& sourceFileName, const OcrPageResult& result,

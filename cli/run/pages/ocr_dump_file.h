@@ -4,12 +4,13 @@
 // Opened by the run driver before the first page, written by the page pipeline, closed
 // at exit. Main thread. The rows go to a temporary file beside the target, which replaces
 // the target only when the dump is closed: until then an earlier file of that name (or a
-// file the name also reaches) stays as it was.
+// file the name also reaches) stays as it was. It follows the programs' output rule
+// (core/writers/output_file.h): a link at the path is replaced, never written through.
 #pragma once
 
 #include "core/recognition/qt/ocr_page_result.h"
+#include "core/writers/output_file.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <functional>
@@ -26,7 +27,7 @@ public:
 
     // Starts the dump of `path` with the header line
     // "page\tsource\tengine\tms\tbitonal\ttext\tconfidence\thandwritten\tx\ty\twidth\theight".
-    // False when no temporary file can be made beside `path`.
+    // False when the output rule refuses `path` or no temporary file can be made beside it.
     bool open(const QString& path);
 
     // Renames the temporary file over the target, which then holds everything written.
@@ -44,7 +45,7 @@ public:
                    const std::function<bool(const OcrWordBox&)>& keep);
 
 private:
-    QSaveFile file_;
+    TessivoCore::Export::OutputFile file_;
 };
 
 // The dump row of one word, "\n" included. Numbers use "." and no grouping.

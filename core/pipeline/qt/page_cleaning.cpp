@@ -5,8 +5,6 @@
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
 #include "core/recognition/qt/ocr_orientation.h"
 
-#include <QTransform>
-
 #include <cmath>
 #include <utility>
 
@@ -29,16 +27,18 @@ QImage turned(const QImage& page, int degrees)
 }  // namespace
 
 QImage cleanPage(QImage page, const TessivoCore::Pipeline::PageCleanParameters& parameters, int dpi,
-                 QImage* colour, int* scanTurns)
+                 QImage* colour, int* scanTurns, PageGeometryTrail* trail)
 {
-    int turns = 0;
+    PageGeometryTrail done;
+    done.source = page.size();
     if (scanTurns) *scanTurns = 0;
+    if (trail) *trail = done;
     if (page.isNull()) return page;
     if (parameters.borders == BorderCleanup::Crop) {
-        const QImage cropped = cleanPageBorders(page, true);
-        if (!cropped.isNull() && cropped.size() != page.size()) turns = -1;
+        QRect kept;
+        const QImage cropped = cleanPageBorders(page, true, &kept);
+        if (!cropped.isNull() && cropped.size() != page.size()) done.crop = kept;
         keepUnlessNull(page, cropped);
-        if (colour) *colour = QImage();
     } else if (parameters.borders == BorderCleanup::Whiten) {
         whitenPageBorders(page);
     }
@@ -48,22 +48,21 @@ QImage cleanPage(QImage page, const TessivoCore::Pipeline::PageCleanParameters& 
         const int turn = detectOrientationByOcr(page);
         if (turn == 90 || turn == 180 || turn == 270) {
             const QImage turnedPage = turned(page, turn);
-            if (!turnedPage.isNull() && turns >= 0) turns = turn / 90;
+            if (!turnedPage.isNull()) done.turn = turn;
             keepUnlessNull(page, turnedPage);
-            // Quarter turns of the colour plane copy the pixels exactly (no smoothing).
-            if (colour && !colour->isNull())
-                *colour = colour->transformed(QTransform().rotate(turn), Qt::FastTransformation);
         }
     }
     if (parameters.deskew) {
         double skew = 0.0;
         const QImage straightened = deskewPage(page, &skew);
         // Below the least skew the deskew leaves the pixels where they were.
-        if (!straightened.isNull() && std::abs(skew) >= TessivoCore::kMinDeskewDegrees) turns = -1;
+        if (!straightened.isNull() && std::abs(skew) >= TessivoCore::kMinDeskewDegrees)
+            done.skew = skew;
         keepUnlessNull(page, straightened);
-        if (colour) *colour = QImage();
     }
-    if (scanTurns) *scanTurns = turns;
+    if (colour) *colour = followPageGeometry(*colour, done);
+    if (scanTurns) *scanTurns = done.onlyTurned() ? done.turn / 90 : -1;
+    if (trail) *trail = done;
     return page;
 }
 

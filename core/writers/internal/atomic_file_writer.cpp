@@ -1,5 +1,7 @@
 #include "core/writers/internal/atomic_file_writer.h"
 
+#include "core/writers/output_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,6 +84,8 @@ bool AtomicFileWriter::open(const std::string& targetPath)
     if (!target.has_filename()) return fail("output path names a folder: '" + targetPath + "'");
     if (std::filesystem::is_directory(target, ec))
         return fail("output path names a folder: '" + targetPath + "'");
+    if (const std::string refusal = output_replacement_refusal(targetPath); !refusal.empty())
+        return fail("cannot replace '" + targetPath + "': " + refusal);
     targetPath_ = targetPath;
     remove_stale_parts(target.parent_path());
 

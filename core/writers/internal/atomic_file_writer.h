@@ -28,7 +28,9 @@ public:
     // new file would get. The target is not touched yet. Temporary files of that pattern
     // that writers killed mid-write left in the folder are removed first, when they are
     // regular files of this user and a day or more old.
-    // False when the path is empty, names a folder, or the folder is missing or read-only.
+    // False when the path is empty, names a folder, names what the output rule refuses to
+    // replace (output_file.h), or the folder is missing or read-only. A symbolic link at the
+    // path is replaced by commit(), never written through.
     bool open(const std::string& targetPath);
 
     // Appends `size` bytes at the end of the file.

@@ -1,6 +1,5 @@
 // Which image each geometry step changes: border cropping wins over border whitening, and
-// the colour layer of a mixed-raster page follows the page through orientation but gives
-// way to the gray page after deskew.
+// the colour layer of a mixed-raster page follows the page through orientation and deskew.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 
 #include <QImage>
@@ -69,12 +68,13 @@ protected:
     }
 };
 
-// The share of the ink in rows [top, bottom) of `page` that is red.
-double redInk(const QImage& page, double top, double bottom)
+// The share of the ink in the part [left, right) x [top, bottom) of `page` (fractions of its
+// size) that is red.
+double redInk(const QImage& page, double top, double bottom, double left = 0.0, double right = 1.0)
 {
     int ink = 0, red = 0;
     for (int y = int(top * page.height()); y < int(bottom * page.height()); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
+        for (int x = int(left * page.width()); x < int(right * page.width()); ++x) {
             const QRgb pixel = page.pixel(x, y);
             if (qGray(pixel) > 160) continue;
             ++ink;
@@ -84,7 +84,7 @@ double redInk(const QImage& page, double top, double bottom)
     return ink > 0 ? double(red) / ink : -1.0;
 }
 
-TEST_F(ColourLayer, TurnsWithThePageAndGivesWayToTheGrayPageAfterDeskew)
+TEST_F(ColourLayer, TurnsAndStraightensWithThePage)
 {
     const CommandResult oriented =
         run_cli({text("turned.png"), "-o", text("oriented.pdf"), "-f", "mrc", "--auto-orient"});
@@ -94,12 +94,13 @@ TEST_F(ColourLayer, TurnsWithThePageAndGivesWayToTheGrayPageAfterDeskew)
     EXPECT_GT(redInk(upright, 0.05, 0.45), 0.5);
     EXPECT_LT(redInk(upright, 0.55, 0.95), 0.1);
 
+    // Still fed turned: the red text stays in the right half.
     const CommandResult deskewed =
         run_cli({text("turned.png"), "-o", text("deskewed.pdf"), "-f", "mrc", "--deskew"});
     ASSERT_EQ(deskewed.exit_code, 0) << deskewed.errors;
-    const QImage gray = rendered("deskewed.pdf");
-    EXPECT_GT(redInk(gray, 0.0, 1.0), -1.0) << "no ink";
-    EXPECT_LT(redInk(gray, 0.0, 1.0), 0.01);
+    const QImage straight = rendered("deskewed.pdf");
+    EXPECT_GT(redInk(straight, 0.0, 1.0, 0.55, 0.95), 0.5);
+    EXPECT_LT(redInk(straight, 0.0, 1.0, 0.05, 0.45), 0.1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "tests/support/test_environment.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TessivoTest {
 namespace {
@@ -66,6 +68,107 @@ TEST_F(Refusals, OutputNamesThatWouldDestroyAFileEndTheRunWithExitCode2)
     }
     EXPECT_EQ(drawScanSheet(smallSheet({"Quarterly report of the board"})),
               QImage(QString::fromStdString(scan)).convertToFormat(QImage::Format_Grayscale8));
+}
+
+// Every output, the document as the sidecars and the dump, keeps one rule for what stands at
+// its path: a file the user may not write, or another user's file in a shared folder, is
+// refused before anything is written, as root too; a symbolic link is replaced, never
+// written through.
+TEST_F(Refusals, OutputsReplaceOnlyWhatTheUserMayAndNeverWriteThroughALink)
+{
+    constexpr uid_t kOtherUser = 54321;
+    const bool root = ::geteuid() == 0;
+    std::filesystem::create_directories(path("shared"));
+    ::chmod(text("shared").c_str(), 01777);
+    std::filesystem::create_directories(path("own"));
+    const auto plant = [&](const std::string& name, mode_t mode, bool otherUser) {
+        EXPECT_TRUE(write_file_bytes(path(name), "earlier")) << name;
+        EXPECT_EQ(::chmod(text(name).c_str(), mode), 0) << name;
+        if (otherUser) {
+            EXPECT_EQ(::chown(text(name).c_str(), kOtherUser, kOtherUser), 0) << name;
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* option;  // "-o" or the side file's option
+        const char* file;
+        mode_t mode;
+        bool otherUser;  // owned by another user: built only as root
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a read-only document", "-o", "own/locked.pdf", 0444, false, "the file is read-only"},
+        {"a read-only JSON file", "--export-json", "own/locked.json", 0444, false,
+         "the file is read-only"},
+        {"a read-only CSV file", "--export-csv", "own/locked.csv", 0400, false,
+         "the file is read-only"},
+        {"a read-only dump", "--ocr-dump", "own/locked.tsv", 0444, false, "the file is read-only"},
+        {"another user's document", "-o", "own/theirs.pdf", 0644, true,
+         "the file belongs to another user and is not writable by you"},
+        {"another user's document in a shared folder", "-o", "shared/theirs.pdf", 0666, true,
+         "it belongs to another user in a shared folder"},
+        {"another user's JSON file in a shared folder", "--export-json", "shared/theirs.json", 0666,
+         true, "it belongs to another user in a shared folder"},
+        {"another user's dump in a shared folder", "--ocr-dump", "shared/theirs.tsv", 0666, true,
+         "it belongs to another user in a shared folder"},
+    };
+    for (const Case& c : cases) {
+        if (c.otherUser && !root) continue;  // only root can give a file away
+        plant(c.file, c.mode, c.otherUser);
+        const bool document = std::string(c.option) == "-o";
+        std::vector<std::string> arguments{text("in/scan.png"), "-o",
+                                           document ? text(c.file) : text("out.pdf")};
+        if (!document) arguments.insert(arguments.end(), {c.option, text(c.file)});
+        const CommandResult run = run_cli(arguments);
+        EXPECT_EQ(run.exit_code, 2) << c.name;
+        const std::string expected =
+            document ? "[ERROR] Refusing to replace '" + text(c.file) + "': " + c.reason +
+                           "; specify a separate output file or folder.\n"
+                     : std::string("[ERROR] ") + c.option + " '" + text(c.file) +
+                           "' cannot be replaced: " + c.reason + "; choose another file.\n";
+        EXPECT_EQ(run.errors, expected) << c.name;
+        EXPECT_EQ(read_file_bytes(path(c.file)), "earlier") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path("out.pdf"))) << c.name;
+    }
+
+    // Links at every output's path, to files the user may write and to one that is read-only:
+    // each link is replaced by the output, and no file a link led to changes.
+    struct Link {
+        const char* option;
+        const char* name;
+        const char* target;
+        mode_t targetMode;
+    };
+    const Link links[] = {{"-o", "own/doc.pdf", "doc.txt", 0644},
+                          {"--export-json", "own/fields.json", "json.txt", 0644},
+                          {"--export-csv", "own/fields.csv", "csv.txt", 0444},
+                          {"--ocr-dump", "own/words.tsv", "dump.txt", 0644}};
+    std::vector<std::string> arguments{text("in/scan.png")};
+    for (const Link& link : links) {
+        plant(link.target, link.targetMode, false);
+        std::filesystem::create_symlink(path(link.target), path(link.name));
+        arguments.insert(arguments.end(), {link.option, text(link.name)});
+    }
+    const CommandResult run = run_cli(arguments);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    for (const Link& link : links) {
+        EXPECT_FALSE(std::filesystem::is_symlink(path(link.name))) << link.name;
+        EXPECT_GT(std::filesystem::file_size(path(link.name)), 0u) << link.name;
+        EXPECT_EQ(read_file_bytes(path(link.target)), "earlier") << link.target;
+    }
+
+    // Another user's link in a shared folder is theirs to keep.
+    if (!root) return;
+    std::filesystem::create_symlink(path("json.txt"), path("shared/link.json"));
+    ASSERT_EQ(::lchown(text("shared/link.json").c_str(), kOtherUser, kOtherUser), 0);
+    const CommandResult theirs = run_cli(
+        {text("in/scan.png"), "-o", text("out.pdf"), "--export-json", text("shared/link.json")});
+    EXPECT_EQ(theirs.exit_code, 2);
+    EXPECT_EQ(theirs.errors, "[ERROR] --export-json '" + text("shared/link.json") +
+                                 "' cannot be replaced: it belongs to another user in a shared "
+                                 "folder; choose another file.\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path("shared/link.json")));
+    EXPECT_EQ(read_file_bytes(path("json.txt")), "earlier");
 }
 
 TEST_F(Refusals, FailedWritesEndWithExitCode1AndKeepTheEarlierFile)

@@ -45,21 +45,30 @@ QImage deskewPage(const QImage& page, double* angle)
 {
     if (angle) *angle = 0.0;
     if (page.isNull()) return page;
+    double skew = 0.0;
     if (page.format() == QImage::Format_Grayscale8) {
         const TessivoCore::GrayView view = grayViewOf(page);
         if (!view.acceptable()) return {};
-        const double skew = TessivoCore::estimate_skew_degrees(view);
-        if (angle) *angle = skew;
-        // A level page comes back as it is rather than copied: one page less in memory
-        // while a page is prepared.
-        if (std::abs(skew) < TessivoCore::kMinDeskewDegrees) return page;
+        skew = TessivoCore::estimate_skew_degrees(view);
+    } else {
+        skew = TessivoCore::estimate_skew_degrees(
+            grayViewOf(page.convertToFormat(QImage::Format_Grayscale8)));
+    }
+    if (angle) *angle = skew;
+    return straightenPage(page, skew);
+}
+
+QImage straightenPage(const QImage& page, double skew)
+{
+    // A level page comes back as it is rather than copied: one page less in memory while a
+    // page is prepared.
+    if (page.isNull() || !std::isfinite(skew) || std::abs(skew) < TessivoCore::kMinDeskewDegrees)
+        return page;
+    if (page.format() == QImage::Format_Grayscale8) {
+        const TessivoCore::GrayView view = grayViewOf(page);
+        if (!view.acceptable()) return {};
         return imageFromGrayBuffer(TessivoCore::straighten_gray(view, skew));
     }
-
-    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
-    const double skew = TessivoCore::estimate_skew_degrees(grayViewOf(gray));
-    if (angle) *angle = skew;
-    if (std::abs(skew) < TessivoCore::kMinDeskewDegrees) return page;
 
     const QImage source = page.convertToFormat(QImage::Format_RGB32);
     QImage canvas(page.size(), QImage::Format_RGB32);
@@ -67,7 +76,8 @@ QImage deskewPage(const QImage& page, double* angle)
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The same turn as the gray path: the content by -skew about the page centre.
+    // The same turn as the gray kernel: the content by -skew about the page centre (the
+    // kernel's centre (w - 1) / 2 of pixel indexes is w / 2 in Qt's pixel-edge coordinates).
     painter.translate(page.width() * 0.5, page.height() * 0.5);
     painter.rotate(-skew);
     painter.translate(-page.width() * 0.5, -page.height() * 0.5);

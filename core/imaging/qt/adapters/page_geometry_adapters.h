@@ -29,6 +29,13 @@ QImage rotatePage180(const QImage& page);
 // Grayscale8; any other format comes back as RGB32 on a white canvas when it was rotated.
 QImage deskewPage(const QImage& page, double* angle = nullptr);
 
+// The page straightened by a skew already measured (deskewPage's `angle`), as deskewPage
+// straightens it: so that another plane of the same page (its colour scan) takes the very
+// turn its gray page took. Grayscale8 stays Grayscale8; any other format comes back as
+// RGB32 on a white canvas. The page itself (sharing its pixels) when the skew is below 0.15
+// degree or not finite; a null QImage when the kernel refuses a Grayscale8 page.
+QImage straightenPage(const QImage& page, double skew);
+
 // Rectangles drawn on a `width` x `height` page before a deskew by `angle` (as reported
 // by deskewPage), mapped to the straightened page: bounding boxes clipped to the page, in
 // order; invalid, empty and fully clipped rectangles are dropped. Only clips when the

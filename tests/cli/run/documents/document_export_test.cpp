@@ -16,6 +16,7 @@ TEST(UniqueExportPath, NeverTakesAnInputAnEarlierOutputOrWhereAskedAnExistingFil
     for (const char* existing : {"scan.pdf", "scan_1bit.pdf", "Invoice.pdf", "taken"})
         ASSERT_TRUE(TessivoTest::write_file_bytes(root / existing, "x"));
     std::filesystem::create_directory_symlink(root, root / "link");
+    std::filesystem::create_symlink(root / "gone.pdf", root / "dangling.pdf");
     const QSet<QString> inputs{comparablePath(q("scan.pdf")), comparablePath(q("scan_1bit.pdf")),
                                comparablePath(q("photo.PDF"))};
     struct Case {
@@ -31,6 +32,7 @@ TEST(UniqueExportPath, NeverTakesAnInputAnEarlierOutputOrWhereAskedAnExistingFil
         {"an existing file in folder output", q("Invoice.pdf"), true, q("Invoice_2.pdf")},
         {"an existing file in single-file output is replaced", q("Invoice.pdf"), false,
          q("Invoice.pdf")},
+        {"a link leading nowhere in folder output", q("dangling.pdf"), true, q("dangling_2.pdf")},
         {"no extension", q("taken"), true, q("taken_2")},
         {"no base name", q(".pdf"), false, q("Document.pdf")},
     };

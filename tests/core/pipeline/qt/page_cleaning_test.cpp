@@ -3,9 +3,11 @@
 #include "core/recognition/qt/ocr_orientation.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/scans/degraded_scan.h"
+#include "tests/support/scans/scan_sheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace Tessivo {
@@ -55,6 +57,76 @@ INSTANTIATE_TEST_SUITE_P(DegradedScans, CleanTimeOrientation,
                                          Sheet{"BordersPunchedSkewed", 28},
                                          Sheet{"MixedSkewed", 33}, Sheet{"FedTurnedRight", 35},
                                          Sheet{"FedUpsideDown", 36}, Sheet{"FedTurnedLeft", 37}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ColourCase {
+    const char* name;
+    bool crop;
+    bool deskew;
+    int scale;  // the colour plane's size is the page's divided by this
+};
+
+void PrintTo(const ColourCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ColourPlaneGeometry : public testing::TestWithParam<ColourCase> {};
+
+// A colour plane of the page, tinted blue, comes out of the clean step cut and straightened
+// as the gray page was: its red channel shows the cleaned gray page, its blue stays full.
+TEST_P(ColourPlaneGeometry, FollowsTheGrayPageThroughCropAndDeskew)
+{
+    TessivoTest::ensure_gui_application();
+    const ColourCase& c = GetParam();
+    TessivoTest::ScanSheet sheet;
+    sheet.dpi = 100;
+    sheet.heightInches = 5;
+    sheet.lines = TessivoTest::sampleTextLines(3, 10);
+    sheet.skewDegrees = 3.0;
+    sheet.borderInches = 0.5;
+    const QImage scan = TessivoTest::drawScanSheet(sheet);
+    QImage colour(scan.size(), QImage::Format_RGB32);
+    for (int y = 0; y < scan.height(); ++y)
+        for (int x = 0; x < scan.width(); ++x) {
+            const int gray = scan.constScanLine(y)[x];
+            colour.setPixel(x, y, qRgb(gray, gray, 255));
+        }
+    colour = colour.scaled(scan.size() / c.scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    TessivoCore::Pipeline::PageCleanParameters parameters;
+    parameters.borders = c.crop ? TessivoCore::Pipeline::BorderCleanup::Crop
+                                : TessivoCore::Pipeline::BorderCleanup::Keep;
+    parameters.deskew = c.deskew;
+
+    int turns = 0;
+    const QImage cleaned = cleanPage(scan, parameters, sheet.dpi, &colour, &turns);
+
+    EXPECT_EQ(turns, -1);
+    ASSERT_FALSE(colour.isNull());
+    EXPECT_LE(std::abs(colour.width() * c.scale - cleaned.width()), c.scale);
+    EXPECT_LE(std::abs(colour.height() * c.scale - cleaned.height()), c.scale);
+    const QImage seen =
+        colour.scaled(cleaned.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    qint64 differences = 0;
+    qint64 blue = 0;
+    for (int y = 0; y < cleaned.height(); ++y)
+        for (int x = 0; x < cleaned.width(); ++x) {
+            const QRgb pixel = seen.pixel(x, y);
+            differences += std::abs(qRed(pixel) - cleaned.constScanLine(y)[x]);
+            blue += qBlue(pixel);
+        }
+    const double pixels = double(cleaned.width()) * cleaned.height();
+    // Sampled at another resolution, strokes land a pixel aside; the mean still tells a
+    // plane that moved with the page from one that did not.
+    EXPECT_LT(differences / pixels, c.scale == 1 ? 2.0 : 12.0) << "the planes disagree";
+    EXPECT_GT(blue / pixels, 250.0) << "the colour was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ColourPlaneGeometry,
+                         testing::Values(ColourCase{"Cropped", true, false, 1},
+                                         ColourCase{"Deskewed", false, true, 1},
+                                         ColourCase{"CroppedAndDeskewed", true, true, 1},
+                                         ColourCase{"AtHalfTheResolution", true, true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
