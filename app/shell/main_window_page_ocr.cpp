@@ -6,6 +6,7 @@
 
 #include "app/shell/page_ocr_job.h"
 #include "app/shell/page_recognizer.h"
+#include "app/shell/page_source_name.h"
 #include "app/shell/translation/widget_retranslation.h"
 
 #include <QStatusBar>
@@ -18,7 +19,8 @@ namespace Tessivo {
 
 OcrPageResult recognizePageJob(const PageOcrJob& job)
 {
-    return recognizeWithPageEngine(job.image, job.settings, job.exclusions);
+    return recognisePageOfFile(job.page, job.settings, job.exclusions, job.place,
+                               recognizeWithPageEngine);
 }
 
 // What recognising page `index` needs, copied from the page; a job that is not needed for
@@ -32,9 +34,10 @@ PageOcrJob MainWindow::pageOcrJob(int index)
     job.swapId = page.swapId;
     job.settings = ocrSettings;
     job.settings.dpiX = page.dpi > 0 ? page.dpi : 300;
-    // The operating system's OCR reads 1-bit pages best, the neural engines the grey scan.
-    job.image =
-        job.settings.engine == 0 || page.original.isNull() ? page.bitonalImage : page.original;
+    // Both engines read the 1-bit page, as in every program: the neural recogniser loses whole
+    // lines on the grey scan to what binarisation removes (bleed-through, shadows, borders).
+    job.page = bitonalPageOfImage(page.bitonalImage, job.settings.dpiX);
+    job.place = pageOfSourceName(page.sourceName);
     job.exclusions = page.redactionRects;
     return job;
 }

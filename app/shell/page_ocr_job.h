@@ -4,25 +4,28 @@
 // lands on another page. Used by MainWindow's page OCR, OCR indexing and exports.
 #pragma once
 
+#include "core/imaging/bitonal_page.h"
+#include "core/pipeline/qt/page_recognition.h"
 #include "core/recognition/qt/ocr_page_result.h"
 #include "core/recognition/qt/ocr_settings.h"
 
-#include <QImage>
 #include <QList>
 #include <QRect>
 
 namespace Tessivo {
 
 struct PageOcrJob {
-    qint64 swapId = 0;  // the page's identity in the batch
-    QImage image;       // null: nothing to recognise
+    qint64 swapId = 0;              // the page's identity in the batch
+    TessivoCore::BitonalPage page;  // the page's 1-bit page; empty: nothing to recognise
+    PageOfFile place;               // names the page when it cannot be read
     OcrSettings settings;
     QList<QRect> exclusions;  // page pixels left unread (redactions)
 
-    bool needed() const { return !image.isNull(); }
+    bool needed() const { return page.holds_page(); }
 };
 
-// The page engine (page_recognizer.h) on the job's copies. Any thread, several at once.
+// The job's page read by the road of every program (recognisePageOfFile) with the page
+// engine (page_recognizer.h). Any thread, several at once.
 OcrPageResult recognizePageJob(const PageOcrJob& job);
 
 }  // namespace Tessivo

@@ -1,5 +1,6 @@
 #include "app/shell/page_recognizer.h"
 
+#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/recognition/qt/ocr_dispatch.h"
 
 #include <utility>
@@ -15,12 +16,12 @@ PageRecognizer& installedRecognizer()
 
 }  // namespace
 
-OcrPageResult recognizeWithPageEngine(const QImage& image, const OcrSettings& settings,
-                                      const QList<QRect>& exclusions)
+OcrPageResult recognizeWithPageEngine(const TessivoCore::BitonalPage& page,
+                                      const OcrSettings& settings, const QList<QRect>& exclusions)
 {
     const PageRecognizer& installed = installedRecognizer();
-    return installed ? installed(image, settings, exclusions)
-                     : recognizePage(image, settings, exclusions);
+    return installed ? installed(bitonalPageView(page), settings, exclusions)
+                     : recognizeBitonalPage(page, settings, exclusions);
 }
 
 PageRecognizer installPageRecognizer(PageRecognizer replacement)

@@ -5,6 +5,7 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/document_folder_files.h"
+#include "app/shell/page_source_name.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -197,10 +198,7 @@ bool MainWindow::importPage(ImportRun& run, const QImage& image, int dpi, int pa
                 .arg(fileName, QString::number(pageIndex + 1), QString::number(pageCount)),
             100 * run.fileIndex + (100 * pageIndex) / pageCount);
     }
-    const QString displayName = pageCount < 2 ? fileName
-                                              : QStringLiteral("%1 [%2/%3]")
-                                                    .arg(fileName, QString::number(pageIndex + 1),
-                                                         QString::number(pageCount));
+    const QString displayName = pageSourceName(fileName, pageIndex, pageCount);
     std::string failure;
     if (addPageImage(image, dpi, displayName, run.file.completeBaseName(), true, &failure))
         ++run.importedPages;

@@ -17,7 +17,7 @@ struct CliRunState {
     int handwrittenLines = 0;
     int conditionedPages = 0;  // 1-bit pages conditioned before neural recognition
     int piiBoxesBurned = 0;
-    bool ocrWarningShown = false;   // the run's one recognition warning was printed
+    bool ocrWarningShown = false;   // the run's one warning of a page read was printed
     bool separatorPending = false;  // a removed separator sheet waits for its first page
     QString pendingSeparatorValue;  // empty when its barcode held personal data
     qint64 batesNextNumber = 1;     // starts at --bates-start

@@ -131,7 +131,7 @@ void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPag
         const auto callback = [&](LoadedPage&& page, int pageIndex, int pageCount) {
             arrivals.pageCount = std::max(arrivals.pageCount, pageCount);
             arrivals.delivered.append(pageIndex);
-            return stream.submit(std::move(page), file);
+            return stream.submit(std::move(page), file, pageIndex + 1);
         };
         QList<RefusedPage> refused;
         int delivered = 0;

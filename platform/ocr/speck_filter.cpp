@@ -11,8 +11,7 @@ namespace TessivoCore {
 namespace {
 
 struct Scale {
-    int speck;    // largest speck side
-    int textMin;  // text-like height range
+    int textMin;  // text-like height range; a speck is below it both ways
     int textMax;
     int reach;  // how far a glyph keeps a speck
 };
@@ -23,7 +22,7 @@ Scale scale_for(Pix* page)
     const auto at = [dpi](double inches) {
         return std::max(1, static_cast<int>(std::lround(inches * dpi)));
     };
-    return {at(0.02), at(0.04), at(2.0), at(0.08)};
+    return {at(0.04), at(2.0), at(0.08)};
 }
 
 // Cells of `cell` pixels that lie within reach of a text-like component.
@@ -89,7 +88,7 @@ Pix* copy_without_isolated_specks(Pix* page, SpeckSurvey& survey)
             ++survey.textLikeParts;
             near.mark(x - scale.reach, y - scale.reach, x + w - 1 + scale.reach,
                       y + h - 1 + scale.reach);
-        } else if (w <= scale.speck && h <= scale.speck) {
+        } else if (w < scale.textMin && h < scale.textMin) {
             specks.push_back(i);
         }
     }

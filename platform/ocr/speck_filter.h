@@ -17,9 +17,12 @@ struct SpeckSurvey {
 };
 
 // Notes: (1) sizes scale with the page's resolution (300 dpi when the bitmap states none):
-// a speck fits in 0.02 inch both ways (6 pixels at 300 dpi; a full stop of 8-point print is
-// about as large, but it sits beside its word); a component is text-like when it is 0.04 to
-// 2 inches high; a speck is isolated when no text-like component lies within 0.08 inch.
+// a component is text-like when it is 0.04 to 2 inches high; a speck is lower and narrower
+// than that, below 0.04 inch both ways (11 pixels at 300 dpi; a full stop of 8-point print
+// is about 0.02 inch, but it sits beside its word), and it is isolated when no text-like
+// component lies within 0.08 inch. A noisy white sheet binarises into specks of every size
+// up to a glyph's: the larger ones alone, a thousand on an A4 sheet, kept the engine's page
+// layout busy for many seconds.
 // (2) A page with only a few isolated specks is left alone (the engine reads it quickly and
 // they may be a row of leader dots); the copy is made only past kSpeckedPageMinimum.
 inline constexpr int kSpeckedPageMinimum = 400;

@@ -25,6 +25,7 @@ struct SystemOcrPage {
     SystemOcrOutcome outcome = SystemOcrOutcome::failed;
     std::string reason;                // unavailable, failed: why, as a phrase
     std::vector<SystemOcrLine> lines;  // read: upright lines in reading order
+    bool timedOut = false;             // failed: the page ran past its reader's time limit
 };
 
 // The environment variables that decide the engine's language and data folder: a reader

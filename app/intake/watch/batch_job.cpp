@@ -13,8 +13,8 @@
 #include "core/pipeline/page_binarisation.h"
 #include "core/pipeline/qt/page_cleaning.h"
 #include "core/pipeline/qt/page_failure_text.h"
+#include "core/pipeline/qt/page_recognition.h"
 #include "core/pipeline/scan_parameter_builder.h"
-#include "core/recognition/qt/ocr_dispatch.h"
 #include "core/recognition/qt/ocr_settings.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_export_options.h"
@@ -96,6 +96,8 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     thumbnail_ = QImage();
     failure_.clear();
     storeFailure_.clear();
+    path_ = item.path;
+    unreadPages_.clear();
     bool stopped = false;
     // Whether every page the file declares arrived, in order: a file still being written
     // (or damaged) may decode only in part.
@@ -169,6 +171,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
                              .arg(QFileInfo(item.path).fileName());
     }
     result.pageCount = int(pages_.size());
+    result.unreadPages = std::exchange(unreadPages_, {});
     result.thumbnail = std::exchange(thumbnail_, QImage());
     pages_.clear();
     store_.clearSessionFiles();
@@ -219,15 +222,18 @@ bool BatchJob::processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueIte
                             .arg(QString::number(pageIndex + 1), item.path, store_.writeError());
         return false;
     }
-    bits = {};
     kept.width = width;
     kept.height = height;
     kept.dpi = dpi;
+    kept.number = pageIndex + 1;
 
     const bool textLayerNow =
         writesPdf(settings_) && settings_.ocrTextLayer && settings_.ocrEngine != 0;
     if (textLayerNow || settings_.structuredData > 0) {
-        const OcrPageResult result = recognizePage(gray, jobOcrSettings(settings_, dpi, dpiY), {});
+        const TessivoCore::BitonalPage packed =
+            TessivoCore::pack_bitonal_page(bits.data(), width, height, 128, dpi);
+        bits = {};
+        const OcrPageResult result = readPage(packed, jobOcrSettings(settings_, dpi, dpiY), kept);
         if (result.ok) {
             if (!result.words.isEmpty()) kept.words = toTextLayerWords(result.words);
             kept.ocrText = result.text.toUtf8().toStdString();
@@ -338,14 +344,22 @@ bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
         return true;
     }
     // Read the page as it is written, stamp included, so that the text layer lies over it.
-    std::vector<std::uint8_t> unpacked;
-    if (page.storage.empty()) unpacked = TessivoCore::unpack_bitonal_page(page.packed);
-    const std::uint8_t* bytes = page.storage.empty() ? unpacked.data() : page.storage.data();
-    const QImage written =
-        QImage(bytes, kept.width, kept.height, kept.width, QImage::Format_Grayscale8).copy();
-    const OcrPageResult result = recognizePage(written, jobOcrSettings(settings_, kept.dpi, 0), {});
+    TessivoCore::BitonalPage stamped;
+    if (!page.storage.empty())
+        stamped = TessivoCore::pack_bitonal_page(page.storage.data(), kept.width, kept.height, 128,
+                                                 kept.dpi);
+    const OcrPageResult result = readPage(page.storage.empty() ? page.packed : stamped,
+                                          jobOcrSettings(settings_, kept.dpi, 0), kept);
     if (result.ok && !result.words.isEmpty()) page.words = toTextLayerWords(result.words);
     return true;
+}
+
+OcrPageResult BatchJob::readPage(const TessivoCore::BitonalPage& page, const OcrSettings& settings,
+                                 const BatchSwappedPage& kept)
+{
+    OcrPageResult result = recognisePageOfFile(page, settings, {}, PageOfFile{path_, kept.number});
+    if (!result.ok && !result.warning.isEmpty()) unreadPages_.append(result.warning);
+    return result;
 }
 
 bool BatchJob::provideTiffPage(int index, TiffStreamedPage& page)

@@ -4,8 +4,8 @@
 // the writers pull the kept pages back one at a time, stamped when asked, into a PDF/A-2b
 // and/or a CCITT G4 TIFF, followed by the optional sidecars.
 //
-// Builds on the document decoder, the page pipeline's clean, binarise, 1-bit and blank steps
-// (core/pipeline), the swap store and the stamp services (core/imaging), the writers
+// Builds on the document decoder, the page pipeline's clean, binarise, 1-bit, blank and OCR
+// steps (core/pipeline), the swap store and the stamp services (core/imaging), the writers
 // (core/writers), recognition (core/recognition) and the sidecars (batch_sidecars.h).
 // Made by BatchWorker for each job and used on that job's pool thread only; it lives as
 // long as the job, so the engine's thread pool is built once per job.
@@ -19,12 +19,15 @@
 #include "core/imaging/qt/stamp/stamp_settings.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/pipeline/page_clean_parameters.h"
+#include "core/recognition/qt/ocr_page_result.h"
+#include "core/recognition/qt/ocr_settings.h"
 #include "core/writers/pdf_page_records.h"
 #include "core/writers/pdf_text_word.h"
 #include "core/writers/tiff_exporter_records.h"
 
 #include <QDateTime>
 #include <QImage>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -39,6 +42,7 @@ struct BatchSwappedPage {
     int width = 0;        // pixels
     int height = 0;
     int dpi = 0;                                          // the page's own, else the job's default
+    int number = 0;                                       // 1-based, in the intake file
     std::vector<TessivoCore::Export::PdfTextWord> words;  // text layer; empty when none
     std::string ocrText;                                  // UTF-8; empty when none
 };
@@ -80,6 +84,9 @@ struct BatchFileResult {
     // written: one sentence naming the file when it was written although it looks cut short
     // (taken as it is once it stopped changing); else empty.
     QString warning;
+    // Pages kept without their text because it could not be read: one sentence each
+    // (unreadPageText, page_recognition.h).
+    QStringList unreadPages;
 };
 
 class BatchJob {
@@ -117,6 +124,9 @@ private:
     // stamped page in `bytes` and `packed` empty. False when it cannot be read back.
     bool loadStampedPage(int index, TessivoCore::BitonalPage& packed,
                          std::vector<std::uint8_t>& bytes) const;
+    // The road of every program's OCR; a page that cannot be read joins unreadPages_.
+    OcrPageResult readPage(const TessivoCore::BitonalPage& page, const OcrSettings& settings,
+                           const BatchSwappedPage& kept);
     bool cancelled() const { return cancelRequested_.load(); }
 
     const WatchFolderSettings settings_;
@@ -135,6 +145,8 @@ private:
     QImage thumbnail_;
     QString failure_;  // the first page that could not be prepared, as BatchFileResult::failure
     QString storeFailure_;  // the page that could not be kept, naming the swap store's cause
+    QString path_;     // the intake file
+    QStringList unreadPages_;
     BatchStampContext stampContext_;
 };
 

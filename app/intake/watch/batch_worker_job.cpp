@@ -94,6 +94,7 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
         }
         if (!result.failure.isEmpty()) emit jobFileFailed(item.fileName, result.failure);
         if (written && !result.warning.isEmpty()) emit watchFolderWarning(result.warning);
+        for (const QString& unread : result.unreadPages) emit jobFileFailed(item.fileName, unread);
         finishFile(item, remember);
         // Out of flight now, so a change from here on starts a pass of its own.
         if (intakeFileSignature(item.path) != item.signature) changedMeanwhile = true;

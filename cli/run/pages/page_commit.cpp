@@ -119,9 +119,11 @@ void reportRecognition(const PreparedPage& page, const QString& inputPath,
 {
     CliRunState& state = context.state;
     const OcrPageResult& ocr = page.ocr;
-    if (!ocr.warning.isEmpty() && !state.ocrWarningShown) {
+    // A page that could not be read is named every time; an engine's other warnings (a
+    // fallback) say the same for every page and are shown once.
+    if (!ocr.warning.isEmpty() && (!ocr.ok || !state.ocrWarningShown)) {
         writeStandardError(QStringLiteral("[WARN] %1\n").arg(ocr.warning));
-        state.ocrWarningShown = true;
+        if (ocr.ok) state.ocrWarningShown = true;
     }
     reportReadingForRedaction(page, inputPath, state.pagesKept + 1);
     if (context.settings.ocrStats)

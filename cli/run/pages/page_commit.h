@@ -1,6 +1,7 @@
 // The run-facing half of tessivo-cli's page pipeline: applies one prepared page
 // (page_preparation.h) to the run, in page order. Counts blank pages, keeps the separator
-// state, prints the recognition warning and per-page OCR line, writes the --ocr-dump rows,
+// state, prints the recognition warnings (every page that could not be read, other warnings
+// once a run) and per-page OCR line, writes the --ocr-dump rows,
 // redacts personal data, stamps the Bates label, stores the page in the swap store and
 // appends its CliSwappedPage.
 //

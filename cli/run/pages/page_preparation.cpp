@@ -9,6 +9,7 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
 #include "core/pipeline/qt/page_cleaning.h"
+#include "core/pipeline/qt/page_recognition.h"
 #include "core/recognition/qt/ocr_dispatch.h"
 #include "core/recognition/qt/ocr_orientation.h"
 #include "core/recognition/qt/ocr_readability.h"
@@ -29,25 +30,6 @@ TessivoCore::BitonalPage packedBitonal(const PreparedPage& page)
     if (page.bitonal.empty() || page.width < 1 || page.height < 1) return {};
     return TessivoCore::pack_bitonal_page(page.bitonal.data(), page.width, page.height, 128,
                                           page.dpi);
-}
-
-// A grey image (below 128 is ink) packed, row by row from its scan lines.
-TessivoCore::BitonalPage packedGray(const QImage& gray, int dpi)
-{
-    const QImage plane = gray.format() == QImage::Format_Grayscale8
-                             ? gray
-                             : gray.convertToFormat(QImage::Format_Grayscale8);
-    if (plane.isNull()) return {};
-    TessivoCore::BitonalPage page;
-    page.width = plane.width();
-    page.height = plane.height();
-    page.stride = (std::int64_t{page.width} + 7) / 8;
-    page.dpi = dpi;
-    page.rows.resize(std::size_t(page.stride) * std::size_t(page.height));
-    for (int y = 0; y < page.height; ++y)
-        TessivoCore::pack_gray_to_1bit(plane.constScanLine(y), page.width, 1, 128, page.row(y),
-                                       page.stride);
-    return page;
 }
 
 // Quarter turns of the colour plane copy the pixels exactly (no smoothing).
@@ -121,15 +103,15 @@ OcrPageResult recogniseImage(const QImage& image, const PreparedPage& page, int 
     return readGuarded([&] { return recognizePage(image, ocr, {}); });
 }
 
-// Notes 1: both engines read the 1-bit page. The neural recogniser read from the gray page
-// lost whole lines to what binarisation removes (bleed-through it detects as text,
-// shadows, dark borders): 8.7 % of the characters of upright degraded scans against 0.2 %
-// from the 1-bit page, which its bitonal conditioning is made for.
+// Notes 1: both engines read the 1-bit page (page_recognition.h). The neural recogniser read
+// from the gray page lost whole lines to what binarisation removes (bleed-through it detects
+// as text, shadows, dark borders): 8.7 % of the characters of upright degraded scans against
+// 0.2 % from the 1-bit page, which its bitonal conditioning is made for.
 OcrPageResult recognise(const TessivoCore::BitonalPage& bitonalPage, const PreparedPage& page,
-                        int dpiY, const OcrSettings& runOcr)
+                        const PageRecognitionInput& input, const OcrSettings& runOcr)
 {
-    const OcrSettings ocr = settingsForPage(page, dpiY, runOcr);
-    return readGuarded([&] { return recognizeBitonalPage(bitonalPage, ocr, {}); });
+    return recognisePageOfFile(bitonalPage, settingsForPage(page, input.dpiY, runOcr), {},
+                               input.place);
 }
 
 // Notes 2: the colour layer carries whatever the 1-bit mask calls paper, so text that
@@ -167,17 +149,17 @@ TessivoCore::BitonalPage turnedBitonal(const TessivoCore::BitonalPage& bitonalPa
 {
     const QImage turned =
         turnedGray(bitonalPageView(bitonalPage).convertToFormat(QImage::Format_Grayscale8), turn);
-    return packedGray(turned, bitonalPage.dpi);
+    return bitonalPageOfImage(turned, bitonalPage.dpi);
 }
 
 // (1) of recognisePreparedPage: the page turned when it reads clearly better that way.
-void turnForReading(PreparedPage& page, int dpiY, const OcrSettings& ocr)
+void turnForReading(PreparedPage& page, const PageRecognitionInput& input, const OcrSettings& ocr)
 {
     const int turn = detectOrientationByOcr(
         bitonalPageView(page.packed).convertToFormat(QImage::Format_Grayscale8));
     if (turn != 90 && turn != 180 && turn != 270) return;
     TessivoCore::BitonalPage turned = turnedBitonal(page.packed, turn);
-    OcrPageResult reading = recognise(turned, page, dpiY, ocr);
+    OcrPageResult reading = recognise(turned, page, input, ocr);
     if (!reading.ok || !clearlyBetter(scoreOcrReadability(reading), scoreOcrReadability(page.ocr)))
         return;
     page.packed = std::move(turned);
@@ -208,13 +190,13 @@ bool readsBetterUpsideDown(const OcrPageResult& upsideDown, const OcrPageResult&
 constexpr double kReadStraightenedDegrees = 1.0;
 
 // (2) to (4) of recognisePreparedPage; returns the best score of their readings.
-int readOtherWays(PreparedPage& page, int dpiY, const PageRecognitionInput& input,
+int readOtherWays(PreparedPage& page, const PageRecognitionInput& input,
                   const PagePreparationContext& context)
 {
     const int mask = context.settings.piiMask;
     int best = 0;
     const OcrPageResult upsideDown =
-        recognise(turnedBitonal(page.packed, 180), page, dpiY, context.ocr);
+        recognise(turnedBitonal(page.packed, 180), page, input, context.ocr);
     if (upsideDown.ok) {
         const int padding = redactionPadding(upsideDown.engineUsed, page.dpi);
         const QList<QRect> found = findPiiRects(upsideDown.words, mask, padding);
@@ -227,7 +209,7 @@ int readOtherWays(PreparedPage& page, int dpiY, const PageRecognitionInput& inpu
         page.foundUpsideDown = int(found.size());
     }
     if (input.straightened.holds_page()) {
-        const OcrPageResult reading = recognise(input.straightened, page, dpiY, context.ocr);
+        const OcrPageResult reading = recognise(input.straightened, page, input, context.ocr);
         if (reading.ok) {
             const QList<QRect> found =
                 findPiiRects(reading.words, mask, redactionPadding(reading.engineUsed, page.dpi));
@@ -240,7 +222,7 @@ int readOtherWays(PreparedPage& page, int dpiY, const PageRecognitionInput& inpu
         const TessivoCore::BitonalPage inverted =
             page.readingTurn == 0 ? input.inverted
                                   : turnedBitonal(input.inverted, page.readingTurn);
-        const OcrPageResult light = recognise(inverted, page, dpiY, context.ocr);
+        const OcrPageResult light = recognise(inverted, page, input, context.ocr);
         if (light.ok) {
             page.alsoRedacted +=
                 findPiiRects(light.words, mask, redactionPadding(light.engineUsed, page.dpi));
@@ -306,11 +288,13 @@ void packPreparedPage(PreparedPage& page)
     std::vector<std::uint8_t>().swap(page.bitonal);
 }
 
-PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
+PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
+                                const PagePreparationContext& context,
                                 PageRecognitionInput& recognition)
 {
     PreparedPage out;
     recognition = PageRecognitionInput();
+    recognition.place = place;
     if (page.image.isNull()) return out;
     const CliRunSettings& settings = context.settings;
     out.dpi = page.dpi > 0 ? page.dpi : settings.dpi;
@@ -367,8 +351,8 @@ void readForRedaction(PreparedPage& page, const PageRecognitionInput& input,
         return;
     try {
         if (!context.settings.autoOrient && !readsAsText(page.ocr))
-            turnForReading(page, input.dpiY, context.ocr);
-        const int otherWays = readOtherWays(page, input.dpiY, input, context);
+            turnForReading(page, input, context.ocr);
+        const int otherWays = readOtherWays(page, input, context);
         page.unreadable = std::max(otherWays, scoreOcrReadability(page.ocr)) == 0;
     } catch (const std::exception&) {
         page.unreadable = true;
@@ -381,7 +365,7 @@ void recognisePreparedPage(PreparedPage& page, PageRecognitionInput&& recognitio
                            const PagePreparationContext& context)
 {
     const PageRecognitionInput input = std::move(recognition);
-    page.ocr = recognise(page.packed, page, input.dpiY, context.ocr);
+    page.ocr = recognise(page.packed, page, input, context.ocr);
     page.recognised = true;
     readForRedaction(page, input, context);
     // After any turn for reading, so that both readings share the page's geometry.
@@ -393,10 +377,11 @@ void recognisePreparedPage(PreparedPage& page, PageRecognitionInput&& recognitio
     }
 }
 
-PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context)
+PreparedPage preparePage(LoadedPage&& page, const PageOfFile& place,
+                         const PagePreparationContext& context)
 {
     PageRecognitionInput recognition;
-    PreparedPage out = prepareBitonalPage(std::move(page), context, recognition);
+    PreparedPage out = prepareBitonalPage(std::move(page), place, context, recognition);
     packPreparedPage(out);
     if (needsRecognition(out, context)) recognisePreparedPage(out, std::move(recognition), context);
     return out;

@@ -13,6 +13,7 @@
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/bitonal_page.h"
 #include "core/imaging/qt/decoder/loaded_page.h"
+#include "core/pipeline/qt/page_recognition.h"
 #include "core/recognition/qt/ocr_page_result.h"
 #include "core/recognition/qt/ocr_settings.h"
 
@@ -74,7 +75,8 @@ struct PreparedPage {
 
 // What recognition needs of a page beyond its 1-bit page.
 struct PageRecognitionInput {
-    int dpiY = 0;  // the decoded page's vertical DPI, 0 when as the horizontal one
+    PageOfFile place;  // the input file as listed and the page's number in it
+    int dpiY = 0;      // the decoded page's vertical DPI, 0 when as the horizontal one
     // --redact-pii without --deskew on a page skewed by 1 degree or more: the page
     // straightened by `skewDegrees` and binarised, packed; else empty.
     TessivoCore::BitonalPage straightened;
@@ -93,13 +95,15 @@ struct PageRecognitionInput {
 // redaction) is Fate::Failed with its reason; a recognition that throws counts as a failed
 // one, with the exception's text as warning.
 // Thread-safe for distinct pages: the scanner serves one page at a time.
-PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& context);
+PreparedPage preparePage(LoadedPage&& page, const PageOfFile& place,
+                         const PagePreparationContext& context);
 
 // The same in two stages, so that a page stream can bound the pages being prepared apart from
 // those being recognised. prepareBitonalPage runs the steps up to the separator test and
 // leaves in `recognition` what recognition needs besides the 1-bit page; packPreparedPage
 // hands the page over packed, and recognisePreparedPage then fills `ocr` and `recognised`,
-// reading `packed`. Both engines read the 1-bit page (recognizeBitonalPage). With --format
+// reading `packed`. Both engines read the 1-bit page (recognisePageOfFile, which names the
+// page by `place` when it cannot be read). With --format
 // mrc and --redact-pii it also fills `colourOcr` and `colourRecognised` from the colour
 // plane's ink page, with the same engine.
 // With --redact-pii, a page with ink is read more ways, so that personal data is found
@@ -114,7 +118,8 @@ PreparedPage preparePage(LoadedPage&& page, const PagePreparationContext& contex
 // not change the page's reading. Notes 1: reading upside-down text, the engine gives mirrored words
 // that score about as well as real ones, so the orientation test cannot tell 180 degrees from 0;
 // only reading both ways is safe, at the cost of a second recognition per redacted page.
-PreparedPage prepareBitonalPage(LoadedPage&& page, const PagePreparationContext& context,
+PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
+                                const PagePreparationContext& context,
                                 PageRecognitionInput& recognition);
 bool needsRecognition(const PreparedPage& page, const PagePreparationContext& context);
 void recognisePreparedPage(PreparedPage& page, PageRecognitionInput&& recognition,

@@ -14,6 +14,7 @@ namespace Tessivo {
 // then read by the committing thread only.
 struct CliPageStream::Slot {
     QString inputPath;
+    int pageNumber = 0;
     bool finished = false;
     PreparedPage page;      // a kept page waits packed (PreparedPage::packed)
     std::size_t bytes = 0;  // what it holds while it waits
@@ -35,10 +36,12 @@ std::size_t heldBytes(const PreparedPage& page)
 
 }  // namespace
 
-bool processStreamedPage(LoadedPage&& page, const QString& inputPath,
+bool processStreamedPage(LoadedPage&& page, const QString& inputPath, int pageNumber,
                          const PagePreparationContext& preparation, PageCommitContext& commit)
 {
-    return commitPreparedPage(preparePage(std::move(page), preparation), inputPath, commit);
+    return commitPreparedPage(
+        preparePage(std::move(page), PageOfFile{inputPath, pageNumber}, preparation), inputPath,
+        commit);
 }
 
 int availableCpuCount()
@@ -77,10 +80,10 @@ CliPageStream::~CliPageStream()
     pool_.reset();
 }
 
-bool CliPageStream::submit(LoadedPage&& page, const QString& inputPath)
+bool CliPageStream::submit(LoadedPage&& page, const QString& inputPath, int pageNumber)
 {
     if (stopped_ || commit_.state.stopRequested) return false;
-    if (!pool_) return prepareInline(std::move(page), inputPath);
+    if (!pool_) return prepareInline(std::move(page), inputPath, pageNumber);
     std::unique_lock lock(mutex_);
     for (;;) {
         if (!commitFinishedOrDrop(lock)) return false;
@@ -91,6 +94,7 @@ bool CliPageStream::submit(LoadedPage&& page, const QString& inputPath)
     }
     auto slot = std::make_shared<Slot>();
     slot->inputPath = inputPath;
+    slot->pageNumber = pageNumber;
     inFlight_.push_back(slot);
     ++working_;
     ++preparing_;
@@ -120,7 +124,9 @@ void CliPageStream::work(const std::shared_ptr<Slot>& slot, LoadedPage loaded)
     try {
         if (!droppingNow()) {
             PageRecognitionInput recognition;
-            page = prepareBitonalPage(std::move(loaded), preparation_, recognition);
+            page =
+                prepareBitonalPage(std::move(loaded), PageOfFile{slot->inputPath, slot->pageNumber},
+                                   preparation_, recognition);
             packPreparedPage(page);
             leavePreparation();
             if (needsRecognition(page, preparation_) && !droppingNow())
@@ -143,9 +149,9 @@ void CliPageStream::work(const std::shared_ptr<Slot>& slot, LoadedPage loaded)
     changed_.notify_all();
 }
 
-bool CliPageStream::prepareInline(LoadedPage&& page, const QString& inputPath)
+bool CliPageStream::prepareInline(LoadedPage&& page, const QString& inputPath, int pageNumber)
 {
-    stopped_ = !processStreamedPage(std::move(page), inputPath, preparation_, commit_);
+    stopped_ = !processStreamedPage(std::move(page), inputPath, pageNumber, preparation_, commit_);
     return !stopped_;
 }
 

@@ -30,9 +30,9 @@
 
 namespace Tessivo {
 
-// One page of `inputPath`, prepared and committed on the caller's thread: the page road
-// without concurrency. False when the run must stop.
-bool processStreamedPage(LoadedPage&& page, const QString& inputPath,
+// Page `pageNumber` (1-based) of `inputPath`, prepared and committed on the caller's thread:
+// the page road without concurrency. False when the run must stop.
+bool processStreamedPage(LoadedPage&& page, const QString& inputPath, int pageNumber,
                          const PagePreparationContext& preparation, PageCommitContext& commit);
 
 // The number of CPUs this process may run on (its affinity mask), at least 1.
@@ -69,11 +69,12 @@ public:
     CliPageStream(const CliPageStream&) = delete;
     CliPageStream& operator=(const CliPageStream&) = delete;
 
-    // Takes one page decoded from `inputPath`, once a worker and a preparation slot are free
+    // Takes page `pageNumber` (1-based) decoded from `inputPath`, once a worker and a
+    // preparation slot are free
     // and the finished pages fit their bytes; commits, in order, the pages finished in the
     // meantime. False once a commit has stopped the run; pages still in flight are then
     // dropped and later pages refused.
-    bool submit(LoadedPage&& page, const QString& inputPath);
+    bool submit(LoadedPage&& page, const QString& inputPath, int pageNumber);
 
     // Commits every page in flight, in order. False when the run stopped.
     bool drain();
@@ -93,7 +94,7 @@ private:
     bool commit(Slot& slot);
     void dropInFlight();
 
-    bool prepareInline(LoadedPage&& page, const QString& inputPath);
+    bool prepareInline(LoadedPage&& page, const QString& inputPath, int pageNumber);
 
     const PagePreparationContext& preparation_;
     PageCommitContext& commit_;

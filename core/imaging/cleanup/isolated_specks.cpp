@@ -62,7 +62,7 @@ IsolatedSpecks remove_isolated_specks(std::vector<std::uint8_t>& page, int width
     const auto at = [resolution](double inches) {
         return std::max(1, static_cast<int>(std::lround(inches * resolution)));
     };
-    const int speck = at(0.02), textMin = at(0.04), textMax = at(2.0), reach = at(0.08);
+    const int textMin = at(0.04), textMax = at(2.0), reach = at(0.08);
 
     std::vector<std::uint32_t> pixels;
     const std::vector<Component> components = ink_components(page, width, height, pixels);
@@ -85,7 +85,7 @@ IsolatedSpecks remove_isolated_specks(std::vector<std::uint8_t>& page, int width
     }
     std::vector<const Component*> isolated;
     for (const Component& c : components) {
-        if (c.right - c.left + 1 > speck || c.bottom - c.top + 1 > speck) continue;
+        if (c.right - c.left + 1 >= textMin || c.bottom - c.top + 1 >= textMin) continue;
         bool near = false;
         cells(c.left, c.top, c.right, c.bottom, [&near](std::uint8_t& mark) { near |= mark != 0; });
         if (!near) isolated.push_back(&c);

@@ -3,7 +3,8 @@
 // exclusion rectangles, transcript and timings.
 //
 // Called by the desktop program's page OCR, search indexing, summaries and exports, the
-// watch-folder worker and the command line. Builds on windows_ocr.h and
+// watch-folder worker and the command line, all through the page OCR road of the pipeline
+// (core/pipeline/qt/page_recognition.h). Builds on windows_ocr.h and
 // neural_icr_engine_cache.h.
 #pragma once
 

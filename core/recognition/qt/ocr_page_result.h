@@ -32,6 +32,8 @@ struct OcrPageResult {
     QString engineName;       // "Windows OCR", "Neural ICR" or "Neural ICR (<device>)"
     QString warning;          // why an engine was not used, failed or found no engine
     double elapsedMs = 0.0;   // wall clock of the whole recognition call
+    // The operating system's OCR gave up on the page at its time limit (ok false).
+    bool timedOut = false;
     // Neural recogniser only:
     bool bitonalConditioned = false;
     int handwritingTried = 0;

@@ -125,9 +125,10 @@ OcrPageResult recognizeWithWindowsOcr(const QImage& image, const QList<QRect>& e
     const QString reason = QString::fromStdString(page.reason);
     if (page.outcome == SystemOcrOutcome::unavailable)
         result.warning = QStringLiteral("Windows OCR unavailable: %1").arg(reason);
-    else if (page.outcome == SystemOcrOutcome::failed)
+    else if (page.outcome == SystemOcrOutcome::failed) {
         result.warning = failure(reason);
-    else
+        result.timedOut = page.timedOut;
+    } else
         collectWords(page.lines, sx, sy, exclusions, result);
     return result;
 }

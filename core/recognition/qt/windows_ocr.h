@@ -29,13 +29,13 @@ inline constexpr std::chrono::milliseconds kWindowsOcrPageLimit = std::chrono::m
 // overlaps one of `exclusions` (pixels of `image`) are dropped, and so is a line left
 // without words. Every word has confidence -1 and handwritten false.
 //
-// Fills only `words`, `text`, `ok` and `warning`: ok is true when the service ran to the
-// end, also on a blank page (no words, empty text). A null image or one narrower or lower
-// than 16 pixels gives the empty result without a warning. Otherwise a call that finds no
-// installed OCR language, or fails, gives ok false and a warning that says so
+// Fills only `words`, `text`, `ok`, `warning` and `timedOut`: ok is true when the service ran to
+// the end, also on a blank page (no words, empty text). A null image or one narrower or lower than
+// 16 pixels gives the empty result without a warning. Otherwise a call that finds no installed OCR
+// language, or fails, gives ok false and a warning that says so
 // ("Windows OCR unavailable: <why>", "Windows OCR failed: <why>"); a page not read within
 // `limit` fails with "Windows OCR failed: the page took longer than the <limit> s time
-// limit".
+// limit" and timedOut set.
 //
 // The service runs in an OCR worker process borrowed from the process's pool
 // (system_ocr_worker_pool.h) for the call; it is killed when the limit passes and started

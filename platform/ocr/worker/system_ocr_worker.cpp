@@ -141,9 +141,13 @@ SystemOcrPage SystemOcrWorker::recognize(const unsigned char* bmp, std::size_t s
     SystemOcrPage page;
     if (io == FrameResult::done && decode_reply(reply, page)) return page;
     switch (io) {
-        case FrameResult::timed_out:
+        case FrameResult::timed_out: {
             stop();
-            return failed("the page took longer than the " + seconds(limit) + " s time limit");
+            SystemOcrPage late =
+                failed("the page took longer than the " + seconds(limit) + " s time limit");
+            late.timedOut = true;
+            return late;
+        }
         case FrameResult::closed:
             return failed("the OCR worker stopped unexpectedly" + describe_end(stop()));
         case FrameResult::done:

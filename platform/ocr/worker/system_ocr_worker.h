@@ -34,9 +34,10 @@ public:
     // Reads the BMP file of `size` bytes at `bmp` as read_system_ocr_page would in this
     // process with its current environment, and gives the same record. When no reply has
     // come `limit` after the call began, the child is killed and the page fails with the
-    // reason "the page took longer than the <limit> s time limit". A child that cannot be
-    // started, dies or answers with garbage fails the page with a reason saying so and is
-    // replaced at the next page. One thread at a time; blocks until the reply or the limit.
+    // reason "the page took longer than the <limit> s time limit" and timedOut set. A child
+    // that cannot be started, dies or answers with garbage fails the page with a reason
+    // saying so and is replaced at the next page. One thread at a time; blocks until the
+    // reply or the limit.
     SystemOcrPage recognize(const unsigned char* bmp, std::size_t size,
                             std::chrono::milliseconds limit);
 

@@ -30,6 +30,7 @@ BatchPage tonedPage(qint64 swapId, int tone)
 {
     BatchPage page;
     page.swapId = swapId;
+    page.sourceName = QStringLiteral("scan.pdf [%1/3]").arg(swapId);
     page.original = QImage(24, 16, QImage::Format_Grayscale8);
     page.original.fill(QColor(tone, tone, tone));
     page.bitonal.assign(24 * 16, 0);
@@ -81,9 +82,9 @@ TEST_F(PageOcr, GivesEachEngineItsImageAndTheDpiAndKeepsAValidResult)
     };
     const Row rows[] = {
         {"operating system OCR reads the 1-bit page", 0, 200, QStringLiteral("tone0@200")},
-        {"neural engine reads the grey original", 1, 300, QStringLiteral("tone40@300")},
-        {"automatic engine reads the grey original", 2, 600, QStringLiteral("tone40@600")},
-        {"a page without dpi is read at 300", 1, 0, QStringLiteral("tone40@300")},
+        {"neural engine reads the 1-bit page too", 1, 300, QStringLiteral("tone0@300")},
+        {"automatic engine reads the 1-bit page too", 2, 600, QStringLiteral("tone0@600")},
+        {"a page without dpi is read at 300", 1, 0, QStringLiteral("tone0@300")},
     };
     std::atomic<int> calls{0};
     EngineScope engine(
@@ -110,7 +111,7 @@ TEST_F(PageOcr, GivesEachEngineItsImageAndTheDpiAndKeepsAValidResult)
     }
 }
 
-TEST_F(PageOcr, AFailedRecognitionStaysInvalidAndShowsItsWarning)
+TEST_F(PageOcr, AFailedRecognitionStaysInvalidAndShowsItsWarningNamingThePage)
 {
     EngineScope engine([](const QImage&, const Tessivo::OcrSettings&, const QList<QRect>&) {
         OcrPageResult result;
@@ -120,7 +121,8 @@ TEST_F(PageOcr, AFailedRecognitionStaysInvalidAndShowsItsWarning)
     Access::ensurePageOcr(*window, 1);
     EXPECT_FALSE(pages()[1].ocrValid);
     EXPECT_EQ(window->statusBar()->currentMessage(),
-              QStringLiteral("Neural ICR unavailable: no models"));
+              QStringLiteral("Page 2 of 'scan.pdf' could not be read: Neural ICR unavailable: no "
+                             "models."));
 }
 
 // The engine, on the window's task (here for the copy-text command), waits until the GUI
@@ -172,7 +174,7 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
         if (recognised) {
             EXPECT_TRUE(recognised->ocrValid);
             ASSERT_EQ(recognised->ocrWords.size(), 1);
-            EXPECT_EQ(recognised->ocrWords[0].text, QStringLiteral("tone40@300"));
+            EXPECT_EQ(recognised->ocrWords[0].text, QStringLiteral("tone0@300"));
         }
         for (const BatchPage& other : pages()) {
             if (other.swapId == 1) continue;

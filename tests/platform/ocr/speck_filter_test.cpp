@@ -122,9 +122,9 @@ TEST(SpeckFilter, ANoisyWhiteSheetHasNothingLeftToRead)
 }
 
 // Drawn at 300 dpi: 1 marks ink. Word-sized blocks with a full stop and an i-dot beside
-// them, and specks in the open paper.
+// them, and specks of `side` x `height` pixels in the open paper.
 struct SpeckPage {
-    explicit SpeckPage(int specks) : pix(pixCreate(1200, 1600, 1))
+    explicit SpeckPage(int specks, int side = 2, int height = 2) : pix(pixCreate(1200, 1600, 1))
     {
         pixSetResolution(pix, 300, 300);
         for (int word = 0; word < 10; ++word) {
@@ -135,8 +135,8 @@ struct SpeckPage {
             pixSetPixel(pix, x + 10, y - 6, 1);  // an i-dot above it
         }
         for (int i = 0; i < specks; ++i)
-            pixRasterop(pix, 40 + (i % 100) * 11, 400 + (i / 100) * 11, 2, 2, PIX_SET, nullptr, 0,
-                        0);
+            pixRasterop(pix, 40 + (i % 70) * 16, 400 + (i / 70) * 16, side, height, PIX_SET,
+                        nullptr, 0, 0);
     }
     ~SpeckPage() { pixDestroy(&pix); }
     int inkAt(int x, int y) const
@@ -153,15 +153,18 @@ TEST(SpeckFilter, RemovesOnlySpecksAwayFromGlyphsAndOnlyOnSpeckedPages)
     struct Case {
         const char* name;
         int specks;
+        int side, height;
         bool copied;
     };
     const Case cases[] = {
-        {"a few specks stay", kSpeckedPageMinimum, false},
-        {"many specks go", kSpeckedPageMinimum + 1, true},
+        {"a few specks stay", kSpeckedPageMinimum, 2, 2, false},
+        {"many specks go", kSpeckedPageMinimum + 1, 2, 2, true},
+        {"blobs below a glyph's height go too", kSpeckedPageMinimum + 1, 11, 11, true},
+        {"dashes as wide as a glyph is high stay", kSpeckedPageMinimum + 1, 12, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SpeckPage page(c.specks);
+        SpeckPage page(c.specks, c.side, c.height);
         SpeckSurvey survey;
         Pix* copy = copy_without_isolated_specks(page.pix, survey);
         EXPECT_EQ(survey.textLikeParts, 10);

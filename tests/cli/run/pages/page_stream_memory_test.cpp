@@ -46,7 +46,8 @@ std::uint64_t streamingPeak(int count, const CliRunSettings& settings, int worke
         TessivoTest::StreamTestRun run(settings);
         CliPageStream stream(run.preparation, run.commit, workers);
         for (int i = 0; i < count; ++i)
-            EXPECT_TRUE(stream.submit(drawnPage(i, settings.mrc), QStringLiteral("page.png")));
+            EXPECT_TRUE(
+                stream.submit(drawnPage(i, settings.mrc), QStringLiteral("page.png"), i + 1));
         EXPECT_TRUE(stream.drain());
         EXPECT_EQ(run.state.pagesKept, count);
     }

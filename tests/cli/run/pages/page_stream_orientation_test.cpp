@@ -79,7 +79,7 @@ TEST(PageStreamOrientation, NeuralRunsReadOrientationOnThreeWorkersInEight)
     {
         CliPageStream stream(run.preparation, run.commit, workers);
         for (const int turn : turns)
-            ASSERT_TRUE(stream.submit(fedTurned(turn), QStringLiteral("page.png")));
+            ASSERT_TRUE(stream.submit(fedTurned(turn), QStringLiteral("page.png"), 1));
         ASSERT_TRUE(stream.drain());
         // The stream's threads still live, and so do the children they shared.
         EXPECT_GE(workerChildren(), 1);

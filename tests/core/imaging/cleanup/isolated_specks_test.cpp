@@ -24,8 +24,8 @@ struct Page {
 };
 
 // At 300 dpi: ten word-sized blocks 30 px high, each with a full stop beside it and an
-// i-dot above it, and `specks` 2 x 2 specks in the open paper below them.
-Page speckedPage(int specks)
+// i-dot above it, and `specks` specks of `side` x `height` in the open paper below them.
+Page speckedPage(int specks, int side = 2, int height = 2)
 {
     Page page;
     for (int word = 0; word < 10; ++word) {
@@ -34,7 +34,8 @@ Page speckedPage(int specks)
         page.ink(x + 64, y + 27, 2, 2);
         page.ink(x + 10, y - 6, 1, 1);
     }
-    for (int i = 0; i < specks; ++i) page.ink(40 + (i % 100) * 11, 400 + (i / 100) * 11, 2, 2);
+    for (int i = 0; i < specks; ++i)
+        page.ink(40 + (i % 70) * 16, 400 + (i / 70) * 16, side, height);
     return page;
 }
 
@@ -43,15 +44,19 @@ TEST(IsolatedSpecks, GoOnlyFromSpeckedPagesAndNeverFromBesideAGlyph)
     struct Case {
         const char* name;
         int specks;
+        int side, height;
         int removed;
     };
+    constexpr int kMany = kIsolatedSpecksWorthRemoving + 1;
     const Case cases[] = {
-        {"a few specks stay", kIsolatedSpecksWorthRemoving, 0},
-        {"many specks go", kIsolatedSpecksWorthRemoving + 1, kIsolatedSpecksWorthRemoving + 1},
+        {"a few specks stay", kIsolatedSpecksWorthRemoving, 2, 2, 0},
+        {"many specks go", kMany, 2, 2, kMany},
+        {"blobs below a glyph's height go too", kMany, 11, 11, kMany},
+        {"dashes as wide as a glyph is high stay", kMany, 12, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Page page = speckedPage(c.specks);
+        Page page = speckedPage(c.specks, c.side, c.height);
         const std::vector<std::uint8_t> before = page.bytes;
         const IsolatedSpecks result = remove_isolated_specks(page.bytes, kWidth, kHeight, 300);
         EXPECT_EQ(result.textLikeParts, 10);

@@ -257,7 +257,9 @@ TEST(WindowsOcr, APageOverItsTimeLimitFailsAndTheNextPageIsRead)
     EXPECT_TRUE(late.words.isEmpty());
     EXPECT_EQ(late.warning.toStdString(),
               "Windows OCR failed: the page took longer than the 0.5 s time limit");
+    EXPECT_TRUE(late.timedOut);
     EXPECT_TRUE(next.ok) << next.warning.toStdString();
+    EXPECT_FALSE(next.timedOut);
     EXPECT_EQ(next.text, QStringLiteral("Hello world"));
     EXPECT_TRUE(next.warning.isEmpty());
 }
