@@ -1,11 +1,16 @@
 #include "app/intake/twain_controller.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <utility>
 
 #include "app/intake/simulated_scan_page.h"
 
@@ -22,16 +27,31 @@ QSettings settingsStore()
 
 enum class SourceKind { simulated, bridge, wia, nativeTwain };
 
+// The lister beside the running program when there is one there, else the one of the build
+// this program comes from.
+QString listerProgram()
+{
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tessivo-scanner-lister");
+    return QFileInfo(beside).isExecutable() ? beside
+                                            : QStringLiteral(TESSIVO_SCANNER_LISTER_BUILD_PATH);
+}
+
 }  // namespace
 
 TwainController::TwainController(QObject* parent) : QObject(parent)
 {
-    listingThread_.setMaxThreadCount(1);
-    connect(&backgroundListingWatcher_, &QFutureWatcherBase::finished, this,
-            &TwainController::finishBackgroundListing);
 }
 
-TwainController::~TwainController() = default;
+// The lister leads a process group of its own: killing the group also ends a bridge program
+// it started, which would otherwise list on for seconds after the program is gone.
+TwainController::~TwainController()
+{
+    if (!lister_ || lister_->processId() <= 0) return;
+    lister_->disconnect(this);
+    ::kill(-static_cast<pid_t>(lister_->processId()), SIGKILL);
+    lister_->waitForFinished(1000);
+}
 
 bool TwainController::initialize(WId parentWindow)
 {
@@ -39,7 +59,8 @@ bool TwainController::initialize(WId parentWindow)
     // A list that is still coming would otherwise replace this newer one when it arrives.
     finishBackgroundListing();
     parentWindow_ = parentWindow;
-    applyListing(listSources(parentWindow));
+    startLister(false);
+    applyListing(takeListerOutput());
     emit scannerStatusChanged(QStringLiteral("Ready (%1)").arg(selectedSource_));
     return true;
 }
@@ -49,35 +70,57 @@ void TwainController::listSourcesInBackground(WId parentWindow)
     if (busy_ || listing_) return;
     parentWindow_ = parentWindow;
     listing_ = true;
-    backgroundListing_ =
-        QtConcurrent::run(&listingThread_, &TwainController::listSources, parentWindow);
-    backgroundListingWatcher_.setFuture(backgroundListing_);
+    startLister(true);
+}
+
+void TwainController::startLister(bool inBackground)
+{
+    lister_ = new QProcess(this);
+    lister_->setProgram(listerProgram());
+    lister_->setArguments({QString::number(parentWindow_), bridgeProgram()});
+    lister_->setStandardInputFile(QProcess::nullDevice());
+    lister_->setStandardErrorFile(QProcess::nullDevice());
+    lister_->setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (inBackground) {
+        connect(lister_, &QProcess::finished, this, &TwainController::finishBackgroundListing);
+        // Queued: a failed start is reported from inside start().
+        connect(
+            lister_, &QProcess::errorOccurred, this,
+            [this](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart) finishBackgroundListing();
+            },
+            Qt::QueuedConnection);
+    }
+    lister_->start(QIODevice::ReadOnly);
+}
+
+ScannerSourceListing TwainController::takeListerOutput()
+{
+    QProcess* lister = std::exchange(lister_, nullptr);
+    // Its signals would take the listing a second time while it is waited for here.
+    lister->disconnect(this);
+    if (lister->state() != QProcess::NotRunning) lister->waitForFinished(-1);
+    ScannerSourceListing listing;
+    if (lister->error() == QProcess::FailedToStart ||
+        lister->exitStatus() != QProcess::NormalExit || lister->exitCode() != 0 ||
+        !decodeScannerSourceListing(lister->readAllStandardOutput(), listing))
+        listing = {};
+    // Called from the lister's own signal: it is deleted once that returns.
+    lister->deleteLater();
+    listing.sourceNames.append(kVirtualFeederEntry);
+    listing.sourceNames.append(kVirtualFlatbedEntry);
+    return listing;
 }
 
 void TwainController::finishBackgroundListing()
 {
     if (!listing_) return;
     listing_ = false;
-    applyListing(backgroundListing_.result());
+    applyListing(takeListerOutput());
     emit sourcesListed();
 }
 
-TwainController::SourceListing TwainController::listSources(WId parentWindow)
-{
-    // The scanner services hold one session per process (SANE's state is global), and two
-    // windows may list at once.
-    static QMutex oneListingAtATime;
-    const QMutexLocker lock(&oneListingAtATime);
-    SourceListing listing;
-    enumerateNativeTwainSources(listing, parentWindow);
-    enumerateBridgeSources(listing);
-    enumerateWiaDevices(listing);
-    listing.sourceNames.append(kVirtualFeederEntry);
-    listing.sourceNames.append(kVirtualFlatbedEntry);
-    return listing;
-}
-
-void TwainController::applyListing(SourceListing listing)
+void TwainController::applyListing(ScannerSourceListing listing)
 {
     sourceNames_ = std::move(listing.sourceNames);
     nativeTwainSources_ = std::move(listing.nativeTwainSources);
@@ -89,6 +132,15 @@ void TwainController::applyListing(SourceListing listing)
                               ? remembered
                               : sourceNames_.first();
     }
+}
+
+ScannerSourceListing TwainController::listSources(WId parentWindow, const QString& bridge)
+{
+    ScannerSourceListing listing;
+    enumerateNativeTwainSources(listing, parentWindow);
+    enumerateBridgeSources(listing, bridge);
+    enumerateWiaDevices(listing);
+    return listing;
 }
 
 bool TwainController::selectScanner(const QString& entry)
@@ -159,14 +211,6 @@ bool TwainController::startScan(const ScannerConfig& config)
         if (!completed && self) busy_ = false;
     });
     return true;
-}
-
-void TwainController::SourceListing::add(QHash<QString, QString>& kind, const QString& entry,
-                                         const QString& target)
-{
-    if (kind.contains(entry)) return;
-    kind.insert(entry, target);
-    sourceNames.append(entry);
 }
 
 bool TwainController::failScan(const QString& message)

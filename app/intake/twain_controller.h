@@ -4,12 +4,14 @@
 // settings store ("scanner/lastSelected") and runs one acquisition at a time, handing
 // every page to its owner through pageScanned.
 //
-// Everything happens on the GUI thread, except the listing that listSourcesInBackground
-// runs on a worker thread of its own. Acquisitions that wait for a scanner keep the
-// event loop turning (a nested loop for the bridge, a wait loop for in-process TWAIN,
-// event processing between pages for WIA), so the owner may receive pages, and may even
-// delete the controller, while a scan runs: the acquisition then releases what it holds
-// and returns without another signal.
+// Everything happens on the GUI thread, except the listing, which runs in a child process
+// (the program "tessivo-scanner-lister" beside the running program, else the one of this
+// build): SANE cannot cancel a listing that probes its network backends for seconds, but
+// a child can be left behind, so neither the window nor the program's exit waits for it.
+// Acquisitions that wait for a scanner keep the event loop turning (a nested loop for the
+// bridge, a wait loop for in-process TWAIN, event processing between pages for WIA), so the
+// owner may receive pages, and may even delete the controller, while a scan runs: the
+// acquisition then releases what it holds and returns without another signal.
 //
 // Every acquisition ends the same way: its pages as they arrive, then busy cleared, then
 // oneBitScanDetected when 1-bit pages came, then exactly one of scanCompleted or
@@ -18,23 +20,24 @@
 // Native TWAIN loads the data source manager into this process (platform/twain: the
 // libraries TESSIVO_TWAIN2_DSM, else TESSIVO_TWAIN1_DSM, name); WIA runs on SANE
 // (platform/wia). The bridge program is "TessivoTwain32" in the folder of the running
-// program; it inherits the environment, so the same two manager names reach it.
+// program (the lister is told where that is); it inherits the environment, so the same two
+// manager names reach it.
 // Tests may shorten the deadlines with TESSIVO_TWAIN_TEST_DEADLINE_MS (the in-process
 // wait for the first transfer) and
 // TESSIVO_BRIDGE_CLIENT_TEST_DEADLINES_MS="<listing>,<watchdog with dialog>,<without>".
 #pragma once
 
 #include <QtGui/qwindowdefs.h>
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include "app/intake/scanner_config.h"
+#include "app/intake/scanner_source_listing.h"
+
+class QProcess;
 
 namespace Tessivo {
 
@@ -45,25 +48,26 @@ public:
     // Empty: no sources, no selection, not busy, parent window 0. Until initialize runs,
     // startScan scans from the virtual feeder.
     explicit TwainController(QObject* parent = nullptr);
-    // Frees the members only, after waiting for a background listing still running (up to
-    // 8 s when the bridge program hangs). A running acquisition notices that the
-    // controller is gone, ends its child process or scanner session and emits nothing more.
+    // Frees the members only; a listing still running is killed, not waited for. A running
+    // acquisition notices that the controller is gone, ends its child process or scanner
+    // session and emits nothing more.
     ~TwainController() override;
 
     // Lists every source (native TWAIN, the bridge's sources, WIA, then the two virtual
     // ones), keeps the selection when it is listed again, else restores the remembered
     // one, else selects the first entry, and reports "Ready (%1)". `parentWindow` is
-    // stored and handed to the scanner managers as it is, never dereferenced. Blocks for
-    // up to 8 s when the bridge program hangs. False, changing nothing, while busy.
+    // stored and handed to the scanner managers as it is, never dereferenced. Blocks until
+    // the lister ends (up to 8 s when the bridge program hangs, as long as SANE takes);
+    // refreshes on behalf of the user go through listSourcesInBackground. False, changing
+    // nothing, while busy.
     bool initialize(WId parentWindow);
 
-    // The same listing on a worker thread, so that the caller goes on at once: the list is
-    // applied on the GUI thread when it arrives (selection as in initialize, no status
-    // text), then sourcesListed is emitted. `parentWindow` is stored at once. Listings of
-    // all controllers run one at a time (the scanner services allow one session per
-    // process). Until the list arrives sourceNames is what it was; initialize and startScan
-    // wait for it first, so that a scan uses the remembered scanner. Nothing while busy or
-    // while a background listing runs.
+    // The same listing, but the caller goes on at once: the list is applied on the GUI
+    // thread when the lister ends (selection as in initialize, no status text), then
+    // sourcesListed is emitted. `parentWindow` is stored at once. Until the list arrives
+    // sourceNames is what it was; initialize and startScan wait for it first, so that a
+    // scan uses the remembered scanner. A lister that cannot start or fails gives the two
+    // virtual entries only. Nothing while busy or while a background listing runs.
     void listSourcesInBackground(WId parentWindow);
     // A background listing has started and its list has not been applied yet.
     bool listingSources() const { return listing_; }
@@ -92,6 +96,13 @@ public:
     static constexpr QLatin1StringView kVirtualFeederEntry{"TWAIN Virtual Feeder (ADF Simulator)"};
     static constexpr QLatin1StringView kVirtualFlatbedEntry{"TWAIN Flatbed Scanner (Virtual)"};
 
+    // What the lister program prints: native TWAIN sources, the sources of the bridge
+    // program `bridge` (a path), then WIA scanners; no virtual entries. Blocks as long as
+    // the scanner services take. Runs in the lister program, one listing in the process.
+    static ScannerSourceListing listSources(WId parentWindow, const QString& bridge);
+    // The bridge program of this process: "TessivoTwain32" in the running program's folder.
+    static QString bridgeProgram();
+
 signals:
     // One page, in page order; pageIndex counts from 0 within one acquisition; dpi is the
     // page's resolution as the acquisition determined it.
@@ -113,26 +124,17 @@ private:
     struct TwainSession;
     struct WiaScan;
 
-    // What one listing found; made on any thread, applied on the GUI thread.
-    struct SourceListing {
-        QStringList sourceNames;  // in listing order
-        QStringList nativeTwainSources;
-        QHash<QString, QString> bridgeSources;  // entry -> source name as the bridge printed it
-        QHash<QString, QString> wiaDevices;     // entry -> device ID
-
-        // Appends `entry` to sourceNames and maps it to `target` in `kind`, unless `kind`
-        // holds it already.
-        void add(QHash<QString, QString>& kind, const QString& entry, const QString& target);
-    };
-
-    // Every kind in listing order, then the two virtual entries. Any thread; one listing at
-    // a time in the process.
-    static SourceListing listSources(WId parentWindow);
-    static void enumerateNativeTwainSources(SourceListing& listing, WId parentWindow);
-    static void enumerateBridgeSources(SourceListing& listing);
-    static void enumerateWiaDevices(SourceListing& listing);
+    static void enumerateNativeTwainSources(ScannerSourceListing& listing, WId parentWindow);
+    static void enumerateBridgeSources(ScannerSourceListing& listing, const QString& program);
+    static void enumerateWiaDevices(ScannerSourceListing& listing);
+    // Starts the lister for parentWindow_; `inBackground`: its end or failure to start
+    // calls finishBackgroundListing.
+    void startLister(bool inBackground);
+    // Waits for the lister, then its list followed by the two virtual entries (those
+    // alone when the lister failed).
+    ScannerSourceListing takeListerOutput();
     // Takes the lists and keeps, restores or chooses the selection.
-    void applyListing(SourceListing listing);
+    void applyListing(ScannerSourceListing listing);
     // Waits for a background listing still running, applies it and emits sourcesListed.
     void finishBackgroundListing();
 
@@ -160,11 +162,7 @@ private:
     QString selectedSource_;
     WId parentWindow_ = 0;
     bool listing_ = false;
-    QFuture<SourceListing> backgroundListing_;
-    QFutureWatcher<SourceListing> backgroundListingWatcher_;
-    // The background listing's own thread: the global pool may be full of watch-folder jobs.
-    // Declared last, so that it is destroyed first and waits for a listing still running.
-    QThreadPool listingThread_;
+    QProcess* lister_ = nullptr;  // a child of the controller while listing_ is set
 };
 
 }  // namespace Tessivo

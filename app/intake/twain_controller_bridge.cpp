@@ -35,19 +35,9 @@ namespace {
 // The bridge's exit code for an unusable "--out" folder.
 constexpr int kBridgeOutputUnusable = 5;
 
-QString bridgeProgramPath()
+void setUpBridgeProcess(QProcess& process, const QString& program, const QStringList& arguments)
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/TessivoTwain32");
-}
-
-bool bridgeProgramExists()
-{
-    return QFileInfo::exists(bridgeProgramPath());
-}
-
-void setUpBridgeProcess(QProcess& process, const QStringList& arguments)
-{
-    process.setProgram(bridgeProgramPath());
+    process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -72,11 +62,16 @@ struct TwainController::BridgeScan {
     QByteArray lineBuffer;
 };
 
-void TwainController::enumerateBridgeSources(SourceListing& listing)
+QString TwainController::bridgeProgram()
 {
-    if (!bridgeProgramExists()) return;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/TessivoTwain32");
+}
+
+void TwainController::enumerateBridgeSources(ScannerSourceListing& listing, const QString& program)
+{
+    if (!QFileInfo::exists(program)) return;
     QProcess process;
-    setUpBridgeProcess(process, {QStringLiteral("--list")});
+    setUpBridgeProcess(process, program, {QStringLiteral("--list")});
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(2000)) return;
     if (!process.waitForFinished(bridgeClientDeadlines().listingMs)) {
@@ -101,7 +96,7 @@ bool TwainController::acquireFrom32BitBridge(const ScannerConfig& config)
     const QPointer<TwainController> self(this);
     const QString entry = selectedSource_;
     const QString sourceName = bridgeSources_.value(entry);
-    if (sourceName.isEmpty() || !bridgeProgramExists())
+    if (sourceName.isEmpty() || !QFileInfo::exists(bridgeProgram()))
         return failScan(QStringLiteral("32-bit TWAIN bridge (TessivoTwain32.exe) or scanner '%1' "
                                        "is unavailable.")
                             .arg(entry));
@@ -121,7 +116,7 @@ bool TwainController::acquireFrom32BitBridge(const ScannerConfig& config)
                          : config.sourceMode == 2 ? QStringLiteral("duplex")
                                                   : QStringLiteral("adf");
     setUpBridgeProcess(
-        scan.process,
+        scan.process, bridgeProgram(),
         {QStringLiteral("--scan"), sourceName, QStringLiteral("--out"),
          QDir::toNativeSeparators(folder.path()), QStringLiteral("--dpi"),
          QString::number(scan.scanDpi), QStringLiteral("--source"), feed, QStringLiteral("--color"),

@@ -95,17 +95,14 @@ struct TwainController::TwainSession {
     TW_USERINTERFACE userInterface{};
 };
 
-void TwainController::enumerateNativeTwainSources(SourceListing& listing, WId parentWindow)
+void TwainController::enumerateNativeTwainSources(ScannerSourceListing& listing, WId parentWindow)
 {
     TwainDsmConnection connection;
     if (!loadManager(connection)) return;
     if (!connection.open(makeTwainAppIdentity(), reinterpret_cast<TW_HANDLE>(parentWindow))) return;
     connection.for_each_source([&listing](const TW_IDENTITY& identity) {
         const QString name = sourceName(identity);
-        if (!name.isEmpty() && !listing.nativeTwainSources.contains(name)) {
-            listing.nativeTwainSources.append(name);
-            listing.sourceNames.append(name);
-        }
+        if (!name.isEmpty()) listing.addNativeTwain(name);
         return true;
     });
 }

@@ -141,7 +141,7 @@ struct TwainController::WiaScan {
     int detectedDpi = 0;
 };
 
-void TwainController::enumerateWiaDevices(SourceListing& listing)
+void TwainController::enumerateWiaDevices(ScannerSourceListing& listing)
 {
     const WiaDeviceManager manager;
     if (!manager.available()) return;

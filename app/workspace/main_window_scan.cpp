@@ -75,24 +75,27 @@ void MainWindow::openScanDialog(bool forceDialog)
     if (dialog.scanRequested()) startTwainScan(scanSourceMode);
 }
 
-// Lists the scanners again (unless the controller is acquiring) into `scannerCombo`,
-// the controller's selection selected. While the start-up listing still runs, empties
-// the combo and fills it when that list arrives.
+// Shows the scanners listed so far in `scannerCombo`, the controller's selection selected,
+// and lists them again (unless the controller is acquiring) without waiting: listing can
+// take seconds, so the new list replaces the old one when it arrives, keeping the entry
+// chosen meanwhile when it is listed again. A listing still running (the start-up one) is
+// waited for instead of started again.
 void MainWindow::refreshScannerList(QComboBox& scannerCombo)
 {
-    if (twainController && twainController->listingSources()) {
-        // The start-up listing is still running: the list fills in when it arrives, and
-        // listing again now would only wait for it.
-        scannerCombo.clear();
-        connect(
-            twainController, &TwainController::sourcesListed, &scannerCombo,
-            [this, &scannerCombo] { showScannerList(scannerCombo, twainController); },
-            Qt::SingleShotConnection);
-        return;
-    }
-    if (twainController && !twainController->busy())
-        twainController->initialize(twainController->parentWindow());
     showScannerList(scannerCombo, twainController);
+    if (!twainController || twainController->busy()) return;
+    connect(
+        twainController, &TwainController::sourcesListed, &scannerCombo,
+        [this, &scannerCombo] {
+            const QString chosen = scannerCombo.currentText();
+            showScannerList(scannerCombo, twainController);
+            const int index =
+                scannerCombo.findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index >= 0) scannerCombo.setCurrentIndex(index);
+        },
+        Qt::SingleShotConnection);
+    if (!twainController->listingSources())
+        twainController->listSourcesInBackground(twainController->parentWindow());
 }
 
 // Stores the dialog's choices in the window, the scanner controller and the "scanner/"

@@ -1,5 +1,7 @@
 #include "platform/ocr/system_ocr_wire.h"
 
+#include "platform/ocr/system_ocr_cancel.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -63,11 +65,16 @@ private:
     bool ok_ = true;
 };
 
+// A cancellable wait looks at its flag this often: a cancel acts well within a second.
+constexpr int kCancelCheckMs = 50;
+
 // Waits until `socket` is ready for `events`; a closed or broken stream counts as ready,
 // and the next send or receive says so.
 FrameResult wait_for(int socket, short events, Clock::time_point deadline)
 {
+    const bool cancellable = system_ocr_cancellable();
     for (;;) {
+        if (system_ocr_cancelled()) return FrameResult::cancelled;
         int timeout_ms = -1;
         if (deadline != Clock::time_point::max()) {
             const auto left = deadline - Clock::now();
@@ -75,6 +82,8 @@ FrameResult wait_for(int socket, short events, Clock::time_point deadline)
             timeout_ms =
                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         }
+        if (cancellable && (timeout_ms < 0 || timeout_ms > kCancelCheckMs))
+            timeout_ms = kCancelCheckMs;
         pollfd entry{socket, events, 0};
         const int ready = ::poll(&entry, 1, timeout_ms);
         if (ready > 0) return FrameResult::done;

@@ -37,6 +37,7 @@ enum class FrameResult {
     closed,     // the stream ended or broke (the other end closed it or died)
     timed_out,  // `deadline` passed
     refused,    // reading: the frame claims more than the caller's maximum
+    cancelled,  // the calling thread's cancel flag was set (system_ocr_cancel.h)
 };
 
 // Blocks until the whole frame is written or `deadline` passes (max(): no deadline).

@@ -1,5 +1,7 @@
 #include "app/shell/tasks/page_task.h"
 
+#include "platform/ocr/system_ocr_cancel.h"
+
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -111,7 +113,11 @@ void PageTask::prepareNext()
         Work work = prepare(nextStep++);
         if (cancelled) break;
         if (work) {
-            watcher.setFuture(QtConcurrent::run(&pool, std::move(work)));
+            // A cancel also ends the step's wait for the OCR worker, and the worker with it.
+            watcher.setFuture(QtConcurrent::run(&pool, [this, work = std::move(work)] {
+                const TessivoCore::SystemOcrCancelScope scope(stopping);
+                return work();
+            }));
             return;
         }
         emit progressed(nextStep, total);

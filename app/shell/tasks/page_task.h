@@ -42,8 +42,9 @@ public:
     bool start(int steps, Prepare prepare, Finish finish);
     bool running() const { return active; }
     // GUI thread. No further step is prepared; the step in flight is computed to its end
-    // and dropped, so every step is applied whole or not at all. `finish`(true) follows from
-    // the event loop. Nothing when no run is going.
+    // and dropped, so every step is applied whole or not at all. A step waiting for the
+    // operating system's OCR stops waiting at once, its worker killed (system_ocr_cancel.h).
+    // `finish`(true) follows from the event loop. Nothing when no run is going.
     void cancel();
     // GUI thread. cancel(), then blocks until the step in flight is done and calls
     // `finish`(true) before it returns (closing the window cannot wait for the event loop).

@@ -1,5 +1,6 @@
 #include "platform/ocr/worker/system_ocr_worker.h"
 
+#include "platform/ocr/system_ocr_cancel.h"
 #include "platform/ocr/system_ocr_wire.h"
 
 #include <signal.h>
@@ -128,6 +129,7 @@ SystemOcrPage SystemOcrWorker::recognize(const unsigned char* bmp, std::size_t s
                                          std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    if (system_ocr_cancelled()) return failed(kCancelledReason);
     std::string error;
     forget_inherited_child();
     if (child_ < 0 && !start(error)) return failed(error);
@@ -150,6 +152,9 @@ SystemOcrPage SystemOcrWorker::recognize(const unsigned char* bmp, std::size_t s
         }
         case FrameResult::closed:
             return failed("the OCR worker stopped unexpectedly" + describe_end(stop()));
+        case FrameResult::cancelled:
+            stop();
+            return failed(kCancelledReason);
         case FrameResult::done:
         case FrameResult::refused:
             break;

@@ -21,6 +21,8 @@ namespace TessivoCore {
 
 class SystemOcrWorker {
 public:
+    static constexpr const char* kCancelledReason = "the recognition was cancelled";
+
     // The worker program beside the running program when there is one there, else the
     // one of the build this program comes from.
     static const std::string& default_program();
@@ -36,8 +38,9 @@ public:
     // come `limit` after the call began, the child is killed and the page fails with the
     // reason "the page took longer than the <limit> s time limit" and timedOut set. A child
     // that cannot be started, dies or answers with garbage fails the page with a reason
-    // saying so and is replaced at the next page. One thread at a time; blocks until the
-    // reply or the limit.
+    // saying so and is replaced at the next page. When the calling thread's cancel flag is set
+    // (system_ocr_cancel.h) before the reply, the child is killed and the page fails with
+    // kCancelledReason. One thread at a time; blocks until the reply, the limit or the cancel.
     SystemOcrPage recognize(const unsigned char* bmp, std::size_t size,
                             std::chrono::milliseconds limit);
 

@@ -13,6 +13,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "app/intake/wia_error_message.h"
 #include "tests/app/intake/controller_signal_log.h"
 #include "tests/app/intake/intake_fixture.h"
+#include "tests/support/process_table.h"
 
 namespace TessivoTest {
 namespace {
@@ -386,6 +391,46 @@ TEST_F(WiaAcquisitionTest, BackgroundListingLeavesTheCallerFreeUntilTheListArriv
         EXPECT_EQ(controller.sourceNames(), withVirtualSources({kFake}));
         EXPECT_EQ(controller.selectedSource(), kFake);
     }
+}
+
+// The listing runs in a child process that the controller leaves behind: while SANE holds
+// it (here until the test lets it go, which it does only after), the controller is
+// destroyed at once and no lister is left running.
+TEST_F(WiaAcquisitionTest, AControllerGoesAtOnceWhileSaneHoldsItsListing)
+{
+    const std::filesystem::path gate = root_ / "listing_gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    useFakeSaneBackend("pages 1\nhold " + gate.string() + "\n");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool destroyed = false;
+    bool destroyedFirst = false;
+    // A controller that waits for its listing is let go after a while, so that the test
+    // fails instead of hanging; the bound serves nothing else.
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        destroyedFirst =
+            changed.wait_for(lock, std::chrono::seconds(20), [&destroyed] { return destroyed; });
+        lock.unlock();
+        const int fifo = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fifo >= 0) {
+            static_cast<void>(::write(fifo, "x", 1));
+            ::close(fifo);
+        }
+    });
+
+    auto controller = std::make_unique<TwainController>();
+    controller->listSourcesInBackground(kTestWindow);
+    EXPECT_TRUE(controller->listingSources());
+    controller.reset();
+    {
+        const std::lock_guard lock(mutex);
+        destroyed = true;
+    }
+    changed.notify_all();
+    release.join();
+    EXPECT_TRUE(destroyedFirst);
+    EXPECT_EQ(live_children_running(::getpid(), "tessivo-scanner-lister"), 0);
 }
 
 TEST(WiaErrorMessage, GeneralMessageShowsTheCodeAndKeepsTheNameAsItIs)

@@ -5,9 +5,11 @@
 
 #include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
+#include "platform/ocr/system_ocr_cancel.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/core/writers/pdf_test_files.h"
 #include "tests/support/desktop/event_loop_probe.h"
+#include "tests/support/desktop/page_engine_scope.h"
 #include "tests/support/desktop/progress_cancel.h"
 #include "tests/support/desktop/watched_recogniser.h"
 #include "tests/support/test_environment.h"
@@ -19,7 +21,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
@@ -75,6 +81,63 @@ TEST_F(ExportTaskTest, TheEventLoopKeepsTurningWhilePagesAreEncoded)
                   << probe.longestGapMs() << " ms\n";
         EXPECT_FALSE(completion.isEmpty()) << row.name;
     }
+}
+
+// A cancel while a page is being recognised reaches the recognition itself (the operating
+// system's OCR worker is killed on that flag), so the export stops without waiting for the
+// page, writes no file and says so.
+TEST_F(ExportTaskTest, ACancelReachesThePageBeingRecognised)
+{
+    addLargePages(3);
+    for (BatchPage& page : pages()) page.ocrValid = false;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> sawCancel{false};
+    const EngineScope engine([&](const QImage&, const Tessivo::OcrSettings&, const QList<QRect>&) {
+        entered = true;
+        std::unique_lock lock(mutex);
+        // Held until cancelled, or until the test gives up on seeing the cancel.
+        while (!released && !TessivoCore::system_ocr_cancelled())
+            wake.wait_for(lock, std::chrono::milliseconds(5));
+        sawCancel = TessivoCore::system_ocr_cancelled();
+        return Tessivo::OcrPageResult{};
+    });
+    const fs::path out = folder("ocr");
+    UnifiedExportOptions options = optionsFor(0, out / "out.pdf");
+    options.runOcr = true;
+    window().show();
+    Tessivo::MainWindowExport(window()).execute(options);
+    ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window()));
+    // The user's Cancel once the page is being read; the turn after it lets the engine go.
+    bool cancelled = false;
+    QTimer canceller;
+    canceller.setInterval(0);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (cancelled) {
+            const std::lock_guard lock(mutex);
+            released = true;
+            return;
+        }
+        if (!entered) return;
+        for (QProgressDialog* dialog : window().findChildren<QProgressDialog*>()) {
+            if (!dialog->isVisible()) continue;
+            emit dialog->canceled();
+            cancelled = true;
+        }
+    });
+    canceller.start();
+    MainWindowTestAccess::finishLongTask(window());
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(folder_listing(out).empty());
+    EXPECT_EQ(status(), QStringLiteral("PDF export canceled."));
+    for (const BatchPage& page : pages()) EXPECT_FALSE(page.ocrValid);
 }
 
 // Cancelled from the progress dialog or by closing the window after a few pages, the export

@@ -1,7 +1,9 @@
 #include "platform/ocr/worker/system_ocr_worker.h"
 
+#include "platform/ocr/system_ocr_cancel.h"
 #include "platform/ocr/system_ocr_wire.h"
 #include "tests/support/gui_application.h"
+#include "tests/support/process_table.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/text_page.h"
 
@@ -17,8 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 extern char** environ;
 
@@ -153,6 +157,46 @@ TEST(SystemOcrWorker, AWorkerThatHangsDiesOrBabblesFailsOnlyItsPage)
         ::unsetenv("TESSIVO_OCR_WORKER_FAULT");
         if (c.program != missing)
             expectSamePage(worker.recognize(bytes(page), page.size(), kRoomy), inProcess, c.name);
+    }
+}
+
+// A cancel flag set on the reading thread, before the page or while its worker hangs over
+// it, fails the page at once instead of at the time limit and leaves no worker running; the
+// next page is read by a new worker, and a flag left unset changes nothing.
+TEST(SystemOcrWorker, ACancelledPageFailsAtOnceAndLeavesNoWorker)
+{
+    const std::string page = textPage();
+    const SystemOcrPage inProcess = read_system_ocr_page(bytes(page), page.size());
+    struct Case {
+        const char* name;
+        bool setBefore;
+    };
+    for (const Case c : {Case{"set before the page", true}, Case{"set while it hangs", false}}) {
+        ::setenv("TESSIVO_OCR_WORKER_FAULT", "hang", 1);
+        SystemOcrWorker worker;
+        std::atomic<bool> cancel{c.setBefore};
+        SystemOcrPage failed;
+        {
+            const SystemOcrCancelScope scope(cancel);
+            // The flag is set once the worker runs: the wait for its reply must notice it.
+            std::thread canceller([&cancel] {
+                while (!cancel &&
+                       TessivoTest::live_children_running(::getpid(), "tessivo-ocr-worker") == 0)
+                    std::this_thread::yield();
+                cancel = true;
+            });
+            failed = worker.recognize(bytes(page), page.size(), kRoomy);
+            canceller.join();
+        }
+        ::unsetenv("TESSIVO_OCR_WORKER_FAULT");
+        EXPECT_EQ(failed.outcome, SystemOcrOutcome::failed) << c.name;
+        EXPECT_EQ(failed.reason, SystemOcrWorker::kCancelledReason) << c.name;
+        EXPECT_EQ(TessivoTest::live_children_running(::getpid(), "tessivo-ocr-worker"), 0)
+            << c.name;
+
+        std::atomic<bool> unset{false};
+        const SystemOcrCancelScope scope(unset);
+        expectSamePage(worker.recognize(bytes(page), page.size(), kRoomy), inProcess, c.name);
     }
 }
 
