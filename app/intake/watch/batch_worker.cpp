@@ -232,6 +232,7 @@ void BatchWorker::scanWatchFolder()
     if (candidates.isEmpty()) return;
     const QString stateFolder = watchStateFolder(outputFolder);
     const int lockTimeoutMs = timers_.ledgerLockMs;
+    ++claimStepsPending_;
     statePool_.start([this, stateFolder, candidates, lockTimeoutMs] {
         IntakeClaimOutcome outcome = claimIntakeFiles(stateFolder, candidates, lockTimeoutMs);
         {
@@ -246,6 +247,7 @@ void BatchWorker::scanWatchFolder()
 
 void BatchWorker::queueClaimedFiles()
 {
+    --claimStepsPending_;
     QList<BatchQueueItem> found;
     QStringList problems;
     bool heldElsewhere = false;

@@ -86,6 +86,10 @@ public:
     // nothing while not watching.
     void scanWatchFolder();
 
+    // Whether files of a pass are still being claimed off this thread: they are queued and
+    // detected once that is done.
+    bool passInProgress() const { return claimStepsPending_ > 0; }
+
     // Starts a job with the current settings, binarised in `style` (the settings' style
     // values), unless one is running or the queue is empty. The second argument is not used.
     void startProcessing(int style, int);
@@ -165,6 +169,7 @@ private:
     // GUI thread only:
     bool watching_ = false;
     bool rescanPending_ = false;
+    int claimStepsPending_ = 0;
     UnchangedFileTracker unchangedFiles_;
     QSet<QString> warned_;  // problems told since the last configuration
     const WatchFolderTimers timers_;

@@ -1,7 +1,8 @@
 // watch_folder_probe INTAKE OUTPUT COUNT: watches INTAKE with quick settings (PDF output,
 // no text layer, no cleanups) and prints "detected NAME" for every file it queues. It ends
-// with "idle" once every file it queued was handled, no job runs and OUTPUT holds COUNT
-// files whose names contain "_1bit", or with "timeout" (exit 1) after a minute.
+// with "idle" once no pass is under way, every file it queued was handled, no job runs and
+// OUTPUT holds COUNT files whose names contain "_1bit", or with "timeout" (exit 1) after a
+// minute.
 
 #include "app/intake/watch/batch_worker.h"
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
         const int outputs = QDir(output).entryList({QStringLiteral("*_1bit*")}, QDir::Files).size();
-        if (handled == detected && started == finished && outputs >= expected) {
+        if (!worker.passInProgress() && handled == detected && started == finished &&
+            outputs >= expected) {
             std::printf("idle\n");
             application.exit(0);
         } else if (guard.hasExpired()) {
