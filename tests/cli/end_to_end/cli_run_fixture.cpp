@@ -76,6 +76,25 @@ std::string pdfText(const std::filesystem::path& pdf)
     return result.exit_code == 0 ? result.output : std::string();
 }
 
+std::string readColourChannels(const QImage& image, const std::filesystem::path& scratch)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::string seen;
+    for (int channel = 0; channel < 3; ++channel) {
+        QImage gray(rgb.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                gray.scanLine(y)[x] = rgb.constScanLine(y)[3 * x + channel];
+        EXPECT_TRUE(gray.save(QString::fromStdString(scratch.string()), "PNG"));
+        // One thread: on a busy machine Tesseract's threads only wait for each other.
+        const CommandResult read =
+            run_command({"env", "OMP_THREAD_LIMIT=1", "tesseract", scratch.string(), "-"});
+        EXPECT_EQ(read.exit_code, 0) << read.errors;
+        seen += read.output;
+    }
+    return seen;
+}
+
 std::string withoutTimes(const std::string& output)
 {
     static const std::regex times(R"(\d+(\.\d+)? (ms|s|pages/s)\b)");

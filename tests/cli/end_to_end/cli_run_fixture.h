@@ -36,6 +36,10 @@ std::vector<TiffPage> readTiffPages(const std::filesystem::path& path);
 // The text pdftotext reads from `pdf`, pages separated by form feeds; empty on failure.
 std::string pdfText(const std::filesystem::path& pdf);
 
+// What Tesseract reads in each colour channel of `image`, one after another; `scratch` is a
+// file it may write. Red on green of one gray reads in the channels though not in gray.
+std::string readColourChannels(const QImage& image, const std::filesystem::path& scratch);
+
 // Standard output with every time figure replaced by "#", so that two runs compare.
 std::string withoutTimes(const std::string& output);
 

@@ -205,21 +205,9 @@ TEST_F(CliRun, ColourLayerKeepsNoDataThatTheOneBitPageLost)
 
     // The page's first image is the background layer, the colour of everything the mask
     // calls paper; the foreground follows, drawn through the mask.
-    const QImage layer = QImage(QString::fromStdString(text("layer-000.jpg")))
-                             .convertToFormat(QImage::Format_RGB888);
+    const QImage layer = QImage(QString::fromStdString(text("layer-000.jpg")));
     ASSERT_EQ(layer.size(), QSize(827, 334));  // a third of the page
-    std::string seen;
-    for (int channel = 0; channel < 3; ++channel) {
-        QImage gray(layer.size(), QImage::Format_Grayscale8);
-        for (int y = 0; y < layer.height(); ++y)
-            for (int x = 0; x < layer.width(); ++x)
-                gray.scanLine(y)[x] = layer.constScanLine(y)[3 * x + channel];
-        const std::string name = text("channel.png");
-        ASSERT_TRUE(gray.save(QString::fromStdString(name)));
-        const CommandResult read = run_command({"tesseract", name, "-"});
-        ASSERT_EQ(read.exit_code, 0) << read.errors;
-        seen += read.output;
-    }
+    const std::string seen = readColourChannels(layer, path("channel.png"));
     // The layer is read: the words beside the data are there (before the colour layer was
     // read for redaction, both numbers were too).
     for (const char* word : {"Pale", "note", "here"}) EXPECT_THAT(seen, HasSubstr(word));
