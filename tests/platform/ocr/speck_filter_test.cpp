@@ -21,9 +21,10 @@
 namespace TessivoCore {
 namespace {
 
-// The sheet binarised as the command line does (crisp style, medium threshold), packed
-// into a 1-bit BMP with the sheet's resolution.
-QByteArray bitonalBmp(const TessivoTest::DegradedSheet& sheet)
+// The sheet binarised as the command line does (crisp style, medium threshold), or cut at
+// a fixed gray `threshold` when one is given, packed into a 1-bit BMP with the sheet's
+// resolution.
+QByteArray bitonalBmp(const TessivoTest::DegradedSheet& sheet, int threshold = -1)
 {
     const QImage gray =
         TessivoTest::drawDegradedSheet(sheet).convertToFormat(QImage::Format_Grayscale8);
@@ -33,7 +34,12 @@ QByteArray bitonalBmp(const TessivoTest::DegradedSheet& sheet)
     const Pipeline::ScanOutput scan = scanner.scan(
         GrayView{gray.constBits(), gray.width(), gray.height(), int(gray.bytesPerLine())},
         sheet.dpi, parameters);
-    const std::vector<std::uint8_t> bytes = scan.to_binary(std::uint8_t(scan.tMedium));
+    std::vector<std::uint8_t> bytes = scan.to_binary(std::uint8_t(scan.tMedium));
+    if (threshold >= 0)
+        for (int y = 0; y < scan.height; ++y)
+            for (int x = 0; x < scan.width; ++x)
+                bytes[std::size_t(y) * scan.width + x] =
+                    gray.constScanLine(y)[x] < threshold ? 0 : 255;
     QImage mono(scan.width, scan.height, QImage::Format_Mono);
     mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     mono.fill(0);
@@ -108,7 +114,9 @@ TEST(SpeckFilter, SpeckedSheetsAreNotReadAndTextSheetsReadAsBefore)
 TEST(SpeckFilter, ANoisyWhiteSheetHasNothingLeftToRead)
 {
     TessivoTest::ensure_gui_application();
-    const QByteArray bmp = bitonalBmp(sheetOfKind(QStringLiteral("blank-noise")));
+    // The engine keeps such a sheet white; a fixed threshold near the paper, as a scanner's
+    // own 1-bit mode has, turns its noise into specks.
+    const QByteArray bmp = bitonalBmp(sheetOfKind(QStringLiteral("blank-noise")), 220);
     std::string error;
     const auto bitmap = SystemOcrBitmap::decode_bmp(
         reinterpret_cast<const unsigned char*>(bmp.constData()), std::size_t(bmp.size()), error);

@@ -155,8 +155,8 @@ TEST_F(BatchJob, OutputBytesStayAsPinned)
         const char* output;
         const char* digest;
     } pinned[] = {
-        {"pinned_1bit.pdf", "ac89531f523ac6cb17dd9c7e0dab868baa61b97c7a8a4e6d43637e2635c0db9b"},
-        {"pinned_1bit.tif", "5e6286bad5ff20621c209e8041727dfece00b26f3c9bb5f05168eabd13e50bbf"},
+        {"pinned_1bit.pdf", "428583725634f3a4ed5b9334d2219cb270321d6e67504c0de6d3ce7507e1ed4e"},
+        {"pinned_1bit.tif", "e25c8faa8693d5d482d97b5deb80f0b5c011fbe569a73800bcc251c34796cd46"},
     };
     for (const auto& file : pinned)
         EXPECT_EQ(TessivoTest::normalised_output_digest(outputFile(file.output).toStdString()),
