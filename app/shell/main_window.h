@@ -199,7 +199,7 @@ private:
     QList<int> selectedPageRows() const;
     QList<int> targetPageRows() const;
     QList<int> selectedThumbnailRows() const;
-    QString defaultExportBaseName() const;
+    QString defaultExportBaseName(bool wholeBatch = false) const;
     void updateUndoAction();
 
     // ---- Page intake and reprocessing --------------------------------------------------

@@ -58,14 +58,17 @@ QList<int> MainWindow::targetPageRows() const
     return selectedPageRows();
 }
 
-// Default stem of export files: the first selected page's source stem + "_Cleaned", or
-// "Tessivo_Batch" when it has none or the batch is empty.
-QString MainWindow::defaultExportBaseName() const
+// Default stem of export files: the first selected page's source stem + "_Cleaned" (the
+// whole batch's first page with `wholeBatch`), or "Tessivo_Batch" when it has none or the
+// batch is empty. A stem that ends in "_Cleaned" already (an exported file opened again) is
+// not marked twice.
+QString MainWindow::defaultExportBaseName(bool wholeBatch) const
 {
     if (!batch->pages().isEmpty()) {
-        const QList<int> rows = selectedPageRows();
+        const QList<int> rows = wholeBatch ? QList<int>() : selectedPageRows();
         const QString& stem = batch->pages()[rows.isEmpty() ? 0 : rows.first()].sourceStem;
-        if (!stem.isEmpty()) return stem + QStringLiteral("_Cleaned");
+        const QString mark = QStringLiteral("_Cleaned");
+        if (!stem.isEmpty()) return stem.endsWith(mark, Qt::CaseInsensitive) ? stem : stem + mark;
     }
     return QStringLiteral("Tessivo_Batch");
 }

@@ -1,6 +1,7 @@
 #include "app/shell/startup/application_setup.h"
 
 #include "app/shell/settings_stores.h"
+#include "app/shell/startup/dialog_screen_fit.h"
 #include "app/shell/translation/auto_translate_event_filter.h"
 #include "app/shell/translation/qt_standard_translator.h"
 #include "app/shell/translation/ui_language.h"
@@ -85,6 +86,11 @@ void prepareApplication(QApplication& app)
     if (!eventFilter) {
         eventFilter = new AutoTranslateEventFilter(&app);
         app.installEventFilter(eventFilter);
+    }
+    static QPointer<DialogScreenFit> dialogFit;
+    if (!dialogFit) {
+        dialogFit = new DialogScreenFit(&app);
+        app.installEventFilter(dialogFit);
     }
 
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -1,6 +1,7 @@
 // What main does to the application object before the main window exists: fonts on the
 // offscreen platform, the program's identity, the saved interface language, the
-// translation hooks, the Fusion style and the dark application palette.
+// translation hooks, the fitting of dialogs to the screen, the Fusion style and the dark
+// application palette.
 //
 // The palette is the same in every theme; the themes colour the program through style
 // sheets (theme_style_sheets.h).
@@ -21,7 +22,9 @@ namespace Tessivo {
 //  4. Creates and installs one QtStandardTranslator and one AutoTranslateEventFilter,
 //     children of `app`, unless they exist already: calling this twice installs nothing
 //     more.
-//  5. Style "Fusion" and the program's palette.
+//  5. Installs one DialogScreenFit (dialog_screen_fit.h), a child of `app`, unless it
+//     exists already.
+//  6. Style "Fusion" and the program's palette.
 void prepareApplication(QApplication& app);
 
 }  // namespace Tessivo

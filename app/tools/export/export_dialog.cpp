@@ -248,6 +248,8 @@ UnifiedExportOptions ExportDialog::options() const
         options.author = authorEdit->text().trimmed();
         options.subject = subjectEdit->text().trimmed();
         options.keywords = keywordsEdit->text().trimmed();
+        // The proposed title names the batch: split documents take their own names instead.
+        if (options.splitDocuments && options.title == baseName) options.title.clear();
     }
     options.outputPath = QDir::fromNativeSeparators(destinationEdit->text().trimmed());
     const QString prefix =

@@ -249,8 +249,9 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
 // accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
 void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 {
+    // The dialog opens on the whole batch, so its names start from the batch's first page.
     ExportDialog dialog(static_cast<int>(batch->pages().size()),
-                        static_cast<int>(selectedPageRows().size()), defaultExportBaseName(),
+                        static_cast<int>(selectedPageRows().size()), defaultExportBaseName(true),
                         initialFormat,
                         !windowActions.ocrLayer || windowActions.ocrLayer->isChecked(), this,
                         batch->documentCount(),

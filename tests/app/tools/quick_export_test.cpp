@@ -236,6 +236,49 @@ TEST_F(QuickExportTest, CommandsWithoutPagesExplainThemselves)
     EXPECT_EQ(prompts.asked()[1].text, "Scan or open document pages before exporting.");
 }
 
+// Names come from the batch, not from the page on screen: split documents are named from
+// the batch's first page and each is titled with its own name, and a page opened from an
+// exported file does not get its "_Cleaned" mark twice.
+TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
+{
+    addPages(4);
+    for (int i = 0; i < 4; ++i)
+        pages()[i].sourceStem = QStringLiteral("p%1").arg(i + 1, 2, 10, QChar('0'));
+    pages()[2].splitBefore = true;
+    window().show();
+    MainWindowTestAccess::showCurrentRow(window(), 3);
+    const fs::path out = folder("split");
+    QString proposedTitle;
+    prompts.handleDialog([&](QDialog& dialog) {
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (box->text().startsWith("Archival PDF/A")) box->setChecked(true);
+        proposedTitle = dialog.findChildren<QLineEdit*>().value(1)->text();
+        dialog.findChildren<QLineEdit*>().last()->setText(QString::fromStdString(out.string()));
+        static_cast<Tessivo::ExportDialog&>(dialog).saveSettings();
+        return dialog.result();
+    });
+    expectCompletion();
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::finishLongTask(window());
+    EXPECT_EQ(proposedTitle, "p01_Cleaned");
+    ASSERT_EQ(folder_listing(out),
+              (std::vector<std::string>{"p01_Cleaned_001.pdf", "p01_Cleaned_002.pdf"}));
+    for (const std::string name : {"p01_Cleaned_001", "p01_Cleaned_002"}) {
+        const QString info =
+            QString::fromStdString(toolOutput({"pdfinfo", (out / (name + ".pdf")).string()}));
+        const QString title = info.section(QStringLiteral("Title:"), 1).section('\n', 0, 0);
+        EXPECT_EQ(title.trimmed().toStdString(), name) << info.toStdString();
+    }
+
+    pages()[3].sourceStem = QStringLiteral("reimport_Cleaned");
+    prompts.chooseSaveFile(QString());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportPdf"));
+    MainWindowTestAccess::finishLongTask(window());
+    ASSERT_EQ(prompts.saveDialogs().size(), 1);
+    EXPECT_TRUE(prompts.saveDialogs()[0].proposedPath.endsWith("/reimport_Cleaned.pdf"))
+        << prompts.saveDialogs()[0].proposedPath.toStdString();
+}
+
 TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
 {
     addPages(3);

@@ -1,9 +1,19 @@
 // Base fixture of the translation tests: the language a test sets is taken back afterwards,
-// so that the tests after it in the same process see the interface a fresh process shows.
+// so that the tests after it in the same process see the interface a fresh process shows;
+// the languages, and a run of every command of the window, for the tests of every dialog.
 #pragma once
 
+#include "app/shell/main_window.h"
 #include "app/shell/translation/ui_language.h"
 #include "tests/support/desktop/desktop_test.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMetaMethod>
+#include <QString>
+
+#include <functional>
+#include <utility>
 
 namespace TessivoTest {
 
@@ -22,5 +32,30 @@ inline constexpr TranslatedLanguage kTranslatedLanguages[] = {
     {Tessivo::UiLanguage::German, "de"},     {Tessivo::UiLanguage::Spanish, "es"},
     {Tessivo::UiLanguage::Japanese, "ja"},   {Tessivo::UiLanguage::Chinese, "zh"},
 };
+
+// English first, then the six translated languages, each with its name.
+inline QList<std::pair<Tessivo::UiLanguage, QString>> everyLanguage()
+{
+    QList<std::pair<Tessivo::UiLanguage, QString>> languages{
+        {Tessivo::UiLanguage::English, QStringLiteral("en")}};
+    for (const TranslatedLanguage& language : kTranslatedLanguages)
+        languages.append({language.language, QLatin1String(language.name)});
+    return languages;
+}
+
+// Runs each slot of MainWindow that takes no argument once, in declaration order, with the
+// events it leaves processed; `beforeEach` runs before each slot (to keep a batch there).
+// The dialogs the slots open reach the installed prompts.
+inline void runEveryWindowSlot(Tessivo::MainWindow& window, const std::function<void()>& beforeEach)
+{
+    const QMetaObject& meta = Tessivo::MainWindow::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod slot = meta.method(i);
+        if (slot.methodType() != QMetaMethod::Slot || slot.parameterCount() != 0) continue;
+        beforeEach();
+        slot.invoke(&window, Qt::DirectConnection);
+        QCoreApplication::processEvents();
+    }
+}
 
 }  // namespace TessivoTest

@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,15 +39,7 @@ using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::UiLanguage;
 using TessivoTest::Access;
-
-// English first, then the six translated languages.
-QList<std::pair<UiLanguage, QString>> everyLanguage()
-{
-    QList<std::pair<UiLanguage, QString>> languages{{UiLanguage::English, QStringLiteral("en")}};
-    for (const TessivoTest::TranslatedLanguage& language : TessivoTest::kTranslatedLanguages)
-        languages.append({language.language, QLatin1String(language.name)});
-    return languages;
-}
+using TessivoTest::everyLanguage;
 
 QString describe(const QWidget* widget, const QString& text)
 {
@@ -309,14 +300,9 @@ TEST_F(TextFit, EveryDialogsTextsFitInEveryLanguage)
     showWindow();
     Faults faults;
     DialogInspector inspector(faults);
-    const QMetaObject& meta = Tessivo::MainWindow::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod slot = meta.method(i);
-        if (slot.methodType() != QMetaMethod::Slot || slot.parameterCount() != 0) continue;
+    TessivoTest::runEveryWindowSlot(*window, [this] {
         if (pages().size() < 2) addPages(2 - static_cast<int>(pages().size()));
-        slot.invoke(window.get(), Qt::DirectConnection);
-        QCoreApplication::processEvents();
-    }
+    });
     EXPECT_GT(inspector.dialogs, 8);
     EXPECT_TRUE(faults.cut.isEmpty()) << report(faults.cut);
     EXPECT_TRUE(faults.ampersands.isEmpty()) << report(faults.ampersands);
