@@ -109,6 +109,11 @@ void reportReadingForRedaction(const PreparedPage& page, const QString& inputPat
     if (page.readInverted)
         writeStandardError(where + QStringLiteral("is mostly dark; --redact-pii also read it "
                                                   "as light text on dark.\n"));
+    if (page.inkLeftUnread > 0)
+        writeStandardError(where + QStringLiteral("has %1 area(s) of ink that no word read "
+                                                  "covers and --redact-pii did not read again; "
+                                                  "they were not checked for personal data.\n")
+                                       .arg(page.inkLeftUnread));
     if (page.unreadable)
         writeStandardError(where + QStringLiteral("has ink but no readable text; --redact-pii "
                                                   "could not check it for personal data.\n"));

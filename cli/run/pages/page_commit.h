@@ -8,7 +8,8 @@
 // Builds on the redaction helpers, the stamp renderer and the page swap store. Main
 // thread only: it changes the run's state and writes to the console. A page that did not
 // read as scanned under --redact-pii (page_preparation.h) gets a "[WARN] Page <n> of
-// '<input>' ..." line saying whether it was turned, read as light on dark, or left unread.
+// '<input>' ..." line saying whether it was turned, read as light on dark, or left unread,
+// and one naming the areas of ink outside its words that were not read again.
 #pragma once
 
 #include "cli/run/cli_run_settings.h"

@@ -13,6 +13,7 @@
 #include "core/recognition/qt/ocr_dispatch.h"
 #include "core/recognition/qt/ocr_orientation.h"
 #include "core/recognition/qt/ocr_readability.h"
+#include "core/recognition/qt/uncovered_ink_reading.h"
 
 #include <QTransform>
 
@@ -189,35 +190,77 @@ bool readsBetterUpsideDown(const OcrPageResult& upsideDown, const OcrPageResult&
 // Skew from which a page is also read straightened: below it, lines read as they are.
 constexpr double kReadStraightenedDegrees = 1.0;
 
-// (2) to (4) of recognisePreparedPage; returns the best score of their readings.
+// The 1-bit page the ink regions are looked for in and the boxes of the words read on it:
+// the page as it stands, or for a mostly dark page its inverted copy, where the text is ink.
+struct ReadInk {
+    TessivoCore::BitonalPage inverted;  // empty: the page as it stands
+    QList<QRect> words;
+};
+
+QList<QRect> wordRects(const QList<OcrWordBox>& words)
+{
+    QList<QRect> rects;
+    rects.reserve(words.size());
+    for (const OcrWordBox& word : words) rects.append(wordRect(word));
+    return rects;
+}
+
+// `rect` of a `width` x `height` page turned by 180 degrees, on the page as it stands.
+QRect turnedBack(const QRect& rect, int width, int height)
+{
+    return QRect(width - rect.x() - rect.width(), height - rect.y() - rect.height(), rect.width(),
+                 rect.height());
+}
+
+// (2) to (4) of recognisePreparedPage; returns the best score of their readings and leaves in
+// `ink` what (5) needs.
+// Notes 3: the page is read upside down in the form of the reading it is compared with: its
+// straightened copy when it has one. Slanted by 7 degrees, a speckled upright page read as it
+// stands gave 0 to 9 words, and read upside down, 50 to 70 words of noise that scored
+// clearly better; straightened, it read 3621 against 1956 upside down.
 int readOtherWays(PreparedPage& page, const PageRecognitionInput& input,
-                  const PagePreparationContext& context)
+                  const PagePreparationContext& context, ReadInk& ink)
 {
     const int mask = context.settings.piiMask;
     int best = 0;
+    ink.words = wordRects(page.ocr.words);
+    // The straightened copy in the page's geometry, turned with it for reading.
+    TessivoCore::BitonalPage straightened;
+    OcrPageResult level;
+    if (input.straightened.holds_page()) {
+        straightened = page.readingTurn == 0 ? input.straightened
+                                             : turnedBitonal(input.straightened, page.readingTurn);
+        level = recognise(straightened, page, input, context.ocr);
+    }
+    const auto onPage = [&](const QList<QRect>& rects, bool fromStraightened) {
+        return fromStraightened
+                   ? rotateRectsForDeskew(rects, page.width, page.height, -input.skewDegrees)
+                   : rects;
+    };
+    if (level.ok) {
+        const QList<QRect> found =
+            findPiiRects(level.words, mask, redactionPadding(level.engineUsed, page.dpi));
+        page.alsoRedacted += onPage(found, true);
+        ink.words += onPage(wordRects(level.words), true);
+        best = scoreOcrReadability(level);
+    }
+
+    const bool fromStraightened = level.ok;
+    const TessivoCore::BitonalPage& upright = fromStraightened ? straightened : page.packed;
     const OcrPageResult upsideDown =
-        recognise(turnedBitonal(page.packed, 180), page, input, context.ocr);
+        recognise(turnedBitonal(upright, 180), page, input, context.ocr);
     if (upsideDown.ok) {
         const int padding = redactionPadding(upsideDown.engineUsed, page.dpi);
         const QList<QRect> found = findPiiRects(upsideDown.words, mask, padding);
+        QList<QRect> turned;
         for (const QRect& rect : found)
-            page.alsoRedacted.append(QRect(page.width - rect.x() - rect.width(),
-                                           page.height - rect.y() - rect.height(), rect.width(),
-                                           rect.height()));
-        best = scoreOcrReadability(upsideDown);
-        page.upsideDown = readsBetterUpsideDown(upsideDown, page.ocr);
+            turned.append(turnedBack(rect, upright.width, upright.height));
+        page.alsoRedacted += onPage(turned, fromStraightened);
+        best = std::max(best, scoreOcrReadability(upsideDown));
+        page.upsideDown = readsBetterUpsideDown(upsideDown, fromStraightened ? level : page.ocr);
         page.foundUpsideDown = int(found.size());
     }
-    if (input.straightened.holds_page()) {
-        const OcrPageResult reading = recognise(input.straightened, page, input, context.ocr);
-        if (reading.ok) {
-            const QList<QRect> found =
-                findPiiRects(reading.words, mask, redactionPadding(reading.engineUsed, page.dpi));
-            page.alsoRedacted +=
-                rotateRectsForDeskew(found, page.width, page.height, -input.skewDegrees);
-            best = std::max(best, scoreOcrReadability(reading));
-        }
-    }
+
     if (input.inverted.holds_page()) {
         const TessivoCore::BitonalPage inverted =
             page.readingTurn == 0 ? input.inverted
@@ -228,9 +271,34 @@ int readOtherWays(PreparedPage& page, const PageRecognitionInput& input,
                 findPiiRects(light.words, mask, redactionPadding(light.engineUsed, page.dpi));
             page.readInverted = true;
             best = std::max(best, scoreOcrReadability(light));
+            ink.inverted = inverted;
+            ink.words = wordRects(light.words);
         }
     }
     return best;
+}
+
+// (5) of recognisePreparedPage: what (5) finds of personal data joins alsoRedacted; regions
+// beyond its bounds and regions whose reading failed are counted in inkLeftUnread.
+void readUncoveredInkForRedaction(PreparedPage& page, const ReadInk& ink, int dpiY,
+                                  const PagePreparationContext& context)
+{
+    const UncoveredInkReadings found =
+        readUncoveredInk(ink.inverted.holds_page() ? ink.inverted : page.packed, ink.words,
+                         settingsForPage(page, dpiY, context.ocr));
+    page.inkLeftUnread = found.leftUnread;
+    QRect failedRegion;
+    for (const InkRegionReading& reading : found.readings) {
+        if (!reading.result.ok) {
+            if (reading.region != failedRegion) ++page.inkLeftUnread;
+            failedRegion = reading.region;
+            continue;
+        }
+        const int padding = redactionPadding(reading.result.engineUsed, page.dpi);
+        for (const QRect& rect :
+             findPiiRects(reading.result.words, context.settings.piiMask, padding))
+            page.alsoRedacted.append(reading.toPage(rect));
+    }
 }
 
 // The page fails with the reason a copy of it read for redaction could not be binarised:
@@ -352,8 +420,10 @@ void readForRedaction(PreparedPage& page, const PageRecognitionInput& input,
     try {
         if (!context.settings.autoOrient && !readsAsText(page.ocr))
             turnForReading(page, input, context.ocr);
-        const int otherWays = readOtherWays(page, input, context);
+        ReadInk ink;
+        const int otherWays = readOtherWays(page, input, context, ink);
         page.unreadable = std::max(otherWays, scoreOcrReadability(page.ocr)) == 0;
+        readUncoveredInkForRedaction(page, ink, input.dpiY, context);
     } catch (const std::exception&) {
         page.unreadable = true;
     }

@@ -66,11 +66,13 @@ struct PreparedPage {
     // --redact-pii on a page with ink (see recognisePreparedPage):
     int readingTurn = 0;        // quarter turn clockwise given to the whole page, or 0
     QList<QRect> alsoRedacted;  // personal data found by the other readings, page pixels
-    // The page read upside down gives enough words and scores clearly better than as it is.
+    // The page read upside down gives enough words and scores clearly better than read upright
+    // in the same form: straightened when (4) of recognisePreparedPage read it so.
     bool upsideDown = false;
     int foundUpsideDown = 0;    // areas of personal data the upside-down reading found
     bool readInverted = false;  // mostly dark: also read as light text on dark
     bool unreadable = false;    // no reading found readable text
+    int inkLeftUnread = 0;      // regions of (5) left unread: beyond its bounds, or failed
 };
 
 // What recognition needs of a page beyond its 1-bit page.
@@ -110,14 +112,18 @@ PreparedPage preparePage(LoadedPage&& page, const PageOfFile& place,
 // however the sheet was fed: (1) without --auto-orient, when its words do not read as text,
 // the OCR orientation test may turn it by a quarter or half turn, and the turned page,
 // colour plane and reading replace the page's when they read clearly better (readingTurn;
-// `packed` and the page size change); (2) it is read upside down; (3) when more than
+// `packed` and the page size change); (2) it is read upside down, in the form of (4) when (4)
+// reads it straightened; (3) when more than
 // half of its gray page is dark, that page inverted and binarised (PageRecognitionInput) is
 // read as light text on dark; (4) without --deskew, when it is skewed by 1 degree or more, its
-// straightened copy (PageRecognitionInput) is read. What (2) to (4) find is added to alsoRedacted
-// in the page's own pixels (a straightened box by the bounding box of its turned corners); they do
-// not change the page's reading. Notes 1: reading upside-down text, the engine gives mirrored words
-// that score about as well as real ones, so the orientation test cannot tell 180 degrees from 0;
-// only reading both ways is safe, at the cost of a second recognition per redacted page.
+// straightened copy (PageRecognitionInput) is read; (5) the ink regions no word of these
+// readings covers that look like lines written sideways are read again turned both ways
+// (uncovered_ink_reading.h; on a mostly dark page, in its inverted copy). What (2) to (5)
+// find is added to alsoRedacted in the page's own pixels (a straightened box by the bounding
+// box of its turned corners); they do not change the page's reading. Notes 1: reading
+// upside-down text, the engine gives mirrored words that score about as well as real ones,
+// so the orientation test cannot tell 180 degrees from 0; only reading both ways is safe, at
+// the cost of a second recognition per redacted page.
 PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
                                 const PagePreparationContext& context,
                                 PageRecognitionInput& recognition);

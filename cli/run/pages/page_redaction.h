@@ -37,8 +37,10 @@ QList<QRect> burnPiiBoxes(const QList<OcrWordBox>& words, int mask, int padding,
                           std::vector<std::uint8_t>& bitonal, int width, int height,
                           QImage& colour);
 
-// True when the word's box (left and top floored, width and height ceiled, at least 1)
-// meets one of `redacted`.
+// The word's box in whole pixels: left and top floored, width and height ceiled, at least 1.
+QRect wordRect(const OcrWordBox& word);
+
+// True when the word's box (wordRect) meets one of `redacted`.
 bool isRedactedWord(const OcrWordBox& word, const QList<QRect>& redacted);
 
 // The result's text (UTF-8) with the redacted words taken out, separators kept. Relies on
