@@ -19,7 +19,6 @@ constexpr int kPaperBand = 18;  // within this of the paper level is paper
 constexpr int kInkDarkening = 12;
 constexpr int kEdgeSpread = 57;  // a spread above this marks a stroke edge
 constexpr int kNeighbourDistance = 2;
-constexpr int kFlatRamp = 40;  // flat tones this far below the dark level rise to paper
 
 int paper_level(GrayView plane)
 {
@@ -53,13 +52,6 @@ public:
             const double t = double(v - inkLevel_) / std::max(1, paper_ - inkLevel_ - kPaperBand);
             const double s = std::clamp(t * t * (3.0 - 2.0 * t), 0.0, 1.0);
             tone_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(255.0 * s));
-            // Notes 1: a flat dark area (a shadow, shading towards an edge) keeps its value and
-            // rises smoothly to paper at the dark level. Stretched by the smoothstep, or cut
-            // to paper at the dark level, its noise became a band of specks for the reader.
-            const int from = darkLevel_ - kFlatRamp;
-            flat_[static_cast<std::size_t>(v)] =
-                v < from ? static_cast<std::uint8_t>(v)
-                         : static_cast<std::uint8_t>(v + (255 - v) * (v - from) / kFlatRamp);
         }
     }
 
@@ -79,9 +71,9 @@ public:
                 const int right = row[std::min(x + kNeighbourDistance, width - 1)];
                 const int lo = std::min({v, int{above[x]}, int{below[x]}, left, right});
                 const int hi = std::max({v, int{above[x]}, int{below[x]}, left, right});
-                dst[x] = hi - lo > kEdgeSpread ? tone_[static_cast<std::size_t>(v)]
-                         : v < darkLevel_      ? flat_[static_cast<std::size_t>(v)]
-                                               : 255;
+                dst[x] = (v < darkLevel_ || hi - lo > kEdgeSpread)
+                             ? tone_[static_cast<std::size_t>(v)]
+                             : 255;
             }
         }
     }
@@ -91,7 +83,6 @@ private:
     int inkLevel_;
     int darkLevel_;
     std::array<std::uint8_t, 256> tone_{};
-    std::array<std::uint8_t, 256> flat_{};  // below the dark level, away from edges
 };
 
 }  // namespace

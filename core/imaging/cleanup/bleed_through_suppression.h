@@ -13,11 +13,9 @@ namespace TessivoCore {
 // Copy of the page with show-through turned white. The paper level B is the 80th
 // percentile of a quarter sample of the page (clamped to 175 .. 250). Pixels within 18 of
 // the paper become white; dark ink (at most max(85, B-105)) is darkened by 12; tones in
-// between keep a smoothstep tone when they lie on an edge (spread above 57 among the pixel
-// and its neighbours 2 pixels away); flat ones become white from the dark level
-// max(125, B-68) up (flat mid-gray: typical show-through), keep their value 40 and more
-// below it (a shadow or shading is not stretched into noise) and rise linearly to white in
-// between.
+// between keep a smoothstep tone when they are dark (below max(125, B-68)) or lie on an
+// edge (spread above 57 among the pixel and its neighbours 2 pixels away), and otherwise
+// (flat mid-gray: typical show-through) become white.
 // Pages narrower or lower than 16 pixels come back as an unchanged copy; a plane failing
 // the input rule gives the empty result.
 GrayBuffer suppress_bleed_through_gray(GrayView plane);
