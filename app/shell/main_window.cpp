@@ -162,10 +162,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         question.parent = this;
         question.icon = QMessageBox::Question;
         question.title = QStringLiteral("Unsaved Scanned Pages");
-        question.text =
-            QStringLiteral("You have %1 unsaved %2 in this batch.")
-                .arg(QString::number(batch->pages().size()),
-                     batch->pages().size() == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+        question.text = QStringLiteral("You have %1 unsaved %2 in this batch.")
+                            .arg(QString::number(batch->unsavedPageCount()),
+                                 batch->unsavedPageCount() == 1 ? QStringLiteral("page")
+                                                                : QStringLiteral("pages"));
         question.informativeText =
             QStringLiteral("Would you like to export them before closing Tessivo®?");
         question.buttons = {

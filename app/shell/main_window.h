@@ -300,6 +300,7 @@ private:
     void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
     void refreshAllThumbnailIcons();
     void refreshThumbnailCaptions();
+    void writeThumbnailCaptions();
     void settleAfterPageRemoval(int current, bool refit);
     void showPageInViewer(int index, bool refit);
     bool restoreRecoveredSession(const RecoverableSession& session);

@@ -228,7 +228,9 @@ void MainWindow::markPage(int index, const QImage& newOriginal,
 }
 
 // After reprocessPage or markPage: thumbnail and captions unless `batchMode`, the
-// residency limit keeping `index`, the threshold (`batchMode`) or the inspector shown.
+// residency limit keeping `index`, and for the current page its threshold (`batchMode`) or
+// the inspector shown. The inspector shows the current page alone: a batch command's other
+// pages leave it as it is.
 void MainWindow::finishPageChange(int index, int threshold, bool batchMode)
 {
     if (!batchMode) {
@@ -236,9 +238,10 @@ void MainWindow::finishPageChange(int index, int threshold, bool batchMode)
         refreshThumbnailCaptions();
     }
     batch->evictResident(index);
+    if (index != batch->currentIndex()) return;
     if (batchMode) {
         if (inspector) inspector->showLiveThreshold(threshold);
-    } else if (index == batch->currentIndex()) {
+    } else {
         refreshInspector();
     }
 }
@@ -307,7 +310,7 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
     // Grey thumbnails show the original, which did not change.
     if (windowActions.grayscaleThumbnails && !windowActions.grayscaleThumbnails->isChecked())
         updateThumbnailIcon(index);
-    batch->markChanged();
+    batch->markPageChanged(index);
 }
 
 // Enhances page `index`'s original again after a style or stroke change, then

@@ -19,8 +19,10 @@ void MainWindow::switchUiLanguage(int language)
     for (QWidget* topLevel : QApplication::topLevelWidgets()) retranslateWidgetTree(topLevel);
     // Texts of another length may fit the toolbar, or no longer fit it.
     if (auto* compactor = findChild<ToolBarCompactor*>()) compactor->refit();
-    // The empty canvas paints its texts through translateUiText.
+    // The empty canvas paints its texts through translateUiText, the thumbnail captions are
+    // written through it.
     if (viewer) viewer->viewport()->update();
+    writeThumbnailCaptions();
 }
 
 }  // namespace Tessivo

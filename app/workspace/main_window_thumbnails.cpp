@@ -4,6 +4,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/translation/ui_text_translation.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -105,6 +106,14 @@ void MainWindow::refreshAllThumbnailIcons()
 // start, state), marks the batch unsaved and restarts the autosave timer.
 void MainWindow::refreshThumbnailCaptions()
 {
+    writeThumbnailCaptions();
+    batch->markChanged();
+}
+
+// The captions, backgrounds and tooltips of refreshThumbnailCaptions alone, in the current
+// language; the batch stays as it is.
+void MainWindow::writeThumbnailCaptions()
+{
     if (thumbnailList) {
         // Note (1): every item takes the whole grid cell and every caption line fits its
         // width. The list sizes all items like the first one, so a second caption line
@@ -130,9 +139,10 @@ void MainWindow::refreshThumbnailCaptions()
                                                         : shortened(docName, 14, 12);
                 caption = QStringLiteral("✂ %1\n%2").arg(label, caption);
             } else if (!page.redactionRects.isEmpty()) {
-                caption += QStringLiteral("\n[Redacted]");
+                // Item views are not translated by the widget passes.
+                caption += QStringLiteral("\n") + translateUiText(QStringLiteral("[Redacted]"));
             } else if (page.styleIndex == 1 || page.styleIndex == 2) {
-                caption += QStringLiteral("\n[%1]").arg(styleTag(page.styleIndex));
+                caption += QStringLiteral("\n[%1]").arg(translateUiText(styleTag(page.styleIndex)));
             }
 
             QListWidgetItem* item = thumbnailList->item(i);
@@ -160,7 +170,6 @@ void MainWindow::refreshThumbnailCaptions()
             item->setToolTip(toolTip);
         }
     }
-    batch->markChanged();
 }
 
 }  // namespace Tessivo

@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Tessivo {
 
 namespace {
@@ -154,9 +156,11 @@ SearchRedactDialog::SearchRedactDialog(SearchRedactCallbacks callbacks, QWidget*
     resultTree->setAlternatingRowColors(true);
     resultTree->setSelectionMode(QAbstractItemView::SingleSelection);
     resultTree->header()->setStretchLastSection(true);
-    resultTree->setColumnWidth(0, 110);
-    resultTree->setColumnWidth(1, 120);
-    resultTree->setColumnWidth(2, 165);
+    // Translated headers may be longer than the English ones the widths were chosen for.
+    const int widths[] = {110, 120, 165};
+    for (int column = 0; column < 3; ++column)
+        resultTree->setColumnWidth(
+            column, std::max(widths[column], resultTree->header()->sectionSizeHint(column)));
     layout->addWidget(resultTree, 1);
 
     auto* burnRow = new QHBoxLayout;

@@ -55,6 +55,7 @@ void PageBatch::setCurrentIndex(int index)
 
 void PageBatch::appendPage(BatchPage page)
 {
+    unsavedPages.insert(page.swapId);
     pageList.append(std::move(page));
     unsaved = true;
     emit pageAdded(size() - 1);
@@ -95,6 +96,7 @@ void PageBatch::clear()
     autosave.stop();
     pageList.clear();
     unsaved = false;
+    unsavedPages.clear();
     store->clearSessionFiles();
     setCurrentIndex(0);
     emit cleared();
@@ -350,6 +352,27 @@ void PageBatch::markChanged()
 {
     if (!pageList.isEmpty()) unsaved = true;
     autosave.start();
+}
+
+void PageBatch::markPageChanged(int row)
+{
+    if (row >= 0 && row < size()) unsavedPages.insert(pageList[row].swapId);
+    markChanged();
+}
+
+void PageBatch::setUnsavedChanges(bool changed)
+{
+    unsaved = changed;
+    if (!changed) unsavedPages.clear();
+}
+
+int PageBatch::unsavedPageCount() const
+{
+    if (!unsaved) return 0;
+    const auto edited =
+        std::count_if(pageList.cbegin(), pageList.cend(),
+                      [this](const BatchPage& page) { return unsavedPages.contains(page.swapId); });
+    return edited > 0 ? static_cast<int>(edited) : size();
 }
 
 }  // namespace Tessivo

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -172,11 +173,16 @@ public:
 
     // Changed since the last export or clear.
     bool hasUnsavedChanges() const { return unsaved; }
+    // The pages added or edited since the last export or clear; every page when only the
+    // batch as a whole changed (order, split marks); 0 while nothing is unsaved.
+    int unsavedPageCount() const;
     // After an edit: a batch with pages becomes unsaved, and the autosave checkpoint runs
     // 650 ms after the last change.
     void markChanged();
-    // False after an export that wrote the batch.
-    void setUnsavedChanges(bool changed) { unsaved = changed; }
+    // After an edit of page `row`: markChanged, and the page counts as unsaved.
+    void markPageChanged(int row);
+    // False after an export that wrote the batch: no page counts as unsaved any more.
+    void setUnsavedChanges(bool changed);
     // The autosave's single-shot 650 ms timer: markChanged restarts it, its timeout runs
     // checkpoint.
     QTimer& autosaveTimer() { return autosave; }
@@ -232,6 +238,7 @@ private:
     quint64 lruCounter = 0;
     int current = 0;
     bool unsaved = false;
+    QSet<qint64> unsavedPages;  // swap ids of the pages added or edited since the last export
     bool pageWritesHeld = false;
     // The manifest checkpoint made while page writes were held, for the next step to write.
     // Only its pages, prefix and active page are set.

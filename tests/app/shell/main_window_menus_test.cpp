@@ -428,6 +428,40 @@ TEST_F(MainWindowMenus, CleanupMenuStaysOpenForCleanupsAndClosesForTheRest)
     EXPECT_FALSE(file->isVisible());
 }
 
+// The commands over the whole batch run for a while: clicking one closes its menu, which
+// would otherwise cover the canvas while it runs.
+TEST_F(MainWindowMenus, CommandsOverTheWholeBatchCloseTheCleanupMenus)
+{
+    MainWindow& w = *window;
+    addPages(2);
+    w.show();
+    for (const char* path :
+         {"&Page Cleanup|Batch Cleanup (All Pages)|Auto-Orient All Pages",
+          "&Page Cleanup|Batch Cleanup (All Pages)|Auto-Deskew All Pages",
+          "&Page Cleanup|Batch Cleanup (All Pages)|Clean Dark Borders (All Pages)",
+          "&Page Cleanup|Batch Cleanup (All Pages)|Remove Binder Punch Holes (All "
+          "Pages)",
+          "&Page Cleanup|Batch Cleanup (All Pages)|Suppress Duplex Bleed-Through "
+          "(All Pages)",
+          "&Page Cleanup|Batch Cleanup (All Pages)|Apply Current Style && "
+          "Threshold to All Pages",
+          "&Page Cleanup|Document Style|Apply Current Style && Threshold to All "
+          "Pages",
+          "&Page Cleanup|Rotate && Orientation|Auto-Orient All Pages in Batch"}) {
+        const QString item = QString::fromUtf8(path);
+        QAction* action = menuItem(w, item);
+        ASSERT_NE(action, nullptr) << path;
+        QMenu* menu = menuItem(w, item.section(QLatin1Char('|'), 0, -2))->menu();
+        QSignalSpy ran(action, &QAction::triggered);
+        menu->popup(w.mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(menu->isVisible()) << path;
+        clickItem(menu, action);
+        EXPECT_EQ(ran.size(), 1) << path;
+        EXPECT_FALSE(menu->isVisible()) << path;
+        while (TessivoTest::Access::busy(w)) QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
 {
     MainWindow& w = *window;

@@ -11,12 +11,14 @@
 #include "tests/support/desktop/crashed_session_copy.h"
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_parts.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QThread>
 #include <QThreadPool>
@@ -192,6 +194,31 @@ TEST_F(LongPageCommands, TheWindowKeepsProcessingEventsThroughAHundredPageComman
             << row.name;
     }
     for (int i = 0; i < 100; ++i) EXPECT_EQ(undoSteps(i), i % 3 == 0 ? 1 : 2) << i;
+}
+
+// While a batch command works through the other pages, the inspector's threshold shows the
+// current page's at every turn of the event loop, not the page being worked on.
+TEST_F(LongPageCommands, TheThresholdShownStaysTheCurrentPagesThroughABatchCommand)
+{
+    addTextPages(6);
+    for (int i = 0; i < 6; ++i) page(i).currentThreshold = 80 + 15 * i;
+    window->show();
+    Access::showCurrentRow(*window, 1);
+    QLabel* shown = Tessivo::PageInspectorTestAccess::thresholdValueLabel(
+        *TessivoTest::windowPart<Tessivo::PageInspector>(*window));
+    QStringList wrong;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString current = QString::number(page(1).currentThreshold);
+        if (shown->text() != current && !wrong.contains(shown->text()))
+            wrong << shown->text() + QStringLiteral(" instead of ") + current;
+    });
+    watch.start();
+    ASSERT_TRUE(start("onAutoDeskewAll"));
+    waitWhileBusy();
+    watch.stop();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(LongPageCommands, EachPageTakesTheThumbnailsAndFlagsOfItsNewPlanes)

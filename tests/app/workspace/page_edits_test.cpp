@@ -35,6 +35,34 @@ protected:
     }
 };
 
+// After an export, closing asks about the pages edited since, not about the whole batch;
+// pages added since count too.
+TEST_F(PageEdits, ClosingCountsThePagesChangedSinceTheExport)
+{
+    for (int i = 0; i < 6; ++i) addPage(textPage(0.0));
+    window->show();
+    const auto run = [this](const char* slot) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), slot));
+        while (Access::busy(*window)) QCoreApplication::processEvents();
+    };
+    Access::batch(*window).setUnsavedChanges(false);  // as an export that wrote the batch
+    Access::showCurrentRow(*window, 2);
+    run("onRotateRight");
+    prompts.answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(window->close());
+    ASSERT_FALSE(prompts.asked().isEmpty());
+    EXPECT_EQ(prompts.asked().constLast().text,
+              QStringLiteral("You have 1 unsaved page in this batch."));
+
+    run("onRotateRight");
+    Access::showCurrentRow(*window, 4);
+    run("onRotateLeft");
+    prompts.answer(QStringLiteral("Close Without Saving"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts.asked().constLast().text,
+              QStringLiteral("You have 2 unsaved pages in this batch."));
+}
+
 TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
 {
     addPage(textPage(3.0));

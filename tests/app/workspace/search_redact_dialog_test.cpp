@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -265,6 +266,26 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{
             "SurroundingBlanksTrimmed", "  smith  ", false, true, false, "Mr smith", {"smith"}}),
     [](const testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
+
+// Each column of the result list is wide enough for its header in every language.
+TEST_F(Studio, TheResultHeadersFitTheirColumnsInEveryLanguage)
+{
+    using Tessivo::UiLanguage;
+    for (const UiLanguage language :
+         {UiLanguage::English, UiLanguage::Vietnamese, UiLanguage::French, UiLanguage::German,
+          UiLanguage::Spanish, UiLanguage::Japanese, UiLanguage::Chinese}) {
+        Tessivo::setConfiguredLanguage(language);
+        studio.reset();
+        QTreeWidget* tree = Tessivo::SearchRedactDialogTestAccess::resultTree(dialog());
+        dialog().show();
+        QHeaderView* header = tree->header();
+        for (int column = 0; column + 1 < tree->columnCount(); ++column)
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << static_cast<int>(language) << " "
+                << tree->headerItem()->text(column).toStdString();
+    }
+    Tessivo::setConfiguredLanguage(UiLanguage::Auto);
+}
 
 TEST_F(Studio, HitsBecomeRowsWithPageContextAndOneRectanglePerLine)
 {

@@ -2,6 +2,7 @@
 #include "tests/support/desktop/main_window_parts.h"
 
 #include "app/shell/theme/app_theme_id.h"
+#include "app/shell/translation/ui_language.h"
 #include "tests/app/shell/screen_colours.h"
 
 #include <QAction>
@@ -44,6 +45,30 @@ TEST_F(ThumbnailCaptions, ShowNumberNameDocumentStartAndState)
     EXPECT_EQ(list()->item(0)->background().color(), startBackground);
     EXPECT_EQ(list()->item(1)->background().style(), Qt::NoBrush);
     EXPECT_EQ(list()->item(3)->background().color(), startBackground);
+}
+
+// The state tags follow the interface language, also when it is switched with pages shown.
+TEST_F(ThumbnailCaptions, StateTagsFollowTheInterfaceLanguage)
+{
+    addPages(2);
+    pages()[0].redactionRects = {QRect(1, 1, 5, 5)};
+    pages()[1].styleIndex = 1;
+    Access::refreshThumbnailCaptions(*window);
+    const auto tags = [this] {
+        return QStringList{list()->item(0)->text().section(QLatin1Char('\n'), 1),
+                           list()->item(1)->text().section(QLatin1Char('\n'), 1)};
+    };
+    struct Row {
+        Tessivo::UiLanguage language;
+        QStringList tags;
+    };
+    for (const Row& row : {Row{Tessivo::UiLanguage::German, {"[Geschwärzt]", "[Sauber]"}},
+                           Row{Tessivo::UiLanguage::French, {"[Caviardé]", "[Propre]"}},
+                           Row{Tessivo::UiLanguage::English, {"[Redacted]", "[Clean]"}}}) {
+        TessivoTest::chooseLanguage(*window, static_cast<int>(row.language));
+        EXPECT_EQ(tags(), row.tags);
+    }
+    Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::Auto);
 }
 
 TEST_F(ThumbnailCaptions, ANamedFirstPageOfASingleDocumentShowsItsNameOnly)
