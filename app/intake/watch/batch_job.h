@@ -145,7 +145,7 @@ private:
     QImage thumbnail_;
     QString failure_;  // the first page that could not be prepared, as BatchFileResult::failure
     QString storeFailure_;  // the page that could not be kept, naming the swap store's cause
-    QString path_;     // the intake file
+    QString path_;          // the intake file
     QStringList unreadPages_;
     BatchStampContext stampContext_;
 };
