@@ -27,19 +27,24 @@ DarkBandCopies invertedDarkBands(const QImage& gray, int dpi)
         DarkBandCopy copy;
         copy.region = rectFromPixelBox(band);
         copy.frame = frame;
+        auto inverted = TessivoCore::GrayBuffer::zeros(band.width, band.height);
         auto framed =
             TessivoCore::GrayBuffer::zeros(band.width + 2 * frame, band.height + 2 * frame);
-        if (framed.empty()) continue;
-        std::fill(framed.data.begin(), framed.data.end(), std::uint8_t{255});
+        if (inverted.empty() || framed.empty()) continue;
         for (int y = 0; y < band.height; ++y) {
             const uchar* from = page.constScanLine(band.y + y) + band.x;
-            std::uint8_t* to = framed.data.data() + std::size_t(y + frame) * framed.width + frame;
-            std::transform(from, from + band.width, to,
+            std::transform(from, from + band.width,
+                           inverted.data.data() + std::size_t(y) * inverted.width,
                            [](uchar value) { return std::uint8_t(255 - value); });
         }
-        // Notes 1: a threshold of the band's own tones: a gray band with pale text inverts to
-        // a ground darker than paper, which a fixed 128 could take for ink.
-        const int threshold = std::min(255, TessivoCore::otsu_threshold(framed) + 1);
+        // Notes 1: a threshold of the band's own tones, the frame left out: a gray band
+        // inverts to a ground darker than paper, which a fixed 128, or a threshold the frame's
+        // paper pulls up, takes for ink.
+        const int threshold = std::min(255, TessivoCore::otsu_threshold(inverted) + 1);
+        std::fill(framed.data.begin(), framed.data.end(), std::uint8_t{255});
+        for (int y = 0; y < band.height; ++y)
+            std::copy_n(inverted.data.data() + std::size_t(y) * inverted.width, band.width,
+                        framed.data.data() + std::size_t(y + frame) * framed.width + frame);
         copy.page = TessivoCore::pack_bitonal_page(framed.data.data(), framed.width, framed.height,
                                                    threshold, dpi);
         out.bands.push_back(std::move(copy));

@@ -35,25 +35,27 @@ bool threshold(const QImage& gray, TessivoCore::BitonalPage& page, std::string&)
     return true;
 }
 
-// Every word holding a digit or an at sign: the values the letter below holds.
+// Every word holding a digit or an at sign (the values the letter below holds), padded by 2 px
+// as the command line pads what the operating system's OCR finds.
 QList<QRect> valueWords(const OcrPageResult& reading)
 {
     QList<QRect> found;
     for (const OcrWordBox& word : reading.words)
         if (word.text.contains(QLatin1Char('@')) ||
             std::any_of(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isDigit(); }))
-            found.append(wordRect(word));
+            found.append(wordRect(word).adjusted(-2, -2, 2, 2));
     return found;
 }
 
-// An A4-wide letter of dark text above a black bar that holds two values written white.
+// An A4-wide letter of dark text above a dark bar that holds two values written light:
+// `ground` and `ink` their gray levels.
 struct BandLetter {
     QImage gray;
     QRect bar;
     QList<QRect> values;  // where the values are drawn, page pixels
 };
 
-BandLetter bandLetter()
+BandLetter bandLetter(int ground = 0, int ink = 255)
 {
     TessivoTest::ensure_gui_application();
     BandLetter letter;
@@ -70,8 +72,8 @@ BandLetter bandLetter()
     painter.drawText(QPointF(0.8 * kDpi, 1.1 * kDpi),
                      QStringLiteral("Request department enclosed further second office"));
     letter.bar = QRect(int(0.5 * kDpi), int(2.6 * kDpi), int(7.27 * kDpi), int(0.9 * kDpi));
-    painter.fillRect(letter.bar, Qt::black);
-    painter.setPen(Qt::white);
+    painter.fillRect(letter.bar, QColor(ground, ground, ground));
+    painter.setPen(QColor(ink, ink, ink));
     const QStringList labels{QStringLiteral("Card"), QStringLiteral("Mail")};
     const QStringList values{QStringLiteral("4539 1488 0343 6467"),
                              QStringLiteral("john.doe@example.com")};
@@ -101,23 +103,30 @@ int uncoveredText(const QImage& gray, const QRect& value, const QRect& bar,
     return left;
 }
 
+struct BarTones {
+    const char* name;
+    int ground;
+    int ink;
+};
+
 // The letter above and its copies for redaction, the bar among them.
-class ReadingsForRedaction : public testing::Test {
+class ReadingsForRedaction : public testing::TestWithParam<BarTones> {
 protected:
     void SetUp() override
     {
+        letter = bandLetter(GetParam().ground, GetParam().ink);
         std::string failure;
         ASSERT_TRUE(makeRedactionCopies(letter.gray, kDpi, true, threshold, copies, failure));
         ASSERT_EQ(copies.darkBands.bands.size(), 1u);
     }
 
-    const BandLetter letter = bandLetter();
+    BandLetter letter;
     RedactionCopies copies;
 };
 
-// The page as a program binarises it outlines or blackens the white text, which the page's
+// The page as a program binarises it outlines or blackens the light text, which the page's
 // own reading misreads; the bar read inverted gives the values where they are written.
-TEST_F(ReadingsForRedaction, ValuesWrittenLightOnADarkBarAreFoundWhereTheyStand)
+TEST_P(ReadingsForRedaction, ValuesWrittenLightOnADarkBarAreFoundWhereTheyStand)
 {
     // The bar to within a cell of the finder's grid.
     const QRect found = copies.darkBands.bands[0].region;
@@ -155,7 +164,7 @@ TessivoCore::BitonalPage sidewaysNote()
 // Every region is read through the one OCR road: an engine that fails on it (here by
 // throwing) makes a failed reading of that region, counted as left unread, and the page's
 // other readings go on.
-TEST_F(ReadingsForRedaction, RegionsAndBandsTheEngineFailsOnAreCountedLeftUnread)
+TEST_P(ReadingsForRedaction, RegionsAndBandsTheEngineFailsOnAreCountedLeftUnread)
 {
     const TessivoCore::BitonalPage page = sidewaysNote();
 
@@ -176,6 +185,15 @@ TEST_F(ReadingsForRedaction, RegionsAndBandsTheEngineFailsOnAreCountedLeftUnread
     EXPECT_EQ(regionReadings, 3);  // the note turned both ways, and the band
     EXPECT_EQ(readings.inkLeftUnread, 2);
 }
+
+// A gray bar with pale text inverts to a ground darker than paper: a threshold pulled up by
+// the paper around the copy made that ground ink, and nothing could be read.
+INSTANTIATE_TEST_SUITE_P(Bars, ReadingsForRedaction,
+                         testing::Values(BarTones{"BlackBarWhiteText", 0, 255},
+                                         BarTones{"GrayBarPaleText", 90, 225}),
+                         [](const testing::TestParamInfo<BarTones>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace Tessivo
