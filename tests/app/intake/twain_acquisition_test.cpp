@@ -103,6 +103,17 @@ TEST_F(TwainAcquisitionTest, ListingTakesTheTwain2ManagerFirstWithTrimmedDistinc
     EXPECT_TRUE(sequenceErrors().empty());
 }
 
+TEST_F(TwainAcquisitionTest, ListingAndScanningAnnounceTheDesktopVersionAsATwain2Application)
+{
+    const std::filesystem::path identities = root_ / "identities.log";
+    setenv("TESSIVO_FAKE_DSM_IDENTITY_LOG", identities.c_str(), 1);
+    useFakeManagers(scriptWith({fakeScanner(1)}));
+    const auto log = scan(scanRequest(300, 0), kScanner);
+    EXPECT_TRUE(log->events.contains(complete(1)));
+    EXPECT_EQ(read_fake_dsm_log(identities.string()),
+              std::vector<std::string>({"2 7.0.0 2.4", "2 7.0.0 2.4"}));
+}
+
 TEST_F(TwainAcquisitionTest, ASourceNamedLikeAVirtualOneScansVirtually)
 {
     FakeSource lookalike = fakeScanner(1);
