@@ -17,8 +17,10 @@
 // (2) A wait pass checks the deadline and the two notices, hands the source one idle event
 //     (what a message pump would pass it), then gives the client its idle turn. The
 //     deadline runs on a monotonic clock.
-// (3) MSG_RESET discards pending pages only while some are pending: after the last
-//     MSG_ENDXFER the source is back in state 5, where a reset is out of order.
+// (3) A pending count of 0 ends the transfers before the client is asked whether to go
+//     on: after the last MSG_ENDXFER the source is back in state 5, where the MSG_RESET of
+//     a client that stops would be out of order, and the client's events would run while
+//     the finished scan still holds the source.
 #pragma once
 
 #include <chrono>
