@@ -255,6 +255,9 @@ UnifiedExportOptions ExportDialog::options() const
     const QString prefix =
         (options.splitDocuments ? splitPrefixEdit->text() : prefixEdit->text()).trimmed();
     options.pageFilePrefix = prefix.isEmpty() ? baseName : prefix;
+    // The proposed prefix names the batch after its first page: split documents are named
+    // after their own first pages instead. A prefix the user typed numbers them.
+    options.splitNamesFromPages = options.splitDocuments && options.pageFilePrefix == baseName;
     return options;
 }
 

@@ -37,6 +37,7 @@ public:
     static QLineEdit* destination(ExportDialog& d) { return d.destinationEdit; }
     static QLineEdit* author(ExportDialog& d) { return d.authorEdit; }
     static QLineEdit* title(ExportDialog& d) { return d.titleEdit; }
+    static QLineEdit* splitPrefix(ExportDialog& d) { return d.splitPrefixEdit; }
     static QLabel* destinationLabel(ExportDialog& d) { return d.destinationLabel; }
 };
 
@@ -115,6 +116,29 @@ TEST_F(ExportDialogTest, SplitOutputGoesToAFolderUntilSelectedPagesAreChosen)
     EXPECT_TRUE(options.selectedOnly);
     EXPECT_FALSE(options.splitDocuments);
     EXPECT_EQ(options.pageFilePrefix, "Report_Cleaned");
+}
+
+// The proposed split prefix and title name the batch after its first page: left as they
+// are, each document is named and titled after its own first page; a prefix the user types
+// numbers the documents under it.
+TEST_F(ExportDialogTest, SplitDocumentsAreNamedAfterTheirPagesUnlessAPrefixIsTyped)
+{
+    const auto dialog = open(6, 1, 3);
+    Access::metadata(*dialog)->setChecked(true);
+    Tessivo::UnifiedExportOptions options = dialog->options();
+    EXPECT_TRUE(options.splitNamesFromPages);
+    EXPECT_EQ(options.pageFilePrefix, "Report_Cleaned");
+    EXPECT_EQ(options.title, "");
+
+    Access::splitPrefix(*dialog)->setText(QStringLiteral("Box"));
+    Access::title(*dialog)->setText(QStringLiteral("Lease"));
+    options = dialog->options();
+    EXPECT_FALSE(options.splitNamesFromPages);
+    EXPECT_EQ(options.pageFilePrefix, "Box");
+    EXPECT_EQ(options.title, "Lease");
+
+    Access::selected(*dialog)->setChecked(true);  // one file: nothing is split
+    EXPECT_FALSE(dialog->options().splitNamesFromPages);
 }
 
 TEST_F(ExportDialogTest, DestinationFollowsTheFormat)
