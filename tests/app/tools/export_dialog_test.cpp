@@ -3,7 +3,9 @@
 
 #include "app/tools/export/export_dialog.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/theme/app_theme_id.h"
 #include "app/tools/export/export_complete_dialog.h"
+#include "tests/app/shell/screen_colours.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/test_environment.h"
 
@@ -106,10 +108,12 @@ TEST_F(ExportDialogTest, SplitOutputGoesToAFolderUntilSelectedPagesAreChosen)
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(),
               "Destination folder for 3 split PDF documents:");
     EXPECT_EQ(Access::destination(*dialog)->text(), QDir::toNativeSeparators(remembered));
+    EXPECT_TRUE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_TRUE(dialog->options().splitDocuments);
 
     Access::selected(*dialog)->setChecked(true);
     EXPECT_FALSE(Access::split(*dialog)->isVisible());
+    EXPECT_FALSE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(), "Output PDF file:");
     EXPECT_EQ(Access::destination(*dialog)->text(), inRemembered("Report_Cleaned.pdf"));
     const Tessivo::UnifiedExportOptions options = dialog->options();
@@ -139,6 +143,27 @@ TEST_F(ExportDialogTest, SplitDocumentsAreNamedAfterTheirPagesUnlessAPrefixIsTyp
 
     Access::selected(*dialog)->setChecked(true);  // one file: nothing is split
     EXPECT_FALSE(dialog->options().splitNamesFromPages);
+}
+
+// The split box's own colour stands out from its panel in every theme.
+TEST_F(ExportDialogTest, TheSplitBoxCanBeReadInEveryTheme)
+{
+    for (const Tessivo::AppThemeId theme :
+         {Tessivo::AppThemeId::Dark, Tessivo::AppThemeId::Middle, Tessivo::AppThemeId::Light}) {
+        Tessivo::setCurrentThemeId(theme);
+        const auto dialog = open(6, 1, 3);
+        dialog->show();
+        QCheckBox* split = Access::split(*dialog);
+        // The whole dialog: the panel behind the box is painted by its group box.
+        const QImage shown = dialog->grab().toImage();
+        const QColor panel =
+            dominantColour(shown, QRect(split->mapTo(dialog.get(), QPoint(0, 0)), split->size()));
+        EXPECT_GE(contrast(split->palette().color(QPalette::WindowText), panel), 3.0)
+            << static_cast<int>(theme) << " "
+            << split->palette().color(QPalette::WindowText).name().toStdString() << " on "
+            << panel.name().toStdString();
+    }
+    Tessivo::setCurrentThemeId(Tessivo::storedThemeId());
 }
 
 TEST_F(ExportDialogTest, DestinationFollowsTheFormat)
