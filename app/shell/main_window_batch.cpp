@@ -2,6 +2,7 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/split_document_names.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
 
@@ -66,9 +67,9 @@ QString MainWindow::defaultExportBaseName(bool wholeBatch) const
 {
     if (!batch->pages().isEmpty()) {
         const QList<int> rows = wholeBatch ? QList<int>() : selectedPageRows();
-        const QString& stem = batch->pages()[rows.isEmpty() ? 0 : rows.first()].sourceStem;
-        const QString mark = QStringLiteral("_Cleaned");
-        if (!stem.isEmpty()) return stem.endsWith(mark, Qt::CaseInsensitive) ? stem : stem + mark;
+        const QString stem =
+            cleanedStem(batch->pages()[rows.isEmpty() ? 0 : rows.first()].sourceStem);
+        if (!stem.isEmpty()) return stem;
     }
     return QStringLiteral("Tessivo_Batch");
 }

@@ -5,6 +5,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
+#include "app/shell/translation/ui_text_translation.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -93,7 +94,8 @@ SplitBatchDialog::SplitBatchDialog(int pageCount, int documentCount, const QStri
     pagesSpin = new QSpinBox(ruleGroup);
     pagesSpin->setRange(1, maxPages);
     pagesSpin->setValue(std::min(maxPages, 2));
-    pagesSpin->setSuffix(QStringLiteral(" page(s) per document"));
+    // The translation passes leave spin box suffixes alone.
+    pagesSpin->setSuffix(translateUiText(QStringLiteral(" page(s) per document")));
     auto* everyRow = new QHBoxLayout;
     everyRow->addWidget(ruleRadios[0]);
     everyRow->addWidget(pagesSpin);

@@ -2,12 +2,12 @@
 
 #include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/separator_sheet_detector.h"
+#include "app/shell/batch/split_document_names.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 
 #include <QPixmap>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdint>
@@ -298,32 +298,7 @@ int PageBatch::documentCount() const
 
 QList<SplitDocument> PageBatch::splitDocuments(const QString& stemPrefix) const
 {
-    QList<SplitDocument> documents;
-    if (pageList.isEmpty()) return documents;
-    const QString base =
-        sanitizeStem(stemPrefix.isEmpty() ? prefix : stemPrefix, QStringLiteral("Doc"));
-
-    QSet<QString> usedNames;
-    SplitDocument document;
-    int number = 0;
-    for (int row = 0; row < size(); ++row) {
-        const BatchPage& page = pageList[row];
-        if (row == 0 || page.splitBefore) {
-            if (!document.pages.isEmpty()) documents.append(document);
-            ++number;
-            const QString numbered = numberedStem(base, number);
-            const QString custom = page.customDocName.trimmed();
-            const QString stem = custom.isEmpty() ? numbered : sanitizeStem(custom, numbered);
-            QString name = stem;
-            for (int suffix = 2; usedNames.contains(name.toLower()); ++suffix)
-                name = QStringLiteral("%1_%2").arg(stem).arg(suffix);
-            usedNames.insert(name.toLower());
-            document = SplitDocument{name, {}};
-        }
-        document.pages.append(row);
-    }
-    documents.append(document);
-    return documents;
+    return splitDocumentsOf(pageList, stemPrefix.isEmpty() ? prefix : stemPrefix, false);
 }
 
 SplitMarkSnapshot PageBatch::clearSplitMarks(const QString& stemPrefix)

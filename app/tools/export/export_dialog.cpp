@@ -120,8 +120,11 @@ void ExportDialog::onFormatChanged(int index)
     const bool pdfOptions = index == 0 || (index == 2 && pageFormatCombo->currentIndex() == 2);
     pdfOptionsPanel->setVisible(pdfOptions);
     metadataGroup->setVisible(pdfOptions);
-    splitCheck->setVisible(index < 2 && documentCount > 1 && allPagesRadio->isChecked());
-    splitPrefixRow->setVisible(splitCheck->isVisible() && splitCheck->isChecked());
+    // Not splitCheck->isVisible(): that stays false until the dialog itself is shown, which
+    // would hide the prefix row of a dialog that opens on a split.
+    const bool splitOffered = index < 2 && documentCount > 1 && allPagesRadio->isChecked();
+    splitCheck->setVisible(splitOffered);
+    splitPrefixRow->setVisible(splitOffered && splitCheck->isChecked());
 
     switch (index) {
         case 0:
@@ -255,6 +258,9 @@ UnifiedExportOptions ExportDialog::options() const
     const QString prefix =
         (options.splitDocuments ? splitPrefixEdit->text() : prefixEdit->text()).trimmed();
     options.pageFilePrefix = prefix.isEmpty() ? baseName : prefix;
+    // The proposed prefix names the batch after its first page: split documents are named
+    // after their own first pages instead. A prefix the user typed numbers them.
+    options.splitNamesFromPages = options.splitDocuments && options.pageFilePrefix == baseName;
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/theme/app_theme_id.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,7 +173,11 @@ QGroupBox* ExportDialog::buildPagesGroup()
         QStringLiteral("Split into %1 Separate Document Files (using Batch Split Markers)")
             .arg(this->documentCount),
         pagesGroup);
-    splitCheck->setStyleSheet(QStringLiteral("color: #fbbf24; font-weight: 700;"));
+    // The amber of the dark themes cannot be read on the light theme's white panels.
+    splitCheck->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;")
+                                  .arg(currentThemeId() == AppThemeId::Light
+                                           ? QStringLiteral("#b45309")
+                                           : QStringLiteral("#fbbf24")));
     splitCheck->setVisible(this->documentCount >= 2);
     splitCheck->setChecked(this->documentCount >= 2);
     pagesLayout->addWidget(splitCheck);

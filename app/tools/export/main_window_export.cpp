@@ -3,7 +3,7 @@
 
 #include "app/tools/export/main_window_export.h"
 
-#include "app/shell/batch/split_document.h"
+#include "app/shell/batch/split_document_names.h"
 #include "app/shell/format_byte_size.h"
 #include "app/shell/main_window.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -159,7 +159,10 @@ void MainWindowExport::startDocumentExport(const std::shared_ptr<ExportRun>& run
     if (split) {
         QDir().mkpath(options.outputPath);
         const QDir folder(options.outputPath);
-        const QList<SplitDocument> documents = window.batch->splitDocuments(options.pageFilePrefix);
+        const QList<SplitDocument> documents =
+            options.splitNamesFromPages
+                ? splitDocumentsOf(window.batch->pages(), options.pageFilePrefix, true)
+                : window.batch->splitDocuments(options.pageFilePrefix);
         run->documentTotal = static_cast<int>(documents.size());
         for (int d = 0; d < documents.size(); ++d) {
             if (documents[d].pages.isEmpty()) continue;

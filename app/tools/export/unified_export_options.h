@@ -30,6 +30,9 @@ struct UnifiedExportOptions {
     // Kind 2: stem of the page files; split kinds 0 and 1: base of the documents' numbered
     // names.
     QString pageFilePrefix = QStringLiteral("Page");
+    // Split kinds 0 and 1: a document without a name of its own is named after its first
+    // page's source ("<stem>_Cleaned") when that page has one, and numbered only otherwise.
+    bool splitNamesFromPages = false;
 };
 
 // "Hybrid Color MRC", "CCITT G4" or "Flate", as the request codes PDF images.

@@ -3,7 +3,9 @@
 
 #include "app/tools/export/export_dialog.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/theme/app_theme_id.h"
 #include "app/tools/export/export_complete_dialog.h"
+#include "tests/app/shell/screen_colours.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/test_environment.h"
 
@@ -37,6 +39,7 @@ public:
     static QLineEdit* destination(ExportDialog& d) { return d.destinationEdit; }
     static QLineEdit* author(ExportDialog& d) { return d.authorEdit; }
     static QLineEdit* title(ExportDialog& d) { return d.titleEdit; }
+    static QLineEdit* splitPrefix(ExportDialog& d) { return d.splitPrefixEdit; }
     static QLabel* destinationLabel(ExportDialog& d) { return d.destinationLabel; }
 };
 
@@ -105,16 +108,62 @@ TEST_F(ExportDialogTest, SplitOutputGoesToAFolderUntilSelectedPagesAreChosen)
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(),
               "Destination folder for 3 split PDF documents:");
     EXPECT_EQ(Access::destination(*dialog)->text(), QDir::toNativeSeparators(remembered));
+    EXPECT_TRUE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_TRUE(dialog->options().splitDocuments);
 
     Access::selected(*dialog)->setChecked(true);
     EXPECT_FALSE(Access::split(*dialog)->isVisible());
+    EXPECT_FALSE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(), "Output PDF file:");
     EXPECT_EQ(Access::destination(*dialog)->text(), inRemembered("Report_Cleaned.pdf"));
     const Tessivo::UnifiedExportOptions options = dialog->options();
     EXPECT_TRUE(options.selectedOnly);
     EXPECT_FALSE(options.splitDocuments);
     EXPECT_EQ(options.pageFilePrefix, "Report_Cleaned");
+}
+
+// The proposed split prefix and title name the batch after its first page: left as they
+// are, each document is named and titled after its own first page; a prefix the user types
+// numbers the documents under it.
+TEST_F(ExportDialogTest, SplitDocumentsAreNamedAfterTheirPagesUnlessAPrefixIsTyped)
+{
+    const auto dialog = open(6, 1, 3);
+    Access::metadata(*dialog)->setChecked(true);
+    Tessivo::UnifiedExportOptions options = dialog->options();
+    EXPECT_TRUE(options.splitNamesFromPages);
+    EXPECT_EQ(options.pageFilePrefix, "Report_Cleaned");
+    EXPECT_EQ(options.title, "");
+
+    Access::splitPrefix(*dialog)->setText(QStringLiteral("Box"));
+    Access::title(*dialog)->setText(QStringLiteral("Lease"));
+    options = dialog->options();
+    EXPECT_FALSE(options.splitNamesFromPages);
+    EXPECT_EQ(options.pageFilePrefix, "Box");
+    EXPECT_EQ(options.title, "Lease");
+
+    Access::selected(*dialog)->setChecked(true);  // one file: nothing is split
+    EXPECT_FALSE(dialog->options().splitNamesFromPages);
+}
+
+// The split box's own colour stands out from its panel in every theme.
+TEST_F(ExportDialogTest, TheSplitBoxCanBeReadInEveryTheme)
+{
+    for (const Tessivo::AppThemeId theme :
+         {Tessivo::AppThemeId::Dark, Tessivo::AppThemeId::Middle, Tessivo::AppThemeId::Light}) {
+        Tessivo::setCurrentThemeId(theme);
+        const auto dialog = open(6, 1, 3);
+        dialog->show();
+        QCheckBox* split = Access::split(*dialog);
+        // The whole dialog: the panel behind the box is painted by its group box.
+        const QImage shown = dialog->grab().toImage();
+        const QColor panel =
+            dominantColour(shown, QRect(split->mapTo(dialog.get(), QPoint(0, 0)), split->size()));
+        EXPECT_GE(contrast(split->palette().color(QPalette::WindowText), panel), 3.0)
+            << static_cast<int>(theme) << " "
+            << split->palette().color(QPalette::WindowText).name().toStdString() << " on "
+            << panel.name().toStdString();
+    }
+    Tessivo::setCurrentThemeId(Tessivo::storedThemeId());
 }
 
 TEST_F(ExportDialogTest, DestinationFollowsTheFormat)

@@ -236,9 +236,9 @@ TEST_F(QuickExportTest, CommandsWithoutPagesExplainThemselves)
     EXPECT_EQ(prompts.asked()[1].text, "Scan or open document pages before exporting.");
 }
 
-// Names come from the batch, not from the page on screen: split documents are named from
-// the batch's first page and each is titled with its own name, and a page opened from an
-// exported file does not get its "_Cleaned" mark twice.
+// Names come from the batch, not from the page on screen: the dialog proposes the batch's
+// first page, split documents are named and titled after their own first pages, and a page
+// opened from an exported file does not get its "_Cleaned" mark twice.
 TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
 {
     addPages(4);
@@ -262,8 +262,8 @@ TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(proposedTitle, "p01_Cleaned");
     ASSERT_EQ(folder_listing(out),
-              (std::vector<std::string>{"p01_Cleaned_001.pdf", "p01_Cleaned_002.pdf"}));
-    for (const std::string name : {"p01_Cleaned_001", "p01_Cleaned_002"}) {
+              (std::vector<std::string>{"p01_Cleaned.pdf", "p03_Cleaned.pdf"}));
+    for (const std::string name : {"p01_Cleaned", "p03_Cleaned"}) {
         const QString info =
             QString::fromStdString(toolOutput({"pdfinfo", (out / (name + ".pdf")).string()}));
         const QString title = info.section(QStringLiteral("Title:"), 1).section('\n', 0, 0);

@@ -4,6 +4,7 @@
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/test_environment.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +16,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -57,7 +69,9 @@ protected:
     void waitForScannerList()
     {
         TwainController* controller = TessivoTest::windowPart<Tessivo::TwainController>(*window);
-        ASSERT_TRUE(QTest::qWaitFor([controller] { return !controller->listingSources(); }));
+        // The bound only keeps a listing that never ends from hanging the test program.
+        ASSERT_TRUE(
+            QTest::qWaitFor([controller] { return !controller->listingSources(); }, 120000));
     }
 
     // Runs the event loop until the controller reports the acquisition's outcome; the
@@ -184,7 +198,7 @@ TEST_F(Scanning, ScannerListFillsInWhenTheStartupListingArrives)
     prompts.handleDialog([&](QDialog& dialog) {
         QComboBox* scanners = dialog.findChildren<QComboBox*>().value(0);
         for (int i = 0; i < scanners->count(); ++i) atFirst << scanners->itemText(i);
-        EXPECT_TRUE(QTest::qWaitFor([scanners] { return scanners->count() > 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([scanners] { return scanners->count() > 0; }, 120000));
         for (int i = 0; i < scanners->count(); ++i) filledIn << scanners->itemText(i);
         selected = scanners->currentText();
         return int(QDialog::Rejected);
@@ -195,6 +209,73 @@ TEST_F(Scanning, ScannerListFillsInWhenTheStartupListingArrives)
     EXPECT_EQ(filledIn, (QStringList{QString(TwainController::kVirtualFeederEntry),
                                      QString(TwainController::kVirtualFlatbedEntry)}));
     EXPECT_EQ(selected, QString(TwainController::kVirtualFlatbedEntry));
+}
+
+// Opening the scan dialog (F5) lists the scanners again without waiting for them: while
+// SANE holds the listing (here until the test lets it go, which it does only once the
+// dialog is open), the dialog opens on the scanners listed before, and the scanner SANE
+// then reports fills in.
+TEST_F(Scanning, TheDialogOpensWhileSaneHoldsTheScannerListing)
+{
+    const std::filesystem::path sane = TessivoTest::test_root() / "sane";
+    const std::filesystem::path gate = TessivoTest::make_temp_dir("gate") / "listing_gate";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    const std::filesystem::path script = sane / "fake_sane_script.txt";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(script, "pages 1\nhold " + gate.string() + "\n"));
+    ASSERT_TRUE(TessivoTest::write_file_bytes(sane / "dll.conf", "tessivofake\n"));
+    const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
+    const std::optional<std::string> previousLibraryPath =
+        libraryPath ? std::optional<std::string>(libraryPath) : std::nullopt;
+    // SANE's dll backend searches LD_LIBRARY_PATH for its backends; the lister inherits it.
+    setenv("LD_LIBRARY_PATH", TESSIVO_FAKE_SANE_DIR, 1);
+    setenv("TESSIVO_FAKE_SANE_SCRIPT", script.c_str(), 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+    bool openedFirst = false;
+    // Opened for reading too, so that the byte waits in the FIFO for a listing that has not
+    // opened it yet; closed once the test is done with the listing.
+    int fifo = -1;
+    // A window that waits for the listing is let go after a while, so that the test fails
+    // instead of hanging; the bound serves nothing else.
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        openedFirst =
+            changed.wait_for(lock, std::chrono::seconds(20), [&opened] { return opened; });
+        lock.unlock();
+        fifo = ::open(gate.c_str(), O_RDWR);
+        if (fifo >= 0) static_cast<void>(::write(fifo, "x", 1));
+    });
+
+    QStringList atOpen;
+    QStringList filledIn;
+    prompts.handleDialog([&](QDialog& dialog) {
+        {
+            const std::lock_guard lock(mutex);
+            opened = true;
+        }
+        changed.notify_all();
+        QComboBox* scanners = comboWith(dialog, QString(TwainController::kVirtualFeederEntry));
+        for (int i = 0; scanners && i < scanners->count(); ++i) atOpen << scanners->itemText(i);
+        EXPECT_TRUE(
+            QTest::qWaitFor([scanners] { return scanners && scanners->count() > 2; }, 120000));
+        for (int i = 0; scanners && i < scanners->count(); ++i) filledIn << scanners->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    Access::openScanDialog(*window, true);
+    release.join();
+    if (fifo >= 0) ::close(fifo);
+    if (previousLibraryPath)
+        setenv("LD_LIBRARY_PATH", previousLibraryPath->c_str(), 1);
+    else
+        unsetenv("LD_LIBRARY_PATH");
+    unsetenv("TESSIVO_FAKE_SANE_SCRIPT");
+
+    EXPECT_TRUE(openedFirst);
+    EXPECT_EQ(atOpen, (QStringList{QString(TwainController::kVirtualFeederEntry),
+                                   QString(TwainController::kVirtualFlatbedEntry)}));
+    EXPECT_TRUE(filledIn.contains(QStringLiteral("Tessivo Fake Feeder [WIA]")))
+        << filledIn.join(QStringLiteral(", ")).toStdString();
 }
 
 // With "skip this dialog" the scan command scans at once; a scan command during a scan

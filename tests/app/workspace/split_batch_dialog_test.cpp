@@ -5,6 +5,7 @@
 
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_palette.h"
+#include "app/shell/translation/ui_language.h"
 #include "tests/app/workspace/split_rule_entry.h"
 #include "tests/support/desktop/desktop_test.h"
 
@@ -75,6 +76,24 @@ TEST_F(SplitBatchDialogTest, StartsOnEveryNPagesWithTheDefaultRule)
         expected.stemPrefix = c.stemShown;
         EXPECT_TRUE(sameRule(dialog.rule(), expected));
     }
+}
+
+// The page count's unit is part of the spin box, which the translation passes leave alone:
+// the dialog writes it in the interface language.
+TEST_F(SplitBatchDialogTest, ThePageCountsUnitFollowsTheLanguage)
+{
+    struct Row {
+        Tessivo::UiLanguage language;
+        QString suffix;
+    };
+    for (const Row& row : {Row{Tessivo::UiLanguage::German, " Seite(n) pro Dokument"},
+                           Row{Tessivo::UiLanguage::Japanese, " ページ / 文書"},
+                           Row{Tessivo::UiLanguage::English, " page(s) per document"}}) {
+        Tessivo::setConfiguredLanguage(row.language);
+        SplitBatchDialog dialog(10, 1, QStringLiteral("Doc"), nullptr);
+        EXPECT_EQ(pagesSpin(dialog)->suffix(), row.suffix);
+    }
+    Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::Auto);
 }
 
 TEST_F(SplitBatchDialogTest, ApplyButtonIsTheStyledDefaultAndAccepts)

@@ -1,5 +1,6 @@
 #include "app/shell/batch/page_batch.h"
 
+#include "app/shell/batch/split_document_names.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
@@ -469,6 +470,30 @@ TEST_F(BatchModel, SplitMarksCutTheBatchIntoUniquelyNamedDocuments)
         EXPECT_EQ(documents[2].pages, QList<int>({3, 4})) << row.name;
         EXPECT_EQ(documents[3].pages, QList<int>({5})) << row.name;
     }
+}
+
+// Named after their sources, documents take their own first page's stem with one
+// "_Cleaned" mark; a stem of their own still wins, and a first page without a source is
+// numbered under the prefix.
+TEST_F(BatchModel, DocumentsNamedAfterTheirSourcesTakeTheirOwnFirstPages)
+{
+    addPages(7);
+    const QString stems[] = {"p01", "p02", "p03", "scan_Cleaned", "", "P03", "p07"};
+    for (int i = 0; i < 7; ++i) pages()[i].sourceStem = stems[i];
+    for (const int start : {2, 3, 4, 5, 6}) pages()[start].splitBefore = true;
+    pages()[6].customDocName = QStringLiteral("Lease");
+    const QList<Tessivo::SplitDocument> documents = Tessivo::splitDocumentsOf(pages(), "Box", true);
+    QStringList names;
+    for (const Tessivo::SplitDocument& document : documents) names.append(document.name);
+    EXPECT_EQ(names, (QStringList{"p01_Cleaned", "p03_Cleaned", "scan_Cleaned", "Box_004",
+                                  "P03_Cleaned_2", "Lease"}));
+    EXPECT_EQ(documents[0].pages, QList<int>({0, 1}));
+
+    QStringList numbered;
+    for (const Tessivo::SplitDocument& document : batch->splitDocuments("Box"))
+        numbered.append(document.name);
+    EXPECT_EQ(numbered,
+              (QStringList{"Box_001", "Box_002", "Box_003", "Box_004", "Box_005", "Lease"}));
 }
 
 TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
