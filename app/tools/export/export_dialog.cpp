@@ -120,11 +120,8 @@ void ExportDialog::onFormatChanged(int index)
     const bool pdfOptions = index == 0 || (index == 2 && pageFormatCombo->currentIndex() == 2);
     pdfOptionsPanel->setVisible(pdfOptions);
     metadataGroup->setVisible(pdfOptions);
-    // Not splitCheck->isVisible(): that stays false until the dialog itself is shown, which
-    // would hide the prefix row of a dialog that opens on a split.
-    const bool splitOffered = index < 2 && documentCount > 1 && allPagesRadio->isChecked();
-    splitCheck->setVisible(splitOffered);
-    splitPrefixRow->setVisible(splitOffered && splitCheck->isChecked());
+    splitCheck->setVisible(index < 2 && documentCount > 1 && allPagesRadio->isChecked());
+    splitPrefixRow->setVisible(splitCheck->isVisible() && splitCheck->isChecked());
 
     switch (index) {
         case 0:

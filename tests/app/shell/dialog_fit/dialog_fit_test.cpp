@@ -7,7 +7,6 @@
 #include "app/shell/main_window.h"
 #include "app/shell/startup/window_fit.h"
 #include "app/shell/translation/ui_language.h"
-#include "app/shell/translation/widget_retranslation.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/desktop/silent_prompts.h"
@@ -53,16 +52,7 @@ public:
         const QSize programSize = dialog.size();
         const UiLanguage before = Tessivo::configuredLanguage();
         for (const auto& [language, name] : everyLanguage()) {
-            Tessivo::setConfiguredLanguage(language);
-            Tessivo::retranslateWidgetTree(&dialog);
-            if (dialog.layout()) dialog.layout()->activate();  // the new texts' sizes
-            // As a dialog opened in this language: at the program's size, else its own.
-            if (sizedByProgram)
-                dialog.resize(programSize);
-            else
-                dialog.adjustSize();
-            dialog.show();
-            QCoreApplication::processEvents();
+            TessivoTest::showDialogInLanguage(dialog, language, sizedByProgram, programSize);
             const QString where =
                 QStringLiteral("%1 %2 \"%3\"")
                     .arg(name, QString::fromLatin1(dialog.metaObject()->className()),

@@ -5,11 +5,15 @@
 
 #include "app/shell/main_window.h"
 #include "app/shell/translation/ui_language.h"
+#include "app/shell/translation/widget_retranslation.h"
 #include "tests/support/desktop/desktop_test.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLayout>
 #include <QList>
 #include <QMetaMethod>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -41,6 +45,23 @@ inline QList<std::pair<Tessivo::UiLanguage, QString>> everyLanguage()
     for (const TranslatedLanguage& language : kTranslatedLanguages)
         languages.append({language.language, QLatin1String(language.name)});
     return languages;
+}
+
+// Shows `dialog`, made in English, as it would open in `language`: its texts translated in
+// place, then at `programSize` when the program sized it, else at its own size; with the
+// events of showing it processed.
+inline void showDialogInLanguage(QDialog& dialog, Tessivo::UiLanguage language, bool sizedByProgram,
+                                 const QSize& programSize)
+{
+    Tessivo::setConfiguredLanguage(language);
+    Tessivo::retranslateWidgetTree(&dialog);
+    if (dialog.layout()) dialog.layout()->activate();  // the new texts' sizes
+    if (sizedByProgram)
+        dialog.resize(programSize);
+    else
+        dialog.adjustSize();
+    dialog.show();
+    QCoreApplication::processEvents();
 }
 
 // Runs each slot of MainWindow that takes no argument once, in declaration order, with the
