@@ -2,13 +2,14 @@
 
 #include "app/intake/watch/batch_output_path.h"
 #include "app/intake/watch/batch_sidecars.h"
-#include "app/intake/watch/intake_file_completeness.h"
 #include "app/intake/watch/watch_folder_timers.h"
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/intake_file_completeness.h"
 #include "core/imaging/qt/decoder/refused_page_text.h"
 #include "core/imaging/qt/stamp/stamp_renderer.h"
 #include "core/imaging/qt/stamp/stamp_text.h"
+#include "core/pipeline/qt/page_failure_text.h"
 #include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/qt/page_recognition.h"
 #include "core/pipeline/scan_parameter_builder.h"
@@ -156,6 +157,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
         result.failure = storeFailure_;
     } else if (decoded <= 0) {
         result.outcome = BatchFileOutcome::undecodable;
+        result.failure = undecodableFileText(item.path);
     } else if (!stopped && !whole) {
         result.outcome = BatchFileOutcome::incomplete;
     } else if (pages_.empty()) {

@@ -6,6 +6,7 @@
 #include "core/pipeline/qt/page_cleaning.h"
 #include "core/pipeline/qt/page_failure_text.h"
 
+#include <exception>
 #include <utility>
 
 namespace Tessivo {
@@ -23,11 +24,8 @@ PageResult failed(PageResult result, PageFailure kind, std::string reason)
     return result;
 }
 
-}  // namespace
-
-PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
-                             const PagePipelineOptions& options,
-                             TessivoCore::Pipeline::Scanner& engine)
+PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelineOptions& options,
+                   TessivoCore::Pipeline::Scanner& engine)
 {
     PageResult result;
     result.place = place;
@@ -77,6 +75,21 @@ PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
     result.fate = PageFate::Kept;
     result.colour = std::move(colour);
     return result;
+}
+
+}  // namespace
+
+PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
+                             const PagePipelineOptions& options,
+                             TessivoCore::Pipeline::Scanner& engine)
+{
+    try {
+        return prepare(std::move(page), place, options, engine);
+    } catch (const std::exception& error) {
+        PageResult result;
+        result.place = place;
+        return failed(std::move(result), PageFailure::Unprepared, error.what());
+    }
 }
 
 void packPageResult(PageResult& result)

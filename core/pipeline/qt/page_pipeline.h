@@ -95,8 +95,9 @@ struct PageResult {
 };
 
 // The steps up to the blank test. A null decoded image fails as Undecoded, a page the engine
-// refuses as Unprepared (with the engine's reason); the decoded images are released as the
-// gray page is made.
+// refuses as Unprepared (with the engine's reason), and so does a step that throws (memory
+// exhaustion included: the exception's text is the reason); the decoded images are released
+// as the gray page is made.
 PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
                              const PagePipelineOptions& options,
                              TessivoCore::Pipeline::Scanner& engine);
