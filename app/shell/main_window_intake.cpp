@@ -141,6 +141,14 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     return true;
 }
 
+// A page an edit could not prepare again keeps its planes; the status bar says why.
+void MainWindow::showUnpreparedPage(int index, const std::string& reason)
+{
+    showStatusMessage(statusBar(),
+                      QStringLiteral("%1 could not be prepared: %2.")
+                          .arg(batch->pages()[index].sourceName, QString::fromStdString(reason)));
+}
+
 void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
 {
     batch->setCurrentIndex(row);
@@ -186,10 +194,14 @@ void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepTh
 
 // The GUI-thread end of reprocessPage: page `index` takes `planes` (computePagePlanes of its
 // new original) as its original, enhancement, threshold and 1-bit page. Nothing for an
-// invalid index or planes the engine refused.
+// invalid index or planes the engine refused, which the status bar names with the reason.
 void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size() || planes.scan.map.empty()) return;
+    if (index < 0 || index >= batch->pages().size()) return;
+    if (planes.scan.map.empty()) {
+        if (!planes.failure.empty()) showUnpreparedPage(index, planes.failure);
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     BatchPage& page = batch->pages()[index];
@@ -325,14 +337,19 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
 // Enhances page `index`'s original again after a style or stroke change, then
 // rebinarizePage at its kept threshold (`keepThreshold`, keptThreshold) or the new medium
 // level.
-// Nothing for a page that cannot be made resident or that the engine refuses.
+// Nothing for a page that cannot be made resident; a page the engine refuses stays as it was,
+// named with the reason in the status bar.
 void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
     if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
     BatchPage& page = batch->pages()[index];
+    std::string failure;
     ScanOutput out =
-        enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex);
-    if (out.map.empty()) return;
+        enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex, &failure);
+    if (out.map.empty()) {
+        showUnpreparedPage(index, failure);
+        return;
+    }
     const int threshold =
         keepThreshold
             ? keptThreshold(page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
