@@ -7,7 +7,8 @@
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
-#include "core/pipeline/qt/page_cleaning.h"
+#include "core/pipeline/qt/page_failure_text.h"
+#include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/qt/page_recognition.h"
 #include "core/pipeline/qt/redaction_readings.h"
 #include "core/recognition/qt/ocr_dispatch.h"
@@ -36,24 +37,35 @@ QImage turnedClockwise(const QImage& image, int degrees)
     return image.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
 }
 
-TessivoCore::Pipeline::PageCleanParameters cleanParameters(const CliRunSettings& settings)
+// The run's settings as the page pipeline's options: the steps up to the blank test.
+PagePipelineOptions pipelineOptions(const PagePreparationContext& context, bool keepGray)
 {
     using TessivoCore::Pipeline::BorderCleanup;
-    TessivoCore::Pipeline::PageCleanParameters parameters;
-    parameters.borders = settings.cropBorders ? BorderCleanup::Crop
-                                              : (settings.cleanBorders ? BorderCleanup::Whiten
-                                                                       : BorderCleanup::Keep);
-    parameters.punchHoles = settings.removePunchHoles;
-    parameters.bleedThrough = settings.suppressBleed;
-    parameters.orient = settings.autoOrient;
-    parameters.deskew = settings.deskew;
-    return parameters;
+    const CliRunSettings& settings = context.settings;
+    PagePipelineOptions options;
+    options.clean.borders = settings.cropBorders ? BorderCleanup::Crop
+                                                 : (settings.cleanBorders ? BorderCleanup::Whiten
+                                                                          : BorderCleanup::Keep);
+    options.clean.punchHoles = settings.removePunchHoles;
+    options.clean.bleedThrough = settings.suppressBleed;
+    options.clean.orient = settings.autoOrient;
+    options.clean.deskew = settings.deskew;
+    options.scan = context.parameters;
+    options.defaultDpi = settings.dpi;
+    options.threshold = [&settings](const TessivoCore::Pipeline::ScanOutput& scan) {
+        return chooseBinaryThreshold(settings.threshold, scan);
+    };
+    options.despeckle = settings.despeckle;
+    options.dropBlank = settings.skipBlank;
+    options.keepGray = keepGray;
+    options.keepColour = settings.mrc;
+    return options;
 }
 
-// The tone map is freed on return; only the 1-bit page, despeckled at `despeckle`, stays.
-// False with out.failure set when the engine cannot binarise the page.
-bool binarise(const QImage& gray, const PagePreparationContext& context, int despeckle,
-              PreparedPage& out)
+// A copy of the page read for redaction: its tone map freed on return, only its 1-bit page
+// (threshold chosen as the page's, not despeckled) stays. False with out.failure set when
+// the engine cannot binarise it.
+bool binarise(const QImage& gray, const PagePreparationContext& context, PreparedPage& out)
 {
     TessivoCore::Pipeline::ScanOutput scan;
     std::string reason;
@@ -68,8 +80,8 @@ bool binarise(const QImage& gray, const PagePreparationContext& context, int des
     const int threshold = chooseBinaryThreshold(context.settings.threshold, scan);
     out.width = scan.width;
     out.height = scan.height;
-    out.bitonal = TessivoCore::Pipeline::bitonal_page(
-        std::move(scan), static_cast<std::uint8_t>(threshold), despeckle);
+    out.bitonal = TessivoCore::Pipeline::bitonal_page(std::move(scan),
+                                                      static_cast<std::uint8_t>(threshold), 0);
     return true;
 }
 
@@ -132,30 +144,37 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
                                 const PagePreparationContext& context,
                                 PageRecognitionInput& recognition)
 {
-    PreparedPage out;
     recognition = PageRecognitionInput();
     recognition.place = place;
-    if (page.image.isNull()) return out;
     const CliRunSettings& settings = context.settings;
-    out.dpi = page.dpi > 0 ? page.dpi : settings.dpi;
-    recognition.dpiY = page.dpiY > 0 ? page.dpiY : 0;
-
-    QImage gray = page.image.format() == QImage::Format_Grayscale8
-                      ? std::move(page.image)
-                      : page.image.convertToFormat(QImage::Format_Grayscale8);
-    QImage colour;
-    if (settings.mrc) colour = page.colorOriginal.isNull() ? gray.copy() : page.colorOriginal;
-    page = LoadedPage();
-    if (gray.isNull()) return out;
-
-    gray = cleanPage(std::move(gray), cleanParameters(settings), out.dpi, &colour);
-    if (settings.mrc && colour.isNull()) colour = gray.copy();
-    if (settings.piiMask != 0) {
+    const bool redacting = settings.piiMask != 0;
+    PageResult prepared = preparePageOfFile(
+        std::move(page), place, pipelineOptions(context, redacting || settings.splitBarcode),
+        context.scanner);
+    PreparedPage out;
+    out.place = place;
+    out.dpi = prepared.dpi;
+    recognition.dpiY = prepared.dpiY;
+    out.width = prepared.width;
+    out.height = prepared.height;
+    if (prepared.fate == PageFate::Failed) {
+        out.fate = PreparedPage::Fate::Failed;
+        out.failure = std::move(prepared.reason);
+        out.failureText = std::move(prepared.failure);
+        return out;
+    }
+    if (prepared.fate == PageFate::Blank) {
+        out.fate = PreparedPage::Fate::Blank;
+        return out;
+    }
+    out.bitonal = std::move(prepared.bitonal);
+    const QImage gray = std::move(prepared.gray);
+    if (redacting) {
         const GrayBinariser binariseCopy = [&](const QImage& copy, TessivoCore::BitonalPage& bits,
                                                std::string& failure) {
             PreparedPage probe;
             probe.dpi = out.dpi;
-            if (!binarise(copy, context, 0, probe)) {
+            if (!binarise(copy, context, probe)) {
                 failure = probe.failure;
                 return false;
             }
@@ -165,17 +184,12 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
         std::string failure;
         if (!makeRedactionCopies(gray, out.dpi, !settings.deskew, binariseCopy, recognition.copies,
                                  failure)) {
+            // Without that reading the page cannot be redacted as asked.
             out.fate = PreparedPage::Fate::Failed;
+            out.failureText = unpreparedPageText(out.place.number, out.place.file, failure);
             out.failure = std::move(failure);
             return out;
         }
-    }
-    if (!binarise(gray, context, settings.despeckle, out)) return out;
-
-    if (settings.skipBlank &&
-        TessivoCore::Pipeline::is_blank_bitonal_page(out.bitonal, out.width, out.height)) {
-        out.fate = PreparedPage::Fate::Blank;
-        return out;
     }
     if (settings.splitBarcode) {
         out.separator = findSeparatorBarcode(out.bitonal, out.width, out.height, gray,
@@ -186,7 +200,7 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
         }
     }
     out.fate = PreparedPage::Fate::Kept;
-    out.colour = std::move(colour);
+    out.colour = std::move(prepared.colour);
     return out;
 }
 

@@ -3,8 +3,8 @@
 // reads or changes the run's counters, console or files, so several pages may be prepared
 // at once; page_commit.h then applies each prepared page to the run, in page order.
 //
-// Builds on the page cleanup and geometry adapters, the binarisation engine, despeckle,
-// the blank test, the barcode reader, the OCR orientation test and page recognition.
+// Builds on the page pipeline (core/pipeline), the barcode reader, the OCR orientation test
+// and page recognition.
 #pragma once
 
 #include "cli/run/cli_run_settings.h"
@@ -39,14 +39,14 @@ struct PagePreparationContext {
 
 struct PreparedPage {
     enum class Fate {
-        Dropped,    // the decoder gave no image: dropped without a word
         Blank,      // --skip-blank found too little ink
         Separator,  // a separator sheet that --remove-separator drops
         Kept,
-        Failed,  // the page could not be prepared: `failure` says why
+        Failed,  // the page could not be decoded or prepared: `failureText` says why
     };
-    Fate fate = Fate::Dropped;
-    int dpi = 0;  // the decoded page's horizontal DPI, else --dpi
+    Fate fate = Fate::Failed;
+    PageOfFile place;  // the input file as listed and the page's number in it
+    int dpi = 0;       // the decoded page's horizontal DPI, else --dpi
     int width = 0;
     int height = 0;
     // width x height bytes, 0 black, 255 white, while the page is prepared and whenever it
@@ -56,6 +56,7 @@ struct PreparedPage {
     // eighth of its bytes; it goes to the swap store as it is.
     TessivoCore::BitonalPage packed;
     std::string failure;         // Fate::Failed: why, UTF-8, as binarise_page gives it
+    QString failureText;         // Fate::Failed: the sentence naming the page, its file and why
     QImage colour;               // --format mrc only: the colour plane in the page's geometry
     SeparatorBarcode separator;  // the page's separator barcode, when it is a separator
     bool recognised = false;     // recognition ran (a failed run included)
@@ -82,15 +83,15 @@ struct PageRecognitionInput {
     RedactionCopies copies;
 };
 
-// Runs the steps the settings ask for, in order: borders (crop, else whiten), punch
-// holes, bleed-through, orientation, deskew, binarisation at the chosen threshold,
-// despeckle, blank test, separator test, then recognition when the run needs text and the
-// page stays. The gray page and the decoded images are released before recognition, which
-// reads the 1-bit page; a kept page is returned packed (packPreparedPage).
-// A page the engine cannot binarise (the page itself, or under --redact-pii a copy read for
-// redaction) is Fate::Failed with its reason; a recognition that throws counts as a failed
-// one, with the exception's text as warning.
-// Thread-safe for distinct pages: the scanner serves one page at a time.
+// Runs the page pipeline (page_pipeline.h) with the steps the settings ask for: borders (crop,
+// else whiten), punch holes, bleed-through, orientation, deskew, binarisation at the chosen
+// threshold, despeckle, blank test; then the separator test, and recognition when the run
+// needs text and the page stays. The gray page and the decoded images are released before
+// recognition, which reads the 1-bit page; a kept page is returned packed (packPreparedPage). A
+// page without an image, or one the engine cannot binarise (the page itself, or under
+// --redact-pii a copy read for redaction), is Fate::Failed with its reason; a recognition that
+// throws counts as a failed one, with the exception's text as warning. Thread-safe for distinct
+// pages: the scanner serves one page at a time.
 PreparedPage preparePage(LoadedPage&& page, const PageOfFile& place,
                          const PagePreparationContext& context);
 

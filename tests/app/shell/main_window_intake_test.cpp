@@ -392,3 +392,26 @@ TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
 }
 
 }  // namespace
+
+// A page an edit cannot prepare again keeps its planes, and the status bar gives the engine's
+// reason, whether the edit enhances it again or gives it a new original.
+TEST_F(PageIntake, APageAnEditCannotPrepareIsNamedWithTheEnginesReason)
+{
+    ASSERT_TRUE(add(textPage(), false));
+    const std::vector<std::uint8_t> bitonal = pages()[0].bitonal;
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "720x600", 1);
+    const QString expected = QStringLiteral(
+        "page.png could not be prepared: the binarisation engine failed "
+        "(injected binarisation engine fault).");
+    const std::function<void()> edits[] = {
+        [&] { Access::reenhancePage(*window, 0, false); },
+        [&] { Access::reprocessPage(*window, 0, textPage(0.5), true, false, false); },
+    };
+    for (const auto& edit : edits) {
+        window->statusBar()->clearMessage();
+        edit();
+        EXPECT_EQ(statusMessage(), expected);
+        EXPECT_EQ(pages()[0].bitonal, bitonal);
+    }
+    unsetenv("TESSIVO_TEST_ENGINE_FAULT");
+}
