@@ -266,14 +266,19 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
         }
     }
 
+    // A file's outputs are written all or none: an output that fails takes those written
+    // before it away again.
+    QString tiffPath;
+    const auto dropDocuments = [&] {
+        for (const QString& written : {pdfPath, tiffPath}) {
+            if (!written.isEmpty()) QFile::remove(written);
+        }
+        item.outputPath.clear();
+    };
+
     if (writesTiff(settings_)) {
-        const auto dropPdf = [&] {
-            if (pdfPath.isEmpty()) return;
-            QFile::remove(pdfPath);
-            item.outputPath.clear();
-        };
         if (cancelled()) {
-            dropPdf();
+            dropDocuments();
             return false;
         }
         const QString path = reserveBatchOutputPath(outDir, baseName, QStringLiteral(".tif"), item);
@@ -282,11 +287,12 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
         };
         QString tiffError;
         if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider, tiffError)) {
+            tiffPath = path;
             if (item.outputPath.isEmpty()) item.outputPath = path;
         } else {
             if (ok) error = tiffError;
             ok = false;
-            dropPdf();
+            dropDocuments();
         }
     }
 
@@ -294,7 +300,8 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
         std::vector<std::string> texts;
         texts.reserve(pages_.size());
         for (const BatchSwappedPage& kept : pages_) texts.push_back(kept.ocrText);
-        writeBatchSidecars(texts, settings_.structuredData, outDir, baseName, item);
+        ok = writeBatchSidecars(texts, settings_.structuredData, outDir, baseName, item, error);
+        if (!ok) dropDocuments();
     }
     return ok;
 }

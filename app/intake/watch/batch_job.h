@@ -110,9 +110,10 @@ public:
     // which and why), or whose path stopped naming the regular file that was there when
     // decoding began.
     // Sets item.failed when a page could not be stored and item.outputPath to the PDF, else
-    // the TIFF, when written; a TIFF that fails after its PDF takes the PDF with it. The
-    // store is emptied afterwards, whatever happened. Bates numbers, once reserved, are
-    // not returned.
+    // the TIFF, when written; an output that fails (a TIFF, or a sidecar the outputs'
+    // replacement rule refuses) takes the documents written before it away, and the result
+    // is notWritten with its reason. The store is emptied afterwards, whatever happened.
+    // Bates numbers, once reserved, are not returned.
     BatchFileResult processFile(BatchQueueItem& item);
 
 private:
