@@ -52,7 +52,7 @@ std::string degradedGreyTiff(const QString& parent, int pages)
     // One grey frame per distinct sheet, written once and repeated by tiffcp.
     const std::size_t distinct =
         std::min<std::size_t>(TessivoTest::degradedOfficeSet().size(), std::size_t(jpegs.size()));
-    std::vector<std::string> tiffcp{"tiffcp", "-c", "jpeg"};
+    std::vector<std::string> tiffcp{"tiffcp", "-c", "jpeg", "-r", "64"};
     std::string tiff =
         QDir(parent).filePath(QStringLiteral("degraded-%1.tif").arg(pages)).toStdString();
     for (int i = 0; i < jpegs.size(); ++i) {

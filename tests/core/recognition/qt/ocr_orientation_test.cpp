@@ -54,7 +54,8 @@ void PrintTo(const UprightSheet& sheet, std::ostream* out)
 class OcrOrientationOfUprightPages : public testing::TestWithParam<UprightSheet> {};
 
 // Reading is nearly all the detector costs; an upright page whose lines show it upright,
-// and a page without text lines, are answered without starting the OCR.
+// and a page without text lines, are answered without starting the OCR: the process (ctest
+// runs each test in one of its own) never starts an OCR worker.
 TEST_P(OcrOrientationOfUprightPages, AreAnsweredWithoutReading)
 {
     TessivoTest::ensure_gui_application();
