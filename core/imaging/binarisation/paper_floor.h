@@ -32,24 +32,12 @@ namespace TessivoCore {
 // needs to hold tone or edges.
 inline constexpr int kPaperContrastFloor = 46;
 
-// Steepest step between neighbouring smoothed pixels, in gray levels per inch, that a
-// window needs besides. Notes (4): a shadow's soft edge (a lid left open) has the contrast
-// of faint text but spreads it over a twentieth of an inch, under 2,000 levels per inch at
-// its steepest; the engine drew it as a line. Faint, blurred and JPEG'd strokes of the
-// degraded scans rise more steeply and keep their F-measure.
-inline constexpr int kPaperStepPerInch = 2800;
-
-// The least step of kPaperStepPerInch at `dpi` (as the engine clamps it), at least 1.
-int paper_floor_step(int dpi);
-
 // For every pixel of `smoothed` whose (2 x radius + 1)^2 window (clipped to the strip) has
-// a contrast below kPaperContrastFloor, or no step between neighbouring pixels (right or
-// below) of at least `minStep`: response 0 and, in the planes of edges.mode, every
+// a contrast below kPaperContrastFloor: response 0 and, in the planes of edges.mode, every
 // edge value 0 (mode 1: strength and code; mode 0: the four differences). `response` and
 // the edge planes must be the strip's size; nothing happens otherwise, for an empty strip or
 // a radius below 1. `rows` is scratch (kept for its capacity).
-void clear_flat_windows(GrayView smoothed, int radius, int minStep,
-                        ImageView<std::int32_t> response, EdgePlanes& edges,
-                        std::vector<std::uint8_t>& rows);
+void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> response,
+                        EdgePlanes& edges, std::vector<std::uint8_t>& rows);
 
 }  // namespace TessivoCore

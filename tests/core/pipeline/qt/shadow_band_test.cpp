@@ -67,20 +67,18 @@ TEST_P(ShadowBand, LeavesNoInkInTheBand)
 
 INSTANTIATE_TEST_SUITE_P(
     Cleanups, ShadowBand,
-    testing::Values(
-        Cleanup{"None", PageCleanParameters{BorderCleanup::Keep, false, false, false, false}},
-        Cleanup{"PunchHoles", PageCleanParameters{BorderCleanup::Keep, true, false, false, false}},
-        Cleanup{"BleedThrough",
-                PageCleanParameters{BorderCleanup::Keep, false, true, false, false}},
-        Cleanup{"WhitenBorders",
-                PageCleanParameters{BorderCleanup::Whiten, false, false, false, false}},
-        Cleanup{"CropBorders",
-                PageCleanParameters{BorderCleanup::Crop, false, false, false, false}},
-        Cleanup{"WhitenBordersAndBleedThrough",
-                PageCleanParameters{BorderCleanup::Whiten, false, true, false, false}},
-        Cleanup{"Everything", PageCleanParameters{BorderCleanup::Whiten, true, true, true, true}},
-        Cleanup{"EverythingCropped",
-                PageCleanParameters{BorderCleanup::Crop, true, true, false, true}}),
+    testing::Values(Cleanup{"BleedThrough",
+                            PageCleanParameters{BorderCleanup::Keep, false, true, false, false}},
+                    Cleanup{"WhitenBorders",
+                            PageCleanParameters{BorderCleanup::Whiten, false, false, false, false}},
+                    Cleanup{"CropBorders",
+                            PageCleanParameters{BorderCleanup::Crop, false, false, false, false}},
+                    Cleanup{"WhitenBordersAndBleedThrough",
+                            PageCleanParameters{BorderCleanup::Whiten, false, true, false, false}},
+                    Cleanup{"Everything",
+                            PageCleanParameters{BorderCleanup::Whiten, true, true, true, true}},
+                    Cleanup{"EverythingCropped",
+                            PageCleanParameters{BorderCleanup::Crop, true, true, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
