@@ -180,15 +180,17 @@ int readOtherWays(const PageAsRead& asRead, const RedactionCopies& copies, const
 
 // What `reading` finds of personal data, in page pixels; a failed reading of a region not
 // counted yet adds to out.inkLeftUnread.
-void addRegionFindings(const InkRegionReading& reading, const Reader& reader,
-                       RedactionReadings& out, QRect& failedRegion)
+QList<QRect> regionFindings(const InkRegionReading& reading, const Reader& reader,
+                            RedactionReadings& out, QRect& failedRegion)
 {
+    QList<QRect> found;
     if (!reading.result.ok) {
         if (reading.region != failedRegion) ++out.inkLeftUnread;
         failedRegion = reading.region;
-        return;
+        return found;
     }
-    for (const QRect& rect : reader.find(reading.result)) out.found.append(reading.toPage(rect));
+    for (const QRect& rect : reader.find(reading.result)) found.append(reading.toPage(rect));
+    return found;
 }
 
 // (5) of readPageForRedaction.
@@ -201,23 +203,28 @@ void readUncoveredInkForRedaction(const PageAsRead& asRead, const ReadInk& ink,
     out.inkLeftUnread += found.leftUnread;
     QRect failedRegion;
     for (const InkRegionReading& reading : found.readings)
-        addRegionFindings(reading, reader, out, failedRegion);
+        out.found += regionFindings(reading, reader, out, failedRegion);
 }
 
-// (6) of readPageForRedaction: each band turned with the page. Notes 3: a band is read in
-// its own image, where it is all the text there is; on the inverted page the rest of the
-// page turns into a dark ground and the engine reads nothing of it.
-void readDarkBands(const PageAsRead& asRead, const DarkBandCopies& bands, int scannedWidth,
+// (6) of readPageForRedaction: each band turned with the page, and what it holds turned back
+// from the straightened page when it was found there. Notes 3: a band is read in its own
+// image, where it is all the text there is; on the inverted page the rest of the page turns
+// into a dark ground and the engine reads nothing of it.
+void readDarkBands(const PageAsRead& asRead, const RedactionCopies& copies, int scannedWidth,
                    int scannedHeight, const Reader& reader, RedactionReadings& out)
 {
-    out.inkLeftUnread += bands.leftUnread;
+    out.inkLeftUnread += copies.darkBands.leftUnread;
+    const bool straightened = copies.straightened.holds_page();
     QRect failedRegion;
-    for (const DarkBandCopy& band : bands.bands) {
+    for (const DarkBandCopy& band : copies.darkBands.bands) {
         InkRegionReading reading;
         reading.region = turnedRect(band.region, asRead.turn, scannedWidth, scannedHeight);
         reading.frame = band.frame;
         reading.result = reader.read(turnedBitonal(band.page, asRead.turn));
-        addRegionFindings(reading, reader, out, failedRegion);
+        const QList<QRect> found = regionFindings(reading, reader, out, failedRegion);
+        out.found += straightened ? rotateRectsForDeskew(found, asRead.page.width,
+                                                         asRead.page.height, -copies.skewDegrees)
+                                  : found;
     }
 }
 
@@ -232,12 +239,14 @@ bool makeRedactionCopies(const QImage& gray, int dpi, bool straighten,
     // Recognition misreads and splits slanted lines; a straightened copy binarised from the
     // gray page reads them (one rotated from the 1-bit page loses strokes to its jagged
     // edges).
+    QImage straight;
     if (straighten) {
         double angle = 0.0;
-        const QImage straight = deskewPage(gray, &angle);
+        QImage turned = deskewPage(gray, &angle);
         if (std::isfinite(angle) && std::fabs(angle) >= kReadStraightenedDegrees) {
-            if (!binarise(straight, copies.straightened, failure)) return false;
+            if (!binarise(turned, copies.straightened, failure)) return false;
             copies.skewDegrees = angle;
+            straight = std::move(turned);
         }
     }
     // Binarisation outlines light strokes on a dark ground, which the engine misreads; the
@@ -252,7 +261,11 @@ bool makeRedactionCopies(const QImage& gray, int dpi, bool straighten,
         inverted.invertPixels();
         return binarise(inverted, copies.inverted, failure);
     }
-    copies.darkBands = invertedDarkBands(gray, dpi);
+    // Notes 4: on a slanted page a band is a slanted strip, which the finder cuts to the rows
+    // it mostly fills: the ends of its lines fall outside the cut, its corners turn dark when
+    // inverted and its text is read slanted. Fed slanted by 5 degrees, the e-mail address in
+    // a black bar stayed readable.
+    copies.darkBands = invertedDarkBands(straight.isNull() ? gray : straight, dpi);
     return true;
 }
 
@@ -289,7 +302,7 @@ RedactionReadings readPageForRedaction(const TessivoCore::BitonalPage& page,
         const int otherWays = readOtherWays(asRead, copies, reader, out, ink);
         out.unreadable = std::max(otherWays, scoreOcrReadability(asRead.reading)) == 0;
         readUncoveredInkForRedaction(asRead, ink, reader, out);
-        readDarkBands(asRead, copies.darkBands, page.width, page.height, reader, out);
+        readDarkBands(asRead, copies, page.width, page.height, reader, out);
     } catch (const std::exception&) {
         out.unreadable = true;
     }

@@ -30,7 +30,8 @@ struct RedactionCopies {
     double skewDegrees = 0.0;
     // A page more than half dark, inverted and binarised; else empty.
     TessivoCore::BitonalPage inverted;
-    // A lighter page's dark bands, inverted (dark_band_reading.h).
+    // A lighter page's dark bands, inverted (dark_band_reading.h); with a straightened copy,
+    // found on the straightened gray page and their regions in its pixels.
     DarkBandCopies darkBands;
 };
 
@@ -81,12 +82,13 @@ struct RedactionReadings {
 //     are read again turned both ways (uncovered_ink_reading.h; on a mostly dark page, in its
 //     inverted copy);
 // (6) the dark bands of copies.darkBands are read.
-// What (2) to (6) find is in `found`, in the page's own pixels (a straightened box by the
-// bounding box of its turned corners); they do not change the page's reading. Notes 1:
-// reading upside-down text, the engine gives mirrored words that score about as well as
-// real ones, so the orientation test cannot tell 180 degrees from 0; only reading both ways
-// is safe, at the cost of a second recognition per redacted page. A reading that throws
-// leaves the page called unreadable. Blocks for the readings; any thread.
+// What (2) to (6) find is in `found`, in the page's own pixels (a box found straightened, as
+// in (3) and (6), by the bounding box of its turned corners); they do not change the page's
+// reading. Notes 1: reading upside-down text, the engine gives mirrored words that score
+// about as well as real ones, so the orientation test cannot tell 180 degrees from 0; only
+// reading both ways is safe, at the cost of a second recognition per redacted page. A
+// reading that throws leaves the page called unreadable. Blocks for the readings; any
+// thread.
 RedactionReadings readPageForRedaction(const TessivoCore::BitonalPage& page,
                                        const OcrPageResult& reading, const RedactionCopies& copies,
                                        const OcrSettings& settings, const PageOfFile& place,

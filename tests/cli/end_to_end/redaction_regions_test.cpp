@@ -1,7 +1,8 @@
 // Redaction of text the page's own reading misses: notes written sideways in the margins of
-// an upright letter go through --redact-pii all, and the planted values may be read neither
-// from the stored page, read again by Tesseract the way they stand, nor from the text layer.
-// A slanted upright page is not called upside down.
+// an upright letter, or light text on a dark bar (of an upright or a slanted sheet), go through
+// --redact-pii all, and the planted values may be read neither from the stored page, read
+// again by Tesseract the way they stand, nor from the text layer. A slanted upright page is
+// not called upside down.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/test_environment.h"
@@ -89,6 +90,26 @@ QImage darkBand()
     });
 }
 
+// `page` turned clockwise by `degrees` about its centre on white paper of the same size: the
+// sheet fed slanted, its text lines descending to the right for a positive angle.
+QImage slanted(const QImage& page, double degrees)
+{
+    QImage canvas(page.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(page.width() / 2.0, page.height() / 2.0);
+        painter.rotate(degrees);
+        painter.translate(-page.width() / 2.0, -page.height() / 2.0);
+        painter.drawImage(0, 0, page);
+    }
+    QImage gray = canvas.convertToFormat(QImage::Format_Grayscale8);
+    gray.setDotsPerMeterX(page.dotsPerMeterX());
+    gray.setDotsPerMeterY(page.dotsPerMeterY());
+    return gray;
+}
+
 // One place of a page the oracle reads: a rectangle in inches, turned clockwise by `turn`
 // degrees, so that Tesseract reads the text there upright; `inverted` also reads it with
 // light and dark swapped, as one would read light text on a dark ground.
@@ -139,6 +160,10 @@ struct HiddenCase {
     QImage (*draw)();
     std::vector<Look> looks;  // where the oracle finds the values on the sheet as drawn
     std::vector<std::string> secrets;
+    // The sheet is fed turned clockwise by `slant` degrees; the oracle turns the input, and
+    // the stored page unless the run straightened it (`deskew`), back before it reads.
+    double slant = 0.0;
+    bool deskew = false;
 };
 
 class RedactionRegions : public CliRun, public testing::WithParamInterface<HiddenCase> {};
@@ -146,19 +171,26 @@ class RedactionRegions : public CliRun, public testing::WithParamInterface<Hidde
 TEST_P(RedactionRegions, ValueIsBurntAndLeftOutOfTheTextLayer)
 {
     const HiddenCase& c = GetParam();
-    const QImage input = c.draw();
+    const QImage drawn = c.draw();
+    const QImage input = c.slant == 0.0 ? drawn : slanted(drawn, c.slant);
     const int dpi = letter().dpi;
     ASSERT_TRUE(input.save(QString::fromStdString(text("in.png"))));
-    // The oracle reads every planted value on the sheet as drawn.
-    const std::string before = readLooks(input, dpi, c.looks, folder_, "before");
+    // The oracle reads every planted value on the sheet as fed.
+    const std::string before = readLooks(c.slant == 0.0 ? input : slanted(input, -c.slant), dpi,
+                                         c.looks, folder_, "before");
     for (const std::string& secret : c.secrets) ASSERT_THAT(before, HasSubstr(secret));
 
-    const CommandResult run =
-        run_cli({text("in.png"), "-o", text("out/"), "-f", "both", "--ocr", "--redact-pii", "all"});
+    std::vector<std::string> arguments{text("in.png"), "-o",    text("out/"),   "-f",
+                                       "both",         "--ocr", "--redact-pii", "all"};
+    if (c.deskew) arguments.push_back("--deskew");
+    const CommandResult run = run_cli(arguments);
     ASSERT_EQ(run.exit_code, 0) << run.errors;
     const std::vector<TiffPage> pages = readTiffPages(path("out/in.tif"));
     ASSERT_EQ(pages.size(), 1u);
-    const std::string after = readLooks(grayOf(pages[0]), dpi, c.looks, folder_, "after");
+    const QImage stored = grayOf(pages[0]);
+    const bool straightenBack = c.slant != 0.0 && !c.deskew;
+    const std::string after = readLooks(straightenBack ? slanted(stored, -c.slant) : stored, dpi,
+                                        c.looks, folder_, "after");
     const std::string layer = pdfText(path("out/in.pdf"));
     EXPECT_THAT(layer, HasSubstr("Paper"));  // the text layer was read back
     for (const std::string& secret : c.secrets) {
@@ -176,7 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HiddenCase{"WhiteTextOnADarkBand",
                                darkBand,
                                {{{0.4, 3.2, 7.47, 1.1}, 0, true}},
-                               {"4539", "1488", "0343", "6467", "john", "example"}}),
+                               {"4539", "1488", "0343", "6467", "john", "example"}},
+                    HiddenCase{"WhiteTextOnADarkBandSlantedDown",
+                               darkBand,
+                               {{{0.4, 3.2, 7.47, 1.1}, 0, true}},
+                               {"4539", "1488", "0343", "6467", "john", "example"},
+                               4.0},
+                    HiddenCase{"WhiteTextOnADarkBandSlantedUp",
+                               darkBand,
+                               {{{0.4, 3.2, 7.47, 1.1}, 0, true}},
+                               {"4539", "1488", "0343", "6467", "john", "example"},
+                               -5.0},
+                    HiddenCase{"WhiteTextOnADarkBandSlantedAndDeskewed",
+                               darkBand,
+                               {{{0.4, 3.2, 7.47, 1.1}, 0, true}},
+                               {"4539", "1488", "0343", "6467", "john", "example"},
+                               4.0,
+                               true}),
     [](const testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
 
 // A speckled, shaded letter slanted by 7 degrees: as it stands the engine reads almost nothing

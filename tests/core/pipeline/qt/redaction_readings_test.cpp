@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <cstdint>
 #include <stdexcept>
@@ -48,14 +49,15 @@ QList<QRect> valueWords(const OcrPageResult& reading)
 }
 
 // An A4-wide letter of dark text above a dark bar that holds two values written light:
-// `ground` and `ink` their gray levels.
+// `ground` and `ink` their gray levels; fed turned clockwise by `slant` degrees.
 struct BandLetter {
     QImage gray;
     QRect bar;
-    QList<QRect> values;  // where the values are drawn, page pixels
+    QList<QRect> values;  // where the values are drawn, pixels of the letter before the slant
+    QTransform slant;     // from the letter as drawn to the page
 };
 
-BandLetter bandLetter(int ground = 0, int ink = 255)
+BandLetter bandLetter(int ground = 0, int ink = 255, double slant = 0.0)
 {
     TessivoTest::ensure_gui_application();
     BandLetter letter;
@@ -85,21 +87,35 @@ BandLetter bandLetter(int ground = 0, int ink = 255)
         letter.values.append(metrics.boundingRect(values[i]).translated(at));
     }
     painter.end();
-    letter.gray = canvas.convertToFormat(QImage::Format_Grayscale8);
+    letter.slant.translate(canvas.width() / 2.0, canvas.height() / 2.0)
+        .rotate(slant)
+        .translate(-canvas.width() / 2.0, -canvas.height() / 2.0);
+    QImage fed(canvas.size(), QImage::Format_RGB32);
+    fed.fill(Qt::white);
+    QPainter turn(&fed);
+    turn.setRenderHint(QPainter::SmoothPixmapTransform);
+    turn.setTransform(letter.slant);
+    turn.drawImage(0, 0, canvas);
+    turn.end();
+    letter.gray = fed.convertToFormat(QImage::Format_Grayscale8);
     return letter;
 }
 
-// Light pixels of `gray` inside both `value` and `bar` that no rectangle of `found` covers.
-int uncoveredText(const QImage& gray, const QRect& value, const QRect& bar,
-                  const QList<QRect>& found)
+// Light pixels of the letter's page inside both `value` and the bar, as slanted, that no
+// rectangle of `found` covers.
+int uncoveredText(const BandLetter& letter, const QRect& value, const QList<QRect>& found)
 {
     QRegion burnt;
     for (const QRect& rect : found) burnt += rect;
     int left = 0;
-    const QRect text = value.intersected(bar);
-    for (int y = text.top(); y <= text.bottom(); ++y)
-        for (int x = text.left(); x <= text.right(); ++x)
-            if (gray.constScanLine(y)[x] >= 128 && !burnt.contains(QPoint(x, y))) ++left;
+    const QRectF text = value.intersected(letter.bar);
+    const QTransform drawn = letter.slant.inverted();
+    const QRect onPage = letter.slant.mapRect(text).toAlignedRect().intersected(letter.gray.rect());
+    for (int y = onPage.top(); y <= onPage.bottom(); ++y)
+        for (int x = onPage.left(); x <= onPage.right(); ++x)
+            if (text.contains(drawn.map(QPointF(x + 0.5, y + 0.5))) &&
+                letter.gray.constScanLine(y)[x] >= 128 && !burnt.contains(QPoint(x, y)))
+                ++left;
     return left;
 }
 
@@ -107,6 +123,7 @@ struct BarTones {
     const char* name;
     int ground;
     int ink;
+    double slant = 0.0;  // degrees the letter is fed turned clockwise
 };
 
 // The letter above and its copies for redaction, the bar among them.
@@ -114,7 +131,7 @@ class ReadingsForRedaction : public testing::TestWithParam<BarTones> {
 protected:
     void SetUp() override
     {
-        letter = bandLetter(GetParam().ground, GetParam().ink);
+        letter = bandLetter(GetParam().ground, GetParam().ink, GetParam().slant);
         std::string failure;
         ASSERT_TRUE(makeRedactionCopies(letter.gray, kDpi, true, threshold, copies, failure));
         ASSERT_EQ(copies.darkBands.bands.size(), 1u);
@@ -125,10 +142,11 @@ protected:
 };
 
 // The page as a program binarises it outlines or blackens the light text, which the page's
-// own reading misreads; the bar read inverted gives the values where they are written.
+// own reading misreads; the bar read inverted gives the values where they are written. On a
+// slanted letter the bar is found straightened and what it holds turned back to the page.
 TEST_P(ReadingsForRedaction, ValuesWrittenLightOnADarkBarAreFoundWhereTheyStand)
 {
-    // The bar to within a cell of the finder's grid.
+    // The bar to within a cell of the finder's grid, on the page straightened.
     const QRect found = copies.darkBands.bands[0].region;
     EXPECT_TRUE(letter.bar.contains(found) && found.contains(letter.bar.adjusted(3, 3, -3, -3)));
 
@@ -139,7 +157,7 @@ TEST_P(ReadingsForRedaction, ValuesWrittenLightOnADarkBarAreFoundWhereTheyStand)
         readPageForRedaction(page, own, copies, settingsAt150(), kPlace, false, valueWords);
     EXPECT_EQ(readings.inkLeftUnread, 0);
     for (const QRect& value : letter.values)
-        EXPECT_EQ(uncoveredText(letter.gray, value, letter.bar, readings.found), 0)
+        EXPECT_EQ(uncoveredText(letter, value, readings.found), 0)
             << "value at " << value.x() << "," << value.y() << " left readable";
 }
 
@@ -190,7 +208,9 @@ TEST_P(ReadingsForRedaction, RegionsAndBandsTheEngineFailsOnAreCountedLeftUnread
 // the paper around the copy made that ground ink, and nothing could be read.
 INSTANTIATE_TEST_SUITE_P(Bars, ReadingsForRedaction,
                          testing::Values(BarTones{"BlackBarWhiteText", 0, 255},
-                                         BarTones{"GrayBarPaleText", 90, 225}),
+                                         BarTones{"GrayBarPaleText", 90, 225},
+                                         BarTones{"BlackBarSlantedDown", 0, 255, 4.0},
+                                         BarTones{"BlackBarSlantedUp", 0, 255, -5.0}),
                          [](const testing::TestParamInfo<BarTones>& info) {
                              return std::string(info.param.name);
                          });
