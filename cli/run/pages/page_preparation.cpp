@@ -5,11 +5,10 @@
 #include "cli/run/pages/page_threshold.h"
 #include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/bit_packing.h"
-#include "core/imaging/qt/adapters/page_image_conversion.h"
-#include "core/pipeline/page_binarisation.h"
 #include "core/pipeline/qt/page_failure_text.h"
 #include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/qt/page_recognition.h"
+#include "core/pipeline/qt/redaction_copy_binariser.h"
 #include "core/pipeline/qt/redaction_readings.h"
 #include "core/recognition/qt/ocr_dispatch.h"
 
@@ -60,29 +59,6 @@ PagePipelineOptions pipelineOptions(const PagePreparationContext& context, bool 
     options.keepGray = keepGray;
     options.keepColour = settings.mrc;
     return options;
-}
-
-// A copy of the page read for redaction: its tone map freed on return, only its 1-bit page
-// (threshold chosen as the page's, not despeckled) stays. False with out.failure set when
-// the engine cannot binarise it.
-bool binarise(const QImage& gray, const PagePreparationContext& context, PreparedPage& out)
-{
-    TessivoCore::Pipeline::ScanOutput scan;
-    std::string reason;
-    if (!TessivoCore::Pipeline::binarise_page(context.scanner, grayViewOf(gray), out.dpi,
-                                              context.parameters, scan, reason)) {
-        out.fate = PreparedPage::Fate::Failed;
-        out.failure = std::move(reason);
-        out.width = gray.width();
-        out.height = gray.height();
-        return false;
-    }
-    const int threshold = chooseBinaryThreshold(context.settings.threshold, scan);
-    out.width = scan.width;
-    out.height = scan.height;
-    out.bitonal = TessivoCore::Pipeline::bitonal_page(std::move(scan),
-                                                      static_cast<std::uint8_t>(threshold), 0);
-    return true;
 }
 
 OcrSettings settingsForPage(const PreparedPage& page, int dpiY, const OcrSettings& runOcr)
@@ -148,9 +124,9 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
     recognition.place = place;
     const CliRunSettings& settings = context.settings;
     const bool redacting = settings.piiMask != 0;
-    PageResult prepared = preparePageOfFile(
-        std::move(page), place, pipelineOptions(context, redacting || settings.splitBarcode),
-        context.scanner);
+    const PagePipelineOptions options =
+        pipelineOptions(context, redacting || settings.splitBarcode);
+    PageResult prepared = preparePageOfFile(std::move(page), place, options, context.scanner);
     PreparedPage out;
     out.place = place;
     out.dpi = prepared.dpi;
@@ -170,20 +146,10 @@ PreparedPage prepareBitonalPage(LoadedPage&& page, const PageOfFile& place,
     out.bitonal = std::move(prepared.bitonal);
     const QImage gray = std::move(prepared.gray);
     if (redacting) {
-        const GrayBinariser binariseCopy = [&](const QImage& copy, TessivoCore::BitonalPage& bits,
-                                               std::string& failure) {
-            PreparedPage probe;
-            probe.dpi = out.dpi;
-            if (!binarise(copy, context, probe)) {
-                failure = probe.failure;
-                return false;
-            }
-            bits = packedBitonal(probe);
-            return true;
-        };
         std::string failure;
-        if (!makeRedactionCopies(gray, out.dpi, !settings.deskew, binariseCopy, recognition.copies,
-                                 failure)) {
+        if (!makeRedactionCopies(gray, out.dpi, !settings.deskew,
+                                 redactionCopyBinariser(options, context.scanner, out.dpi),
+                                 recognition.copies, failure)) {
             // Without that reading the page cannot be redacted as asked.
             out.fate = PreparedPage::Fate::Failed;
             out.failureText = unpreparedPageText(out.place.number, out.place.file, failure);
