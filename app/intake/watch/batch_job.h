@@ -78,8 +78,8 @@ struct BatchFileResult {
     // system's reason) or the Bates numbers could not be reserved; else empty.
     QString error;
     // pageNotPrepared, pageRefused and pageNotStored: one sentence naming the page, the file
-    // and the reason (pageNotStored: empty when the job itself failed); undecodable: one
-    // naming the file (undecodableFileText).
+    // and the reason (pageNotStored: the file and the exception's text when a step threw);
+    // undecodable: one naming the file (undecodableFileText).
     QString failure;
     // written: one sentence naming the file when it was written although it looks cut short
     // (taken as it is once it stopped changing); else empty.

@@ -5,6 +5,7 @@
 
 #include "app/intake/watch/batch_job.h"
 #include "app/intake/watch/intake_file_registry.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -13,6 +14,21 @@
 #include <memory>
 
 namespace Tessivo {
+namespace {
+
+// A file is handed back unremembered after either failure: the next pass takes it again.
+const QString kTryAgain = QStringLiteral("switch Watch off and on");
+
+// A step of a file that threw past the page pipeline, which names the page itself.
+QString fileNotProcessedText(const QString& path, const char* reason)
+{
+    return QStringLiteral(
+               "'%1' could not be processed (%2). Free memory or disk space, then %3 "
+               "to process it again.")
+        .arg(path, QString::fromUtf8(reason), kTryAgain);
+}
+
+}  // namespace
 
 void BatchWorker::runQueuedJob(const WatchFolderSettings& settings)
 {
@@ -35,8 +51,13 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
         job = std::make_unique<BatchJob>(
             settings, defaultDpi, cancelRequested_,
             [this](int threshold) { emit liveThresholdComputed(threshold); });
-    } catch (const std::exception&) {
-        // Not even one engine thread started: every file fails below and comes back later.
+    } catch (const std::exception& error) {
+        // Not even one engine thread started: told once for the job, whose files all go back
+        // below without a failure of their own.
+        emit watchFolderWarning(engineNotStartedText(
+            error.what(), QStringLiteral("%1 to process the %2 file(s) left waiting")
+                              .arg(kTryAgain)
+                              .arg(items.size())));
     }
 
     int completedPages = 0;
@@ -53,9 +74,10 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
         if (job) {
             try {
                 result = job->processFile(item);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 result = BatchFileResult();
                 result.outcome = BatchFileOutcome::pageNotStored;
+                result.failure = fileNotProcessedText(item.path, error.what());
             }
         }
 

@@ -441,6 +441,35 @@ TEST_F(BatchJob, APageThatCannotBePreparedFailsItsFileNamingPageAndReason)
     EXPECT_EQ(seen.finished.at(0).at(0).toInt(), 1) << "pages written";
 }
 
+// An engine that cannot start even one thread is told once for the job, with the reason and
+// what to do, not as a failure of each file without a reason; its files go back untouched
+// and are written once the watch folder is switched off and on with the engine working.
+TEST_F(BatchJob, AnEngineThatCannotStartIsToldOnceAndItsFilesAreTakenAgain)
+{
+    drop("first.png", TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG"), 20);
+    drop("second.png", TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG"), 10);
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "start", 1);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    process(worker, seen, quickSettings(), 2);
+    unsetenv("TESSIVO_TEST_ENGINE_FAULT");
+
+    EXPECT_EQ(outputs(), QStringList());
+    EXPECT_EQ(seen.fileFailed.count(), 0);
+    EXPECT_EQ(WorkerSignals::texts(seen.warnings),
+              QStringList({"The binarisation engine could not start (injected engine start "
+                           "fault: Resource temporarily unavailable), so no page was prepared. "
+                           "Close other programs to free memory, then switch Watch off and on "
+                           "to process the 2 file(s) left waiting."}));
+
+    worker.setWatching(false);
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
+    EXPECT_EQ(outputs(), QStringList({"first_1bit.pdf", "second_1bit.pdf"}));
+    EXPECT_EQ(seen.warnings.count(), 1);
+}
+
 // A swap folder short of room fails the file with the folder and the cause, before the disk
 // is full, and writes nothing.
 TEST_F(BatchJob, ASwapFolderShortOfRoomFailsTheFileNamingTheFolder)
