@@ -113,10 +113,14 @@ public:
     // the TIFF, when written; an output that fails (a TIFF, or a sidecar the outputs'
     // replacement rule refuses) takes the documents written before it away, and the result
     // is notWritten with its reason. The store is emptied afterwards, whatever happened.
-    // Bates numbers, once reserved, are not returned.
+    // Bates numbers, once reserved, are not returned. A step that throws (memory exhaustion,
+    // a thread that cannot start) fails the file as pageNotStored, with `failure` naming the
+    // page when one was in progress (unpreparedPageText), else the file, the exception's text
+    // and what to do; its kept pages are dropped.
     BatchFileResult processFile(BatchQueueItem& item);
 
 private:
+    BatchFileResult processWholeFile(BatchQueueItem& item);
     bool processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueItem& item);
     bool writeDocuments(BatchQueueItem& item, QString& error);
     bool providePdfPage(int index, TessivoCore::Export::PdfStreamedPage& page);
@@ -144,8 +148,9 @@ private:
     std::vector<BatchSwappedPage> pages_;
     QImage thumbnail_;
     QString failure_;  // the first page that could not be prepared, as BatchFileResult::failure
-    QString storeFailure_;  // the page that could not be kept, naming the swap store's cause
-    QString path_;          // the intake file
+    QString storeFailure_;    // the page that could not be kept, naming the swap store's cause
+    QString path_;            // the intake file
+    int pageInProgress_ = 0;  // 1-based number of the page being kept; 0 between pages
     QStringList unreadPages_;
     BatchStampContext stampContext_;
 };

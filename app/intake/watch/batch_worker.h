@@ -113,9 +113,9 @@ signals:
     void jobPageProcessed(const QString& fileName, int pageIndex, const QImage& previewImage,
                           double elapsedMs);
     // job: a file failed for a reason the user can act on (a page that could not be
-    // prepared, or one above the decoder's pixel budget, or a step that threw: the file and
-    // the exception's text), or a page of it was kept without its text because it could not
-    // be read: one sentence naming the page, the file and the reason, for each such page.
+    // prepared, or one above the decoder's pixel budget, or a step that threw: its page or
+    // file and the exception's text), or a page of it was kept without its text because it could
+    // not be read: one sentence naming the page, the file and the reason, for each such page.
     // Emitted before that file's jobProgress.
     void jobFileFailed(const QString& fileName, const QString& reason);
     // job: at its end; pages written in the files that succeeded, seconds, and pages per

@@ -14,21 +14,6 @@
 #include <memory>
 
 namespace Tessivo {
-namespace {
-
-// A file is handed back unremembered after either failure: the next pass takes it again.
-const QString kTryAgain = QStringLiteral("switch Watch off and on");
-
-// A step of a file that threw past the page pipeline, which names the page itself.
-QString fileNotProcessedText(const QString& path, const char* reason)
-{
-    return QStringLiteral(
-               "'%1' could not be processed (%2). Free memory or disk space, then %3 "
-               "to process it again.")
-        .arg(path, QString::fromUtf8(reason), kTryAgain);
-}
-
-}  // namespace
 
 void BatchWorker::runQueuedJob(const WatchFolderSettings& settings)
 {
@@ -55,8 +40,8 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
         // Not even one engine thread started: told once for the job, whose files all go back
         // below without a failure of their own.
         emit watchFolderWarning(engineNotStartedText(
-            error.what(), QStringLiteral("%1 to process the %2 file(s) left waiting")
-                              .arg(kTryAgain)
+            error.what(), QStringLiteral("switch Watch off and on to process the %1 file(s) left "
+                                         "waiting")
                               .arg(items.size())));
     }
 
@@ -71,15 +56,7 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
 
         BatchFileResult result;
         result.outcome = BatchFileOutcome::pageNotStored;
-        if (job) {
-            try {
-                result = job->processFile(item);
-            } catch (const std::exception& error) {
-                result = BatchFileResult();
-                result.outcome = BatchFileOutcome::pageNotStored;
-                result.failure = fileNotProcessedText(item.path, error.what());
-            }
-        }
+        if (job) result = job->processFile(item);
 
         bool remember = false;
         bool written = false;

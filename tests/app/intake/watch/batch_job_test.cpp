@@ -27,8 +27,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -468,6 +470,34 @@ TEST_F(BatchJob, AnEngineThatCannotStartIsToldOnceAndItsFilesAreTakenAgain)
     ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
     EXPECT_EQ(outputs(), QStringList({"first_1bit.pdf", "second_1bit.pdf"}));
     EXPECT_EQ(seen.warnings.count(), 1);
+}
+
+// Whatever throws while a file is processed (memory running short in any step) fails that
+// file, naming its page and the reason, and the job goes on with the next file. A receiver of
+// the job's threshold report, run on the job's thread among the page's steps, stands for
+// such a step.
+TEST_F(BatchJob, AStepThatThrowsFailsItsFileNamingPageAndReason)
+{
+    const std::string page = TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG");
+    drop("first.png", page, 20);
+    drop("second.png", page, 10);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    std::atomic_bool thrown{false};
+    QObject::connect(
+        &worker, &BatchWorker::liveThresholdComputed, &worker,
+        [&thrown](int) {
+            if (!thrown.exchange(true)) throw std::runtime_error("out of memory");
+        },
+        Qt::DirectConnection);
+    process(worker, seen, quickSettings(), 2);
+
+    EXPECT_EQ(outputs(), QStringList({"second_1bit.pdf"}));
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed), QStringList({"first.png"}));
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed, 1),
+              QStringList({"Page 1 of '" + intakeFile("first.png") +
+                           "' could not be prepared: out of memory. Free memory, then switch "
+                           "Watch off and on to process it again."}));
 }
 
 // A swap folder short of room fails the file with the folder and the cause, before the disk
