@@ -350,13 +350,21 @@ bool BatchJob::loadStampedPage(int index, TessivoCore::BitonalPage& packed,
     return !bytes.empty();
 }
 
-bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
+template <class StreamedPage>
+bool BatchJob::loadWrittenPage(int index, StreamedPage& page) const
 {
     if (!loadStampedPage(index, page.packed, page.storage)) return false;
     const BatchSwappedPage& kept = pages_[std::size_t(index)];
     page.width = kept.width;
     page.height = kept.height;
     page.dpi = kept.dpi;
+    return true;
+}
+
+bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
+{
+    if (!loadWrittenPage(index, page)) return false;
+    const BatchSwappedPage& kept = pages_[std::size_t(index)];
     page.threshold = 128;
     if (!settings_.ocrTextLayer) return true;
     if (!kept.words.empty()) {
@@ -384,12 +392,7 @@ OcrPageResult BatchJob::readPage(const TessivoCore::BitonalPage& page, const Ocr
 
 bool BatchJob::provideTiffPage(int index, TiffStreamedPage& page)
 {
-    if (!loadStampedPage(index, page.packed, page.storage)) return false;
-    const BatchSwappedPage& kept = pages_[std::size_t(index)];
-    page.width = kept.width;
-    page.height = kept.height;
-    page.dpi = kept.dpi;
-    return true;
+    return loadWrittenPage(index, page);
 }
 
 }  // namespace Tessivo

@@ -129,6 +129,9 @@ private:
     // stamped page in `bytes` and `packed` empty. False when it cannot be read back.
     bool loadStampedPage(int index, TessivoCore::BitonalPage& packed,
                          std::vector<std::uint8_t>& bytes) const;
+    // loadStampedPage into either writer's page record, with the page's size and resolution.
+    template <class StreamedPage>
+    bool loadWrittenPage(int index, StreamedPage& page) const;
     // The road of every program's OCR; a page that cannot be read joins unreadPages_.
     OcrPageResult readPage(const TessivoCore::BitonalPage& page, const OcrSettings& settings,
                            const BatchSwappedPage& kept);
