@@ -17,6 +17,7 @@
 #include "cli/run/scan_parameters_from_command_line.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace Tessivo {
@@ -67,6 +69,21 @@ QString completionLine(const CliRunState& state, int documents, qint64 elapsedNa
     if (state.piiBoxesBurned > 0)
         line += QStringLiteral(" • Burned %1 PII redaction box(es)").arg(state.piiBoxesBurned);
     return line + QLatin1Char('\n');
+}
+
+// The binarisation engine, or none, with the run's error line written, when not even one of its
+// threads starts.
+std::unique_ptr<TessivoCore::Pipeline::Scanner> startEngine()
+{
+    try {
+        return std::make_unique<TessivoCore::Pipeline::Scanner>();
+    } catch (const std::system_error& error) {
+        writeStandardError(
+            QStringLiteral("[ERROR] ") +
+            engineNotStartedText(error.what(), QStringLiteral("run the command again")) +
+            QLatin1Char('\n'));
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -127,7 +144,8 @@ int runTessivoCli(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    TessivoCore::Pipeline::Scanner scanner;
+    const std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner = startEngine();
+    if (!scanner) return 1;
     const TessivoCore::ScanParameters parameters =
         scanParametersFromCommandLine(settings.style, settings.stroke);
     PageSwapStore store;
@@ -139,7 +157,7 @@ int runTessivoCli(int argc, char** argv)
                             .arg(QCoreApplication::applicationVersion())
                             .arg(inputs.files.size()));
     {
-        const PagePreparationContext preparation{settings, ocr, scanner, parameters};
+        const PagePreparationContext preparation{settings, ocr, *scanner, parameters};
         PageCommitContext commit{settings, state, store, pages, dump, stamp};
         CliPageStream stream(preparation, commit, availableCpuCount());
         streamInputFiles(inputs.files, settings.dpi, settings.mrc, stream, state);

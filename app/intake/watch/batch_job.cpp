@@ -93,6 +93,30 @@ BatchJob::~BatchJob() = default;
 
 BatchFileResult BatchJob::processFile(BatchQueueItem& item)
 {
+    try {
+        return processWholeFile(item);
+    } catch (const std::exception& error) {
+        pages_.clear();
+        thumbnail_ = QImage();
+        unreadPages_.clear();
+        store_.clearSessionFiles();
+        item.failed = true;
+        // What throws here is the machine running short, not the page: it may go through later.
+        const QString failed = pageInProgress_ > 0
+                                   ? unpreparedPageText(pageInProgress_, item.path, error.what())
+                                   : QStringLiteral("'%1' could not be processed: %2.")
+                                         .arg(item.path, QString::fromUtf8(error.what()));
+        BatchFileResult result;
+        result.outcome = BatchFileOutcome::pageNotStored;
+        result.failure =
+            failed +
+            QStringLiteral(" Free memory, then switch Watch off and on to process it again.");
+        return result;
+    }
+}
+
+BatchFileResult BatchJob::processWholeFile(BatchQueueItem& item)
+{
     QElapsedTimer fileTimer;
     fileTimer.start();
     pages_.clear();
@@ -101,6 +125,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
     storeFailure_.clear();
     path_ = item.path;
     unreadPages_.clear();
+    pageInProgress_ = 0;
     bool stopped = false;
     // Whether every page the file declares arrived, in order: a file still being written
     // (or damaged) may decode only in part.
@@ -111,7 +136,10 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
         gap = gap || index != nextPage;
         nextPage = index + 1;
         declared = std::max(declared, count);
-        return processLoadedPage(std::move(page), index, item);
+        pageInProgress_ = index + 1;
+        const bool more = processLoadedPage(std::move(page), index, item);
+        pageInProgress_ = 0;
+        return more;
     };
     QString refused;
     const RefusedPageCallback onRefused = [&](const RefusedPage& page) {
@@ -322,13 +350,21 @@ bool BatchJob::loadStampedPage(int index, TessivoCore::BitonalPage& packed,
     return !bytes.empty();
 }
 
-bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
+template <class StreamedPage>
+bool BatchJob::loadWrittenPage(int index, StreamedPage& page) const
 {
     if (!loadStampedPage(index, page.packed, page.storage)) return false;
     const BatchSwappedPage& kept = pages_[std::size_t(index)];
     page.width = kept.width;
     page.height = kept.height;
     page.dpi = kept.dpi;
+    return true;
+}
+
+bool BatchJob::providePdfPage(int index, PdfStreamedPage& page)
+{
+    if (!loadWrittenPage(index, page)) return false;
+    const BatchSwappedPage& kept = pages_[std::size_t(index)];
     page.threshold = 128;
     if (!settings_.ocrTextLayer) return true;
     if (!kept.words.empty()) {
@@ -356,12 +392,7 @@ OcrPageResult BatchJob::readPage(const TessivoCore::BitonalPage& page, const Ocr
 
 bool BatchJob::provideTiffPage(int index, TiffStreamedPage& page)
 {
-    if (!loadStampedPage(index, page.packed, page.storage)) return false;
-    const BatchSwappedPage& kept = pages_[std::size_t(index)];
-    page.width = kept.width;
-    page.height = kept.height;
-    page.dpi = kept.dpi;
-    return true;
+    return loadWrittenPage(index, page);
 }
 
 }  // namespace Tessivo

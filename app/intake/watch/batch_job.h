@@ -78,8 +78,8 @@ struct BatchFileResult {
     // system's reason) or the Bates numbers could not be reserved; else empty.
     QString error;
     // pageNotPrepared, pageRefused and pageNotStored: one sentence naming the page, the file
-    // and the reason (pageNotStored: empty when the job itself failed); undecodable: one
-    // naming the file (undecodableFileText).
+    // and the reason (pageNotStored: the file and the exception's text when a step threw);
+    // undecodable: one naming the file (undecodableFileText).
     QString failure;
     // written: one sentence naming the file when it was written although it looks cut short
     // (taken as it is once it stopped changing); else empty.
@@ -113,10 +113,14 @@ public:
     // the TIFF, when written; an output that fails (a TIFF, or a sidecar the outputs'
     // replacement rule refuses) takes the documents written before it away, and the result
     // is notWritten with its reason. The store is emptied afterwards, whatever happened.
-    // Bates numbers, once reserved, are not returned.
+    // Bates numbers, once reserved, are not returned. A step that throws (memory exhaustion,
+    // a thread that cannot start) fails the file as pageNotStored, with `failure` naming the
+    // page when one was in progress (unpreparedPageText), else the file, the exception's text
+    // and what to do; its kept pages are dropped.
     BatchFileResult processFile(BatchQueueItem& item);
 
 private:
+    BatchFileResult processWholeFile(BatchQueueItem& item);
     bool processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueItem& item);
     bool writeDocuments(BatchQueueItem& item, QString& error);
     bool providePdfPage(int index, TessivoCore::Export::PdfStreamedPage& page);
@@ -125,6 +129,9 @@ private:
     // stamped page in `bytes` and `packed` empty. False when it cannot be read back.
     bool loadStampedPage(int index, TessivoCore::BitonalPage& packed,
                          std::vector<std::uint8_t>& bytes) const;
+    // loadStampedPage into either writer's page record, with the page's size and resolution.
+    template <class StreamedPage>
+    bool loadWrittenPage(int index, StreamedPage& page) const;
     // The road of every program's OCR; a page that cannot be read joins unreadPages_.
     OcrPageResult readPage(const TessivoCore::BitonalPage& page, const OcrSettings& settings,
                            const BatchSwappedPage& kept);
@@ -144,8 +151,9 @@ private:
     std::vector<BatchSwappedPage> pages_;
     QImage thumbnail_;
     QString failure_;  // the first page that could not be prepared, as BatchFileResult::failure
-    QString storeFailure_;  // the page that could not be kept, naming the swap store's cause
-    QString path_;          // the intake file
+    QString storeFailure_;    // the page that could not be kept, naming the swap store's cause
+    QString path_;            // the intake file
+    int pageInProgress_ = 0;  // 1-based number of the page being kept; 0 between pages
     QStringList unreadPages_;
     BatchStampContext stampContext_;
 };

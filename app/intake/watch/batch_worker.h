@@ -113,9 +113,10 @@ signals:
     void jobPageProcessed(const QString& fileName, int pageIndex, const QImage& previewImage,
                           double elapsedMs);
     // job: a file failed for a reason the user can act on (a page that could not be
-    // prepared, or one above the decoder's pixel budget), or a page of it was kept without
-    // its text because it could not be read: one sentence naming the page, the file and the
-    // reason, for each such page. Emitted before that file's jobProgress.
+    // prepared, or one above the decoder's pixel budget, or a step that threw: its page or
+    // file and the exception's text), or a page of it was kept without its text because it could
+    // not be read: one sentence naming the page, the file and the reason, for each such page.
+    // Emitted before that file's jobProgress.
     void jobFileFailed(const QString& fileName, const QString& reason);
     // job: at its end; pages written in the files that succeeded, seconds, and pages per
     // second (0 when no time could be measured).
@@ -126,8 +127,10 @@ signals:
     // naming the file, the reason and the remedy: a state file of the output folder that is
     // refused, too large or cannot be read or written (finished files are then processed
     // again after a restart), a file written as it was although it looks cut short, a file
-    // whose name is not UTF-8 (not taken). A problem of a folder or a name is told once per
-    // configuration; one of a file in a job, before that file's jobProgress.
+    // whose name is not UTF-8 (not taken), a job whose engine could not start (once, before
+    // its first jobProgress: engineNotStartedText; its files go back untouched). A problem of
+    // a folder or a name is told once per configuration; one of a file in a job, before that
+    // file's jobProgress.
     void watchFolderWarning(const QString& message);
     // GUI thread: a file was queued.
     void watchFolderFileDetected(const QString& filePath);

@@ -5,6 +5,7 @@
 
 #include "app/intake/watch/batch_job.h"
 #include "app/intake/watch/intake_file_registry.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -35,8 +36,13 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
         job = std::make_unique<BatchJob>(
             settings, defaultDpi, cancelRequested_,
             [this](int threshold) { emit liveThresholdComputed(threshold); });
-    } catch (const std::exception&) {
-        // Not even one engine thread started: every file fails below and comes back later.
+    } catch (const std::exception& error) {
+        // Not even one engine thread started: told once for the job, whose files all go back
+        // below without a failure of their own.
+        emit watchFolderWarning(engineNotStartedText(
+            error.what(), QStringLiteral("switch Watch off and on to process the %1 file(s) left "
+                                         "waiting")
+                              .arg(items.size())));
     }
 
     int completedPages = 0;
@@ -50,14 +56,7 @@ void BatchWorker::processQueueAsync(WatchFolderSettings settings, int defaultDpi
 
         BatchFileResult result;
         result.outcome = BatchFileOutcome::pageNotStored;
-        if (job) {
-            try {
-                result = job->processFile(item);
-            } catch (const std::exception&) {
-                result = BatchFileResult();
-                result.outcome = BatchFileOutcome::pageNotStored;
-            }
-        }
+        if (job) result = job->processFile(item);
 
         bool remember = false;
         bool written = false;

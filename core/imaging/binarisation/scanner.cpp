@@ -63,6 +63,7 @@ Scanner::Scanner() : Scanner(default_worker_count())
 
 Scanner::Scanner(unsigned workerCount)
 {
+    raise_engine_start_test_fault();
     pool = std::make_unique<ThreadPool>(workerCount);
     threadCount = std::max(1, pool->thread_count());
     processors.reserve(static_cast<std::size_t>(threadCount));

@@ -26,7 +26,8 @@ namespace TessivoCore::Pipeline {
 class Scanner {
 public:
     // One worker per hardware thread (2 when the count is unknown). Throws the
-    // std::system_error of the pool when not even one thread starts.
+    // std::system_error of the pool when not even one thread starts (or the test fault of
+    // engine_test_fault.h).
     Scanner();
     // Exactly `workerCount` workers (at least 1), so that the strip split is fixed: a page
     // runs as min(workers, max(1, height / (3 x window))) strips.

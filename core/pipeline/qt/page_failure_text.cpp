@@ -30,4 +30,12 @@ QString cutShortFileText(const QString& source)
         .arg(source);
 }
 
+QString engineNotStartedText(const std::string& reason, const QString& retry)
+{
+    return QStringLiteral(
+               "The binarisation engine could not start (%1), so no page was prepared. Close "
+               "other programs to free memory, then %2.")
+        .arg(QString::fromStdString(reason), retry);
+}
+
 }  // namespace Tessivo

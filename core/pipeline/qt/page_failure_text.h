@@ -1,7 +1,7 @@
-// The sentences by which every program names a page that could not be decoded or prepared, or
-// a file cut short: the
-// command line's error line, the watch folder's job report and the desktop's status
-// message and load warning. No state: any thread may call it.
+// The sentences by which every program names a page that could not be decoded or prepared, a
+// file cut short, or an engine that could not start: the command line's error line, the watch
+// folder's job report and the desktop's status message and load warning. No state: any thread
+// may call it.
 #pragma once
 
 #include <QString>
@@ -25,5 +25,11 @@ QString undecodableFileText(const QString& source);
 // Copy or scan it again whole." (no line break), for a file intakeFileLooksComplete judges
 // cut short: its pages still decode, a JPEG's with a grey bottom.
 QString cutShortFileText(const QString& source);
+
+// "The binarisation engine could not start (<reason>), so no page was prepared. Close other
+// programs to free memory, then <retry>." (no line break), for a program whose engine started
+// not even one thread; `reason` is the exception's text, `retry` the program's way to try
+// again (lower case, no final stop).
+QString engineNotStartedText(const std::string& reason, const QString& retry);
 
 }  // namespace Tessivo

@@ -174,6 +174,27 @@ TEST_F(WatchFolderControl, TheJobReportNamesAPageThatCouldNotBePrepared)
     EXPECT_FALSE(std::filesystem::exists(root / "output" / "jammed_1bit.pdf"));
 }
 
+// A job whose engine cannot start says so once in its report, with the reason and what to do.
+TEST_F(WatchFolderControl, TheJobReportSaysOnceThatTheEngineCouldNotStart)
+{
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "start", 1);  // the window's own engine is running
+    dropPage(QStringLiteral("first.png"));
+    dropPage(QStringLiteral("second.png"));
+    answerDialog(intake, output);
+    button().click();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status().startsWith(QStringLiteral("Watch Folder processed")); }, 120000));
+    unsetenv("TESSIVO_TEST_ENGINE_FAULT");
+    EXPECT_TRUE(status().endsWith(QStringLiteral(
+        "pages/sec). The binarisation engine could not start (injected engine start fault: "
+        "Resource temporarily unavailable), so no page was prepared. Close other programs to "
+        "free memory, then switch Watch off and on to process the 2 file(s) left waiting.")))
+        << status().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(root / "output" / "first_1bit.pdf"));
+    button().click();
+}
+
 // What a pass found before the job started is part of that job's report.
 TEST_F(WatchFolderControl, TheJobReportCarriesAWarningOfThePassBeforeIt)
 {

@@ -1,6 +1,6 @@
 // A page the binarisation engine fails on ends the run with a line naming the page by its
 // number in its own file, that file and the reason, whatever else the run was asked to do
-// with the page; no output is written.
+// with the page, and so does an engine that cannot start; no output is written.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 
 #include <QImage>
@@ -55,6 +55,24 @@ TEST_F(CliRun, APageTheEngineFailsOnEndsTheRunNamingPageAndReason)
         EXPECT_THAT(run.output, testing::Not(testing::HasSubstr("blank"))) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path("out.pdf"))) << c.name;
     }
+}
+
+// An engine that cannot start even one thread ends the run with the reason and what to do,
+// not with an abort.
+TEST_F(CliRun, AnEngineThatCannotStartEndsTheRunNamingTheReason)
+{
+    const std::string input = text("one.png");
+    ASSERT_TRUE(barsPage(600, 800).save(QString::fromStdString(input)));
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "start", 1);
+    const CommandResult run = run_cli({input, "-o", text("out.pdf")});
+    unsetenv("TESSIVO_TEST_ENGINE_FAULT");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.errors, testing::HasSubstr(
+                                "[ERROR] The binarisation engine could not start (injected engine "
+                                "start fault: Resource temporarily unavailable), so no page was "
+                                "prepared. Close other programs to free memory, then run the "
+                                "command again.\n"));
+    EXPECT_FALSE(std::filesystem::exists(path("out.pdf")));
 }
 
 }  // namespace

@@ -27,8 +27,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -439,6 +441,63 @@ TEST_F(BatchJob, APageThatCannotBePreparedFailsItsFileNamingPageAndReason)
                                "a page; scan it at a lower resolution."}));
     ASSERT_EQ(seen.finished.count(), 1);
     EXPECT_EQ(seen.finished.at(0).at(0).toInt(), 1) << "pages written";
+}
+
+// An engine that cannot start even one thread is told once for the job, with the reason and
+// what to do, not as a failure of each file without a reason; its files go back untouched
+// and are written once the watch folder is switched off and on with the engine working.
+TEST_F(BatchJob, AnEngineThatCannotStartIsToldOnceAndItsFilesAreTakenAgain)
+{
+    drop("first.png", TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG"), 20);
+    drop("second.png", TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG"), 10);
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "start", 1);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    process(worker, seen, quickSettings(), 2);
+    unsetenv("TESSIVO_TEST_ENGINE_FAULT");
+
+    EXPECT_EQ(outputs(), QStringList());
+    EXPECT_EQ(seen.fileFailed.count(), 0);
+    EXPECT_EQ(WorkerSignals::texts(seen.warnings),
+              QStringList({"The binarisation engine could not start (injected engine start "
+                           "fault: Resource temporarily unavailable), so no page was prepared. "
+                           "Close other programs to free memory, then switch Watch off and on "
+                           "to process the 2 file(s) left waiting."}));
+
+    worker.setWatching(false);
+    worker.setWatching(true);
+    worker.scanWatchFolder();
+    ASSERT_TRUE(runUntil([&] { return seen.finished.count() == 2; }));
+    EXPECT_EQ(outputs(), QStringList({"first_1bit.pdf", "second_1bit.pdf"}));
+    EXPECT_EQ(seen.warnings.count(), 1);
+}
+
+// Whatever throws while a file is processed (memory running short in any step) fails that
+// file, naming its page and the reason, and the job goes on with the next file. A receiver of
+// the job's threshold report, run on the job's thread among the page's steps, stands for
+// such a step.
+TEST_F(BatchJob, AStepThatThrowsFailsItsFileNamingPageAndReason)
+{
+    const std::string page = TessivoTest::encodeImage(TessivoTest::inkedPage(300, 400, 100), "PNG");
+    drop("first.png", page, 20);
+    drop("second.png", page, 10);
+    BatchWorker worker;
+    WorkerSignals seen(worker);
+    std::atomic_bool thrown{false};
+    QObject::connect(
+        &worker, &BatchWorker::liveThresholdComputed, &worker,
+        [&thrown](int) {
+            if (!thrown.exchange(true)) throw std::runtime_error("out of memory");
+        },
+        Qt::DirectConnection);
+    process(worker, seen, quickSettings(), 2);
+
+    EXPECT_EQ(outputs(), QStringList({"second_1bit.pdf"}));
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed), QStringList({"first.png"}));
+    EXPECT_EQ(WorkerSignals::texts(seen.fileFailed, 1),
+              QStringList({"Page 1 of '" + intakeFile("first.png") +
+                           "' could not be prepared: out of memory. Free memory, then switch "
+                           "Watch off and on to process it again."}));
 }
 
 // A swap folder short of room fails the file with the folder and the cause, before the disk
