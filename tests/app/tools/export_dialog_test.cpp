@@ -108,10 +108,12 @@ TEST_F(ExportDialogTest, SplitOutputGoesToAFolderUntilSelectedPagesAreChosen)
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(),
               "Destination folder for 3 split PDF documents:");
     EXPECT_EQ(Access::destination(*dialog)->text(), QDir::toNativeSeparators(remembered));
+    EXPECT_TRUE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_TRUE(dialog->options().splitDocuments);
 
     Access::selected(*dialog)->setChecked(true);
     EXPECT_FALSE(Access::split(*dialog)->isVisible());
+    EXPECT_FALSE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(), "Output PDF file:");
     EXPECT_EQ(Access::destination(*dialog)->text(), inRemembered("Report_Cleaned.pdf"));
     const Tessivo::UnifiedExportOptions options = dialog->options();
