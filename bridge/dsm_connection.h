@@ -1,7 +1,8 @@
 // The two TWAIN data source managers the bridge uses, always in the same order: the TWAIN
 // 1.x manager as a TWAIN 1.9 application, then the TWAIN 2.x manager as a TWAIN 2.4
 // application, each opened on the shared manager connection (platform/twain) with the
-// bridge's own identity. Library names: platform/twain/twain_manager_names.h.
+// bridge's own identity (kBridgeTwainVersion). Library names:
+// platform/twain/twain_manager_names.h.
 #pragma once
 
 #include <string>
@@ -26,12 +27,6 @@ public:
     // window. False when the library does not load, has no DSM_Entry or refuses
     // MSG_OPENDSM; nothing stays loaded then.
     bool open(const DsmManager& manager, TessivoCore::Twain::TW_HANDLE parent);
-
-    // The manager answered as a TWAIN 2 manager (DF_DSM2) to a TWAIN 2 application.
-    bool isTwain2Session() const;
-
-private:
-    bool twain2_ = false;
 };
 
 }  // namespace TessivoBridge

@@ -1,8 +1,9 @@
 // The "--scan" job: finds the named source on the TWAIN 1.x manager, else on the TWAIN 2.x
-// manager, sets it up, enables it (with its own dialog when asked, and once more with the
-// dialog when a silent start is refused), waits for it to announce a transfer, and writes
-// every pending page as a BMP file in the output folder, reporting each page and the
-// outcome as protocol lines.
+// manager, and runs the shared TWAIN session on it (platform/twain/twain_scan_session.h:
+// set up, enabled with its own dialog when asked and once more with the dialog when a
+// silent start is refused, the wait for a transfer, every pending page), writing each page
+// as a BMP file in the output folder and reporting each page and the outcome as protocol
+// lines.
 //
 // The wait passes one idle event to the source per pass and sleeps up to 15 ms between
 // passes; it ends at the deadline (600 s once the dialog shows, else 180 s), at a close

@@ -6,7 +6,7 @@
 // and deleted; any other path is left alone. A file whose header claims more than
 // kMaxPlanePixels pixels is deleted without decoding, so a hostile header never makes us
 // allocate for it; pages within it decode whatever Qt's own default limit says
-// (page_image_allocation.h). Used by TwainController's bridge client, on the GUI thread.
+// (page_image_allocation.h). Used by the bridge client (BridgeScanSource), on the GUI thread.
 #pragma once
 
 #include <QImage>

@@ -1,6 +1,6 @@
 // The pages of the two virtual scan sources: a US Letter freight manifest drawn into an
 // 8-bit grayscale image, so that the whole intake road can be tried without a scanner.
-// Used by TwainController; needs a QGuiApplication (fonts).
+// Used by VirtualScanSource; needs a QGuiApplication (fonts).
 #pragma once
 
 #include <QImage>

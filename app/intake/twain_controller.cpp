@@ -12,7 +12,10 @@
 
 #include <utility>
 
-#include "app/intake/simulated_scan_page.h"
+#include "app/intake/scan_sources/bridge_scan_source.h"
+#include "app/intake/scan_sources/scan_report.h"
+#include "app/intake/scan_sources/twain_scan_source.h"
+#include "app/intake/scan_sources/wia_scan_source.h"
 
 namespace Tessivo {
 
@@ -25,8 +28,6 @@ QSettings settingsStore()
     return QSettings(QStringLiteral("Orvane Labs"), QStringLiteral("TessivoEnterprise"));
 }
 
-enum class SourceKind { simulated, bridge, wia, nativeTwain };
-
 // The lister beside the running program when there is one there, else the one of the build
 // this program comes from.
 QString listerProgram()
@@ -37,9 +38,46 @@ QString listerProgram()
                                             : QStringLiteral(TESSIVO_SCANNER_LISTER_BUILD_PATH);
 }
 
+// The report of one acquisition to the controller, which it outlives.
+class ControllerScanReport final : public ScanReport {
+public:
+    explicit ControllerScanReport(TwainController* controller) : controller_(controller) {}
+
+    bool alive() const override { return !controller_.isNull(); }
+    QObject* owner() const override { return controller_.data(); }
+    bool page(const QImage& image, int dpi, bool oneBit) override
+    {
+        if (oneBit) {
+            if (oneBitPages_ == 0) detectedDpi_ = dpi;
+            ++oneBitPages_;
+        }
+        emit controller_->pageScanned(image, pages_++, dpi);
+        return alive();
+    }
+    bool status(const QString& text) override
+    {
+        emit controller_->scannerStatusChanged(text);
+        return alive();
+    }
+    int pages() const override { return pages_; }
+    int oneBitPages() const { return oneBitPages_; }
+    int detectedDpi() const { return detectedDpi_; }
+
+private:
+    QPointer<TwainController> controller_;
+    int pages_ = 0;
+    int oneBitPages_ = 0;
+    int detectedDpi_ = 0;
+};
+
 }  // namespace
 
-TwainController::TwainController(QObject* parent) : QObject(parent)
+TwainController::TwainController(QObject* parent)
+    : QObject(parent),
+      virtual_(std::make_shared<VirtualScanSource>()),
+      twain_(std::make_shared<TwainScanSource>()),
+      bridge_(std::make_shared<BridgeScanSource>()),
+      wia_(std::make_shared<WiaScanSource>())
 {
 }
 
@@ -77,7 +115,7 @@ void TwainController::startLister(bool inBackground)
 {
     lister_ = new QProcess(this);
     lister_->setProgram(listerProgram());
-    lister_->setArguments({QString::number(parentWindow_), bridgeProgram()});
+    lister_->setArguments({QString::number(parentWindow_), BridgeScanSource::program()});
     lister_->setStandardInputFile(QProcess::nullDevice());
     lister_->setStandardErrorFile(QProcess::nullDevice());
     lister_->setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -122,30 +160,27 @@ void TwainController::finishBackgroundListing()
 
 void TwainController::applyListing(ScannerSourceListing listing)
 {
-    sourceNames_ = std::move(listing.sourceNames);
-    nativeTwainSources_ = std::move(listing.nativeTwainSources);
-    bridgeSources_ = std::move(listing.bridgeSources);
-    wiaDevices_ = std::move(listing.wiaDevices);
-    if (selectedSource_.isEmpty() || !sourceNames_.contains(selectedSource_)) {
+    sources_ = std::move(listing);
+    const QStringList& names = sources_.sourceNames;
+    if (selectedSource_.isEmpty() || !names.contains(selectedSource_)) {
         const QString remembered = settingsStore().value(kLastSelectedKey).toString().trimmed();
-        selectedSource_ = !remembered.isEmpty() && sourceNames_.contains(remembered)
-                              ? remembered
-                              : sourceNames_.first();
+        selectedSource_ =
+            !remembered.isEmpty() && names.contains(remembered) ? remembered : names.first();
     }
 }
 
 ScannerSourceListing TwainController::listSources(WId parentWindow, const QString& bridge)
 {
     ScannerSourceListing listing;
-    enumerateNativeTwainSources(listing, parentWindow);
-    enumerateBridgeSources(listing, bridge);
-    enumerateWiaDevices(listing);
+    TwainScanSource::list(listing, parentWindow);
+    BridgeScanSource::list(listing, bridge);
+    WiaScanSource::list(listing);
     return listing;
 }
 
 bool TwainController::selectScanner(const QString& entry)
 {
-    if (!sourceNames_.contains(entry)) return false;
+    if (!sources_.sourceNames.contains(entry)) return false;
     selectedSource_ = entry;
     settingsStore().setValue(kLastSelectedKey, entry);
     emit scannerStatusChanged(QStringLiteral("Selected: %1").arg(entry));
@@ -159,84 +194,50 @@ bool TwainController::startScan(const ScannerConfig& config)
     finishBackgroundListing();
     busy_ = true;
 
-    const QString& source = selectedSource_;
-    SourceKind kind = SourceKind::simulated;
-    if (source != kVirtualFeederEntry && source != kVirtualFlatbedEntry) {
-        if (bridgeSources_.contains(source)) {
-            kind = SourceKind::bridge;
-        } else if (wiaDevices_.contains(source)) {
-            kind = SourceKind::wia;
-        } else if (nativeTwainSources_.contains(source)) {
-            kind = SourceKind::nativeTwain;
-        }
-    }
-
-    switch (kind) {
-        case SourceKind::simulated:
-            emit scannerStatusChanged(
-                QStringLiteral("Acquiring simulated scan (%1)...").arg(source));
-            QTimer::singleShot(250, this, [this, config] { acquireFromSimulator(config); });
-            return true;
-        case SourceKind::bridge:
-            emit scannerStatusChanged(
-                QStringLiteral("Opening 32-bit TWAIN scanner: %1...").arg(source));
-            break;
-        case SourceKind::wia:
-            emit scannerStatusChanged(
-                QStringLiteral("Opening WIA hardware scanner: %1...").arg(source));
-            break;
-        case SourceKind::nativeTwain:
-            emit scannerStatusChanged(
-                QStringLiteral("Opening TWAIN hardware source: %1...").arg(source));
-            break;
-    }
-
-    QTimer::singleShot(50, this, [this, config, kind] {
-        const QPointer<TwainController> self(this);
-        bool completed = false;
-        switch (kind) {
-            case SourceKind::bridge:
-                completed = acquireFrom32BitBridge(config);
-                break;
-            case SourceKind::wia:
-                completed = acquireFromHardwareWia(config);
-                break;
-            case SourceKind::nativeTwain:
-                completed = acquireFromHardwareTwain(config);
-                break;
-            case SourceKind::simulated:
-                break;
-        }
-        // A path may give up before its own clean-up; never leave the controller busy.
-        if (!completed && self) busy_ = false;
-    });
+    ScanJob job{selectedSource_, {}, config, parentWindow_};
+    const std::shared_ptr<ScanSource> source = sourceOf(job.entry, job.target);
+    emit scannerStatusChanged(source->openingStatus(job.entry));
+    QTimer::singleShot(source->startDelayMs(), this, [this, source, job] { runScan(source, job); });
     return true;
 }
 
-bool TwainController::failScan(const QString& message)
+std::shared_ptr<ScanSource> TwainController::sourceOf(const QString& entry, QString& target) const
 {
-    busy_ = false;
-    emit scanFailed(message);
-    return false;
+    if (entry == kVirtualFeederEntry || entry == kVirtualFlatbedEntry) return virtual_;
+    if (sources_.bridgeSources.contains(entry)) {
+        target = sources_.bridgeSources.value(entry);
+        return bridge_;
+    }
+    if (sources_.wiaDevices.contains(entry)) {
+        target = sources_.wiaDevices.value(entry);
+        return wia_;
+    }
+    if (sources_.nativeTwainSources.contains(entry)) return twain_;
+    return virtual_;
 }
 
-void TwainController::acquireFromSimulator(const ScannerConfig& config)
+// The source and the job are copies: the controller, with this timer's function, may be
+// deleted while the acquisition runs.
+void TwainController::runScan(const std::shared_ptr<ScanSource>& source, const ScanJob& job)
 {
+    const std::shared_ptr<ScanSource> running = source;
+    const ScanJob copy = job;
     const QPointer<TwainController> self(this);
-    const int count = config.sourceMode == 0 || selectedSource_ == kVirtualFlatbedEntry ? 1 : 2;
-    // The page's own resolution is reported, also for a request outside 100..1200 dpi.
-    const int dpi = simulatedScanDpi(config.dpi);
-    int delivered = 0;
-    for (int page = 1; page <= count; ++page) {
-        const QImage image = drawSimulatedScanPage(dpi, page, count);
-        if (image.isNull()) continue;
-        emit pageScanned(image, delivered++, dpi);
+    ControllerScanReport report(this);
+    const ScanOutcome outcome = running->acquire(copy, report);
+    if (!self) return;
+    busy_ = false;
+    if (outcome.end == ScanOutcome::End::abandoned) return;
+    if (report.oneBitPages() > 0) {
+        emit oneBitScanDetected(report.oneBitPages(), report.detectedDpi());
         if (!self) return;
     }
-    busy_ = false;
-    emit scanCompleted(delivered);
-    if (!self) return;
-    emit scannerStatusChanged(QStringLiteral("Scan complete. Ingested %1 page(s).").arg(delivered));
+    if (outcome.end == ScanOutcome::End::completed) {
+        emit scanCompleted(report.pages());
+    } else {
+        emit scanFailed(outcome.failure);
+    }
+    if (self && !outcome.status.isEmpty()) emit scannerStatusChanged(outcome.status);
 }
 
 }  // namespace Tessivo

@@ -17,23 +17,24 @@
 // oneBitScanDetected when 1-bit pages came, then exactly one of scanCompleted or
 // scanFailed, mostly followed by one scannerStatusChanged text.
 //
-// Native TWAIN loads the data source manager into this process (platform/twain: the
-// libraries TESSIVO_TWAIN2_DSM, else TESSIVO_TWAIN1_DSM, name); WIA runs on SANE
-// (platform/wia). The bridge program is "TessivoTwain32" in the folder of the running
-// program (the lister is told where that is); it inherits the environment, so the same two
-// manager names reach it.
+// The sources themselves, one per kind, are in scan_sources/: the controller lists their
+// entries, picks the source of the selected entry and reports every acquisition's end in
+// the same way.
+//
 // Tests may shorten the deadlines with TESSIVO_TWAIN_TEST_DEADLINE_MS (the in-process
 // wait for the first transfer) and
 // TESSIVO_BRIDGE_CLIENT_TEST_DEADLINES_MS="<listing>,<watchdog with dialog>,<without>".
 #pragma once
 
 #include <QtGui/qwindowdefs.h>
-#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+#include "app/intake/scan_sources/virtual_scan_source.h"
 #include "app/intake/scanner_config.h"
 #include "app/intake/scanner_source_listing.h"
 
@@ -87,21 +88,19 @@ public:
     // An acquisition is scheduled or running.
     bool busy() const { return busy_; }
     // Every source entry in listing order.
-    const QStringList& sourceNames() const { return sourceNames_; }
+    const QStringList& sourceNames() const { return sources_.sourceNames; }
     // The chosen entry; empty before the first initialize.
     const QString& selectedSource() const { return selectedSource_; }
     // The handle given to the last initialize.
     WId parentWindow() const { return parentWindow_; }
 
-    static constexpr QLatin1StringView kVirtualFeederEntry{"TWAIN Virtual Feeder (ADF Simulator)"};
-    static constexpr QLatin1StringView kVirtualFlatbedEntry{"TWAIN Flatbed Scanner (Virtual)"};
+    static constexpr QLatin1StringView kVirtualFeederEntry = VirtualScanSource::kFeederEntry;
+    static constexpr QLatin1StringView kVirtualFlatbedEntry = VirtualScanSource::kFlatbedEntry;
 
     // What the lister program prints: native TWAIN sources, the sources of the bridge
     // program `bridge` (a path), then WIA scanners; no virtual entries. Blocks as long as
     // the scanner services take. Runs in the lister program, one listing in the process.
     static ScannerSourceListing listSources(WId parentWindow, const QString& bridge);
-    // The bridge program of this process: "TessivoTwain32" in the running program's folder.
-    static QString bridgeProgram();
 
 signals:
     // One page, in page order; pageIndex counts from 0 within one acquisition; dpi is the
@@ -120,13 +119,6 @@ signals:
     void sourcesListed();
 
 private:
-    struct BridgeScan;
-    struct TwainSession;
-    struct WiaScan;
-
-    static void enumerateNativeTwainSources(ScannerSourceListing& listing, WId parentWindow);
-    static void enumerateBridgeSources(ScannerSourceListing& listing, const QString& program);
-    static void enumerateWiaDevices(ScannerSourceListing& listing);
     // Starts the lister for parentWindow_; `inBackground`: its end or failure to start
     // calls finishBackgroundListing.
     void startLister(bool inBackground);
@@ -138,31 +130,23 @@ private:
     // Waits for a background listing still running, applies it and emits sourcesListed.
     void finishBackgroundListing();
 
-    bool acquireFromHardwareTwain(const ScannerConfig& config);
-    bool acquireFromHardwareWia(const ScannerConfig& config);
-    bool acquireFrom32BitBridge(const ScannerConfig& config);
-    void acquireFromSimulator(const ScannerConfig& config);
-
-    // The failure an acquisition ends with before it got to its own outcome: busy cleared,
-    // scanFailed(message). Returns false.
-    bool failScan(const QString& message);
-
-    void drainBridgeOutput(BridgeScan& scan);
-    void handleBridgeLine(BridgeScan& scan, const QString& line);
-    // Disables and closes the source, closes the manager and unloads it; no result is
-    // examined. Touches nothing of the controller, which may be gone.
-    static void closeTwainSession(TwainSession& session);
-    void deliverWiaPage(WiaScan& scan, const QImage& image, int dpi, int bits);
+    // The source of the selected entry and what its listing mapped it to.
+    std::shared_ptr<ScanSource> sourceOf(const QString& entry, QString& target) const;
+    // Runs the acquisition of `source` and reports its end: busy cleared, then
+    // oneBitScanDetected, then the outcome and its status text.
+    void runScan(const std::shared_ptr<ScanSource>& source, const ScanJob& job);
 
     bool busy_ = false;
-    QStringList sourceNames_;
-    QStringList nativeTwainSources_;
-    QHash<QString, QString> bridgeSources_;  // entry -> source name as the bridge printed it
-    QHash<QString, QString> wiaDevices_;     // entry -> device ID
+    ScannerSourceListing sources_;
     QString selectedSource_;
     WId parentWindow_ = 0;
     bool listing_ = false;
     QProcess* lister_ = nullptr;  // a child of the controller while listing_ is set
+    // Shared with a running acquisition, which may outlive the controller.
+    std::shared_ptr<ScanSource> virtual_;
+    std::shared_ptr<ScanSource> twain_;
+    std::shared_ptr<ScanSource> bridge_;
+    std::shared_ptr<ScanSource> wia_;
 };
 
 }  // namespace Tessivo

@@ -81,7 +81,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 }
 
 // The batch's signals: thumbnail items follow the pages, search results go stale, the
-// undo action follows the current page's steps.
+// undo action follows the current page's steps, a page that cannot leave memory is named.
 void MainWindow::connectBatch()
 {
     connect(batch.get(), &PageBatch::pageAdded, this, [this](int row) {
@@ -101,6 +101,13 @@ void MainWindow::connectBatch()
     });
     connect(batch.get(), &PageBatch::pageChanged, this, &MainWindow::updateUndoAction);
     connect(batch.get(), &PageBatch::currentPageChanged, this, &MainWindow::updateUndoAction);
+    connect(batch.get(), &PageBatch::pageNotSwappedOut, this,
+            [this](int row, const QString& reason) {
+                showStatusMessage(statusBar(),
+                                  QStringLiteral("Swap write failed on page %1: %2. The page "
+                                                 "stays in memory.")
+                                      .arg(QString::number(row + 1), reason));
+            });
 }
 
 // The canvas's signals: zone rectangles, tool hint, empty-state commands, zoom text,

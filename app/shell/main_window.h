@@ -208,6 +208,9 @@ private:
     // A scanned page just added at `row` becomes current and is shown, with its size,
     // resolution and the time since `clock` started in the engine status.
     void showScannedPage(int row, const QElapsedTimer& clock);
+    // "<source name> could not be prepared: <reason>." in the status bar, for page `index`
+    // (valid) that an edit could not prepare again.
+    void showUnpreparedPage(int index, const std::string& reason);
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
     void installPlanes(int index, PagePlanes planes, bool refit, bool batchMode);

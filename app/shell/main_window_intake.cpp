@@ -15,8 +15,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "core/pipeline/page_binarisation.h"
-#include "core/pipeline/qt/page_cleaning.h"
-#include "core/pipeline/scan_parameter_builder.h"
+#include "core/pipeline/qt/page_pipeline.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -46,16 +45,16 @@ QString milliseconds(const QElapsedTimer& clock, int decimals)
 
 }  // namespace
 
-// The one way a page enters the batch: `image` (any format) is made grey, cleaned by
-// the checked import cleanups, enhanced and binarised with the window's style, stroke,
-// despeckle and threshold rule, and appended with its swap files and thumbnail item.
-// A scanned page (`fromImport` false) becomes current and is shown; an imported one is
-// left for the import to show. False, adding nothing, for a null image, a page that
-// could not be prepared (the engine failed on it or refused it) or a blank page while
-// "Auto-Skip Blank Pages" is checked (a scanned one says so in the status bar). A page
-// that could not be prepared sets `failure` (may be null) to the reason, and a scanned
-// one also says "<displayName> could not be prepared: <reason>." in the status bar; the
-// import names it in its load warning. `dpi` is the page's horizontal resolution.
+// The one way a page enters the batch: `image` (any format) is made grey and goes through
+// the page pipeline (page_pipeline.h) with the checked import cleanups and the window's
+// style, stroke, despeckle and threshold rule, and is appended with its swap files and thumbnail
+// item. A scanned page (`fromImport` false) becomes current and is shown; an imported one is left
+// for the import to show. False, adding nothing, for a null image, a page that could not be
+// prepared (the engine failed on it or refused it) or a blank page while "Auto-Skip Blank Pages" is
+// checked (a scanned one says so in the status bar). A page that could not be prepared sets
+// `failure` (may be null) to the reason, and a scanned one also says "<displayName> could not be
+// prepared: <reason>." in the status bar; the import names it in its load warning. `dpi` is the
+// page's horizontal resolution.
 bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displayName,
                               const QString& baseName, bool fromImport, std::string* failure)
 {
@@ -63,45 +62,55 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     QElapsedTimer clock;
     clock.start();
 
-    const QImage gray = image.format() == QImage::Format_Grayscale8
-                            ? image.copy()
-                            : image.convertToFormat(QImage::Format_Grayscale8);
-    TessivoCore::Pipeline::PageCleanParameters clean;
-    if (isChecked(windowActions.autoCleanBorders))
-        clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
-    clean.punchHoles = isChecked(windowActions.autoPunchHoles);
-    clean.orient = isChecked(windowActions.autoOrient);
-    clean.deskew = isChecked(windowActions.autoDeskew);
-    int scanTurns = 0;
-    const QImage working = cleanPage(gray, clean, dpi, nullptr, &scanTurns);
-
+    // The window's style, stroke, despeckle and threshold rule at the time the page came in.
     const int style = styleIndex;
     const int stroke = strokeIndex;
     const int despeckle = despeckleIndex;
-    ScanOutput out;
-    std::string reason;
-    if (!TessivoCore::Pipeline::binarise_page(*scanner, grayViewOf(working), dpi,
-                                              pageScanParameters(style, stroke), out, reason)) {
+    PagePipelineOptions options;
+    if (isChecked(windowActions.autoCleanBorders))
+        options.clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
+    options.clean.punchHoles = isChecked(windowActions.autoPunchHoles);
+    options.clean.orient = isChecked(windowActions.autoOrient);
+    options.clean.deskew = isChecked(windowActions.autoDeskew);
+    options.scan = pageScanParameters(style, stroke);
+    options.defaultDpi = dpi;
+    options.threshold = [mode = thresholdMode, fixed = fixedThreshold](const ScanOutput& out) {
+        return newPageThreshold(out, mode, fixed);
+    };
+    options.despeckle = despeckle;
+    options.dropBlank = isChecked(windowActions.autoSkipBlank);
+    options.keepGray = true;
+    options.keepToneMap = true;
+
+    const QImage gray = image.format() == QImage::Format_Grayscale8
+                            ? image.copy()
+                            : image.convertToFormat(QImage::Format_Grayscale8);
+    LoadedPage decoded;
+    decoded.image = gray;
+    decoded.dpi = dpi;
+    PageResult prepared =
+        preparePageOfFile(std::move(decoded), PageOfFile{displayName, 1}, options, *scanner);
+    if (prepared.fate == PageFate::Failed) {
         if (!fromImport)
-            showStatusMessage(statusBar(), QStringLiteral("%1 could not be prepared: %2.")
-                                               .arg(displayName, QString::fromStdString(reason)));
-        if (failure) *failure = std::move(reason);
+            showStatusMessage(statusBar(),
+                              QStringLiteral("%1 could not be prepared: %2.")
+                                  .arg(displayName, QString::fromStdString(prepared.reason)));
+        if (failure) *failure = std::move(prepared.reason);
         return false;
     }
-    const int width = out.width;
-    const int height = out.height;
-
-    const int threshold = newPageThreshold(out, thresholdMode, fixedThreshold);
-    std::vector<std::uint8_t> bitonal =
-        TessivoCore::Pipeline::bitonal_page(out, threshold & 0xFF, despeckle);
-
-    if (isChecked(windowActions.autoSkipBlank) &&
-        TessivoCore::Pipeline::is_blank_bitonal_page(bitonal, width, height)) {
+    if (prepared.fate == PageFate::Blank) {
         if (!fromImport)
             showStatusMessage(statusBar(),
                               QStringLiteral("Skipped blank document page during intake."), 3000);
         return false;
     }
+    const int width = prepared.width;
+    const int height = prepared.height;
+    const int threshold = prepared.threshold;
+    std::vector<std::uint8_t> bitonal = std::move(prepared.bitonal);
+    const QImage working = std::move(prepared.gray);
+    ScanOutput out = std::move(prepared.toneMap);
+    const int scanTurns = prepared.quarterTurns;
 
     BatchPage page;
     page.bitonalImage = displayImageOf(bitonal, width, height);
@@ -130,6 +139,14 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
         showScannedPage(row, clock);
     }
     return true;
+}
+
+// A page an edit could not prepare again keeps its planes; the status bar says why.
+void MainWindow::showUnpreparedPage(int index, const std::string& reason)
+{
+    showStatusMessage(statusBar(),
+                      QStringLiteral("%1 could not be prepared: %2.")
+                          .arg(batch->pages()[index].sourceName, QString::fromStdString(reason)));
 }
 
 void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
@@ -177,10 +194,14 @@ void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepTh
 
 // The GUI-thread end of reprocessPage: page `index` takes `planes` (computePagePlanes of its
 // new original) as its original, enhancement, threshold and 1-bit page. Nothing for an
-// invalid index or planes the engine refused.
+// invalid index or planes the engine refused, which the status bar names with the reason.
 void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size() || planes.scan.map.empty()) return;
+    if (index < 0 || index >= batch->pages().size()) return;
+    if (planes.scan.map.empty()) {
+        if (!planes.failure.empty()) showUnpreparedPage(index, planes.failure);
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     BatchPage& page = batch->pages()[index];
@@ -316,14 +337,19 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
 // Enhances page `index`'s original again after a style or stroke change, then
 // rebinarizePage at its kept threshold (`keepThreshold`, keptThreshold) or the new medium
 // level.
-// Nothing for a page that cannot be made resident or that the engine refuses.
+// Nothing for a page that cannot be made resident; a page the engine refuses stays as it was,
+// named with the reason in the status bar.
 void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
     if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
     BatchPage& page = batch->pages()[index];
+    std::string failure;
     ScanOutput out =
-        enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex);
-    if (out.map.empty()) return;
+        enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex, &failure);
+    if (out.map.empty()) {
+        showUnpreparedPage(index, failure);
+        return;
+    }
     const int threshold =
         keepThreshold
             ? keptThreshold(page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)

@@ -21,12 +21,15 @@ TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex)
 }
 
 ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, int dpi,
-                       int styleIndex, int strokeIndex)
+                       int styleIndex, int strokeIndex, std::string* failure)
 {
     ScanOutput out;
     std::string reason;
-    TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi,
-                                         pageScanParameters(styleIndex, strokeIndex), out, reason);
+    if (!TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi,
+                                              pageScanParameters(styleIndex, strokeIndex), out,
+                                              reason) &&
+        failure)
+        *failure = std::move(reason);
     return out;
 }
 
@@ -88,7 +91,8 @@ PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImag
     planes.gray = newOriginal.format() == QImage::Format_Grayscale8
                       ? newOriginal.copy()
                       : newOriginal.convertToFormat(QImage::Format_Grayscale8);
-    ScanOutput out = enhanceGray(engine, planes.gray, page.dpi, page.styleIndex, page.strokeIndex);
+    ScanOutput out = enhanceGray(engine, planes.gray, page.dpi, page.styleIndex, page.strokeIndex,
+                                 &planes.failure);
     if (out.map.empty()) return planes;
     planes.threshold = keepThreshold ? keptThreshold(page.currentThreshold,
                                                      {page.tLight, page.tMedium, page.tDark}, out)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace TessivoCore::Pipeline {
@@ -24,8 +25,9 @@ namespace Tessivo {
 struct PagePlanes {
     QImage gray;                             // Grayscale8 copy of the new original
     TessivoCore::Pipeline::ScanOutput scan;  // empty map: the engine refused the page
-    int threshold = 128;                     // the page's threshold after the change
-    std::vector<std::uint8_t> bitonal;       // 0 black, 255 white, redactions burnt in
+    std::string failure;  // why the engine refused it (UTF-8, as binarise_page gives it)
+    int threshold = 128;  // the page's threshold after the change
+    std::vector<std::uint8_t> bitonal;  // 0 black, 255 white, redactions burnt in
     // Made beside the planes so that a long command's GUI thread only takes them: the 1-bit
     // page for display (Grayscale8) and the page's thumbnails and flags from both images.
     QImage bitonalImage;
@@ -41,7 +43,7 @@ struct PagePlanes {
 // level, cuts the 1-bit page with `page`'s despeckle level and redactions, and makes its
 // display image, thumbnails and flags (PageBatch::deriveData). `page` is only read. Any thread: the
 // engine serves calls one after the other. A null image or a refused page gives an empty `scan.map`
-// and nothing else.
+// and nothing else but, for a refused page, its `failure`.
 PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImage& newOriginal,
                              const BatchPage& page, bool keepThreshold);
 
@@ -77,8 +79,9 @@ TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex);
 
 // The engine's output for the Grayscale8 `gray`, or an empty output when the engine refuses
 // or fails on the page: a page must never be given planes of another size than its own.
+// `failure` (may be null) then receives the engine's reason.
 TessivoCore::Pipeline::ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine,
                                               const QImage& gray, int dpi, int styleIndex,
-                                              int strokeIndex);
+                                              int strokeIndex, std::string* failure = nullptr);
 
 }  // namespace Tessivo

@@ -17,6 +17,7 @@
 #include "core/analysis/understanding/sidecars/sidecar_summary_options.h"
 #include "core/analysis/understanding/summary/document_analysis.h"
 #include "core/analysis/understanding/summary/offline_summary.h"
+#include "core/writers/qt/output_file_qt.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -47,25 +47,24 @@ QPushButton* addUntranslatedButton(QWidget* parent, QHBoxLayout* row, const QStr
     return button;
 }
 
-// Writes `bytes` to the file the user picks, through a temporary file that replaces it only
-// once complete, and reports the outcome: the file's name in the status bar, or a warning
-// naming the path and the system's reason (nothing then replaces an earlier file).
+// Writes `bytes` to the file the user picks, after the outputs' replacement rule through a
+// temporary file that replaces it only once complete, and reports the outcome: the file's
+// name in the status bar, or a warning naming the path and the reason (nothing then replaces
+// an earlier file).
 void saveChosenFile(QWidget* dialog, QStatusBar* statusBar, const QString& caption,
                     const QString& proposedName, const QString& filter, const QByteArray& bytes)
 {
     const QString path =
         prompts().saveFileName(dialog, translateUiText(caption), proposedName, filter, nullptr);
     if (path.isEmpty()) return;
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    written = written && file.commit();
-    if (!written) {
+    QString error;
+    if (!writeOutputFile(path, bytes, error)) {
         MessagePrompt warning;
         warning.parent = dialog;
         warning.icon = QMessageBox::Warning;
         warning.title = caption;
         warning.text = QStringLiteral("Cannot write file: %1").arg(path);
-        warning.informativeText = file.errorString();
+        warning.informativeText = error;
         prompts().ask(warning);
         return;
     }

@@ -11,6 +11,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/intake_file_completeness.h"
 #include "core/imaging/qt/decoder/missing_page_runs.h"
 #include "core/imaging/qt/decoder/refused_page_text.h"
 #include "core/pipeline/qt/page_failure_text.h"
@@ -160,7 +161,8 @@ void MainWindow::decodeImportFile(ImportRun& run, const QString& path, int dpi)
 }
 
 // GUI thread, after the file was decoded: names in the run's failures a file that gave
-// nothing and the pages the decoder lost or refused; a stopped decoder cancels the run.
+// nothing (missing, or with the reason), the pages the decoder lost or refused, and a file
+// cut short whose pages came in all the same; a stopped decoder cancels the run.
 void MainWindow::endImportFile(ImportRun& run)
 {
     if (run.stopped || run.cancelled) {
@@ -168,7 +170,9 @@ void MainWindow::endImportFile(ImportRun& run)
         return;
     }
     if (run.decoded < 1 && run.deliveredPages == 0 && run.refusedIndexes.isEmpty()) {
-        run.failedFiles.append(run.file.fileName());
+        run.failedFiles.append(
+            run.file.exists() ? undecodableFileText(run.file.filePath())
+                              : QStringLiteral("'%1' was not found.").arg(run.file.filePath()));
     } else if (const QString lost = missingPageRuns(run.reportedPageCount,
                                                     run.deliveredIndexes + run.refusedIndexes);
                !lost.isEmpty()) {
@@ -177,6 +181,8 @@ void MainWindow::endImportFile(ImportRun& run)
             QStringLiteral("%1 (could not decode page(s) %2 of %3)")
                 .arg(run.file.fileName(), lost, QString::number(run.reportedPageCount)));
     }
+    if (run.deliveredPages > 0 && !intakeFileLooksComplete(run.file.filePath()))
+        run.failedFiles.append(cutShortFileText(run.file.filePath()));
     showProgressQuietly(*run.progress, run.progress->labelText(), 100 * (run.fileIndex + 1));
 }
 

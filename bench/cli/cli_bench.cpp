@@ -26,6 +26,7 @@
 //   Degraded_NoOcr:        tessivo-cli --format pdfa --deskew on 10, 47 and 500 sheets read
 //                          as files (memory against page count);
 //   Degraded_NoOcrPdf:     the same on 47 and 500 sheets read from the one PDF;
+//   Degraded_NoOcrTiff:    the same on 47 and 500 grey sheets read from one multi-page TIFF;
 //   Degraded_SkipBlank:    each blank sheet alone through --skip-blank, without and with the
 //                          cleanups: 1 when the sheet is kept, 0 when it is dropped.
 // Counters: as above, with the character error rate in per cent of the text layer
@@ -321,19 +322,25 @@ void Degraded_Ocrmypdf(benchmark::State& state)
                    output, files, false);
 }
 
-void runDegradedNoOcr(benchmark::State& state, bool fromPdf)
+enum class NoOcrInput { files, pdf, tiff };
+
+void runDegradedNoOcr(benchmark::State& state, NoOcrInput from)
 {
     const int pages = int(state.range(0));
     const TessivoBench::DegradedFiles& files =
         TessivoBench::degradedFiles(workFolder().path(), pages);
-    if (fromPdf && files.pdf.empty()) return state.SkipWithError("img2pdf failed");
+    const std::string input = from == NoOcrInput::pdf ? files.pdf
+                              : from == NoOcrInput::tiff
+                                  ? TessivoBench::degradedGreyTiff(workFolder().path(), pages)
+                                  : files.folder;
+    if (input.empty()) return state.SkipWithError("the input could not be made");
+    static const char* const names[] = {"files", "pdf", "tiff"};
     const std::string output =
-        work(QStringLiteral("degraded-noocr-%1-%2.pdf").arg(fromPdf ? "pdf" : "files").arg(pages));
+        work(QStringLiteral("degraded-noocr-%1-%2.pdf").arg(names[int(from)]).arg(pages));
     for (auto _ : state) {
         std::filesystem::remove(output);
         const ProcessTreeRun run = TessivoBench::runProcessTree(
-            cli({fromPdf ? files.pdf : files.folder, "-o", output, "--format", "pdfa", "--deskew"}),
-            output + ".log");
+            cli({input, "-o", output, "--format", "pdfa", "--deskew"}), output + ".log");
         if (run.exitCode != 0) return state.SkipWithError("tessivo-cli failed");
         report(state, run, output, pages);
     }
@@ -341,12 +348,17 @@ void runDegradedNoOcr(benchmark::State& state, bool fromPdf)
 
 void Degraded_NoOcr_TessivoCli(benchmark::State& state)
 {
-    runDegradedNoOcr(state, false);
+    runDegradedNoOcr(state, NoOcrInput::files);
 }
 
 void Degraded_NoOcrPdf_TessivoCli(benchmark::State& state)
 {
-    runDegradedNoOcr(state, true);
+    runDegradedNoOcr(state, NoOcrInput::pdf);
+}
+
+void Degraded_NoOcrTiff_TessivoCli(benchmark::State& state)
+{
+    runDegradedNoOcr(state, NoOcrInput::tiff);
 }
 
 // Each blank sheet alone: exit code 0 means it was kept, 1 ("0 pages remained") dropped.
@@ -419,6 +431,12 @@ BENCHMARK(Degraded_NoOcr_TessivoCli)
     ->Iterations(1)
     ->UseManualTime();
 BENCHMARK(Degraded_NoOcrPdf_TessivoCli)
+    ->Arg(kDegradedPages)
+    ->Arg(500)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK(Degraded_NoOcrTiff_TessivoCli)
     ->Arg(kDegradedPages)
     ->Arg(500)
     ->Unit(benchmark::kSecond)

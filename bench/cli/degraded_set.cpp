@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 
+#include <algorithm>
 #include <utility>
 
 namespace TessivoBench {
@@ -36,6 +39,36 @@ const DegradedFiles& degradedFiles(const QString& parent, int pages)
     img2pdf.insert(img2pdf.end(), {"-o", files.pdf});
     if (TessivoTest::run_command(img2pdf).exit_code != 0) files.pdf.clear();
     return made.emplace(pages, std::move(files)).first->second;
+}
+
+std::string degradedGreyTiff(const QString& parent, int pages)
+{
+    static std::map<int, std::string> made;
+    const auto found = made.find(pages);
+    if (found != made.end()) return found->second;
+    const DegradedFiles& files = degradedFiles(parent, pages);
+    const QDir folder(QString::fromStdString(files.folder));
+    const QStringList jpegs = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    // One grey frame per distinct sheet, written once and repeated by tiffcp.
+    const std::size_t distinct =
+        std::min<std::size_t>(TessivoTest::degradedOfficeSet().size(), std::size_t(jpegs.size()));
+    std::vector<std::string> tiffcp{"tiffcp", "-c", "jpeg", "-r", "64"};
+    std::string tiff =
+        QDir(parent).filePath(QStringLiteral("degraded-%1.tif").arg(pages)).toStdString();
+    for (int i = 0; i < jpegs.size(); ++i) {
+        const QString frame =
+            folder.filePath(QStringLiteral("grey-%1.tif").arg(std::size_t(i) % distinct));
+        if (std::size_t(i) < distinct) {
+            QImage grey =
+                QImage(folder.filePath(jpegs[i])).convertToFormat(QImage::Format_Grayscale8);
+            QImageWriter writer(frame, "tiff");
+            if (grey.isNull() || !writer.write(grey)) tiff.clear();
+        }
+        tiffcp.push_back(frame.toStdString());
+    }
+    tiffcp.push_back(tiff);
+    if (tiff.empty() || TessivoTest::run_command(tiffcp).exit_code != 0) tiff.clear();
+    return made.emplace(pages, tiff).first->second;
 }
 
 std::map<QString, TessivoTest::CharacterErrors> textLayerErrors(

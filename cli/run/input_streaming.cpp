@@ -2,8 +2,10 @@
 
 #include "cli/run/console_output.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/intake_file_completeness.h"
 #include "core/imaging/qt/decoder/missing_page_runs.h"
 #include "core/imaging/qt/decoder/refused_page_text.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QStringList>
 
@@ -162,7 +164,8 @@ void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPag
         }
         if (delivered > 0 && fileStopped) continue;
         const QString lost = delivered > 0 ? lostPagesWarning(file, arrivals) : QString();
-        if (delivered > 0 && lost.isEmpty()) continue;
+        const bool cutShort = delivered > 0 && !intakeFileLooksComplete(file);
+        if (delivered > 0 && lost.isEmpty() && !cutShort) continue;
         if (!stream.drain()) break;
         if (delivered == 0) {
             writeStandardError(
@@ -170,7 +173,10 @@ void streamInputFiles(const QStringList& files, int dpi, bool keepColour, CliPag
             state.stopRequested = true;
             break;
         }
-        writeStandardError(lost);
+        if (!lost.isEmpty()) writeStandardError(lost);
+        if (cutShort)
+            writeStandardError(QStringLiteral("[WARN] ") + cutShortFileText(file) +
+                               QLatin1Char('\n'));
     }
     stream.drain();
 }

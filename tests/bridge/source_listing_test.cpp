@@ -39,6 +39,15 @@ TEST_F(BridgeTest, ListsEverySourceOnceWithCleanedNames)
                 ElementsAre("1 OPENDSM", "1 CLOSEDSM", "2 OPENDSM", "2 ENTRYPOINT", "2 CLOSEDSM"));
 }
 
+TEST_F(BridgeTest, AnnouncesTheBridgesVersionToEachManagerInItsProtocol)
+{
+    const std::filesystem::path identities = root_ / "identities.log";
+    setenv("TESSIVO_FAKE_DSM_IDENTITY_LOG", identities.c_str(), 1);
+    writeScript({{}, {listed("Desk Scanner", 2)}});
+    EXPECT_EQ(run({"--list"}).exit_code, 0);
+    EXPECT_THAT(read_fake_dsm_log(identities.string()), ElementsAre("1 7.9.0 1.9", "2 7.9.0 2.4"));
+}
+
 struct ManagerCase {
     const char* name;
     std::string twain1_library;  // empty: the fake

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/twain/global_memory.h"
+#include "platform/twain/twain_text.h"
 #include "platform/twain/twain_types.h"
 #include "tests/fake_dsm/fake_dsm_script.h"
 
@@ -64,6 +65,20 @@ void log_line(const std::string& text)
     if (path == nullptr || *path == '\0') return;
     if (FILE* file = std::fopen(path, "a")) {
         std::fprintf(file, "%d %s\n", kTwain, text.c_str());
+        std::fclose(file);
+    }
+}
+
+// The application's version and protocol as it opened the manager, for the tests of who
+// announces what.
+void log_application(const TW_IDENTITY& application)
+{
+    const char* path = std::getenv("TESSIVO_FAKE_DSM_IDENTITY_LOG");
+    if (path == nullptr || *path == '\0') return;
+    if (FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%d %s %u.%u\n", kTwain,
+                     TessivoCore::str32_text(application.Version.Info).c_str(),
+                     unsigned{application.ProtocolMajor}, unsigned{application.ProtocolMinor});
         std::fclose(file);
     }
 }
@@ -241,6 +256,7 @@ TW_UINT16 open_manager(TW_IDENTITY* origin, TW_MEMREF data)
         return sequence_error("OPENDSM without a parent window");
     load_script();
     log_line("OPENDSM");
+    log_application(*origin);
     if (!manager.setup.opens) return TWRC_FAILURE;
     join_notifier();
     manager.walk = 0;

@@ -9,7 +9,9 @@
 // CALLBACK, CALLBACK refused, ENABLEDS <ShowUI>, ENABLEDS <ShowUI> refused, NOTICE
 // <message as 0x%04x> <event|callback|thread>, XFER <page number from 1>, ENDXFER <count>,
 // RESET, DISABLEDS; and SEQUENCE <what> for any call that breaks the TWAIN state order.
-// Names in the log are percent-encoded like the script's.
+// Names in the log are percent-encoded like the script's. At every MSG_OPENDSM they also
+// append "<kind> <Version.Info> <ProtocolMajor>.<ProtocolMinor>" of the application to
+// TESSIVO_FAKE_DSM_IDENTITY_LOG when it is set.
 #pragma once
 
 #include <cstdint>

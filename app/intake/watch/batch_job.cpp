@@ -2,17 +2,15 @@
 
 #include "app/intake/watch/batch_output_path.h"
 #include "app/intake/watch/batch_sidecars.h"
-#include "app/intake/watch/intake_file_completeness.h"
 #include "app/intake/watch/watch_folder_timers.h"
 #include "core/imaging/bit_packing.h"
-#include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
+#include "core/imaging/qt/decoder/intake_file_completeness.h"
 #include "core/imaging/qt/decoder/refused_page_text.h"
 #include "core/imaging/qt/stamp/stamp_renderer.h"
 #include "core/imaging/qt/stamp/stamp_text.h"
-#include "core/pipeline/page_binarisation.h"
-#include "core/pipeline/qt/page_cleaning.h"
 #include "core/pipeline/qt/page_failure_text.h"
+#include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/qt/page_recognition.h"
 #include "core/pipeline/scan_parameter_builder.h"
 #include "core/recognition/qt/ocr_settings.h"
@@ -38,16 +36,24 @@ using TessivoCore::Export::PdfExportOptions;
 using TessivoCore::Export::PdfStreamedPage;
 using TessivoCore::Export::PdfWriter;
 
-TessivoCore::Pipeline::PageCleanParameters cleanParameters(const WatchFolderSettings& settings)
+// The profile's settings as the page pipeline's options; recognition is asked per page.
+PagePipelineOptions pipelineOptions(const WatchFolderSettings& settings, int defaultDpi)
 {
-    TessivoCore::Pipeline::PageCleanParameters parameters;
-    parameters.borders = settings.cleanBorders ? TessivoCore::Pipeline::BorderCleanup::Whiten
-                                               : TessivoCore::Pipeline::BorderCleanup::Keep;
-    parameters.punchHoles = settings.removePunchHoles;
-    parameters.bleedThrough = settings.suppressBleedThrough;
-    parameters.orient = settings.autoOrient;
-    parameters.deskew = settings.autoDeskew;
-    return parameters;
+    PagePipelineOptions options;
+    options.clean.borders = settings.cleanBorders ? TessivoCore::Pipeline::BorderCleanup::Whiten
+                                                  : TessivoCore::Pipeline::BorderCleanup::Keep;
+    options.clean.punchHoles = settings.removePunchHoles;
+    options.clean.bleedThrough = settings.suppressBleedThrough;
+    options.clean.orient = settings.autoOrient;
+    options.clean.deskew = settings.autoDeskew;
+    options.scan = TessivoCore::Pipeline::scan_parameters_for(
+        TessivoCore::Pipeline::document_style_from_index(settings.style),
+        TessivoCore::Pipeline::StrokeWeight::Thin);
+    options.defaultDpi = defaultDpi;
+    options.despeckle = settings.despeckle;
+    options.dropBlank = settings.skipBlankPages;
+    options.keepGray = true;  // the file's thumbnail
+    return options;
 }
 
 OcrSettings jobOcrSettings(const WatchFolderSettings& settings, int dpiX, int dpiY)
@@ -79,10 +85,7 @@ BatchJob::BatchJob(const WatchFolderSettings& settings, int defaultDpi,
       decodeRetryMs_(watchFolderTimers().decodeRetryMs),
       cancelRequested_(cancelRequested),
       onThreshold_(std::move(onThreshold)),
-      parameters_(TessivoCore::Pipeline::scan_parameters_for(
-          TessivoCore::Pipeline::document_style_from_index(settings.style),
-          TessivoCore::Pipeline::StrokeWeight::Thin)),
-      cleanParameters_(cleanParameters(settings))
+      options_(pipelineOptions(settings, defaultDpi))
 {
 }
 
@@ -154,6 +157,7 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
         result.failure = storeFailure_;
     } else if (decoded <= 0) {
         result.outcome = BatchFileOutcome::undecodable;
+        result.failure = undecodableFileText(item.path);
     } else if (!stopped && !whole) {
         result.outcome = BatchFileOutcome::incomplete;
     } else if (pages_.empty()) {
@@ -182,61 +186,42 @@ BatchFileResult BatchJob::processFile(BatchQueueItem& item)
 bool BatchJob::processLoadedPage(LoadedPage&& page, int pageIndex, BatchQueueItem& item)
 {
     if (cancelled()) return false;
-    const int dpi = page.dpi > 0 ? page.dpi : defaultDpi_;
-    const int dpiY = page.dpiY;
-    QImage image = cleanPage(std::move(page.image), cleanParameters_, dpi);
-    page = LoadedPage();
-    const QImage gray = image.format() == QImage::Format_Grayscale8
-                            ? std::move(image)
-                            : image.convertToFormat(QImage::Format_Grayscale8);
-    image = QImage();
-
-    std::vector<std::uint8_t> bits;
-    int width = 0;
-    int height = 0;
-    {
-        TessivoCore::Pipeline::ScanOutput output;
-        std::string reason;
-        if (!TessivoCore::Pipeline::binarise_page(engine_, grayViewOf(gray), dpi, parameters_,
-                                                  output, reason)) {
-            failure_ = unpreparedPageText(pageIndex + 1, item.path, reason);
-            return false;
-        }
-        onThreshold_(output.tMedium);
-        bits = TessivoCore::Pipeline::bitonal_page(output, output.tMedium, settings_.despeckle);
-        width = output.width;
-        height = output.height;
+    PageResult result =
+        preparePageOfFile(std::move(page), PageOfFile{item.path, pageIndex + 1}, options_, engine_);
+    if (result.fate == PageFate::Failed) {
+        failure_ = result.failure;
+        return false;
     }
-
-    if (settings_.skipBlankPages &&
-        TessivoCore::Pipeline::is_blank_bitonal_page(bits, width, height))
-        return true;
+    onThreshold_(result.threshold);
+    if (result.fate == PageFate::Blank) return true;
     if (thumbnail_.isNull())
-        thumbnail_ = gray.scaled(110, 145, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        thumbnail_ = result.gray.scaled(110, 145, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    result.gray = QImage();
+    packPageResult(result);
 
     BatchSwappedPage kept;
     kept.swapPage = ++store_.lastSwapId;
-    if (!store_.saveBitonalState(kept.swapPage, bits, width, height)) {
+    if (!store_.saveBitonalState(kept.swapPage, result.packed)) {
         item.failed = true;
         storeFailure_ = QStringLiteral("Page %1 of '%2' could not be kept: swap write failed: %3.")
                             .arg(QString::number(pageIndex + 1), item.path, store_.writeError());
         return false;
     }
-    kept.width = width;
-    kept.height = height;
-    kept.dpi = dpi;
+    kept.width = result.width;
+    kept.height = result.height;
+    kept.dpi = result.dpi;
     kept.number = pageIndex + 1;
 
     const bool textLayerNow =
         writesPdf(settings_) && settings_.ocrTextLayer && settings_.ocrEngine != 0;
     if (textLayerNow || settings_.structuredData > 0) {
-        const TessivoCore::BitonalPage packed =
-            TessivoCore::pack_bitonal_page(bits.data(), width, height, 128, dpi);
-        bits = {};
-        const OcrPageResult result = readPage(packed, jobOcrSettings(settings_, dpi, dpiY), kept);
-        if (result.ok) {
-            if (!result.words.isEmpty()) kept.words = toTextLayerWords(result.words);
-            kept.ocrText = result.text.toUtf8().toStdString();
+        PagePipelineOptions reading = options_;
+        reading.ocr = jobOcrSettings(settings_, 0, 0);
+        recognisePageResult(result, reading);
+        if (result.failureKind == PageFailure::Unread) unreadPages_.append(result.failure);
+        if (result.ocr.ok) {
+            if (!result.ocr.words.isEmpty()) kept.words = toTextLayerWords(result.ocr.words);
+            kept.ocrText = result.ocr.text.toUtf8().toStdString();
         }
     }
     pages_.push_back(std::move(kept));
@@ -281,14 +266,19 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
         }
     }
 
+    // A file's outputs are written all or none: an output that fails takes those written
+    // before it away again.
+    QString tiffPath;
+    const auto dropDocuments = [&] {
+        for (const QString& written : {pdfPath, tiffPath}) {
+            if (!written.isEmpty()) QFile::remove(written);
+        }
+        item.outputPath.clear();
+    };
+
     if (writesTiff(settings_)) {
-        const auto dropPdf = [&] {
-            if (pdfPath.isEmpty()) return;
-            QFile::remove(pdfPath);
-            item.outputPath.clear();
-        };
         if (cancelled()) {
-            dropPdf();
+            dropDocuments();
             return false;
         }
         const QString path = reserveBatchOutputPath(outDir, baseName, QStringLiteral(".tif"), item);
@@ -297,11 +287,12 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
         };
         QString tiffError;
         if (TiffExporter::writeStreamingMultiPage1BitTiff(path, pageCount, provider, tiffError)) {
+            tiffPath = path;
             if (item.outputPath.isEmpty()) item.outputPath = path;
         } else {
             if (ok) error = tiffError;
             ok = false;
-            dropPdf();
+            dropDocuments();
         }
     }
 
@@ -309,7 +300,8 @@ bool BatchJob::writeDocuments(BatchQueueItem& item, QString& error)
         std::vector<std::string> texts;
         texts.reserve(pages_.size());
         for (const BatchSwappedPage& kept : pages_) texts.push_back(kept.ocrText);
-        writeBatchSidecars(texts, settings_.structuredData, outDir, baseName, item);
+        ok = writeBatchSidecars(texts, settings_.structuredData, outDir, baseName, item, error);
+        if (!ok) dropDocuments();
     }
     return ok;
 }

@@ -4,21 +4,20 @@
 // the writers pull the kept pages back one at a time, stamped when asked, into a PDF/A-2b
 // and/or a CCITT G4 TIFF, followed by the optional sidecars.
 //
-// Builds on the document decoder, the page pipeline's clean, binarise, 1-bit, blank and OCR
-// steps (core/pipeline), the swap store and the stamp services (core/imaging), the writers
-// (core/writers), recognition (core/recognition) and the sidecars (batch_sidecars.h).
-// Made by BatchWorker for each job and used on that job's pool thread only; it lives as
-// long as the job, so the engine's thread pool is built once per job.
+// Builds on the document decoder, the page pipeline (core/pipeline/qt/page_pipeline.h), the swap
+// store and the stamp services (core/imaging), the writers (core/writers), recognition
+// (core/recognition) and the sidecars (batch_sidecars.h). Made by BatchWorker for each job and used
+// on that job's pool thread only; it lives as long as the job, so the engine's thread pool is built
+// once per job.
 #pragma once
 
 #include "app/intake/watch/batch_queue_item.h"
 #include "app/intake/watch/watch_folder_settings.h"
-#include "core/imaging/binarisation/scan_parameters.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/decoder/loaded_page.h"
 #include "core/imaging/qt/stamp/stamp_settings.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
-#include "core/pipeline/page_clean_parameters.h"
+#include "core/pipeline/qt/page_pipeline.h"
 #include "core/recognition/qt/ocr_page_result.h"
 #include "core/recognition/qt/ocr_settings.h"
 #include "core/writers/pdf_page_records.h"
@@ -79,7 +78,8 @@ struct BatchFileResult {
     // system's reason) or the Bates numbers could not be reserved; else empty.
     QString error;
     // pageNotPrepared, pageRefused and pageNotStored: one sentence naming the page, the file
-    // and the reason (pageNotStored: empty when the job itself failed).
+    // and the reason (pageNotStored: empty when the job itself failed); undecodable: one
+    // naming the file (undecodableFileText).
     QString failure;
     // written: one sentence naming the file when it was written although it looks cut short
     // (taken as it is once it stopped changing); else empty.
@@ -110,9 +110,10 @@ public:
     // which and why), or whose path stopped naming the regular file that was there when
     // decoding began.
     // Sets item.failed when a page could not be stored and item.outputPath to the PDF, else
-    // the TIFF, when written; a TIFF that fails after its PDF takes the PDF with it. The
-    // store is emptied afterwards, whatever happened. Bates numbers, once reserved, are
-    // not returned.
+    // the TIFF, when written; an output that fails (a TIFF, or a sidecar the outputs'
+    // replacement rule refuses) takes the documents written before it away, and the result
+    // is notWritten with its reason. The store is emptied afterwards, whatever happened.
+    // Bates numbers, once reserved, are not returned.
     BatchFileResult processFile(BatchQueueItem& item);
 
 private:
@@ -136,8 +137,7 @@ private:
     const std::function<void(int)> onThreshold_;
     // Declared before the store, so that the store goes first.
     TessivoCore::Pipeline::Scanner engine_;
-    const TessivoCore::ScanParameters parameters_;
-    const TessivoCore::Pipeline::PageCleanParameters cleanParameters_;
+    const PagePipelineOptions options_;
     PageSwapStore store_;
 
     // The file in progress.

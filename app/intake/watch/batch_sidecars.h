@@ -18,10 +18,13 @@ namespace Tessivo {
 
 // `pageTexts`: UTF-8, one per kept page in page order. `structuredData`: 1 JSON, 2 CSV, 3
 // both; anything else writes nothing. The source named inside is the intake file's name
-// with its extension. Each file is written to a temporary file and renamed into place, so
-// no half-written sidecar is ever seen; one that cannot be written is left out without a
-// message and changes nothing else.
-void writeBatchSidecars(const std::vector<std::string>& pageTexts, int structuredData,
-                        const QDir& outDir, const QString& baseName, const BatchQueueItem& item);
+// with its extension. Each file is written to a temporary file and renamed into place after
+// the outputs' replacement rule (core/writers/qt/output_file_qt.h), so no half-written
+// sidecar is ever seen and none is written through a link. False when one could not be
+// written: `error` names it and the reason, and a sidecar this call wrote before is removed
+// again. True when nothing was asked.
+bool writeBatchSidecars(const std::vector<std::string>& pageTexts, int structuredData,
+                        const QDir& outDir, const QString& baseName, const BatchQueueItem& item,
+                        QString& error);
 
 }  // namespace Tessivo

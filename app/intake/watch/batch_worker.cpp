@@ -1,9 +1,9 @@
 #include "app/intake/watch/batch_worker.h"
 
 #include "app/intake/watch/intake_claims.h"
-#include "app/intake/watch/intake_file_completeness.h"
 #include "app/intake/watch/intake_file_registry.h"
 #include "app/intake/watch/watch_folder_ledger.h"
+#include "core/imaging/qt/decoder/intake_file_completeness.h"
 #include "platform/file_lock/file_writer_probe.h"
 #include "platform/file_lock/folder_names.h"
 

@@ -166,10 +166,12 @@ void PageBatch::evictPages(int keepIndex, bool writeDirty)
     for (const int i : evictionOrder(keepIndex)) {
         BatchPage& page = pageList[i];
         const bool stateCurrent = !page.dirty && store->hasState(page.swapId);
+        if (!stateCurrent && !writeDirty) continue;
         if (!stateCurrent &&
-            (!writeDirty ||
-             !store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal)))
+            !store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal)) {
+            emit pageNotSwappedOut(i, store->writeError());
             continue;
+        }
         dropPageImages(page);
         if (--resident <= kMaxResidentPages) return;
     }

@@ -93,8 +93,9 @@ public:
     bool ensureResident(int index);
     // Brings the resident pages back to kMaxResidentPages by writing the least recently used
     // to the swap store (when their state file is not current) and dropping their images.
-    // Never evicts `keepIndex` or the current page. A page whose write fails stays resident.
-    // Nothing for batches of kMaxResidentPages pages or fewer.
+    // Never evicts `keepIndex` or the current page. A page whose write fails stays resident
+    // and is named by pageNotSwappedOut. Nothing for batches of kMaxResidentPages pages or
+    // fewer.
     void evictResident(int keepIndex);
     // Recomputes size, levels, thumbnails and the blank and separator-sheet flags from the
     // page's images. The original's thumbnail is kept unless `forceThumbnail` or it is null;
@@ -139,7 +140,8 @@ public:
     // Puts the written state of each planned eviction in place when the page still holds the
     // images it had when planned (the page is then no longer dirty; else the file is
     // removed), then brings the resident pages back within the limit keeping the step's page,
-    // dropping only pages whose state is current.
+    // dropping only pages whose state is current. A planned page whose write failed stays
+    // resident and is named by pageNotSwappedOut.
     void commitStepEvictions(PageStepFiles& files);
     // After the step's page took its edit: records its undo step when the file was written
     // (the oldest beyond kMaxUndoEntries go) and, when its new planes were written and the
@@ -209,6 +211,9 @@ signals:
     void pageRemoved(int row);
     // A page's undo steps changed.
     void pageChanged(int row);
+    // Page `row` could not be written to the swap store to leave memory and stays resident;
+    // `reason` names the swap folder or file and the cause (PageSwapStore::writeError).
+    void pageNotSwappedOut(int row, const QString& reason);
     void currentPageChanged(int row);
     void cleared();
 

@@ -70,7 +70,11 @@ bool PageBatch::takeStepPage(PageStepFiles& files)
 void PageBatch::commitStepEvictions(PageStepFiles& files)
 {
     for (const PageStepFiles::Eviction& eviction : files.evictions) {
-        if (!eviction.written) continue;
+        if (!eviction.written) {
+            if (eviction.row < size() && pageList[eviction.row].swapId == eviction.swapId)
+                emit pageNotSwappedOut(eviction.row, eviction.writeError);
+            continue;
+        }
         const bool unchanged =
             eviction.row < size() && pageList[eviction.row].swapId == eviction.swapId &&
             pageList[eviction.row].resident &&

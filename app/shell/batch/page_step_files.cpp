@@ -43,8 +43,9 @@ bool PageStepFiles::writeState(const QImage& gray, const std::vector<std::uint8_
 void PageStepFiles::writeEvictions()
 {
     for (Eviction& eviction : evictions) {
-        eviction.written = PageSwapStore::writePageStateFile(
-            eviction.pendingPath, eviction.original, eviction.map, eviction.bitonal);
+        eviction.written =
+            PageSwapStore::writePageStateFile(eviction.pendingPath, eviction.original, eviction.map,
+                                              eviction.bitonal, &eviction.writeError);
         if (eviction.written &&
             PageSwapStore::linkRetiredState(eviction.statePath, eviction.retiredPath))
             obsolete.append(eviction.retiredPath);

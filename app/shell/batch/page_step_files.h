@@ -41,6 +41,7 @@ struct PageStepFiles {
         std::vector<std::uint8_t> map;
         std::vector<std::uint8_t> bitonal;
         bool written = false;
+        QString writeError{};  // why the write failed (PageSwapStore::writeError); else empty
     };
 
     int row = -1;  // -1: nothing planned
@@ -84,7 +85,7 @@ struct PageStepFiles {
     bool writeState(const QImage& gray, const std::vector<std::uint8_t>& map,
                     const std::vector<std::uint8_t>& bitonal);
     // The step's thread. Writes each eviction's planes to its pending state file and releases
-    // them; a page whose write fails stays resident.
+    // them; a page whose write fails stays resident, its eviction telling why.
     void writeEvictions();
     // The step's thread. Writes the waiting recovery manifest, if any.
     void writeManifest();

@@ -5,14 +5,18 @@
 #include "app/shell/settings_stores.h"
 #include "app/shell/startup/window_fit.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "core/writers/qt/output_file_qt.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace Tessivo {
@@ -111,11 +115,17 @@ void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& sn
     constexpr int kLayoutLevels = 12;
     for (int level = 0; level < kLayoutLevels; ++level)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    window.grab().save(snapshotPath, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    QString error = QStringLiteral("cannot write '%1': the window could not be encoded as PNG")
+                        .arg(QDir::toNativeSeparators(snapshotPath));
+    const bool saved = buffer.open(QIODevice::WriteOnly) && window.grab().save(&buffer, "PNG") &&
+                       writeOutputFile(snapshotPath, png, error);
+    if (!saved) std::fprintf(stderr, "[ERROR] UI snapshot not saved: %s\n", qUtf8Printable(error));
     // Not quit(): in Qt 6 that closes the windows first, and the main window's close would
     // then store this run's geometry over the user's and ask about unsaved pages, or refuse
     // while busy, and the program would never end.
-    app.exit(0);
+    app.exit(saved ? 0 : 1);
 }
 
 }  // namespace Tessivo

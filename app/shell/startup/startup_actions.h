@@ -44,9 +44,10 @@ void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, 
                            std::function<void()> done = {});
 
 // Saves the whole window, its layouts following the texts set just before, as a PNG image at
-// `snapshotPath`, then ends `app`'s event loop with
-// exit code 0 without closing the window (no close questions, no stored geometry); a failed
-// save is not reported.
+// `snapshotPath` after the outputs' replacement rule (core/writers/qt/output_file_qt.h), then
+// ends `app`'s event loop without closing the window (no close questions, no stored
+// geometry): exit code 0, or 1 when the image was not saved, with "[ERROR] UI snapshot not
+// saved: <file and reason>" on standard error.
 void captureUiSnapshot(QWidget& window, QCoreApplication& app, const QString& snapshotPath);
 
 }  // namespace Tessivo

@@ -1,7 +1,5 @@
 #include "app/shell/startup/startup_options.h"
 
-#include <QFileInfo>
-
 namespace Tessivo {
 
 StartupOptions parseStartupArguments(const QStringList& arguments)
@@ -13,7 +11,8 @@ StartupOptions parseStartupArguments(const QStringList& arguments)
             if (i + 1 < arguments.size()) options.snapshotPath = arguments[++i];
         } else if (argument == QLatin1String("--split-preview")) {
             options.splitPreview = true;
-        } else if (!argument.startsWith(QLatin1Char('-')) && QFileInfo::exists(argument)) {
+        } else if (!argument.startsWith(QLatin1Char('-'))) {
+            // A missing file is imported too, so that the import's warning names it.
             options.startupFiles.append(argument);
         }
     }

@@ -1,7 +1,7 @@
 // The desktop program's command line:
 //   "--ui-snapshot" <png>   show the window un-maximized, save it as a PNG after 350 ms, quit
 //   "--split-preview"       after the start-up import, show the split-curtain view
-//   <file or folder>        imported 40 ms after start
+//   <file or folder>        imported 40 ms after start; a missing one is named by the import
 // Anything else is ignored, including a lone "--ui-snapshot" at the end and an argument
 // that begins with "-" even when it names an existing file.
 #pragma once
@@ -14,11 +14,11 @@ namespace Tessivo {
 struct StartupOptions {
     QString snapshotPath;  // empty without "--ui-snapshot"
     bool splitPreview = false;
-    QStringList startupFiles;  // existing files and folders, in command-line order
+    QStringList startupFiles;  // files and folders, missing ones too, in command-line order
 };
 
 // Reads `arguments` from index 1 on; index 0, the program, is never examined. The "-" test
-// is on the first character; existence is the file system's (folders count).
+// is on the first character.
 StartupOptions parseStartupArguments(const QStringList& arguments);
 
 }  // namespace Tessivo

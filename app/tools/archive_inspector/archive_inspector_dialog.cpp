@@ -7,6 +7,7 @@
 #include "app/shell/theme/theme_style_sheets.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "app/tools/archive_inspector/extraction_file_names.h"
+#include "core/writers/qt/output_file_qt.h"
 
 #include <QByteArrayView>
 #include <QDir>
@@ -17,9 +18,9 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,13 +76,26 @@ QString sizeText(const PdfA3Attachment& attachment)
     return formatByteSize(static_cast<qint64>(attachment.size));
 }
 
-// Through QSaveFile, so a write that fails half-way leaves whatever stood at the path.
-bool writeFileBytes(const QString& path, const std::vector<std::uint8_t>& data)
+// After the outputs' replacement rule, through a temporary file: a write that fails half-way
+// or is refused leaves whatever stood at the path; `error` names the file and the reason.
+bool writeFileBytes(const QString& path, const std::vector<std::uint8_t>& data, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size()));
-    return file.commit();
+    return writeOutputFile(
+        path, QByteArrayView(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())),
+        error);
+}
+
+// A message box whose informative text, `causes`, names each file not written and why.
+void reportExtraction(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                      const QString& text, const QString& causes)
+{
+    MessagePrompt message;
+    message.parent = parent;
+    message.icon = icon;
+    message.title = title;
+    message.text = text;
+    message.informativeText = causes;
+    prompts().ask(message);
 }
 
 // A label showing text from the inspected file: never read as rich text, and kept out of
@@ -256,9 +270,10 @@ void ArchiveInspectorDialog::extractSelectedAttachment()
     const QString path = prompts().saveFileName(this, QStringLiteral("Extract Embedded Original"),
                                                 proposed, QString(), nullptr);
     if (path.isEmpty()) return;
-    if (!writeFileBytes(path, attachment.data)) {
-        showMessage(this, QMessageBox::Critical, QStringLiteral("Extract Failed"),
-                    QStringLiteral("Could not write file to disk."));
+    QString error;
+    if (!writeFileBytes(path, attachment.data, error)) {
+        reportExtraction(this, QMessageBox::Critical, QStringLiteral("Extract Failed"),
+                         QStringLiteral("Could not write file to disk."), error);
         return;
     }
     if (statusBar) {
@@ -277,14 +292,22 @@ void ArchiveInspectorDialog::extractAllAttachments()
     const QDir target(folder);
     ExtractionNames names;
     int written = 0;
+    QStringList failures;
     for (const PdfA3Attachment& attachment : inspection.attachments) {
         const QString name = names.claim(extractionFileName(text(attachment.name), written + 1));
-        if (writeFileBytes(target.filePath(name), attachment.data)) ++written;
+        QString error;
+        if (writeFileBytes(target.filePath(name), attachment.data, error))
+            ++written;
+        else
+            failures.append(error);
     }
-    showMessage(this, QMessageBox::Information, QStringLiteral("Extraction Complete"),
-                QStringLiteral("Extracted %1 of %2 embedded original(s) to:\n%3")
-                    .arg(QString::number(written), QString::number(inspection.attachments.size()),
-                         QDir::toNativeSeparators(folder)));
+    reportExtraction(
+        this, failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+        QStringLiteral("Extraction Complete"),
+        QStringLiteral("Extracted %1 of %2 embedded original(s) to:\n%3")
+            .arg(QString::number(written), QString::number(inspection.attachments.size()),
+                 QDir::toNativeSeparators(folder)),
+        failures.join(QLatin1Char('\n')));
 }
 
 }  // namespace Tessivo

@@ -12,10 +12,10 @@
 #include "app/tools/export/export_run.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
+#include "core/writers/qt/output_file_qt.h"
 #include "core/writers/qt/tiff_exporter.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <memory>
 #include <optional>
@@ -42,7 +42,8 @@ bool writePageFile(const PageFileJob& job, int pageFormat, const PdfExportOption
             job.stem + QStringLiteral(".tif"),
             {TiffPageInput{page.plane.data(), page.width, page.height, page.dpi}}, error);
     if (pageFormat == 1)
-        return writeBitonalPng(page.bitonalImage, page.dpi, job.stem + QStringLiteral(".png"));
+        return writeBitonalPng(page.bitonalImage, page.dpi, job.stem + QStringLiteral(".png"),
+                               error);
     if (pageFormat != 2 || !whole) return false;
 
     PdfExportOptions options = pdfOptions;
@@ -187,20 +188,15 @@ void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& r
     });
 }
 
-// Through a temporary file: a failed write leaves an earlier transcript as it was.
+// After the outputs' replacement rule, through a temporary file: a failed or refused write
+// leaves an earlier transcript as it was.
 void MainWindowExport::writeTranscript(const ExportRun& run) const
 {
-    QSaveFile file(run.options.outputPath);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-    if (written) {
-        file.write(run.blocks.join(QStringLiteral("\n")).toUtf8());
-        written = file.commit();
-    }
-    if (!written) {
-        reportExportFailure(
-            &window, QStringLiteral("Could not write OCR text file to disk."),
-            QStringLiteral("cannot write '%1': %2")
-                .arg(QDir::toNativeSeparators(run.options.outputPath), file.errorString()));
+    QString error;
+    if (!writeOutputFile(run.options.outputPath, run.blocks.join(QStringLiteral("\n")).toUtf8(),
+                         error)) {
+        reportExportFailure(&window, QStringLiteral("Could not write OCR text file to disk."),
+                            error);
         return;
     }
     showExportCompleteDialog(&window, QStringLiteral("OCR Transcript Exported"),

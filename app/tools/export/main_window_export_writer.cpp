@@ -11,6 +11,7 @@
 #include "app/tools/export/export_run.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
+#include "core/writers/qt/output_file_qt.h"
 #include "core/writers/qt/tiff_exporter.h"
 
 #include <QDir>
@@ -37,9 +38,13 @@ QString stagingPathFor(const QString& path)
         .arg(path, QUuid::createUuid().toString(QUuid::Id128).left(12));
 }
 
-// Moves `staged` over `target` in one step; false with `error` naming the target.
+// Moves `staged` over `target` in one step, after the outputs' replacement rule (what
+// stands there is judged again: it may have changed while the file was written); false with
+// `error` naming the target.
 bool replaceWithStaged(const QString& staged, const QString& target, QString& error)
 {
+    error = outputReplacementRefusal(target);
+    if (!error.isEmpty()) return false;
     std::error_code failure;
     std::filesystem::rename(std::filesystem::path(staged.toStdString()),
                             std::filesystem::path(target.toStdString()), failure);
@@ -69,6 +74,10 @@ void MainWindowExport::writeExportDocuments(ExportRun& run) const
 
 bool MainWindowExport::writeExportFile(ExportRun& run, const ExportFile& file, QString& error) const
 {
+    // The writers keep the rule for the staged file only: the target is judged before any
+    // page is written.
+    error = outputReplacementRefusal(file.path);
+    if (!error.isEmpty()) return false;
     const QString staged = stagingPathFor(file.path);
     const bool written = run.options.kind == 0 ? writePdfFile(run, file, staged, error)
                                                : writeTiffFile(run, file, staged, error);

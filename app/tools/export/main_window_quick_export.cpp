@@ -39,9 +39,9 @@ QString askExportFile(QWidget* parent, const QString& baseName, const QString& s
     return file;
 }
 
-void reportSaveFailure(QWidget* parent, const QString& text)
+void reportSaveFailure(QWidget* parent, const QString& text, const QString& cause = QString())
 {
-    showFailureBox(parent, QStringLiteral("Save Failed"), text);
+    showFailureBox(parent, QStringLiteral("Save Failed"), text, cause);
 }
 
 // The Save As file and its format ("tif", "png" or "pdf"); an empty file when the user
@@ -229,10 +229,12 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
         return;
     }
     const BatchPage& page = batch->pages()[row];
-    if (!writeBitonalPng(page.bitonalImage, page.dpi, file)) {
+    QString error;
+    if (!writeBitonalPng(page.bitonalImage, page.dpi, file, error)) {
         reportSaveFailure(
             this,
-            QStringLiteral("Could not write PNG file to:\n%1").arg(QDir::toNativeSeparators(file)));
+            QStringLiteral("Could not write PNG file to:\n%1").arg(QDir::toNativeSeparators(file)),
+            error);
         return;
     }
     batch->setUnsavedChanges(false);

@@ -7,6 +7,7 @@
 
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
+#include "app/tools/print/printed_file.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -59,7 +60,7 @@ QList<int> printedRows(const QPrinter& printer, int pages, int current)
 }
 
 // What painting the sheets came to.
-enum class PrintOutcome { Printed, CannotOpen, Stopped };
+enum class PrintOutcome { Printed, CannotOpen, Stopped, NotWritten };
 
 // Paints `rows` on `printer`, one sheet per page that `pageImage` gives (a null image leaves
 // the page out), each fitted into the sheet's printable area with its aspect ratio kept,
@@ -103,6 +104,47 @@ PrintOutcome paintSheets(QPrinter& printer, const QList<int>& rows,
     return PrintOutcome::Printed;
 }
 
+// The box for a printed file that the outputs' rule refused or that could not be put in
+// place: `cause` names the file and the reason.
+void reportPrintedFileError(QWidget* parent, const QString& cause)
+{
+    MessagePrompt error;
+    error.parent = parent;
+    error.icon = QMessageBox::Critical;
+    error.title = QStringLiteral("Print Error");
+    error.text = QStringLiteral("Could not write the printed file.");
+    error.informativeText = cause;
+    error.buttons = {{QString(), QMessageBox::AcceptRole, QMessageBox::Ok}};
+    prompts().ask(error);
+}
+
+// Paints as paintSheets does into `printer`, a file it prints to first into a temporary
+// file (PrintedFile) and put in place once painted. NotWritten, with `error`, when the file
+// was refused or could not be put in place.
+PrintOutcome printSheets(QPrinter& printer, const QList<int>& rows,
+                         QPageLayout::Orientation firstOrientation,
+                         const std::function<QImage(int row)>& pageImage,
+                         const std::function<bool()>& stop, int& sheets, QString& error)
+{
+    sheets = 0;
+    PrintedFile file;
+    switch (file.begin(printer)) {
+        case PrintedFile::Start::Refused:
+            error = file.error();
+            return PrintOutcome::NotWritten;
+        case PrintedFile::Start::CannotOpen:
+            return PrintOutcome::CannotOpen;
+        default:
+            break;
+    }
+    const PrintOutcome outcome =
+        paintSheets(printer, rows, firstOrientation, pageImage, stop, sheets);
+    const bool printed = outcome == PrintOutcome::Printed && sheets > 0;
+    if (file.finish(printer, printed) || !printed) return outcome;
+    error = file.error();
+    return PrintOutcome::NotWritten;
+}
+
 }  // namespace
 
 // Prints the pages the user picks on the window's task: the sheets are painted off the GUI
@@ -127,8 +169,9 @@ void MainWindow::onPrintDocument()
     const QPageLayout::Orientation orientation = orientationFor(first.pageWidth, first.pageHeight);
     auto outcome = std::make_shared<PrintOutcome>(PrintOutcome::Stopped);
     auto sheets = std::make_shared<int>(0);
-    const auto prepare = [this, printer, rows, orientation, outcome, sheets](int) {
-        return PageTask::Work([this, printer, rows, orientation, outcome, sheets] {
+    auto fileError = std::make_shared<QString>();
+    const auto prepare = [this, printer, rows, orientation, outcome, sheets, fileError](int) {
+        return PageTask::Work([this, printer, rows, orientation, outcome, sheets, fileError] {
             const auto pageImage = [this](int row) {
                 QImage image;
                 longTask->fetch([&] {
@@ -138,13 +181,15 @@ void MainWindow::onPrintDocument()
                 return image;
             };
             const auto stop = [this] { return longTask->cancelRequested(); };
-            *outcome = paintSheets(*printer, rows, orientation, pageImage, stop, *sheets);
+            *outcome =
+                printSheets(*printer, rows, orientation, pageImage, stop, *sheets, *fileError);
             return PageTask::Updater{};
         });
     };
-    const auto finish = [this, outcome, sheets](bool) {
+    const auto finish = [this, outcome, sheets, fileError](bool) {
         busy = false;
         if (*outcome == PrintOutcome::CannotOpen) reportPrinterError();
+        if (*outcome == PrintOutcome::NotWritten) reportPrintedFileError(this, *fileError);
         // A job that drew nothing is no job: saying it was submitted would hide the failure.
         showStatusMessage(statusBar(),
                           *sheets > 0 && *outcome == PrintOutcome::Printed
@@ -170,8 +215,9 @@ void MainWindow::onPrintPreview()
 
 // The preview's painting, on the GUI thread: the sheets of `printer`'s print range as
 // onPrintDocument prints them; pages that cannot be loaded are left out without a sheet. A
-// printer that cannot be opened gets the "Print Error" box. Returns the number of sheets
-// drawn: 0 when nothing was printed.
+// printer that cannot be opened, or a file printed to that is refused or cannot be put in
+// place, gets a "Print Error" box. Returns the number of sheets drawn: 0 when nothing was
+// printed.
 int MainWindow::printDocument(QPrinter* printer)
 {
     if (!printer || batch->pages().isEmpty()) return 0;
@@ -179,11 +225,14 @@ int MainWindow::printDocument(QPrinter* printer)
         printedRows(*printer, static_cast<int>(batch->pages().size()), batch->currentIndex());
     const BatchPage& first = batch->pages()[rows.first()];
     int sheets = 0;
-    const PrintOutcome outcome = paintSheets(
+    QString fileError;
+    const PrintOutcome outcome = printSheets(
         *printer, rows, orientationFor(first.pageWidth, first.pageHeight),
-        [this](int row) { return printablePage(row); }, [] { return false; }, sheets);
+        [this](int row) { return printablePage(row); }, [] { return false; }, sheets, fileError);
     if (outcome == PrintOutcome::CannotOpen) reportPrinterError();
-    return sheets;
+    if (outcome != PrintOutcome::NotWritten) return sheets;
+    reportPrintedFileError(this, fileError);
+    return 0;
 }
 
 // Page `row`'s 1-bit page for a sheet, the batch then kept within its resident limit; null

@@ -4,7 +4,6 @@
 #include "cli/run/pages/page_redaction.h"
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/stamp/stamp_renderer.h"
-#include "core/pipeline/qt/page_failure_text.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
 
@@ -229,8 +228,6 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
     const CliRunSettings& settings = context.settings;
     noteWithheldSeparator(page.separator, inputPath);
     switch (page.fate) {
-        case PreparedPage::Fate::Dropped:
-            return true;
         case PreparedPage::Fate::Blank:
             ++state.blankPagesSkipped;
             return true;
@@ -238,10 +235,7 @@ bool commitPreparedPage(PreparedPage&& page, const QString& inputPath, PageCommi
             noteSeparatorSheet(page.separator.value, state);
             return true;
         case PreparedPage::Fate::Failed:
-            return stop(state,
-                        QStringLiteral("[ERROR] ") +
-                            unpreparedPageText(state.pagesKept + 1, inputPath, page.failure) +
-                            QLatin1Char('\n'));
+            return stop(state, QStringLiteral("[ERROR] ") + page.failureText + QLatin1Char('\n'));
         case PreparedPage::Fate::Kept:
             break;
     }

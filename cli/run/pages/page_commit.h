@@ -41,8 +41,8 @@ struct PageCommitContext {
 QString batesLabel(const QString& prefix, qint64 number);
 
 // Applies `page`, decoded from `inputPath` (as listed), to the run. Returns false only after
-// setting state.stopRequested: when the page could not be prepared ("[ERROR] Page <n> of
-// '<input>' could not be prepared: <reason>.", n the page's place in the output), when
+// setting state.stopRequested: when the page could not be decoded or prepared ("[ERROR] " and
+// the page's failureText, naming it by its number in its own file), when
 // recognition failed under --redact-pii ("[ERROR] OCR engine
 // failed on '<input>' while
 // --redact-pii is active; refusing to emit unredacted output.") or the swap write failed

@@ -60,12 +60,6 @@ QList<QRect> burnPiiBoxes(const QList<OcrWordBox>& words, int mask, int padding,
     return rects;
 }
 
-QRect wordRect(const OcrWordBox& word)
-{
-    return QRect(int(std::floor(word.x)), int(std::floor(word.y)),
-                 std::max(1, int(std::ceil(word.width))), std::max(1, int(std::ceil(word.height))));
-}
-
 bool isRedactedWord(const OcrWordBox& word, const QList<QRect>& redacted)
 {
     const QRect box = wordRect(word);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/recognition/qt/ocr_page_result.h"
+#include "core/recognition/qt/text_layer_words.h"
 
 #include <QImage>
 #include <QList>
@@ -37,10 +38,7 @@ QList<QRect> burnPiiBoxes(const QList<OcrWordBox>& words, int mask, int padding,
                           std::vector<std::uint8_t>& bitonal, int width, int height,
                           QImage& colour);
 
-// The word's box in whole pixels: left and top floored, width and height ceiled, at least 1.
-QRect wordRect(const OcrWordBox& word);
-
-// True when the word's box (wordRect) meets one of `redacted`.
+// True when the word's box (wordRect, text_layer_words.h) meets one of `redacted`.
 bool isRedactedWord(const OcrWordBox& word, const QList<QRect>& redacted);
 
 // The result's text (UTF-8) with the redacted words taken out, separators kept. Relies on

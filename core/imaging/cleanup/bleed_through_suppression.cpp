@@ -1,5 +1,6 @@
 #include "core/imaging/cleanup/bleed_through_suppression.h"
 
+#include "core/imaging/cleanup/paper_level.h"
 #include "core/imaging/geometry/geometry_kernels.h"
 
 #include <algorithm>
@@ -14,36 +15,102 @@ namespace TessivoCore {
 namespace {
 
 constexpr int kMinSide = 16;
-constexpr int kPaperPercentile = 80;
 constexpr int kPaperBand = 18;  // within this of the paper level is paper
 constexpr int kInkDarkening = 12;
 constexpr int kEdgeSpread = 57;  // a spread above this marks a stroke edge
 constexpr int kNeighbourDistance = 2;
+constexpr int kFlatRamp = 24;
 
-int paper_level(GrayView plane)
-{
-    std::array<std::int64_t, 256> histogram{};
-    std::int64_t samples = 0;
-    for (int y = 0; y < plane.height; y += 2) {
-        const std::uint8_t* row = plane.row(y);
-        for (int x = 0; x < plane.width; x += 2) ++histogram[row[x]];
+// How bright the paper is around each pixel against the page's paper, from the paper
+// level of tiles of the page interpolated between their centres. Dividing a pixel by it
+// lifts shading and a shadow band to the page's paper, and show-through on them with it.
+//
+// Notes: (1) Measured against one level for the whole page, shaded paper fell between the
+// show-through and the ink levels: the show-through on it turned to ink (a JPEG'd sheet
+// with shading read with 37 % character errors) and the noise of a shadow band flickered
+// between a dark tone and white, a band of specks for the reader. (2) The ratio is held to
+// at least kLeastShade: a dark area larger than a tile (a black bar, a photograph) stays
+// dark instead of being taken for paper in shadow.
+class PaperShade {
+public:
+    PaperShade(GrayView plane, int pageLevel)
+        : width_(plane.width),
+          tile_(std::max(kMinSide, std::min(plane.width, plane.height) / kTilesAcross)),
+          columns_((plane.width + tile_ - 1) / tile_),
+          rows_((plane.height + tile_ - 1) / tile_),
+          ratios_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_))
+    {
+        const int page = std::max(1, pageLevel);
+        for (int j = 0; j < rows_; ++j)
+            for (int i = 0; i < columns_; ++i) {
+                const int level = paper_percentile(plane, i * tile_, j * tile_,
+                                                   std::min(plane.width, (i + 1) * tile_),
+                                                   std::min(plane.height, (j + 1) * tile_));
+                ratios_[static_cast<std::size_t>(j * columns_ + i)] =
+                    std::clamp(level * kOne / page, kLeastShade, kOne);
+            }
     }
-    for (const std::int64_t count : histogram) samples += count;
-    const std::int64_t wanted = samples * kPaperPercentile / 100;
-    int level = 0;
-    std::int64_t running = 0;
-    for (; level < 255; ++level) {
-        running += histogram[static_cast<std::size_t>(level)];
-        if (running >= wanted) break;
+
+    // The gain (kOne = 1) of every pixel of row y into `gains` (width entries).
+    void row_gains(int y, std::vector<int>& gains) const
+    {
+        int j0 = 0;
+        int j1 = 0;
+        int wy = 0;  // weight of row j1, of kOne
+        split(y, rows_, j0, j1, wy);
+        gains.resize(static_cast<std::size_t>(width_));
+        for (int x = 0; x < width_; ++x) {
+            int i0 = 0;
+            int i1 = 0;
+            int wx = 0;
+            split(x, columns_, i0, i1, wx);
+            const auto ratio = [&](int i, int j) {
+                return std::int64_t{ratios_[static_cast<std::size_t>(j * columns_ + i)]};
+            };
+            const std::int64_t top = ratio(i0, j0) * (kOne - wx) + ratio(i1, j0) * wx;
+            const std::int64_t bottom = ratio(i0, j1) * (kOne - wx) + ratio(i1, j1) * wx;
+            const std::int64_t shade =
+                (top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne);
+            gains[static_cast<std::size_t>(x)] =
+                static_cast<int>(std::int64_t{kOne} * kOne / std::max<std::int64_t>(1, shade));
+        }
     }
-    return std::clamp(level, 175, 250);
-}
+
+    static constexpr int kOne = 4096;
+
+private:
+    static constexpr int kTilesAcross = 24;
+    static constexpr int kLeastShade = kOne / 4;
+
+    // The tiles whose centres enclose position p, and the weight of the second.
+    void split(int p, int count, int& first, int& second, int& weight) const
+    {
+        const int twice = 2 * p + 1 - tile_;  // twice the distance past the first centre
+        if (twice <= 0) {
+            first = second = 0;
+            weight = 0;
+            return;
+        }
+        first = std::min(count - 1, twice / (2 * tile_));
+        second = std::min(count - 1, first + 1);
+        weight =
+            first == second
+                ? 0
+                : static_cast<int>(std::int64_t{twice - 2 * tile_ * first} * kOne / (2 * tile_));
+    }
+
+    int width_;
+    int tile_;
+    int columns_;
+    int rows_;
+    std::vector<int> ratios_;  // paper level of each tile against the page's, of kOne
+};
 
 // The levels a page is lightened by, from its paper level.
 class Lightening {
 public:
-    explicit Lightening(GrayView plane)
-        : paper_(paper_level(plane)),
+    explicit Lightening(int paperLevel)
+        : paper_(std::clamp(paperLevel, 175, 250)),
           inkLevel_(std::max(85, paper_ - 105)),
           darkLevel_(std::max(125, paper_ - 68))
     {
@@ -52,6 +119,13 @@ public:
             const double t = double(v - inkLevel_) / std::max(1, paper_ - inkLevel_ - kPaperBand);
             const double s = std::clamp(t * t * (3.0 - 2.0 * t), 0.0, 1.0);
             tone_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(255.0 * s));
+            // Flat tones rise to paper over kFlatRamp below the dark level instead of jumping
+            // there: noise about that level flickered between a dark tone and white.
+            const int from = darkLevel_ - kFlatRamp;
+            const int kept = tone_[static_cast<std::size_t>(v)];
+            flat_[static_cast<std::size_t>(v)] =
+                v < from ? static_cast<std::uint8_t>(kept)
+                         : static_cast<std::uint8_t>(kept + (255 - kept) * (v - from) / kFlatRamp);
         }
     }
 
@@ -71,9 +145,9 @@ public:
                 const int right = row[std::min(x + kNeighbourDistance, width - 1)];
                 const int lo = std::min({v, int{above[x]}, int{below[x]}, left, right});
                 const int hi = std::max({v, int{above[x]}, int{below[x]}, left, right});
-                dst[x] = (v < darkLevel_ || hi - lo > kEdgeSpread)
-                             ? tone_[static_cast<std::size_t>(v)]
-                             : 255;
+                dst[x] = hi - lo > kEdgeSpread ? tone_[static_cast<std::size_t>(v)]
+                         : v < darkLevel_      ? flat_[static_cast<std::size_t>(v)]
+                                               : 255;
             }
         }
     }
@@ -83,6 +157,7 @@ private:
     int inkLevel_;
     int darkLevel_;
     std::array<std::uint8_t, 256> tone_{};
+    std::array<std::uint8_t, 256> flat_{};  // below the dark level, away from edges
 };
 
 }  // namespace
@@ -90,16 +165,8 @@ private:
 GrayBuffer suppress_bleed_through_gray(GrayView plane)
 {
     if (!plane.acceptable()) return {};
-    const int width = plane.width;
-    const int height = plane.height;
-    if (width < kMinSide || height < kMinSide) return copy_gray_plane(plane);
-
-    const Lightening lightening(plane);
-    GrayBuffer out = GrayBuffer::zeros(width, height);
-    for (int y = 0; y < height; ++y)
-        lightening.lighten(plane.row(y), plane.row(std::max(0, y - kNeighbourDistance)),
-                           plane.row(std::min(y + kNeighbourDistance, height - 1)),
-                           out.mutable_view().row(y), width);
+    GrayBuffer out = copy_gray_plane(plane);
+    clear_bleed_through_gray(out.mutable_view());
     return out;
 }
 
@@ -110,21 +177,34 @@ bool clear_bleed_through_gray(MutableGrayView plane)
     const int height = plane.height;
     if (width < kMinSide || height < kMinSide) return true;
 
-    const Lightening lightening(plane.read_only());
-    // Rows above the one being written are already lightened: the originals of the current
-    // row and the two before it are kept here, row y in slot y % 3.
-    constexpr int kKept = kNeighbourDistance + 1;
+    const GrayView original = plane.read_only();
+    const int pageLevel = paper_percentile(original, 0, 0, width, height);
+    const Lightening lightening(pageLevel);
+    const PaperShade shade(original, pageLevel);
+    // Row y of the page lifted out of its shade, in slot y % kKept, for the rows from two
+    // above the one being written to two below it; rows below it are still the original.
+    constexpr int kKept = 2 * kNeighbourDistance + 1;
     std::vector<std::uint8_t> kept(static_cast<std::size_t>(kKept) *
                                    static_cast<std::size_t>(width));
-    const auto original = [&](int y) {
+    std::vector<int> gains;
+    const auto lifted = [&](int y) {
         return kept.data() + static_cast<std::size_t>(y % kKept) * static_cast<std::size_t>(width);
     };
+    const auto lift = [&](int y) {
+        shade.row_gains(y, gains);
+        const std::uint8_t* row = plane.row(y);
+        std::uint8_t* to = lifted(y);
+        for (int x = 0; x < width; ++x)
+            to[x] = static_cast<std::uint8_t>(
+                std::min(255, (row[x] * gains[static_cast<std::size_t>(x)] + PaperShade::kOne / 2) /
+                                  PaperShade::kOne));
+    };
+    for (int y = 0; y < std::min(height, kNeighbourDistance); ++y) lift(y);
     for (int y = 0; y < height; ++y) {
-        std::memcpy(original(y), plane.row(y), static_cast<std::size_t>(width));
-        const int belowY = std::min(y + kNeighbourDistance, height - 1);
-        const std::uint8_t* below = belowY > y ? plane.row(belowY) : original(belowY);
-        lightening.lighten(original(y), original(std::max(0, y - kNeighbourDistance)), below,
-                           plane.row(y), width);
+        if (y + kNeighbourDistance < height) lift(y + kNeighbourDistance);
+        lightening.lighten(lifted(y), lifted(std::max(0, y - kNeighbourDistance)),
+                           lifted(std::min(y + kNeighbourDistance, height - 1)), plane.row(y),
+                           width);
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #include "core/imaging/cleanup/border_cleanup.h"
 
+#include "core/imaging/cleanup/paper_level.h"
 #include "core/imaging/geometry/geometry_kernels.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,9 @@ constexpr std::uint8_t kDark = 95;  // a dark pixel is below this
 constexpr int kDarkLinePercent = 55;
 constexpr int kWidening = 2;
 constexpr std::uint8_t kRim = 245;  // rim pixels below this go with a ragged edge
+constexpr int kShadowMargin = 16;   // a shadow is darker than the paper by more than this
+constexpr int kShadowRadius = 2;    // a shadow's pixels vary little within this
+constexpr int kShadowSpread = 50;
 
 bool dark_row(GrayView plane, int y)
 {
@@ -138,9 +143,101 @@ Borders find_borders(GrayView plane)
     return {top, bottom, left, right, reach};
 }
 
+// Notes 2: a band is often the deep end of a shadow (a lid left open, a book's gutter)
+// that fades towards the page. Cut at the dark level, the rest of it met white paper in a
+// hard edge that binarised as a line along the band. So the shadow joined to a band, the
+// pixels darker than the paper by more than kShadowMargin whose surroundings vary no more
+// than a shadow's noise, goes with it within the side's scan limit; what is left of it is
+// too close to paper to make an edge. A glyph has edges: in the shadow or beside the band
+// it stays, on white.
+void clear_band_shadows(MutableGrayView page, const Borders& borders)
+{
+    const int width = page.width;
+    const int height = page.height;
+    if (borders.top == 0 && borders.bottom == height - 1 && borders.left == 0 &&
+        borders.right == width - 1)
+        return;
+    const int ceiling = paper_percentile(page.read_only(), 0, 0, width, height) - kShadowMargin;
+    const int limitX = width / 8;
+    const int limitY = height / 8;
+    const auto in_band = [&](int x, int y) {
+        return y < borders.top || y > borders.bottom || x < borders.left || x > borders.right;
+    };
+    const auto near_band = [&](int x, int y) {
+        return (borders.top > 0 && y < limitY) ||
+               (borders.bottom < height - 1 && y >= height - limitY) ||
+               (borders.left > 0 && x < limitX) ||
+               (borders.right < width - 1 && x >= width - limitX);
+    };
+    const auto smooth = [&](int x, int y) {
+        int lo = 255;
+        int hi = 0;
+        for (int v = std::max(0, y - kShadowRadius); v <= std::min(height - 1, y + kShadowRadius);
+             ++v)
+            for (int u = std::max(0, x - kShadowRadius);
+                 u <= std::min(width - 1, x + kShadowRadius); ++u) {
+                lo = std::min(lo, int{page.row(v)[u]});
+                hi = std::max(hi, int{page.row(v)[u]});
+            }
+        return hi - lo <= kShadowSpread;
+    };
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) *
+                                   static_cast<std::size_t>(height));
+    std::vector<std::size_t> stack;
+    const auto take = [&](int x, int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x);
+        if (seen[at]) return;
+        const int v = page.row(y)[x];
+        if (!in_band(x, y) && (!near_band(x, y) || v >= ceiling || !smooth(x, y))) return;
+        seen[at] = 1;
+        stack.push_back(at);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (in_band(x, y)) take(x, y);
+    while (!stack.empty()) {
+        const int x = static_cast<int>(stack.back() % static_cast<std::size_t>(width));
+        const int y = static_cast<int>(stack.back() / static_cast<std::size_t>(width));
+        stack.pop_back();
+        if (x > 0) take(x - 1, y);
+        if (x + 1 < width) take(x + 1, y);
+        if (y > 0) take(x, y - 1);
+        if (y + 1 < height) take(x, y + 1);
+    }
+    // The rim: within kWidening of a shadow pixel, the pixels no darker than it, which the
+    // shadow's steep soft edge leaves out of the smooth ones.
+    constexpr std::uint8_t kRimMark = 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t v = page.row(y)[x];
+            if (seen[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)] != 1 ||
+                v < kDark || in_band(x, y))
+                continue;
+            for (int r = std::max(0, y - kWidening); r <= std::min(height - 1, y + kWidening); ++r)
+                for (int c = std::max(0, x - kWidening); c <= std::min(width - 1, x + kWidening);
+                     ++c) {
+                    std::uint8_t& mark =
+                        seen[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(c)];
+                    if (mark == 0 && page.row(r)[c] >= v) mark = kRimMark;
+                }
+        }
+    // Whitened only now: the tests above read the page as it came.
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = page.row(y);
+        const std::uint8_t* taken =
+            seen.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x)
+            if (taken[x]) row[x] = 255;
+    }
+}
+
 void whiten(MutableGrayView view, const Borders& borders)
 {
     const int width = view.width;
+    clear_band_shadows(view, borders);
     for (int y = 0; y < view.height; ++y) {
         std::uint8_t* row = view.row(y);
         if (y < borders.top || y > borders.bottom) {
@@ -171,7 +268,9 @@ GrayBuffer clean_borders_gray(GrayView plane, bool crop, PixelBox* content)
     if (crop && contentWidth >= plane.width / 2 && contentHeight >= plane.height / 2) {
         const PixelBox box{borders.left, borders.top, contentWidth, contentHeight};
         if (content) *content = box;
-        GrayBuffer out = crop_gray(plane, box);
+        GrayBuffer shadowless = copy_gray_plane(plane);
+        clear_band_shadows(shadowless.mutable_view(), borders);
+        GrayBuffer out = crop_gray(shadowless.view(), box);
         clear_ragged_edges(out.mutable_view(), {0, 0, contentWidth, contentHeight}, borders.reach);
         return out;
     }

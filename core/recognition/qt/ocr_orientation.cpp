@@ -2,11 +2,13 @@
 
 #include "core/imaging/geometry/box_shrink.h"
 #include "core/imaging/geometry/orientation_features.h"
+#include "core/imaging/geometry/text_line_votes.h"
 #include "core/imaging/qt/adapters/page_geometry_adapters.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/recognition/qt/ocr_readability.h"
 #include "core/recognition/qt/windows_ocr.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -17,6 +19,10 @@ constexpr int kMinSide = 64;
 constexpr int kMaxReadSide = 1150;
 // A profile this many times stronger than the other decides horizontal or vertical lines.
 constexpr double kClearProfileRatio = 1.45;
+// Text lines voting one way (text_line_votes.h) at least this many, and this many times as
+// many as the other way, settle which way up a way of reading stands.
+constexpr int kMinDecisiveVotes = 8;
+constexpr int kDecisiveRatio = 3;
 
 QImage turned(const QImage& grey, int degrees)
 {
@@ -48,6 +54,19 @@ QImage fittedForReading(const QImage& grey)
     fitted.setDotsPerMeterX(grey.dotsPerMeterX());
     fitted.setDotsPerMeterY(grey.dotsPerMeterY());
     return fitted;
+}
+
+// The larger of a way's two votes.
+int strongest(const TessivoCore::TextLineVotes& votes)
+{
+    return std::max(votes.upright, votes.upsideDown);
+}
+
+// Lines that agree this clearly tell which way up a way of reading stands.
+bool decisive(const TessivoCore::TextLineVotes& votes)
+{
+    const int weakest = std::min(votes.upright, votes.upsideDown);
+    return strongest(votes) >= kMinDecisiveVotes && strongest(votes) >= kDecisiveRatio * weakest;
 }
 
 int readabilityOf(const QImage& page)
@@ -83,14 +102,25 @@ int detectOrientationByOcr(const QImage& page)
     // Notes 1: each candidate is read straightened. The engine's page layout gives up on
     // lines skewed by 5 degrees or more at this size: it read nothing of an upright page
     // skewed by 5.6 degrees, and noise read sideways then won the turn.
-    // Straightened once a way, and only the ways the profile left open.
-    const auto needs = [&candidates](int remainder) {
-        for (const int candidate : candidates)
-            if (candidate % 180 == remainder) return true;
-        return false;
-    };
-    const QImage level = needs(0) ? deskewPage(grey) : QImage();
-    const QImage sideways = needs(90) ? deskewPage(rotatePageRight(grey)) : QImage();
+    // Notes 2: the readings are nearly all the test costs, more than the page's own
+    // recognition: on 47 degraded scans, 140 of the full-cleanup job's 261 CPU seconds.
+    // Their lines settle most pages first: read level, every upright text sheet of them voted
+    // 16 to 29 lines upright against at most 5 upside down, turned over the reverse. Read
+    // across its lines, a sheet gave at most 5 votes either way, but up to 23 with
+    // show-through from its back: where both ways are decisive, all four are read. The
+    // votes also overrule the profile, which took a faded sheet at 100 dpi for a turned one.
+    // Straightened once a way, the sideways copy only where the level one leaves a doubt.
+    const QImage level = deskewPage(grey);
+    const TessivoCore::TextLineVotes levelVotes =
+        level.isNull() ? TessivoCore::TextLineVotes()
+                       : TessivoCore::text_line_votes(grayViewOf(level));
+    const bool inDoubt = candidates != std::vector<int>{0, 180} || !decisive(levelVotes);
+    const QImage sideways = inDoubt ? deskewPage(rotatePageRight(grey)) : QImage();
+    const TessivoCore::TextLineVotes sidewaysVotes =
+        sideways.isNull() ? TessivoCore::TextLineVotes()
+                          : TessivoCore::text_line_votes(grayViewOf(sideways));
+    candidates = turnsToRead(candidates, levelVotes, sidewaysVotes);
+
     std::vector<OrientationCandidate> scored;
     for (const int candidate : candidates) {
         const QImage reading =
@@ -98,6 +128,22 @@ int detectOrientationByOcr(const QImage& page)
         scored.push_back({candidate, readabilityOf(reading)});
     }
     return pickOrientation(scored);
+}
+
+std::vector<int> turnsToRead(std::vector<int> candidates, const TessivoCore::TextLineVotes& level,
+                             const TessivoCore::TextLineVotes& sideways)
+{
+    if (level.lines == 0 && sideways.lines == 0) return {};
+    if (decisive(level) && 2 * strongest(sideways) <= strongest(level)) {
+        candidates = {0, 180};
+    } else if (candidates.size() == 4 && decisive(sideways) &&
+               2 * strongest(level) <= strongest(sideways)) {
+        candidates = {90, 270};
+    }
+    if (candidates == std::vector<int>{0, 180} && decisive(level) &&
+        level.upright > level.upsideDown)
+        return {};
+    return candidates;
 }
 
 int pickOrientation(const std::vector<OrientationCandidate>& candidates)

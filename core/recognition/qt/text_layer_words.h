@@ -8,6 +8,7 @@
 #include "core/writers/pdf_text_word.h"
 
 #include <QList>
+#include <QRect>
 
 #include <vector>
 
@@ -16,5 +17,9 @@ namespace Tessivo {
 // One record per word with non-empty text, in order: text as UTF-8, box copied unchanged
 // (pixels of the recognised image). Confidence and the handwriting flag are not carried.
 std::vector<TessivoCore::Export::PdfTextWord> toTextLayerWords(const QList<OcrWordBox>& words);
+
+// The word's box in whole pixels: left and top floored, width and height ceiled, at least 1;
+// what the text layer leaves out when a redaction meets it.
+QRect wordRect(const OcrWordBox& word);
 
 }  // namespace Tessivo

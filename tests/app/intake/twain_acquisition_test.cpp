@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -100,6 +101,17 @@ TEST_F(TwainAcquisitionTest, ListingTakesTheTwain2ManagerFirstWithTrimmedDistinc
         EXPECT_EQ(controller.sourceNames(), withVirtualSources(row.native));
     }
     EXPECT_TRUE(sequenceErrors().empty());
+}
+
+TEST_F(TwainAcquisitionTest, ListingAndScanningAnnounceTheDesktopVersionAsATwain2Application)
+{
+    const std::filesystem::path identities = root_ / "identities.log";
+    setenv("TESSIVO_FAKE_DSM_IDENTITY_LOG", identities.c_str(), 1);
+    useFakeManagers(scriptWith({fakeScanner(1)}));
+    const auto log = scan(scanRequest(300, 0), kScanner);
+    EXPECT_TRUE(log->events.contains(complete(1)));
+    EXPECT_EQ(read_fake_dsm_log(identities.string()),
+              std::vector<std::string>({"2 7.0.0 2.4", "2 7.0.0 2.4"}));
 }
 
 TEST_F(TwainAcquisitionTest, ASourceNamedLikeAVirtualOneScansVirtually)
@@ -446,21 +458,32 @@ TEST_F(TwainAcquisitionTest, FailuresBeforeTheSourceIsEnabledCloseWhatWasOpened)
 
 TEST_F(TwainAcquisitionTest, DeletingTheControllerMidScanClosesTheSessionSilently)
 {
+    enum class Deletion { inFirstPageSlot, whileWaiting, postedFromLastPageSlot };
     struct Row {
         const char* name;
         FakeSource source;
-        bool inPageSlot;
+        Deletion deletion;
+        QStringList events;
         std::vector<std::string> closing;
     };
     const Row rows[] = {
         {"in the first page's slot",
          fakeScanner(3),
-         true,
+         Deletion::inFirstPageSlot,
+         {"page 0"},
          {"2 RESET", "2 DISABLEDS", "2 CLOSEDS", "2 CLOSEDSM"}},
         {"while waiting for a transfer",
          with(fakeScanner(1), [](FakeSource& s) { s.end = FakeSource::End::nothing; }),
-         false,
+         Deletion::whileWaiting,
+         {},
          {"2 DISABLEDS", "2 CLOSEDS", "2 CLOSEDSM"}},
+        // The pending count reaching 0 ends the session before the window's events run:
+        // nothing is discarded after the last transfer, and the outcome still comes.
+        {"posted from the last page's slot",
+         fakeScanner(2),
+         Deletion::postedFromLastPageSlot,
+         {"page 0", "page 1", "completed"},
+         {"2 ENDXFER 0", "2 DISABLEDS", "2 CLOSEDS", "2 CLOSEDSM"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -473,25 +496,30 @@ TEST_F(TwainAcquisitionTest, DeletingTheControllerMidScanClosesTheSessionSilentl
         QObject::connect(controller, &TwainController::pageScanned, controller,
                          [&events, controller, &row](const QImage&, int index, int) {
                              events << QStringLiteral("page %1").arg(index);
-                             if (row.inPageSlot) delete controller;
+                             if (row.deletion == Deletion::inFirstPageSlot) delete controller;
+                             if (row.deletion == Deletion::postedFromLastPageSlot &&
+                                 index + 1 == static_cast<int>(row.source.pages.size()))
+                                 QMetaObject::invokeMethod(
+                                     qApp, [controller] { delete controller; },
+                                     Qt::QueuedConnection);
                          });
         QObject::connect(controller, &TwainController::scanCompleted,
                          [&events] { events << "completed"; });
         QObject::connect(controller, &TwainController::scanFailed,
                          [&events] { events << "failed"; });
-        QObject::connect(controller, &TwainController::scannerStatusChanged,
-                         [controller, &row](const QString& text) {
-                             if (!row.inPageSlot && text.startsWith("Tessivo configured"))
-                                 QTimer::singleShot(50, controller,
-                                                    [controller] { delete controller; });
-                         });
+        QObject::connect(
+            controller, &TwainController::scannerStatusChanged,
+            [controller, &row](const QString& text) {
+                if (row.deletion == Deletion::whileWaiting && text.startsWith("Tessivo configured"))
+                    QTimer::singleShot(50, controller, [controller] { delete controller; });
+            });
         QEventLoop loop;
         QObject::connect(controller, &QObject::destroyed, &loop, &QEventLoop::quit,
                          Qt::QueuedConnection);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         ASSERT_TRUE(controller->startScan(scanRequest(300, 1)));
         loop.exec();
-        EXPECT_EQ(events, row.inPageSlot ? QStringList{"page 0"} : QStringList{});
+        EXPECT_EQ(events, row.events);
         const std::vector<std::string> calls = managerLog();
         ASSERT_GE(calls.size(), row.closing.size());
         EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<long>(row.closing.size()),

@@ -372,6 +372,34 @@ TEST_F(PageIntake, ReprocessOfAnEvictedPageKeepsTheEdit)
     EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
 }
 
+// A page the swap store cannot take stays in memory, whole, and the status bar names it with
+// the swap folder and the cause.
+TEST_F(PageIntake, APageThatCannotBeSwappedOutStaysInMemoryAndIsNamed)
+{
+    for (int i = 0; i < Tessivo::kMaxResidentPages; ++i)
+        ASSERT_TRUE(add(textPage(0.2 * i, 520, 400)));
+    // Page 1 is the current one; page 2 is the first to leave memory.
+    const QImage second = pages()[1].original;
+    setenv("TESSIVO_TEST_FREE_DISK_BYTES", "1000", 1);
+    const bool added = add(textPage(3.0, 520, 400));
+    unsetenv("TESSIVO_TEST_FREE_DISK_BYTES");
+    ASSERT_TRUE(added);
+
+    EXPECT_TRUE(std::all_of(pages().cbegin(), pages().cend(),
+                            [](const BatchPage& p) { return p.resident; }));
+    EXPECT_EQ(pages()[1].original, second);
+    EXPECT_TRUE(pages()[1].dirty) << "its state is still to be written";
+    // Each page tried is named in turn; the last one tried stays on show.
+    EXPECT_EQ(statusMessage(), "Swap write failed on page 13: only 0 MB free in the swap folder '" +
+                                   store().sessionFolder() +
+                                   "', which keeps 256 MB free; free disk space there. The page "
+                                   "stays in memory.");
+
+    // With room again, the next eviction takes the page out.
+    ASSERT_TRUE(add(textPage(3.2, 520, 400)));
+    EXPECT_FALSE(pages()[1].resident);
+}
+
 TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
 {
     ASSERT_TRUE(add(textPage(), false));
@@ -392,3 +420,26 @@ TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
 }
 
 }  // namespace
+
+// A page an edit cannot prepare again keeps its planes, and the status bar gives the engine's
+// reason, whether the edit enhances it again or gives it a new original.
+TEST_F(PageIntake, APageAnEditCannotPrepareIsNamedWithTheEnginesReason)
+{
+    ASSERT_TRUE(add(textPage(), false));
+    const std::vector<std::uint8_t> bitonal = pages()[0].bitonal;
+    setenv("TESSIVO_TEST_ENGINE_FAULT", "720x600", 1);
+    const QString expected = QStringLiteral(
+        "page.png could not be prepared: the binarisation engine failed "
+        "(injected binarisation engine fault).");
+    const std::function<void()> edits[] = {
+        [&] { Access::reenhancePage(*window, 0, false); },
+        [&] { Access::reprocessPage(*window, 0, textPage(0.5), true, false, false); },
+    };
+    for (const auto& edit : edits) {
+        window->statusBar()->clearMessage();
+        edit();
+        EXPECT_EQ(statusMessage(), expected);
+        EXPECT_EQ(pages()[0].bitonal, bitonal);
+    }
+    unsetenv("TESSIVO_TEST_ENGINE_FAULT");
+}

@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QStatusBar>
 
+#include <sys/stat.h>
+
 #include <regex>
 #include <set>
 #include <sstream>
@@ -441,7 +443,7 @@ TEST_F(ExportEngineTest, WriteFailuresNameTheFileAndTheSystemsReason)
          "Failed to write individual page files to the destination folder.",
          "cannot create '%1': Permission denied"},
         {"transcript into a read-only folder", 3, 0, "out.txt", false,
-         "Could not write OCR text file to disk.", "cannot write '%1': Permission denied"},
+         "Could not write OCR text file to disk.", "cannot create '%1': Permission denied"},
     };
     for (const Row& r : rows) {
         const fs::path out = folder(r.name);
@@ -466,6 +468,89 @@ TEST_F(ExportEngineTest, WriteFailuresNameTheFileAndTheSystemsReason)
                   QString::fromUtf8(r.cause).arg(QString::fromStdString(file.string())))
             << r.name;
         EXPECT_TRUE(folder_listing(out).empty()) << r.name << ": no partial file";
+    }
+}
+
+// Every output of the export keeps the programs' rule for what stands at its path: a
+// read-only file or a FIFO is refused, named with the reason and left as it was, and a link
+// is replaced, never written through.
+TEST_F(ExportEngineTest, OutputsReplaceOnlyWhatTheUserMayAndNeverWriteThroughALink)
+{
+    addPages(1);
+    enum class Planted { ReadOnly, Fifo, Link };
+    struct Row {
+        const char* name;
+        int kind;
+        int pageFormat;
+        const char* file;  // the output, or the page file
+        Planted planted;
+        QString text;  // the failure box's; empty when written
+        const char* reason;
+    };
+    const QString pdfText = QStringLiteral("Could not write PDF document to disk.");
+    const QString tiffText =
+        QStringLiteral("Could not write multi-page CCITT Group 4 TIFF to disk.");
+    const QString pagesText =
+        QStringLiteral("Failed to write individual page files to the destination folder.");
+    const QString transcriptText = QStringLiteral("Could not write OCR text file to disk.");
+    const Row rows[] = {
+        {"read-only PDF", 0, 0, "out.pdf", Planted::ReadOnly, pdfText, "the file is read-only"},
+        {"FIFO as PDF", 0, 0, "out.pdf", Planted::Fifo, pdfText, "it is not a regular file"},
+        {"link as PDF", 0, 0, "out.pdf", Planted::Link, {}, ""},
+        {"read-only TIFF", 1, 0, "out.tif", Planted::ReadOnly, tiffText, "the file is read-only"},
+        {"read-only PNG page", 2, 1, "Page_001.png", Planted::ReadOnly, pagesText,
+         "the file is read-only"},
+        {"link as PNG page", 2, 1, "Page_001.png", Planted::Link, {}, ""},
+        {"read-only transcript", 3, 0, "out.txt", Planted::ReadOnly, transcriptText,
+         "the file is read-only"},
+        {"link as transcript", 3, 0, "out.txt", Planted::Link, {}, ""},
+    };
+    for (const Row& r : rows) {
+        const fs::path out = folder(r.name);
+        const fs::path file = out / r.file;
+        const fs::path victim = folder(std::string(r.name) + " victim") / "victim";
+        ASSERT_TRUE(write_file_bytes(victim, "victim")) << r.name;
+        switch (r.planted) {
+            case Planted::ReadOnly:
+                ASSERT_TRUE(write_file_bytes(file, "earlier")) << r.name;
+                ASSERT_EQ(::chmod(file.c_str(), 0444), 0) << r.name;
+                break;
+            case Planted::Fifo:
+                ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0) << r.name;
+                break;
+            case Planted::Link:
+                fs::create_symlink(victim, file);
+                break;
+        }
+        UnifiedExportOptions options;
+        options.kind = r.kind;
+        options.pageFormat = r.pageFormat;
+        options.outputPath = QString::fromStdString((r.kind == 2 ? out : file).string());
+        const qsizetype asked = prompts.asked().size();
+        if (r.text.isEmpty())
+            expectCompletion();
+        else
+            prompts.answer(QStringLiteral("Ok"));
+        run(options);
+
+        EXPECT_EQ(read_file_bytes(victim), "victim") << r.name;
+        if (r.text.isEmpty()) {
+            EXPECT_FALSE(fs::is_symlink(file)) << r.name << ": the link itself is replaced";
+            EXPECT_GT(fs::file_size(file), 6u) << r.name;
+            continue;
+        }
+        ASSERT_EQ(prompts.asked().size(), asked + 1) << r.name;
+        EXPECT_EQ(prompts.asked().last().title, "Export Failed") << r.name;
+        EXPECT_EQ(prompts.asked().last().text, r.text) << r.name;
+        EXPECT_EQ(prompts.asked().last().informativeText,
+                  QStringLiteral("cannot replace '%1': %2")
+                      .arg(QString::fromStdString(file.string()), QString::fromUtf8(r.reason)))
+            << r.name;
+        if (r.planted == Planted::Fifo)
+            EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo) << r.name;
+        else
+            EXPECT_EQ(read_file_bytes(file), "earlier") << r.name;
+        EXPECT_EQ(folder_listing(out).size(), 1u) << r.name << ": no partial file";
     }
 }
 

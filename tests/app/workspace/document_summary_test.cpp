@@ -7,6 +7,7 @@
 #include "tests/support/test_environment.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <future>
 
@@ -359,6 +360,39 @@ TEST_F(DocumentSummary, FileButtonsWriteTheSummaryAndTheFields)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               3);
+}
+
+// The files keep the outputs' rule: a read-only file is refused with the reason and kept,
+// and a link is replaced, never written through.
+TEST_F(DocumentSummary, AReadOnlyFileIsRefusedAndALinkReplaced)
+{
+    addRecognisedPages({kInvoicePage});
+    const std::filesystem::path folder = make_temp_dir("guarded");
+    const std::filesystem::path locked = folder / "locked.json";
+    const std::filesystem::path link = folder / "link.json";
+    const std::filesystem::path victim = make_temp_dir("victim") / "victim.json";
+    ASSERT_TRUE(write_file_bytes(locked, "earlier"));
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    ASSERT_TRUE(write_file_bytes(victim, "victim"));
+    std::filesystem::create_symlink(victim, link);
+    prompts.chooseSaveFile(QString::fromStdString(locked.string()));
+    prompts.answer(QStringLiteral("Ok"));
+    prompts.chooseSaveFile(QString::fromStdString(link.string()));
+    summarize([&](QDialog& dialog) {
+        button(dialog, 3)->click();
+        button(dialog, 3)->click();
+    });
+
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].text,
+              QStringLiteral("Cannot write file: ") + QString::fromStdString(locked.string()));
+    EXPECT_EQ(
+        prompts.asked()[0].informativeText,
+        QString::fromStdString("cannot replace '" + locked.string() + "': the file is read-only"));
+    EXPECT_EQ(read_file_bytes(locked), "earlier");
+    EXPECT_EQ(read_file_bytes(victim), "victim");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_THAT(read_file_bytes(link), HasSubstr("\"invoice_number\""));
 }
 
 struct UnwritableRow {

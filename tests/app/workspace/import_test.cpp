@@ -109,7 +109,10 @@ TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
     EXPECT_EQ(Access::batch(*window).pages()[1].dpi, 300);
     EXPECT_EQ(statusMessage(), QStringLiteral("Imported 6 page(s) from 3 file(s) (LRU Disk Swap "
                                               "active beyond 12 hot pages)."));
-    EXPECT_EQ(warningText(), QStringLiteral("Could not load the following file(s):\n• broken.pdf"));
+    EXPECT_EQ(warningText(),
+              QStringLiteral("Could not load the following file(s):\n• '%1' could not be decoded: "
+                             "it is not an image or PDF that can be read, or it is damaged.")
+                  .arg(path(QStringLiteral("broken.pdf"))));
     EXPECT_FALSE(Access::busy(*window));
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 6);

@@ -1,5 +1,6 @@
-// A page the binarisation engine fails on ends the run with a line naming the page, its file
-// and the reason, whatever else the run was asked to do with the page; no output is written.
+// A page the binarisation engine fails on ends the run with a line naming the page by its
+// number in its own file, that file and the reason, whatever else the run was asked to do
+// with the page; no output is written.
 #include "tests/cli/end_to_end/cli_run_fixture.h"
 
 #include <QImage>
@@ -30,7 +31,8 @@ TEST_F(CliRun, APageTheEngineFailsOnEndsTheRunNamingPageAndReason)
     ASSERT_TRUE(barsPage(600, 800).save(QString::fromStdString(inputs[0])));
     ASSERT_TRUE(barsPage(601, 800).save(QString::fromStdString(inputs[1])));
     ASSERT_TRUE(barsPage(600, 800).save(QString::fromStdString(inputs[2])));
-    const std::string line = "[ERROR] Page 2 of '" + inputs[1] +
+    // The first page of its file, though the second page of the run.
+    const std::string line = "[ERROR] Page 1 of '" + inputs[1] +
                              "' could not be prepared: the binarisation engine failed (injected "
                              "binarisation engine fault).\n";
     struct Case {

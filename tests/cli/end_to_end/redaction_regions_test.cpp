@@ -76,11 +76,26 @@ QImage marginNotes()
     });
 }
 
+// A black header bar across the foot of the letter with the values written white in it.
+QImage darkBand()
+{
+    const ScanSheet sheet = letter();
+    return paintedOver(drawScanSheet(sheet), sheet, [&sheet](QPainter& painter) {
+        const double inch = sheet.dpi;
+        painter.fillRect(QRectF(0.5 * inch, 3.3 * inch, 7.27 * inch, 0.9 * inch), Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(QPointF(0.8 * inch, 3.65 * inch), kCard);
+        painter.drawText(QPointF(0.8 * inch, 4.0 * inch), kMail);
+    });
+}
+
 // One place of a page the oracle reads: a rectangle in inches, turned clockwise by `turn`
-// degrees, so that Tesseract reads the text there upright.
+// degrees, so that Tesseract reads the text there upright; `inverted` also reads it with
+// light and dark swapped, as one would read light text on a dark ground.
 struct Look {
     QRectF inches;
     int turn = 0;
+    bool inverted = false;
 };
 
 // What Tesseract reads at `looks` of `image` (`dpi` pixels per inch), one after the other.
@@ -93,11 +108,19 @@ std::string readLooks(const QImage& image, int dpi, const std::vector<Look>& loo
         QImage part =
             image.copy(QRectF(r.x() * dpi, r.y() * dpi, r.width() * dpi, r.height() * dpi).toRect())
                 .transformed(QTransform().rotate(looks[i].turn));
-        const std::string file = (folder / (name + std::to_string(i) + ".png")).string();
-        EXPECT_TRUE(part.save(QString::fromStdString(file))) << file;
-        const CommandResult read = run_command({"tesseract", file, "-"});
-        EXPECT_EQ(read.exit_code, 0) << read.errors;
-        seen += read.output;
+        std::vector<QImage> views{part};
+        if (looks[i].inverted) {
+            views.push_back(part.convertToFormat(QImage::Format_Grayscale8));
+            views.back().invertPixels();
+        }
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            const std::string file =
+                (folder / (name + std::to_string(i) + "_" + std::to_string(v) + ".png")).string();
+            EXPECT_TRUE(views[v].save(QString::fromStdString(file))) << file;
+            const CommandResult read = run_command({"tesseract", file, "-"});
+            EXPECT_EQ(read.exit_code, 0) << read.errors;
+            seen += read.output;
+        }
     }
     return seen;
 }
@@ -149,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HiddenCase{"SidewaysMarginNotes",
                                marginNotes,
                                {{{0.0, 0.0, 1.0, 4.5}, 90}, {{7.27, 0.0, 1.0, 4.5}, 270}},
+                               {"4539", "1488", "0343", "6467", "john", "example"}},
+                    HiddenCase{"WhiteTextOnADarkBand",
+                               darkBand,
+                               {{{0.4, 3.2, 7.47, 1.1}, 0, true}},
                                {"4539", "1488", "0343", "6467", "john", "example"}}),
     [](const testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
 

@@ -204,6 +204,85 @@ TEST_F(BatchJob, TextLayerAndSidecarsComeFromTheRecognisedPages)
               TessivoCore::document_fields_to_csv({fields}));
 }
 
+// A sidecar keeps the outputs' rule for what stands at its path: planted in place of an
+// earlier run's sidecar, a link is replaced rather than written through, while a FIFO or a
+// read-only file is refused, named in the job's report, and takes the file's document away.
+TEST_F(BatchJob, ASidecarReplacesALinkAndRefusesWhatItMayNotReplace)
+{
+    using TessivoTest::encodeImage;
+    using TessivoTest::inkedPage;
+    enum class Planted { Link, Fifo, ReadOnly };
+    const struct {
+        const char* name;
+        Planted planted;
+        const char* reason;  // empty: written
+    } rows[] = {
+        {"link", Planted::Link, ""},
+        {"fifo", Planted::Fifo, "it is not a regular file"},
+        {"locked", Planted::ReadOnly, "the file is read-only"},
+    };
+    const std::filesystem::path victim = root_ / "victim.txt";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(victim, "victim"));
+    WatchFolderSettings settings = quickSettings();
+    settings.structuredData = 1;
+    for (const auto& row : rows) {
+        const QString name = QString::fromUtf8(row.name);
+        const QString intake = name + ".png";
+        const QString pdf = name + "_1bit.pdf";
+        const QString json = name + "_1bit.json";
+        drop(intake, encodeImage(inkedPage(300, 400, 100), "PNG"), 30);
+        {
+            BatchWorker worker;
+            WorkerSignals seen(worker);
+            process(worker, seen, settings, 1);
+            ASSERT_TRUE(QFile::exists(outputFile(json))) << row.name;
+        }
+        // The intake file's next version goes to the same names.
+        const std::string sidecar = outputFile(json).toStdString();
+        ASSERT_TRUE(QFile::remove(outputFile(json)));
+        switch (row.planted) {
+            case Planted::Link:
+                std::filesystem::create_symlink(victim, sidecar);
+                break;
+            case Planted::Fifo:
+                ASSERT_EQ(::mkfifo(sidecar.c_str(), 0666), 0);
+                break;
+            case Planted::ReadOnly:
+                ASSERT_TRUE(TessivoTest::write_file_bytes(sidecar, "earlier"));
+                ASSERT_EQ(::chmod(sidecar.c_str(), 0444), 0);
+                break;
+        }
+        drop(intake, encodeImage(inkedPage(320, 400, 100), "PNG"), 10);
+        BatchWorker worker;
+        WorkerSignals seen(worker);
+        process(worker, seen, settings, 1);
+        // A file not written is taken again by the next row's passes otherwise.
+        ASSERT_TRUE(QFile::remove(intakeFile(intake)));
+
+        EXPECT_EQ(TessivoTest::read_file_bytes(victim), "victim") << row.name;
+        if (row.planted == Planted::Link) {
+            EXPECT_EQ(seen.notWritten.count(), 0) << row.name;
+            EXPECT_FALSE(std::filesystem::is_symlink(sidecar)) << row.name;
+            EXPECT_EQ(TessivoTest::read_file_bytes(sidecar).substr(0, 1), "{") << row.name;
+            EXPECT_TRUE(QFile::exists(outputFile(pdf))) << row.name;
+            continue;
+        }
+        ASSERT_EQ(seen.notWritten.count(), 1) << row.name;
+        EXPECT_EQ(seen.notWritten.at(0).at(0).toString(), intake);
+        EXPECT_EQ(seen.notWritten.at(0).at(1).toString(),
+                  "cannot replace '" + outputFile(json) + "': " + row.reason);
+        EXPECT_EQ(seen.pageProcessed.count(), 0) << row.name << ": not reported as written";
+        EXPECT_FALSE(QFile::exists(outputFile(pdf))) << row.name << ": all outputs or none";
+        if (row.planted == Planted::Fifo) {
+            struct stat entry {};
+            EXPECT_EQ(::lstat(sidecar.c_str(), &entry), 0);
+            EXPECT_TRUE(S_ISFIFO(entry.st_mode)) << "left alone";
+        } else {
+            EXPECT_EQ(TessivoTest::read_file_bytes(sidecar), "earlier") << row.name;
+        }
+    }
+}
+
 TEST_F(BatchJob, StampedPagesCarryTheReservedNumbersIntoTheTextLayer)
 {
     Tessivo::StampSettings stamp;

@@ -1,4 +1,4 @@
-#include "app/intake/watch/intake_file_completeness.h"
+#include "core/imaging/qt/decoder/intake_file_completeness.h"
 
 #include "tests/app/intake/watch/watch_folder_fixture.h"
 #include "tests/support/gui_application.h"

@@ -6,6 +6,8 @@
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/test_environment.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -191,6 +193,35 @@ TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_FALSE(Tessivo::ProgramSettings().contains(QStringLiteral("window/geometry")));
     EXPECT_EQ(QImage(png).size(), window.size());
+}
+
+// The snapshot keeps the outputs' rule: a read-only file is refused, kept, and the run ends
+// with exit code 1; a link is replaced by the image, never written through.
+TEST_F(StartupActions, SnapshotRefusesAReadOnlyFileAndReplacesALink)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const std::filesystem::path folder = TessivoTest::make_temp_dir("snapshots");
+    const std::filesystem::path locked = folder / "locked.png";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(locked, "earlier"));
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const std::filesystem::path victim = TessivoTest::make_temp_dir("victim") / "victim.png";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(victim, "victim"));
+    const std::filesystem::path link = folder / "link.png";
+    std::filesystem::create_symlink(victim, link);
+
+    QApplication& app = *qApp;
+    for (const auto& [path, code] : {std::pair{locked, 1}, std::pair{link, 0}}) {
+        const QString png = QString::fromStdString(path.string());
+        QTimer::singleShot(0, &window, [&] { Tessivo::captureUiSnapshot(window, app, png); });
+        EXPECT_EQ(app.exec(), code) << path;
+    }
+    EXPECT_EQ(TessivoTest::read_file_bytes(locked), "earlier");
+    EXPECT_EQ(TessivoTest::read_file_bytes(victim), "victim");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(QImage(QString::fromStdString(link.string())).size(), window.size());
 }
 
 // The import writes its counts ("All (4)") and the snapshot follows at once: the picture

@@ -12,7 +12,7 @@ namespace {
 using Tessivo::parseStartupArguments;
 using Tessivo::StartupOptions;
 
-TEST(StartupOptions, ReadsSnapshotSplitPreviewAndExistingPathsInOrder)
+TEST(StartupOptions, ReadsSnapshotSplitPreviewAndPathsInOrder)
 {
     const QString folder = QString::fromStdString(TessivoTest::make_temp_dir("args").string());
     const QString scan = folder + QStringLiteral("/scan.pdf");
@@ -40,7 +40,11 @@ TEST(StartupOptions, ReadsSnapshotSplitPreviewAndExistingPathsInOrder)
     const Row rows[] = {
         {"nothing", {}, {}, false, {}},
         {"a file and a folder", {scan, folder}, {}, false, {scan, folder}},
-        {"missing paths are skipped", {missing, scan}, {}, false, {scan}},
+        {"a missing path is kept for the import to name",
+         {missing, scan},
+         {},
+         false,
+         {missing, scan}},
         {"snapshot takes the next argument",
          {QStringLiteral("--ui-snapshot"), QStringLiteral("out.png"), scan},
          QStringLiteral("out.png"),

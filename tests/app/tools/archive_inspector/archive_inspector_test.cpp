@@ -21,6 +21,7 @@
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -445,6 +446,39 @@ TEST_F(ArchiveInspectorTest, WriteFailuresAreReportedAndNotCounted)
     EXPECT_EQ(read_file_bytes(target / "a.txt"), "A");
     EXPECT_EQ(read_file_bytes(target / "c.txt"), "C");
     EXPECT_TRUE(fs::is_directory(target / "b.txt"));
+}
+
+// Extraction keeps the outputs' rule: a read-only file is refused with the reason and kept,
+// and a link in the chosen folder is replaced, never written through.
+TEST_F(ArchiveInspectorTest, ExtractionRefusesAReadOnlyFileAndReplacesALink)
+{
+    const fs::path pdf = writeArchive("one.pdf", {{"a.txt", "text/plain", "A"}});
+    const fs::path locked = folder("locked") / "a.txt";
+    ASSERT_TRUE(write_file_bytes(locked, "earlier"));
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const fs::path victim = folder("victim") / "victim.txt";
+    ASSERT_TRUE(write_file_bytes(victim, "victim"));
+    const fs::path target = folder("linked");
+    fs::create_symlink(victim, target / "a.txt");
+    inspect(pdf, [&](ArchiveInspectorDialog& d) {
+        prompts.chooseSaveFile(qs(locked));
+        prompts.answer("Ok");
+        d.extractSelectedAttachment();
+        ASSERT_FALSE(prompts.asked().isEmpty());
+        EXPECT_EQ(prompts.asked().last().title, "Extract Failed");
+        EXPECT_EQ(prompts.asked().last().informativeText,
+                  "cannot replace '" + qs(locked) + "': the file is read-only");
+
+        prompts.chooseFolder(qs(target));
+        prompts.answer("Ok");
+        d.extractAllAttachments();
+    });
+    EXPECT_EQ(prompts.asked().last().text,
+              "Extracted 1 of 1 embedded original(s) to:\n" + qs(target));
+    EXPECT_EQ(read_file_bytes(locked), "earlier");
+    EXPECT_EQ(read_file_bytes(victim), "victim");
+    EXPECT_FALSE(fs::is_symlink(target / "a.txt"));
+    EXPECT_EQ(read_file_bytes(target / "a.txt"), "A");
 }
 
 // Restores the automatic language however the test ends.

@@ -3,6 +3,7 @@
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -255,6 +256,42 @@ TEST_F(Printing, APrinterThatCannotBeOpenedIsReportedAsAFailure)
     EXPECT_EQ(status(), QStringLiteral("Print failed — nothing was printed."));
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_FALSE(MainWindowTestAccess::busy(window()));
+}
+
+// A print to a file keeps the outputs' rule: a read-only file is refused with the reason
+// and kept, and a link is replaced by the printed file, never written through.
+TEST_F(Printing, PrintingToAFileRefusesAReadOnlyFileAndReplacesALink)
+{
+    addInkPage(QSize(300, 420));
+    const fs::path locked = out / "locked.pdf";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(locked, "earlier"));
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    answerPrintDialog(locked);
+    prompts.answer(QStringLiteral("Ok"));
+    print();
+
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked().first().icon, QMessageBox::Critical);
+    EXPECT_EQ(prompts.asked().first().title, QStringLiteral("Print Error"));
+    EXPECT_EQ(prompts.asked().first().text, QStringLiteral("Could not write the printed file."));
+    EXPECT_EQ(
+        prompts.asked().first().informativeText,
+        QString::fromStdString("cannot replace '" + locked.string() + "': the file is read-only"));
+    EXPECT_EQ(status(), QStringLiteral("Print failed — nothing was printed."));
+    EXPECT_EQ(TessivoTest::read_file_bytes(locked), "earlier");
+
+    const fs::path victim = TessivoTest::make_temp_dir("victim") / "victim.pdf";
+    ASSERT_TRUE(TessivoTest::write_file_bytes(victim, "victim"));
+    const fs::path link = out / "link.pdf";
+    fs::create_symlink(victim, link);
+    answerPrintDialog(link);
+    print();
+
+    EXPECT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(status(), QStringLiteral("Print job submitted."));
+    EXPECT_EQ(TessivoTest::read_file_bytes(victim), "victim");
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(sheetSizes(link, 1).size(), 1u);
 }
 
 TEST_F(Printing, ABatchWhosePagesCannotBeLoadedPrintsNothingAndSaysSo)

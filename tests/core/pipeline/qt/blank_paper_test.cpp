@@ -3,6 +3,7 @@
 // program does, against Sauvola's local threshold (31-pixel window, k 0.2) as the
 // reference.
 #include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/qt/page_cleaning.h"
 #include "core/pipeline/scan_parameter_builder.h"
 #include "tests/support/binarisation_quality.h"
 #include "tests/support/gui_application.h"
@@ -133,6 +134,45 @@ TEST(BlankPaper, TextSheetsKeepTheirInk)
         const std::vector<std::uint8_t> bitonal = binarised(engine, page, DocumentStyle::CrispText);
         EXPECT_FALSE(is_blank_bitonal_page(bitonal, page.width, page.height));
         EXPECT_GE(TessivoTest::fMeasure(bitonal, drawnText(sheet)), c.fMeasure);
+    }
+}
+
+// Show-through on shaded paper (light falling off towards an edge, JPEG blocks): the
+// suppression measured the show-through against the paper of the whole page and turned it
+// to ink where the paper was darker. Suppressed, a sheet keeps its text and gains no ink.
+TEST(BlankPaper, BleedSuppressionReadsShadedSheetsNoWorse)
+{
+    TessivoTest::ensure_gui_application();
+    const char* kinds[] = {"bleed", "bleed-jpeg", "blank-yellowed"};
+    Scanner engine;
+    PageCleanParameters suppress;
+    suppress.bleedThrough = true;
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        DegradedSheet sheet = sheetOfKind(QString::fromLatin1(kind));
+        sheet.heightInches = 4.5;
+        const GrayPage page = scanned(sheet);
+        QImage image(page.pixels.data(), page.width, page.height, page.width,
+                     QImage::Format_Grayscale8);
+        const QImage cleaned = Tessivo::cleanPage(image.copy(), suppress, page.dpi);
+        ASSERT_EQ(cleaned.size(), image.size());
+        GrayPage lightened{{}, page.width, page.height, page.dpi};
+        lightened.pixels.resize(page.pixels.size());
+        for (int y = 0; y < page.height; ++y)
+            std::memcpy(lightened.pixels.data() + std::size_t(y) * page.width,
+                        cleaned.constScanLine(y), std::size_t(page.width));
+        const std::vector<std::uint8_t> plain = binarised(engine, page, DocumentStyle::CrispText);
+        const std::vector<std::uint8_t> suppressed =
+            binarised(engine, lightened, DocumentStyle::CrispText);
+        if (sheet.lines.isEmpty()) {
+            EXPECT_LE(TessivoTest::inkFraction(suppressed, page.width, page.height, 5),
+                      TessivoTest::inkFraction(plain, page.width, page.height, 5));
+            continue;
+        }
+        const std::vector<std::uint8_t> truth = drawnText(sheet);
+        // The suppression lightens the soft rim of strokes: about 0.015 of F-measure.
+        EXPECT_GE(TessivoTest::fMeasure(suppressed, truth),
+                  TessivoTest::fMeasure(plain, truth) - 0.025);
     }
 }
 

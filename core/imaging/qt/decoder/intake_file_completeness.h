@@ -1,5 +1,6 @@
-// Whether an intake file has all of itself yet: the watch folder's last readiness test,
-// for files that a writer fills in more than one session, closing them in between. A file
+// Whether a document file has all of itself: the watch folder's last readiness test, for
+// files that a writer fills in more than one session, closing them in between, and every
+// program's test for a file cut short, which it names instead of taking it as whole. A file
 // cut short often still decodes, only with fewer pages (a TIFF whose last directories are
 // missing) or a grey bottom (a JPEG without its end), so the decoder cannot be asked.
 //
@@ -8,7 +9,8 @@
 // end-of-image marker near the end, a PDF with "%%EOF" near the end, a BMP at least as
 // long as its header says. Any other content counts as complete: the decoder judges it.
 //
-// Used by BatchWorker's pass over the folder; no state, any thread.
+// Used by the watch folder's pass and jobs, the command line's input loop and the desktop's
+// import; no state, any thread.
 #pragma once
 
 #include <QString>

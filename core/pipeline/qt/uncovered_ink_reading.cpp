@@ -1,42 +1,29 @@
-#include "core/recognition/qt/uncovered_ink_reading.h"
+#include "core/pipeline/qt/uncovered_ink_reading.h"
 
-#include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
-#include "core/recognition/qt/ocr_dispatch.h"
 #include "core/recognition/uncovered_ink.h"
 
 #include <QTransform>
 
-#include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace Tessivo {
-namespace {
-
-// The crop's rows side by side, packed: below 128 is ink.
-TessivoCore::BitonalPage packed(const QImage& gray, int dpi)
-{
-    const int width = gray.width();
-    std::vector<std::uint8_t> bytes(std::size_t(width) * std::size_t(gray.height()));
-    for (int y = 0; y < gray.height(); ++y)
-        std::copy_n(gray.constScanLine(y), width, bytes.data() + std::size_t(y) * width);
-    return TessivoCore::pack_bitonal_page(bytes.data(), width, gray.height(), 128, dpi);
-}
-
-}  // namespace
 
 QRect InkRegionReading::toPage(const QRect& box) const
 {
-    const QRect crop =
-        turn == 90
-            ? QRect(box.y(), region.height() - box.x() - box.width(), box.height(), box.width())
-            : QRect(region.width() - box.y() - box.height(), box.x(), box.height(), box.width());
-    return crop.translated(region.topLeft());
+    const int width = region.width() + 2 * frame;
+    const int height = region.height() + 2 * frame;
+    QRect crop = box;
+    if (turn == 90)
+        crop = QRect(box.y(), height - box.x() - box.width(), box.height(), box.width());
+    else if (turn == 270)
+        crop = QRect(width - box.y() - box.height(), box.x(), box.height(), box.width());
+    return crop.translated(region.topLeft() - QPoint(frame, frame));
 }
 
 UncoveredInkReadings readUncoveredInk(const TessivoCore::BitonalPage& page,
-                                      const QList<QRect>& words, const OcrSettings& settings)
+                                      const QList<QRect>& words, const OcrSettings& settings,
+                                      const PageOfFile& place, const BitonalPageEngine& engine)
 {
     UncoveredInkReadings out;
     std::vector<TessivoCore::PixelBox> boxes;
@@ -58,7 +45,8 @@ UncoveredInkReadings readUncoveredInk(const TessivoCore::BitonalPage& page,
             reading.turn = turn;
             const QImage turned =
                 crop.transformed(QTransform().rotate(turn), Qt::FastTransformation);
-            reading.result = recognizeBitonalPage(packed(turned, page.dpi), settings, {});
+            reading.result = recognisePageOfFile(bitonalPageOfImage(turned, page.dpi), settings, {},
+                                                 place, engine);
             out.readings.push_back(std::move(reading));
         }
     }
