@@ -16,27 +16,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace Tessivo {
-namespace {
 
-// Asks for the room its groups need, where a plain scroll area asks for a fixed share of
-// the font's size: the dialog opens whole wherever the screen allows.
-class GroupsScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        return widget() ? widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0)
-                        : QScrollArea::sizeHint();
-    }
-};
+namespace {
 
 QString documentsOrHome()
 {
@@ -74,24 +61,12 @@ ExportDialog::ExportDialog(int totalPages, int selectedPages, const QString& bas
     outer->setContentsMargins(16, 14, 16, 14);
     outer->setSpacing(9);
 
-    // The groups scroll, the buttons stay: in some languages a split's prefix row takes the
-    // dialog past a 720-pixel screen.
-    auto* groups = new QWidget;
-    auto* groupsLayout = new QVBoxLayout(groups);
-    groupsLayout->setContentsMargins(0, 0, 0, 0);
-    groupsLayout->setSpacing(9);
-    groupsLayout->addWidget(buildFormatGroup(initialFormat, searchableOcr, embedOriginals));
-    groupsLayout->addWidget(buildMetadataGroup());
-    groupsLayout->addWidget(buildPagesGroup());
+    outer->addWidget(buildFormatGroup(initialFormat, searchableOcr, embedOriginals));
+    outer->addWidget(buildMetadataGroup());
+    outer->addWidget(buildPagesGroup());
     QPushButton* browseButton = nullptr;
     QPushButton* desktopButton = nullptr;
-    groupsLayout->addWidget(buildDestinationGroup(browseButton, desktopButton));
-    groupsLayout->addStretch(1);
-    auto* scroll = new GroupsScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(groups);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(buildDestinationGroup(browseButton, desktopButton));
     QPushButton* cancelButton = nullptr;
     QPushButton* exportButton = nullptr;
     outer->addLayout(buildButtons(cancelButton, exportButton));
@@ -145,11 +120,10 @@ void ExportDialog::onFormatChanged(int index)
     const bool pdfOptions = index == 0 || (index == 2 && pageFormatCombo->currentIndex() == 2);
     pdfOptionsPanel->setVisible(pdfOptions);
     metadataGroup->setVisible(pdfOptions);
-    // Not splitCheck->isVisible(): that stays false until the dialog itself is shown, which
-    // would hide the prefix row of a dialog that opens on a split.
-    const bool splitOffered = index < 2 && documentCount > 1 && allPagesRadio->isChecked();
-    splitCheck->setVisible(splitOffered);
-    splitPrefixRow->setVisible(splitOffered && splitCheck->isChecked());
+    splitCheck->setVisible(index < 2 && documentCount > 1 && allPagesRadio->isChecked());
+    // Visible to the dialog, not on the screen: before the dialog is first shown no child
+    // is, and the row of a dialog that opens on a split would stay hidden.
+    splitPrefixRow->setVisible(splitCheck->isVisibleTo(this) && splitCheck->isChecked());
 
     switch (index) {
         case 0:
