@@ -82,15 +82,17 @@ void prepareApplication(QApplication& app)
         translator = new QtStandardTranslator(&app);
         QCoreApplication::installTranslator(translator);
     }
-    static QPointer<AutoTranslateEventFilter> eventFilter;
-    if (!eventFilter) {
-        eventFilter = new AutoTranslateEventFilter(&app);
-        app.installEventFilter(eventFilter);
-    }
+    // The filter installed last sees an event first: a dialog is fitted to the screen after
+    // it was translated, with the sizes of the texts it shows.
     static QPointer<DialogScreenFit> dialogFit;
     if (!dialogFit) {
         dialogFit = new DialogScreenFit(&app);
         app.installEventFilter(dialogFit);
+    }
+    static QPointer<AutoTranslateEventFilter> eventFilter;
+    if (!eventFilter) {
+        eventFilter = new AutoTranslateEventFilter(&app);
+        app.installEventFilter(eventFilter);
     }
 
     QApplication::setStyle(QStringLiteral("Fusion"));

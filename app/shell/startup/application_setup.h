@@ -19,12 +19,11 @@ namespace Tessivo {
 //  2. Identity: application "Tessivo Razizizode", organisation "Orvane Labs" (domain
 //     "orvanelabs.com"), version "7.9.0", window icon ":/icons/app_icon.png".
 //  3. Loads the configured interface language (ui_language.h).
-//  4. Creates and installs one QtStandardTranslator and one AutoTranslateEventFilter,
-//     children of `app`, unless they exist already: calling this twice installs nothing
-//     more.
-//  5. Installs one DialogScreenFit (dialog_screen_fit.h), a child of `app`, unless it
-//     exists already.
-//  6. Style "Fusion" and the program's palette.
+//  4. Creates and installs one QtStandardTranslator, one DialogScreenFit
+//     (dialog_screen_fit.h) and one AutoTranslateEventFilter, children of `app`, unless they
+//     exist already: calling this twice installs nothing more. The translation filter is
+//     installed last, so that it sees a dialog's show before the fit does.
+//  5. Style "Fusion" and the program's palette.
 void prepareApplication(QApplication& app);
 
 }  // namespace Tessivo

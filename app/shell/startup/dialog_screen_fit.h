@@ -5,8 +5,11 @@
 // sizes itself (the print preview) opens with its bottom off-screen, and dialogs with
 // wrapped labels open squeezed until the window manager crushes their fields.
 //
-// Installed on the application by prepareApplication (application_setup.h); acts on each
-// dialog as it is shown. GUI thread only.
+// Where the screen is too low for the lines of a dialog's wrapped labels, the dialog opens
+// wider, so that they need fewer lines.
+//
+// Installed on the application by prepareApplication (application_setup.h), so that it sees
+// each dialog as it is shown, after the dialog was translated. GUI thread only.
 #pragma once
 
 #include <QObject>
@@ -24,6 +27,7 @@ public:
 
 // Fits the size and place of `dialog` into `available` (a screen's available geometry,
 // pixels) as described above; a dialog whose contents need more than that keeps the room.
+// A dialog that Qt placed keeps its centre where it can.
 void fitDialogToScreen(QDialog& dialog, const QRect& available);
 
 }  // namespace Tessivo

@@ -64,7 +64,8 @@ QStatusBar { background-color: %3; color: %9; border-top: 1px solid %5; }
 // %1 deepBackground, %2 textPrimary, %3 frameBorder, %4 panelBackground, %5 accent,
 // %6 textSecondary, %7 controlBackground, %8 controlBorder, %9 selectionBackground,
 // %10 selectionText, %11 primaryButton, %12 hoverBackground, %13 textMuted,
-// %14 primaryButtonHover.
+// %14 primaryButtonHover. A spin box's buttons span its border box: inside the inputs'
+// padding Qt has room only for bevels, without arrows.
 constexpr char kDialogTemplate[] = R"(
 QDialog { background-color: %1; color: %2; }
 QGroupBox { border: 1px solid %3; background-color: %4; border-radius: 8px; margin-top: 10px; padding: 12px 10px 10px 10px; color: %5; font-weight: 700; }
@@ -75,6 +76,9 @@ QRadioButton, QCheckBox { color: %2; spacing: 8px; font-weight: 500; }
 QCheckBox::indicator:unchecked { width: 12px; height: 12px; background-color: %7; border: 1px solid %13; border-radius: 3px; }
 QComboBox, QLineEdit, QSpinBox, QPlainTextEdit, QTextEdit { background-color: %7; color: %2; border: 1px solid %8; padding: 6px 10px; border-radius: 6px; }
 QComboBox:focus, QLineEdit:focus, QSpinBox:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: %5; }
+QSpinBox::up-button, QSpinBox::down-button { subcontrol-origin: border; width: 18px; }
+QSpinBox::up-button { subcontrol-position: top right; margin: 2px 2px 0px 0px; }
+QSpinBox::down-button { subcontrol-position: bottom right; margin: 0px 2px 2px 0px; }
 QComboBox QAbstractItemView { background-color: %4; color: %2; border: 1px solid %8; selection-background-color: %9; selection-color: %10; }
 QListWidget, QTableWidget { background-color: %7; color: %2; border: 1px solid %8; border-radius: 6px; }
 QHeaderView::section { background-color: %4; color: %6; border: 1px solid %3; padding: 4px 6px; font-weight: 600; }

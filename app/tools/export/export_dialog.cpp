@@ -121,7 +121,9 @@ void ExportDialog::onFormatChanged(int index)
     pdfOptionsPanel->setVisible(pdfOptions);
     metadataGroup->setVisible(pdfOptions);
     splitCheck->setVisible(index < 2 && documentCount > 1 && allPagesRadio->isChecked());
-    splitPrefixRow->setVisible(splitCheck->isVisible() && splitCheck->isChecked());
+    // Visible to the dialog, not on the screen: before the dialog is first shown no child
+    // is, and the row of a dialog that opens on a split would stay hidden.
+    splitPrefixRow->setVisible(splitCheck->isVisibleTo(this) && splitCheck->isChecked());
 
     switch (index) {
         case 0:

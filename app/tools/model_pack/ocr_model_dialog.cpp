@@ -6,6 +6,7 @@
 #include "app/shell/theme/theme_style_sheets.h"
 #include "app/tools/downloads/download_table.h"
 #include "app/tools/model_pack/model_pack_manifest.h"
+#include "app/tools/model_pack/runtime_failure_text.h"
 #include "app/tools/model_pack/trocr_tokenizer.h"
 #include "core/recognition/icr_model_inventory.h"
 #include "platform/onnx_runtime/onnx_runtime_binding.h"
@@ -179,6 +180,8 @@ void OcrModelDialog::refreshStatus()
         if (!runtimeReady)
             runtimeError = QString::fromStdString(TessivoCore::onnx_runtime_last_failure());
     }
+    // The core writes it in English; the label's own words are translated as it is shown.
+    runtimeError = runtimeFailureInLanguage(runtimeError);
     const TessivoCore::IcrModelInventory inventory = inventoryFor(modelDir);
     runtimeLabel->setText(runtimeReady
                               ? QStringLiteral("ONNX Runtime (DirectML + CPU): READY")

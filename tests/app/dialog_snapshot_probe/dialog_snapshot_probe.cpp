@@ -85,7 +85,7 @@ public:
 
 private:
     // As the dialog test of every language does (dialog_fit_test.cpp): the dialog made in
-    // English is translated in place and sized as it would open in each language.
+    // English opens in each language, translated and fitted as the program shows it.
     void grab(QDialog& dialog)
     {
         const QString name = QStringLiteral("%1_%2")

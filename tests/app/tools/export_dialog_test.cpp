@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -108,16 +109,49 @@ TEST_F(ExportDialogTest, SplitOutputGoesToAFolderUntilSelectedPagesAreChosen)
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(),
               "Destination folder for 3 split PDF documents:");
     EXPECT_EQ(Access::destination(*dialog)->text(), QDir::toNativeSeparators(remembered));
+    EXPECT_TRUE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_TRUE(dialog->options().splitDocuments);
 
     Access::selected(*dialog)->setChecked(true);
     EXPECT_FALSE(Access::split(*dialog)->isVisible());
+    EXPECT_FALSE(Access::splitPrefix(*dialog)->isVisible());
     EXPECT_EQ(Access::destinationLabel(*dialog)->text(), "Output PDF file:");
     EXPECT_EQ(Access::destination(*dialog)->text(), inRemembered("Report_Cleaned.pdf"));
     const Tessivo::UnifiedExportOptions options = dialog->options();
     EXPECT_TRUE(options.selectedOnly);
     EXPECT_FALSE(options.splitDocuments);
     EXPECT_EQ(options.pageFilePrefix, "Report_Cleaned");
+}
+
+// Where the export opens on a split, the row of the split file prefix is there to be typed
+// in from the start, not only after a choice was changed.
+TEST_F(ExportDialogTest, SplitPrefixRowShowsWhenTheDialogOpensOnASplit)
+{
+    struct Row {
+        const char* name;
+        int documents;
+        int format;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"split PDF", 3, 0, true},
+        {"split TIFF", 2, 1, true},
+        {"page files of a split batch", 3, 2, false},
+        {"transcript of a split batch", 3, 3, false},
+        {"one document", 1, 0, false},
+    };
+    for (const Row& r : rows) {
+        const auto dialog = open(6, 1, r.documents, r.format);
+        EXPECT_EQ(Access::splitPrefix(*dialog)->isVisibleTo(dialog.get()), r.shown) << r.name;
+        dialog->show();
+        QCoreApplication::processEvents();
+        QLineEdit* prefix = Access::splitPrefix(*dialog);
+        EXPECT_EQ(prefix->isVisible(), r.shown) << r.name;
+        EXPECT_EQ(!prefix->visibleRegion().isEmpty(), r.shown) << r.name;
+        if (r.shown) {
+            EXPECT_GE(prefix->height(), prefix->minimumSizeHint().height()) << r.name;
+        }
+    }
 }
 
 // The proposed split prefix and title name the batch after its first page: left as they

@@ -122,8 +122,10 @@ TEST_F(DialogFit, EveryDialogFitsA1280By720ScreenInEveryLanguage)
     addPages(4);
     TessivoTest::Access::showCurrentRow(*window, 0);
     FitInspector inspector;
+    // Two documents, so that Export Studio opens with its split rows.
     TessivoTest::runEveryWindowSlot(*window, [this] {
-        if (pages().size() < 2) addPages(2 - static_cast<int>(pages().size()));
+        if (pages().size() < 4) addPages(4 - static_cast<int>(pages().size()));
+        pages()[2].splitBefore = true;
     });
     EXPECT_GT(inspector.shown, 8 * 7);
     EXPECT_TRUE(inspector.faults.isEmpty())

@@ -12,9 +12,15 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -132,6 +138,42 @@ TEST_P(ThemeStyleSheets, DialogSheetColoursBackgroundGroupsInputsAndPrimaryButto
     EXPECT_EQ(colourAt(image, &dialog, primary, {5, primary->height() / 2}), p.primaryButton);
     EXPECT_TRUE(StyleSheetWarnings::messages().isEmpty())
         << StyleSheetWarnings::messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The input padding of the dialog sheet once left a spin box's buttons so little room that
+// Qt drew them without arrows.
+TEST_P(ThemeStyleSheets, DialogSpinBoxButtonsShowTheirArrows)
+{
+    QDialog dialog;
+    dialog.setStyleSheet(Tessivo::dialogStyleSheet(GetParam()));
+    auto* spin = new QSpinBox;
+    spin->setRange(1, 999);
+    spin->setValue(5);
+    (new QVBoxLayout(&dialog))->addWidget(spin);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage image = spin->grab().toImage();
+    const QColor field = image.pixelColor(3, image.height() / 2);
+
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.subControls = QStyle::SC_All;
+    option.frame = true;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    for (const auto& [button, name] :
+         {std::pair{QStyle::SC_SpinBoxUp, "up"}, std::pair{QStyle::SC_SpinBoxDown, "down"}}) {
+        // An arrow is ink inside the button, off its bevelled edges.
+        const QRect inside = spin->style()
+                                 ->subControlRect(QStyle::CC_SpinBox, &option, button, spin)
+                                 .adjusted(3, 3, -3, -3);
+        int ink = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(qGray(c.rgb()) - qGray(field.rgb())) > 60) ++ink;
+            }
+        EXPECT_GE(ink, 4) << name << " button " << inside.width() << "x" << inside.height();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTheme, ThemeStyleSheets, TessivoTest::eachTheme(),

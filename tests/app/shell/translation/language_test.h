@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QLayout>
 #include <QList>
 #include <QMetaMethod>
 #include <QSize>
@@ -47,19 +46,20 @@ inline QList<std::pair<Tessivo::UiLanguage, QString>> everyLanguage()
     return languages;
 }
 
-// Shows `dialog`, made in English, as it would open in `language`: its texts translated in
-// place, then at `programSize` when the program sized it, else at its own size; with the
-// events of showing it processed.
+// Shows `dialog`, made in English, as it opens in `language`: its texts are English again
+// and its size is `programSize` when the program sized it, else none of its own, as when it
+// was made; then it is shown, to be translated and fitted to the screen by the
+// application's filters, with the events of showing it processed.
 inline void showDialogInLanguage(QDialog& dialog, Tessivo::UiLanguage language, bool sizedByProgram,
                                  const QSize& programSize)
 {
-    Tessivo::setConfiguredLanguage(language);
+    Tessivo::setConfiguredLanguage(Tessivo::UiLanguage::English);
     Tessivo::retranslateWidgetTree(&dialog);
-    if (dialog.layout()) dialog.layout()->activate();  // the new texts' sizes
     if (sizedByProgram)
         dialog.resize(programSize);
     else
-        dialog.adjustSize();
+        dialog.setAttribute(Qt::WA_Resized, false);
+    Tessivo::setConfiguredLanguage(language);
     dialog.show();
     QCoreApplication::processEvents();
 }
