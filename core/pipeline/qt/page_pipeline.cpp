@@ -57,7 +57,7 @@ PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelin
     }
     result.width = scan.width;
     result.height = scan.height;
-    result.threshold = (options.threshold ? options.threshold(scan) : scan.tMedium) & 0xFF;
+    result.threshold = cutLevel(options, scan);
     if (options.keepToneMap) {
         result.bitonal =
             TessivoCore::Pipeline::bitonal_page(scan, result.threshold, options.despeckle);
@@ -78,6 +78,11 @@ PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelin
 }
 
 }  // namespace
+
+int cutLevel(const PagePipelineOptions& options, const TessivoCore::Pipeline::ScanOutput& scan)
+{
+    return (options.threshold ? options.threshold(scan) : scan.tMedium) & 0xFF;
+}
 
 PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
                              const PagePipelineOptions& options,

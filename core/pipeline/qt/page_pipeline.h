@@ -94,6 +94,10 @@ struct PageResult {
     OcrPageResult ocr;
 };
 
+// The level (0..255) `scan` is cut at into the 1-bit page: options.threshold, else the
+// tone map's medium level.
+int cutLevel(const PagePipelineOptions& options, const TessivoCore::Pipeline::ScanOutput& scan);
+
 // The steps up to the blank test. A null decoded image fails as Undecoded, a page the engine
 // refuses as Unprepared (with the engine's reason), and so does a step that throws (memory
 // exhaustion included: the exception's text is the reason); the decoded images are released

@@ -13,15 +13,15 @@ namespace Tessivo {
 GrayBinariser redactionCopyBinariser(const PagePipelineOptions& options,
                                      TessivoCore::Pipeline::Scanner& engine, int dpi)
 {
-    return [scan = options.scan, threshold = options.threshold, &engine, dpi](
-               const QImage& gray, TessivoCore::BitonalPage& page, std::string& failure) {
+    return [options, &engine, dpi](const QImage& gray, TessivoCore::BitonalPage& page,
+                                   std::string& failure) {
         TessivoCore::Pipeline::ScanOutput tones;
-        if (!TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi, scan, tones,
-                                                  failure))
+        if (!TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi, options.scan,
+                                                  tones, failure))
             return false;
         const int width = tones.width;
         const int height = tones.height;
-        const int cut = (threshold ? threshold(tones) : tones.tMedium) & 0xFF;
+        const int cut = cutLevel(options, tones);
         // The tone map is freed as it is cut: only the packed page stays.
         const std::vector<std::uint8_t> bitonal =
             TessivoCore::Pipeline::bitonal_page(std::move(tones), cut, 0);
