@@ -4,7 +4,8 @@
 // turned): tessivo-cli reads the scans as PNG files, ocrmypdf a PDF of the same pages
 // (img2pdf, lossless).
 //   OcrJob:     tessivo-cli --format pdfa --ocr --deskew  against
-//               ocrmypdf --output-type pdfa-2 --deskew -j <cores>, 40 pages each;
+//               ocrmypdf --output-type pdfa-2 --deskew -j <cores> (no Tesseract time
+//               limit), 40 pages each;
 //   NoOcrJob:   tessivo-cli --format pdfa --deskew on 10, 40 and 120 pages (memory against
 //               page count).
 // Counters: pages per second, peak resident memory of the whole process tree and of the
@@ -186,14 +187,28 @@ void OcrJob_TessivoCli(benchmark::State& state)
            40, set, true);
 }
 
+// The peer at the same core count. Its Tesseract gives up on a page after 180 s by default
+// and the page then keeps no text; on a loaded machine that happens to whole runs of pages,
+// so the error rate measured load rather than reading. The limit is lifted.
+std::vector<std::string> ocrmypdfJob(const std::string& input, const std::string& output)
+{
+    return {"ocrmypdf",
+            "--output-type",
+            "pdfa-2",
+            "--deskew",
+            "--tesseract-timeout",
+            "3600",
+            "-j",
+            std::to_string(std::thread::hardware_concurrency()),
+            input,
+            output};
+}
+
 void OcrJob_Ocrmypdf(benchmark::State& state)
 {
     const BenchScans& set = scans(40);
     const std::string output = work(QStringLiteral("ocrmypdf.pdf"));
-    runJob(state,
-           {"ocrmypdf", "--output-type", "pdfa-2", "--deskew", "-j",
-            std::to_string(std::thread::hardware_concurrency()), set.pdf, output},
-           output, 40, set, true);
+    runJob(state, ocrmypdfJob(set.pdf, output), output, 40, set, true);
 }
 
 void NoOcrJob_TessivoCli(benchmark::State& state)
@@ -316,10 +331,7 @@ void Degraded_Ocrmypdf(benchmark::State& state)
     const TessivoBench::DegradedFiles& files =
         TessivoBench::degradedFiles(workFolder().path(), pages);
     const std::string output = work(QStringLiteral("degraded-ocrmypdf-%1.pdf").arg(pages));
-    runDegradedJob(state,
-                   {"ocrmypdf", "--output-type", "pdfa-2", "--deskew", "-j",
-                    std::to_string(std::thread::hardware_concurrency()), files.pdf, output},
-                   output, files, false);
+    runDegradedJob(state, ocrmypdfJob(files.pdf, output), output, files, false);
 }
 
 enum class NoOcrInput { files, pdf, tiff };
