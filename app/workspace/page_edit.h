@@ -1,9 +1,11 @@
-// The records of a page command's run over several pages (MainWindow::runPageEdits): what
-// one page turns into and how the run walks its pages. Used by the geometry and cleanup
+// The records of a page command's run over its pages (MainWindow::startPageEditTask, every
+// shape on the window's task: busy for its length, pages written out as it goes): what one
+// page turns into and how the run walks its pages. Used by the geometry and cleanup
 // commands and the page cleanup panel.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
+#include "core/pipeline/qt/page_geometry_trail.h"
 
 #include <QImage>
 #include <QList>
@@ -35,6 +37,8 @@ struct PageEditResult {
     int despeckleIndex = 0;
     // 0..255: the page takes this threshold before keeping it (PageEditRun::keepThreshold).
     int threshold = -1;
+    // `image` is the page's pristine scan: the page is that scan, unturned, again.
+    bool pristine = false;
 };
 
 // `page` takes what `result` changes besides its image: redactions, scan turns, and the
@@ -42,7 +46,8 @@ struct PageEditResult {
 inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
 {
     page.redactionRects = result.redactions;
-    page.scanTurns = scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
+    page.scanTurns =
+        result.pristine ? 0 : scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
     if (result.restyle) {
         page.styleIndex = result.styleIndex;
         page.strokeIndex = result.strokeIndex;
@@ -51,13 +56,21 @@ inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
     if (result.threshold >= 0) page.currentThreshold = result.threshold;
 }
 
+// `result` takes what the page road's clean step did to its page's geometry: the turn,
+// whether the page was cropped or straightened, and a refit when its size changed.
+inline void takeTrail(PageEditResult& result, const PageGeometryTrail& trail)
+{
+    result.turnDegrees = trail.turn;
+    result.reshaped = !trail.onlyTurned();
+    result.refit = !trail.crop.isNull() || trail.turn == 90 || trail.turn == 270;
+}
+
 enum class PageEditShape {
     // The pages of a selection, each thumbnail and the inspector refreshed as it changes.
     Selection,
     // The same, with thumbnails and captions refreshed once at the end (quarter turns).
     SelectionBatched,
-    // A long run, as the window's task (MainWindow::startPageEditTask): busy for its length,
-    // progress in the status bar for more than one page, pages written out as it goes.
+    // A long run: progress in the status bar for more than one page.
     LongRun,
 };
 
@@ -70,6 +83,8 @@ struct PageEditRun {
     std::function<PageEditResult(const BatchPage& page)> edit;
     // A long run's end on the GUI thread, with the number of pages changed.
     std::function<void(int changed)> done = {};
+    // Each changed page takes an undo step; false when the command took them beforehand.
+    bool undo = true;
 };
 
 }  // namespace Tessivo
