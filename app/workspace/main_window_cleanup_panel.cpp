@@ -23,11 +23,8 @@ namespace {
 PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choices)
 {
     using TessivoCore::Pipeline::BorderCleanup;
-    PageEditResult result{page.original, page.redactionRects};
-    result.restyle = true;
-    result.styleIndex = choices.styleIndex;
-    result.strokeIndex = choices.strokeIndex;
-    result.despeckleIndex = choices.despeckleIndex;
+    PageEditResult result =
+        restyledPage(page, choices.styleIndex, choices.strokeIndex, choices.despeckleIndex);
     TessivoCore::Pipeline::PageCleanParameters clean;
     clean.borders = choices.cropBorders    ? BorderCleanup::Crop
                     : choices.cleanBorders ? BorderCleanup::Whiten

@@ -81,13 +81,11 @@ void MainWindow::onResetPageToOriginal()
     // The pristine file is read on the task's thread; a page without one is skipped.
     run.edit = [store = &batch->swapStore(), style = styleIndex, stroke = strokeIndex,
                 despeckle = despeckleIndex](const BatchPage& page) {
-        PageEditResult result{readRawGray(store->pristinePath(page.swapId)), {}};
+        PageEditResult result = restyledPage(page, style, stroke, despeckle);
+        result.image = readRawGray(store->pristinePath(page.swapId));
+        result.redactions.clear();
         result.refit = true;
         result.pristine = true;
-        result.restyle = true;
-        result.styleIndex = style;
-        result.strokeIndex = stroke;
-        result.despeckleIndex = despeckle;
         return result;
     };
     run.done = [this](int reset) {

@@ -41,7 +41,8 @@ void MainWindow::onThresholdSliderChanged(int value)
         return;
     }
     // The canvas follows at once; the other pages are cut on the window's task.
-    if (!thresholdDragUndoTaken && batch->pages()[current].currentThreshold != value)
+    if (!thresholdDragUndoTaken && rows.contains(current) &&
+        batch->pages()[current].currentThreshold != value)
         batch->pushUndoSnapshot(current);
     rebinarizePage(current, value, true, false);
     QList<int> others;
@@ -74,11 +75,8 @@ void MainWindow::changeSelectedPages(int BatchPage::*setting, int value, bool ke
     run.keepThreshold = keepThreshold;
     run.edit = [setting, value](const BatchPage& page) {
         if (page.*setting == value) return PageEditResult{};
-        PageEditResult result{page.original, page.redactionRects};
-        result.restyle = true;
-        result.styleIndex = page.styleIndex;
-        result.strokeIndex = page.strokeIndex;
-        result.despeckleIndex = page.despeckleIndex;
+        PageEditResult result =
+            restyledPage(page, page.styleIndex, page.strokeIndex, page.despeckleIndex);
         int BatchPage::*const settings[] = {&BatchPage::styleIndex, &BatchPage::strokeIndex,
                                             &BatchPage::despeckleIndex};
         int* const targets[] = {&result.styleIndex, &result.strokeIndex, &result.despeckleIndex};
@@ -125,11 +123,7 @@ void MainWindow::onApplyToAllPages()
     run.shape = PageEditShape::LongRun;
     run.edit = [style = styleIndex, stroke = strokeIndex, despeckle = despeckleIndex,
                 threshold](const BatchPage& page) {
-        PageEditResult result{page.original, page.redactionRects};
-        result.restyle = true;
-        result.styleIndex = style;
-        result.strokeIndex = stroke;
-        result.despeckleIndex = despeckle;
+        PageEditResult result = restyledPage(page, style, stroke, despeckle);
         result.threshold = threshold;
         return result;
     };

@@ -41,6 +41,19 @@ struct PageEditResult {
     bool pristine = false;
 };
 
+// `page`'s original and redactions, to be given `styleIndex`, `strokeIndex` and
+// `despeckleIndex` with them.
+inline PageEditResult restyledPage(const BatchPage& page, int styleIndex, int strokeIndex,
+                                   int despeckleIndex)
+{
+    PageEditResult result{page.original, page.redactionRects};
+    result.restyle = true;
+    result.styleIndex = styleIndex;
+    result.strokeIndex = strokeIndex;
+    result.despeckleIndex = despeckleIndex;
+    return result;
+}
+
 // `page` takes what `result` changes besides its image: redactions, scan turns, and the
 // style and threshold when it restyles.
 inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
