@@ -24,7 +24,7 @@ struct PageEditResult {
     // When set, `image` differs from the page only by fixed black and white marks (a stamp)
     // that this draws on a packed plane of width x height bytes: the page's enhancement map
     // and 1-bit page take the same marks (markedPagePlanes) instead of being computed again,
-    // so that nothing outside them changes. A long run calls it on the task's thread.
+    // so that nothing outside them changes. The run calls it on the task's thread.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
     // How the edit moved the page against its scan (BatchPage::scanTurns): a clockwise turn
     // of 0, 90, 180 or 270 degrees, and whether it straightened or cropped the page.
@@ -91,10 +91,10 @@ struct PageEditRun {
     PageEditShape shape = PageEditShape::Selection;
     // Re-binarise at the page's threshold; false: at the new automatic medium level.
     bool keepThreshold = true;
-    // Reads only `page` (a copy without its packed planes in a long run, which calls it on
-    // the task's thread, one page after the other).
+    // Reads only `page` (a copy without its packed planes, on the task's thread, one page
+    // after the other).
     std::function<PageEditResult(const BatchPage& page)> edit;
-    // A long run's end on the GUI thread, with the number of pages changed.
+    // The run's end on the GUI thread, with the number of pages changed.
     std::function<void(int changed)> done = {};
     // Each changed page takes an undo step; false when the command took them beforehand.
     bool undo = true;

@@ -3,6 +3,7 @@
 // cleanups, style, stroke, despeckle and threshold, and a page the engine fails on is named
 // with the pipeline's reason.
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/page_planes.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "core/imaging/binarisation/scanner.h"
@@ -10,12 +11,14 @@
 #include "core/pipeline/qt/page_pipeline.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/app/workspace/road_sheets.h"
+#include "tests/support/desktop/page_inspector_test_access.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 
 #include <cstdlib>
 #include <functional>
@@ -173,6 +176,59 @@ TEST_F(EditRoad, AnEditTheEngineFailsOnKeepsThePageAndNamesThePipelinesReason)
     EXPECT_EQ(status(), QStringLiteral("sheet.png could not be prepared: %1.")
                             .arg(QString::fromStdString(expected.reason)));
     EXPECT_EQ(page(0).bitonal, taken.bitonal);
+}
+
+// Every edit of the selected pages computes them on the window's task, the GUI thread free
+// meanwhile: the slot returns with the task running and the pages not yet changed.
+TEST_F(EditRoad, SelectionEditsRunOnTheWindowsTask)
+{
+    struct Slot {
+        const char* name;
+        int value;  // -1: a slot without argument
+    };
+    const Slot commands[] = {
+        {"onStyleChanged", 2},
+        {"onStrokeChanged", 2},
+        {"onDespeckleChanged", 3},
+        {"onThresholdSliderChanged", 200},
+        {"onRotateRight", -1},
+        {"onAutoDeskewCurrent", -1},
+        {"onAutoCropBordersCurrent", -1},
+        {"onCleanBordersCurrent", -1},
+        {"onRemovePunchHolesCurrent", -1},
+        {"onSuppressBleedThroughCurrent", -1},
+        {"onResetPageToOriginal", -1},
+    };
+    const QImage sheet = pageWithMark({200, 150}, {40, 40}, 20);
+    for (const Slot& slot : commands) {
+        SCOPED_TRACE(slot.name);
+        window = std::make_unique<Tessivo::MainWindow>();
+        addPage(sheet);
+        addPage(sheet);
+        select({0, 1});
+        const std::vector<std::uint8_t> before = page(1).bitonal;
+        ASSERT_TRUE(slot.value < 0 ? QMetaObject::invokeMethod(window.get(), slot.name)
+                                   : QMetaObject::invokeMethod(window.get(), slot.name,
+                                                               Q_ARG(int, slot.value)));
+        EXPECT_TRUE(Access::longTaskRunning(*window));
+        EXPECT_EQ(page(1).bitonal, before);
+        Access::finishLongTask(*window);
+        EXPECT_FALSE(Access::busy(*window));
+    }
+
+    // The release of a threshold drag cuts the other selected pages on the task too.
+    window = std::make_unique<Tessivo::MainWindow>();
+    addPage(sheet);
+    addPage(sheet);
+    select({0, 1});
+    QSlider* slider = Tessivo::PageInspectorTestAccess::thresholdSlider(
+        *windowPart<Tessivo::PageInspector>(*window));
+    slider->setSliderDown(true);
+    slider->setValue(60);
+    slider->setSliderDown(false);
+    EXPECT_TRUE(Access::longTaskRunning(*window));
+    Access::finishLongTask(*window);
+    EXPECT_EQ(page(1).currentThreshold, 60);
 }
 
 }  // namespace
