@@ -226,15 +226,14 @@ private:
     void reenhancePage(int index, bool keepThreshold);
 
     // ---- Page edits --------------------------------------------------------------------------
-    int runPageEdits(const QList<int>& rows, const PageEditRun& run);
     bool startPageEditTask(const QList<int>& rows, const PageEditRun& run);
     void applyPageEdit(int row, PageEditResult result, PagePlanes* planes, const PageEditRun& run);
     QList<int> allPageRows() const;
     bool wholeBatchScope() const;
     void turnTargetPages(int degrees, const QString& report);
     void cropBordersOf(const QList<int>& rows);
-    void changeSelectedPages(int BatchPage::*setting, int value,
-                             const std::function<void(int row)>& reprocess);
+    void changeSelectedPages(int BatchPage::*setting, int value, bool keepThreshold);
+    void rethresholdPages(const QList<int>& rows, int value, bool undo);
     void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
     void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,

@@ -5,6 +5,8 @@
 
 #include "app/shell/inspector/page_inspector.h"
 
+#include <utility>
+
 namespace Tessivo {
 
 // Gives each selected page its own automatic level (0 light, 1 medium, 2 dark). Nothing
@@ -36,17 +38,12 @@ void MainWindow::beginThresholdDrag()
 
 void MainWindow::finishThresholdDrag()
 {
-    thresholdDragUndoTaken = false;
+    const bool undoTaken = std::exchange(thresholdDragUndoTaken, false);
     if (busy || !inspector) return;
-    const int value = inspector->threshold();
-    const QList<int> rows = selectedPageRows();
-    // The current page was re-binarised live during the drag.
-    if (rows.size() < 2) return;
-    for (const int row : rows) {
-        if (row == batch->currentIndex() || row < 0 || row >= batch->pages().size()) continue;
-        if (batch->pages()[row].currentThreshold != value) rebinarizePage(row, value, false, false);
-    }
-    batch->evictResident(batch->currentIndex());
+    // The current page was re-binarised live during the drag, which took the undo steps.
+    QList<int> others = selectedPageRows();
+    others.removeAll(batch->currentIndex());
+    rethresholdPages(others, inspector->threshold(), !undoTaken);
 }
 
 }  // namespace Tessivo

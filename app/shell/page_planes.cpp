@@ -3,7 +3,7 @@
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/new_page_threshold.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
-#include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/scan_parameter_builder.h"
 
 #include <string>
@@ -20,17 +20,33 @@ TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex)
         TessivoCore::Pipeline::stroke_weight_from_index(strokeIndex));
 }
 
+namespace {
+
+// The page road's options for re-binarising a page of `styleIndex` and `strokeIndex` at `dpi`,
+// cut at `threshold` (empty: the tone map's medium level) and despeckled at `despeckle`.
+PagePipelineOptions reprocessOptions(int dpi, int styleIndex, int strokeIndex, int despeckle,
+                                     std::function<int(const ScanOutput&)> threshold)
+{
+    PagePipelineOptions options;
+    options.scan = pageScanParameters(styleIndex, strokeIndex);
+    options.defaultDpi = dpi;
+    options.threshold = std::move(threshold);
+    options.despeckle = despeckle;
+    options.keepGray = true;
+    options.keepToneMap = true;
+    return options;
+}
+
+}  // namespace
+
 ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine, const QImage& gray, int dpi,
                        int styleIndex, int strokeIndex, std::string* failure)
 {
-    ScanOutput out;
-    std::string reason;
-    if (!TessivoCore::Pipeline::binarise_page(engine, grayViewOf(gray), dpi,
-                                              pageScanParameters(styleIndex, strokeIndex), out,
-                                              reason) &&
-        failure)
-        *failure = std::move(reason);
-    return out;
+    PageResult result =
+        preparePageFrom(PageStep::Binarise, gray, dpi, {},
+                        reprocessOptions(dpi, styleIndex, strokeIndex, 0, {}), engine);
+    if (result.fate == PageFate::Failed && failure) *failure = std::move(result.reason);
+    return std::move(result.toneMap);
 }
 
 QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
@@ -88,22 +104,28 @@ PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImag
 {
     PagePlanes planes;
     if (newOriginal.isNull()) return planes;
-    planes.gray = newOriginal.format() == QImage::Format_Grayscale8
-                      ? newOriginal.copy()
-                      : newOriginal.convertToFormat(QImage::Format_Grayscale8);
-    ScanOutput out = enhanceGray(engine, planes.gray, page.dpi, page.styleIndex, page.strokeIndex,
-                                 &planes.failure);
-    if (out.map.empty()) return planes;
-    planes.threshold = keepThreshold ? keptThreshold(page.currentThreshold,
-                                                     {page.tLight, page.tMedium, page.tDark}, out)
-                                     : out.tMedium;
-    planes.bitonal =
-        TessivoCore::Pipeline::bitonal_page(out, planes.threshold & 0xFF, page.despeckleIndex);
-    burnRectsIntoPlane(planes.bitonal.data(), out.width, out.height, page.redactionRects);
-    planes.bitonalImage = displayImageOf(planes.bitonal, out.width, out.height);
+    std::function<int(const ScanOutput&)> threshold;
+    if (keepThreshold)
+        threshold = [kept = page.currentThreshold,
+                     levels = ThresholdLevels{page.tLight, page.tMedium, page.tDark}](
+                        const ScanOutput& out) { return keptThreshold(kept, levels, out); };
+    PageResult result =
+        preparePageFrom(PageStep::Binarise, newOriginal, page.dpi, PageOfFile{page.sourceName, 1},
+                        reprocessOptions(page.dpi, page.styleIndex, page.strokeIndex,
+                                         page.despeckleIndex, std::move(threshold)),
+                        engine);
+    if (result.fate == PageFate::Failed) {
+        planes.failure = std::move(result.reason);
+        return planes;
+    }
+    planes.gray = std::move(result.gray);
+    planes.threshold = result.threshold;
+    planes.bitonal = std::move(result.bitonal);
+    burnRectsIntoPlane(planes.bitonal.data(), result.width, result.height, page.redactionRects);
+    planes.bitonalImage = displayImageOf(planes.bitonal, result.width, result.height);
     planes.derived = PageBatch::deriveData(planes.gray, true, planes.bitonalImage, planes.bitonal,
                                            planes.gray.size());
-    planes.scan = std::move(out);
+    planes.scan = std::move(result.toneMap);
     return planes;
 }
 

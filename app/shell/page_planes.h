@@ -38,9 +38,10 @@ struct PagePlanes {
     QImage shownBitonal;
 };
 
-// Enhances `newOriginal` (any format) with `page`'s dpi, style and stroke, picks its kept
+// Runs `newOriginal` (any format) through the page road from its binarisation on
+// (preparePageFrom) with `page`'s dpi, style, stroke and despeckle level, cut at its kept
 // threshold (`keepThreshold`, keptThreshold against `page`'s levels) or the new medium
-// level, cuts the 1-bit page with `page`'s despeckle level and redactions, and makes its
+// level; burns `page`'s redactions into the 1-bit page and makes its
 // display image, thumbnails and flags (PageBatch::deriveData). `page` is only read. Any thread: the
 // engine serves calls one after the other. A null image or a refused page gives an empty `scan.map`
 // and nothing else but, for a refused page, its `failure`.
@@ -77,9 +78,9 @@ QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)
 // (0..2).
 TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex);
 
-// The engine's output for the Grayscale8 `gray`, or an empty output when the engine refuses
-// or fails on the page: a page must never be given planes of another size than its own.
-// `failure` (may be null) then receives the engine's reason.
+// The tone map the page road (preparePageFrom, from binarisation) makes of `gray`, or an
+// empty output when the engine refuses or fails on the page: a page must never be given planes of
+// another size than its own. `failure` (may be null) then receives the road's reason.
 TessivoCore::Pipeline::ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine,
                                               const QImage& gray, int dpi, int styleIndex,
                                               int strokeIndex, std::string* failure = nullptr);

@@ -1,8 +1,11 @@
 // MainWindow's cleanup commands: whitening dark scanner borders, filling binder punch holes
-// and suppressing bleed-through, on the selection or on the whole batch.
+// and suppressing bleed-through, on the selection or on the whole batch, all on the window's
+// task. Borders and bleed-through are the page road's clean step; the punch-hole command
+// counts the holes, so it calls the cleanup kernel the clean step calls.
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/qt/adapters/page_cleanup_adapters.h"
@@ -15,11 +18,23 @@ namespace Tessivo {
 
 namespace {
 
+// The page road's clean step with `clean` alone: a page taken as it comes out, changed or
+// not.
+PageEditRun cleanStepRun(PageEditShape shape, bool keepThreshold,
+                         TessivoCore::Pipeline::PageCleanParameters clean)
+{
+    return {shape, keepThreshold, [clean](const BatchPage& page) {
+                PageEditResult result{page.original, page.redactionRects};
+                cleanPageAndRedactions(result.image, result.redactions, clean, page.dpi);
+                return result;
+            }};
+}
+
 PageEditRun cleanBordersRun(PageEditShape shape)
 {
-    return {shape, true, [](const BatchPage& page) {
-                return PageEditResult{cleanPageBorders(page.original, false), page.redactionRects};
-            }};
+    TessivoCore::Pipeline::PageCleanParameters clean;
+    clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
+    return cleanStepRun(shape, true, clean);
 }
 
 // `holes` accumulates the holes filled over the run (one page after the other).
@@ -37,9 +52,9 @@ PageEditRun punchHolesRun(PageEditShape shape, std::shared_ptr<int> holes)
 // Show-through changes the page's tones, so the page takes its new automatic threshold.
 PageEditRun bleedThroughRun(PageEditShape shape)
 {
-    return {shape, false, [](const BatchPage& page) {
-                return PageEditResult{suppressBleedThrough(page.original), page.redactionRects};
-            }};
+    TessivoCore::Pipeline::PageCleanParameters clean;
+    clean.bleedThrough = true;
+    return cleanStepRun(shape, false, clean);
 }
 
 }  // namespace
@@ -54,10 +69,13 @@ void MainWindow::onCleanBordersCurrent()
     if (busy) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
-    runPageEdits(rows, cleanBordersRun(PageEditShape::Selection));
-    showStatusMessage(
-        statusBar(), QStringLiteral("Cleaned dark scanner borders on %1 page(s).").arg(rows.size()),
-        3500);
+    PageEditRun run = cleanBordersRun(PageEditShape::Selection);
+    run.done = [this, count = rows.size()](int) {
+        showStatusMessage(statusBar(),
+                          QStringLiteral("Cleaned dark scanner borders on %1 page(s).").arg(count),
+                          3500);
+    };
+    startPageEditTask(rows, run);
 }
 
 void MainWindow::onCleanBordersAll()
@@ -84,12 +102,15 @@ void MainWindow::onRemovePunchHolesCurrent()
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     const auto holes = std::make_shared<int>(0);
-    runPageEdits(rows, punchHolesRun(PageEditShape::Selection, holes));
-    showStatusMessage(statusBar(),
-                      *holes == 0
-                          ? QStringLiteral("No circular binder punch holes detected along margins.")
-                          : QStringLiteral("Removed %1 binder punch hole(s).").arg(*holes),
-                      3500);
+    PageEditRun run = punchHolesRun(PageEditShape::Selection, holes);
+    run.done = [this, holes](int) {
+        showStatusMessage(
+            statusBar(),
+            *holes == 0 ? QStringLiteral("No circular binder punch holes detected along margins.")
+                        : QStringLiteral("Removed %1 binder punch hole(s).").arg(*holes),
+            3500);
+    };
+    startPageEditTask(rows, run);
 }
 
 void MainWindow::onRemovePunchHolesAll()
@@ -118,11 +139,15 @@ void MainWindow::onSuppressBleedThroughCurrent()
     if (busy) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
-    runPageEdits(rows, bleedThroughRun(PageEditShape::Selection));
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Suppressed reverse-side duplex bleed-through on %1 page(s).")
-                          .arg(rows.size()),
-                      3500);
+    PageEditRun run = bleedThroughRun(PageEditShape::Selection);
+    run.done = [this, count = rows.size()](int) {
+        showStatusMessage(
+            statusBar(),
+            QStringLiteral("Suppressed reverse-side duplex bleed-through on %1 page(s).")
+                .arg(count),
+            3500);
+    };
+    startPageEditTask(rows, run);
 }
 
 void MainWindow::onSuppressBleedThroughAll()

@@ -10,8 +10,6 @@
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
-#include "core/recognition/qt/ocr_orientation.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -20,29 +18,22 @@ namespace Tessivo {
 
 namespace {
 
-// The panel's operations on one page, in their fixed order, on a copy of its original.
+// The panel's operations on one page, as the page road's clean step runs them, on a copy of
+// its original.
 PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choices)
 {
-    PageEditResult result{page.original, page.redactionRects};
-    result.restyle = true;
-    result.styleIndex = choices.styleIndex;
-    result.strokeIndex = choices.strokeIndex;
-    result.despeckleIndex = choices.despeckleIndex;
-    QImage& image = result.image;
-    if (choices.cleanBorders) image = cleanPageBorders(image, false);
-    if (choices.cropBorders && cropDarkBorders(image, result.redactions))
-        result.refit = result.reshaped = true;
-    if (choices.punchHoles) image = removePunchHoles(image, page.dpi);
-    if (choices.bleedThrough) image = suppressBleedThrough(image);
-    if (choices.autoOrient) {
-        const int turn = detectOrientationByOcr(image);
-        if (turnPage(image, result.redactions, turn)) {
-            result.refit = result.refit || turn != 180;
-            result.turnDegrees = turn;
-        }
-    }
-    if (choices.autoDeskew && straightenPage(image, result.redactions, nullptr))
-        result.reshaped = true;
+    using TessivoCore::Pipeline::BorderCleanup;
+    PageEditResult result =
+        restyledPage(page, choices.styleIndex, choices.strokeIndex, choices.despeckleIndex);
+    TessivoCore::Pipeline::PageCleanParameters clean;
+    clean.borders = choices.cropBorders    ? BorderCleanup::Crop
+                    : choices.cleanBorders ? BorderCleanup::Whiten
+                                           : BorderCleanup::Keep;
+    clean.punchHoles = choices.punchHoles;
+    clean.bleedThrough = choices.bleedThrough;
+    clean.orient = choices.autoOrient;
+    clean.deskew = choices.autoDeskew;
+    takeTrail(result, cleanPageAndRedactions(result.image, result.redactions, clean, page.dpi));
     return result;
 }
 

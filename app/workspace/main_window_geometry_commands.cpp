@@ -1,14 +1,17 @@
 // MainWindow's geometry commands: quarter turns, turning pages upright by their text,
-// deskew and cropping dark borders, on the selection or on the whole batch.
+// deskew and cropping dark borders, on the selection or on the whole batch, all on the
+// window's task. Orientation, deskew and the crop are the page road's clean step.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch/page_geometry_steps.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/page_edit.h"
-#include "core/recognition/qt/ocr_orientation.h"
 
 #include <QStatusBar>
+
+#include <memory>
+#include <utility>
 
 namespace Tessivo {
 
@@ -25,38 +28,51 @@ PageEditRun turnRun(int degrees)
             }};
 }
 
-// Turns each page by the clockwise angle its 1-bit page reads upright at.
-PageEditRun orientRun()
+// A run that gives each page the page road's clean step with `clean` alone, carrying its
+// redactions; a page the step leaves where it was (`moved` false for its trail) is left alone.
+PageEditRun cleanStepRun(PageEditShape shape, TessivoCore::Pipeline::PageCleanParameters clean,
+                         bool (*moved)(const PageGeometryTrail&),
+                         std::shared_ptr<double> lastAngle = {})
 {
-    return {PageEditShape::LongRun, true, [](const BatchPage& page) {
-                PageEditResult result{page.original, page.redactionRects, true};
-                const int turn = detectOrientationByOcr(page.bitonalImage);
-                if (!turnPage(result.image, result.redactions, turn)) return PageEditResult{};
-                result.turnDegrees = turn;
+    return {shape, true, [clean, moved, lastAngle](const BatchPage& page) {
+                PageEditResult result{page.original, page.redactionRects};
+                const PageGeometryTrail trail =
+                    cleanPageAndRedactions(result.image, result.redactions, clean, page.dpi);
+                if (!moved(trail)) return PageEditResult{};
+                if (lastAngle) *lastAngle = trail.skew;
+                takeTrail(result, trail);
                 return result;
             }};
+}
+
+// Turns each page by the clockwise angle its text reads upright at, read from its grey
+// original as the page road reads it.
+PageEditRun orientRun()
+{
+    TessivoCore::Pipeline::PageCleanParameters clean;
+    clean.orient = true;
+    return cleanStepRun(PageEditShape::LongRun, clean,
+                        [](const PageGeometryTrail& trail) { return trail.turn != 0; });
 }
 
 // `lastAngle` (may be null) takes the angle of the last page straightened.
-PageEditRun deskewRun(PageEditShape shape, double* lastAngle)
+PageEditRun deskewRun(PageEditShape shape, std::shared_ptr<double> lastAngle)
 {
-    return {shape, true, [lastAngle](const BatchPage& page) {
-                PageEditResult result{page.original, page.redactionRects};
-                if (!straightenPage(result.image, result.redactions, lastAngle))
-                    return PageEditResult{};
-                result.reshaped = true;
-                return result;
-            }};
+    TessivoCore::Pipeline::PageCleanParameters clean;
+    clean.deskew = true;
+    return cleanStepRun(
+        shape, clean, [](const PageGeometryTrail& trail) { return trail.skew != 0.0; },
+        std::move(lastAngle));
 }
 
+// A crop that would keep under half a side whitens the borders instead: that page is left
+// alone.
 PageEditRun cropBordersRun()
 {
-    return {PageEditShape::Selection, true, [](const BatchPage& page) {
-                PageEditResult result{page.original, page.redactionRects, true};
-                if (!cropDarkBorders(result.image, result.redactions)) return PageEditResult{};
-                result.reshaped = true;
-                return result;
-            }};
+    TessivoCore::Pipeline::PageCleanParameters clean;
+    clean.borders = TessivoCore::Pipeline::BorderCleanup::Crop;
+    return cleanStepRun(PageEditShape::Selection, clean,
+                        [](const PageGeometryTrail& trail) { return !trail.crop.isNull(); });
 }
 
 }  // namespace
@@ -68,8 +84,11 @@ void MainWindow::turnTargetPages(int degrees, const QString& report)
     if (busy) return;
     const QList<int> rows = targetPageRows();
     if (rows.isEmpty()) return;
-    runPageEdits(rows, turnRun(degrees));
-    showStatusMessage(statusBar(), report.arg(rows.size()), 3000);
+    PageEditRun run = turnRun(degrees);
+    run.done = [this, report, count = rows.size()](int) {
+        showStatusMessage(statusBar(), report.arg(count), 3000);
+    };
+    startPageEditTask(rows, run);
 }
 
 void MainWindow::onRotateLeft()
@@ -137,27 +156,31 @@ void MainWindow::onAutoDeskewCurrent()
     if (busy) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
-    double angle = 0.0;
-    const int changed = runPageEdits(rows, deskewRun(PageEditShape::Selection, &angle));
-    if (rows.size() > 1) {
-        showStatusMessage(
-            statusBar(),
-            QStringLiteral("Straightened %1 of %2 selected page(s).").arg(changed).arg(rows.size()),
-            4000);
-    } else {
+    auto angle = std::make_shared<double>(0.0);
+    PageEditRun run = deskewRun(PageEditShape::Selection, angle);
+    run.done = [this, angle, selected = rows.size()](int changed) {
+        if (selected > 1) {
+            showStatusMessage(statusBar(),
+                              QStringLiteral("Straightened %1 of %2 selected page(s).")
+                                  .arg(changed)
+                                  .arg(selected),
+                              4000);
+            return;
+        }
         showStatusMessage(
             statusBar(),
             changed == 0
                 ? QStringLiteral("Page is already straight (skew < 0.15°).")
-                : QStringLiteral("Straightened page (detected skew: %1°).").arg(angle, 0, 'f', 2),
+                : QStringLiteral("Straightened page (detected skew: %1°).").arg(*angle, 0, 'f', 2),
             3500);
-    }
+    };
+    startPageEditTask(rows, run);
 }
 
 void MainWindow::onAutoDeskewAll()
 {
     if (busy || batch->pages().isEmpty()) return;
-    PageEditRun run = deskewRun(PageEditShape::LongRun, nullptr);
+    PageEditRun run = deskewRun(PageEditShape::LongRun, {});
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
@@ -172,13 +195,16 @@ void MainWindow::onAutoDeskewAll()
 void MainWindow::cropBordersOf(const QList<int>& rows)
 {
     if (busy || rows.isEmpty()) return;
-    const int changed = runPageEdits(rows, cropBordersRun());
-    showStatusMessage(
-        statusBar(),
-        changed == 0
-            ? QStringLiteral("No outer dark borders detected to crop.")
-            : QStringLiteral("Auto-cropped outer dark margins on %1 page(s).").arg(changed),
-        3500);
+    PageEditRun run = cropBordersRun();
+    run.done = [this](int changed) {
+        showStatusMessage(
+            statusBar(),
+            changed == 0
+                ? QStringLiteral("No outer dark borders detected to crop.")
+                : QStringLiteral("Auto-cropped outer dark margins on %1 page(s).").arg(changed),
+            3500);
+    };
+    startPageEditTask(rows, run);
 }
 
 void MainWindow::onAutoCropBordersSmart()

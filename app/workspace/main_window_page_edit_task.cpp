@@ -84,7 +84,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
             if (!files->readPage(page)) return PageTask::Updater(skip);
             PageEditResult result = run.edit(page);
             if (result.image.isNull()) return PageTask::Updater(skip);
-            files->writeUndo(page.original);
+            if (run.undo) files->writeUndo(page.original);
             takeEditSettings(page, result);
             burnRectsIntoImage(result.image, page.redactionRects);
             auto planes = std::make_shared<PagePlanes>();
@@ -143,7 +143,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
 
     busy = true;
     batch->holdPageWrites(true);
-    if (rows.size() > 1 && controls.watchProgressBar) {
+    if (run.shape == PageEditShape::LongRun && rows.size() > 1 && controls.watchProgressBar) {
         controls.watchProgressBar->setRange(0, static_cast<int>(rows.size()));
         controls.watchProgressBar->setValue(0);
         controls.watchProgressBar->show();

@@ -1,5 +1,5 @@
-// MainWindow's page edits: the road every page command takes over its pages, undo, reset
-// to the scan and the canvas's crop, erase and redact zones.
+// MainWindow's page edits: how a page takes a command's edit, undo, reset to the scan and
+// the canvas's crop, erase and redact zones.
 
 #include "app/shell/main_window.h"
 
@@ -47,54 +47,15 @@ bool MainWindow::wholeBatchScope() const
     return inspector && inspector->wholeBatchScope();
 }
 
-// Walks `rows` (page indexes, in order) and gives each page that can be made resident to
-// `run.edit`; a page it returns a new image for gets an undo step, the new settings and
-// redactions, the redactions burnt into the image, and is reprocessed. Refreshes
-// thumbnails, the inspector and the residency limit as `run.shape` says. Reports nothing.
-// Returns the number of pages changed. Callers refuse to start while busy.
-int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
-{
-    if (rows.isEmpty() || !run.edit) return 0;
-    if (run.shape == PageEditShape::LongRun) {
-        startPageEditTask(rows, run);
-        return 0;
-    }
-    int changed = 0;
-    for (const int row : rows) {
-        if (!batch->ensureResident(row)) continue;
-        PageEditResult result = run.edit(batch->pages()[row]);
-        if (result.image.isNull()) continue;
-        batch->pushUndoSnapshot(row);
-        applyPageEdit(row, std::move(result), nullptr, run);
-        ++changed;
-    }
-    if (changed > 0 && run.shape == PageEditShape::SelectionBatched) {
-        refreshAllThumbnailIcons();
-        refreshThumbnailCaptions();
-    }
-    batch->evictResident(batch->currentIndex());
-    updateUndoAction();
-    return changed;
-}
-
-// Page `row` takes `result` (and `planes` made from it, when given); its undo step is the
-// caller's.
+// Page `row` takes `result` and `planes` made from it on the task's thread; its undo step is
+// the task's.
 void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* planes,
                                const PageEditRun& run)
 {
     const bool batchMode = run.shape != PageEditShape::Selection;
     const bool refit = result.refit && row == batch->currentIndex();
-    BatchPage& page = batch->pages()[row];
-    takeEditSettings(page, result);
-    if (planes) {
-        installPlanes(row, std::move(*planes), refit, batchMode);
-        return;
-    }
-    burnRectsIntoImage(result.image, page.redactionRects);
-    if (result.marks)
-        markPage(row, result.image, result.marks, batchMode);
-    else
-        reprocessPage(row, result.image, run.keepThreshold, refit, batchMode);
+    takeEditSettings(batch->pages()[row], result);
+    installPlanes(row, std::move(*planes), refit, batchMode);
 }
 
 void MainWindow::onUndoPageEdit()
@@ -112,33 +73,31 @@ void MainWindow::onUndoPageEdit()
 void MainWindow::onResetPageToOriginal()
 {
     if (busy) return;
-    const QList<int> rows = selectedPageRows();
-    int reset = 0;
-    for (const int row : rows) {
-        const QImage pristine =
-            batch->swapStore().sessionFolder().isEmpty()
-                ? QImage()
-                : readRawGray(batch->swapStore().pristinePath(batch->pages()[row].swapId));
-        if (pristine.isNull() || !batch->ensureResident(row)) continue;
-        batch->pushUndoSnapshot(row);
-        BatchPage& page = batch->pages()[row];
-        page.redactionRects.clear();
-        page.scanTurns = 0;
-        page.styleIndex = styleIndex;
-        page.strokeIndex = strokeIndex;
-        page.despeckleIndex = despeckleIndex;
-        reprocessPage(row, pristine, false, row == batch->currentIndex(), true);
-        ++reset;
-    }
-    if (reset == 0) return;
-    refreshAllThumbnailIcons();
-    refreshThumbnailCaptions();
-    updateUndoAction();
-    showStatusMessage(
-        statusBar(),
-        reset == 1 ? QStringLiteral("Reset page back to original unedited scan.")
-                   : QStringLiteral("Reset %1 selected pages back to original scans.").arg(reset),
-        3500);
+    const QString sessionFolder = batch->swapStore().sessionFolder();
+    if (sessionFolder.isEmpty()) return;
+    PageEditRun run;
+    run.shape = PageEditShape::SelectionBatched;
+    run.keepThreshold = false;
+    // The pristine file is read on the task's thread; a page without one is skipped.
+    run.edit = [store = &batch->swapStore(), style = styleIndex, stroke = strokeIndex,
+                despeckle = despeckleIndex](const BatchPage& page) {
+        PageEditResult result = restyledPage(page, style, stroke, despeckle);
+        result.image = readRawGray(store->pristinePath(page.swapId));
+        result.redactions.clear();
+        result.refit = true;
+        result.pristine = true;
+        return result;
+    };
+    run.done = [this](int reset) {
+        if (reset == 0) return;
+        showStatusMessage(
+            statusBar(),
+            reset == 1
+                ? QStringLiteral("Reset page back to original unedited scan.")
+                : QStringLiteral("Reset %1 selected pages back to original scans.").arg(reset),
+            3500);
+    };
+    startPageEditTask(selectedPageRows(), run);
 }
 
 void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)

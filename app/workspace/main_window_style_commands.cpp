@@ -1,6 +1,7 @@
 // MainWindow's style commands: the inspector's threshold, style, stroke and despeckle
 // applied to the selected pages (and kept as the defaults of new pages), the same four
-// applied to the whole batch, and the canvas's view mode.
+// applied to the whole batch, and the canvas's view mode. The pages are run through the page
+// road on the window's task; only a threshold's current page is cut at once, for the canvas.
 
 #include "app/shell/main_window.h"
 
@@ -23,38 +24,67 @@ void MainWindow::onThresholdSliderChanged(int value)
     if (inspector) inspector->showThresholdValue(value);
     if (busy || batch->pages().isEmpty()) return;
     const QList<int> rows = selectedPageRows();
+    const int current = batch->currentIndex();
 
     // A drag costs one undo step per page: its first value takes them, the rest of the drag
     // only moves the threshold, and only the canvas follows until the handle is released.
     const bool dragging = inspector && inspector->thresholdDragging();
-    if (!thresholdDragUndoTaken) {
-        for (const int row : rows) {
-            if (batch->pages()[row].currentThreshold == value) continue;
-            batch->pushUndoSnapshot(row);
-            if (dragging) thresholdDragUndoTaken = true;
+    if (dragging) {
+        if (!thresholdDragUndoTaken) {
+            for (const int row : rows) {
+                if (batch->pages()[row].currentThreshold == value) continue;
+                batch->pushUndoSnapshot(row);
+                thresholdDragUndoTaken = true;
+            }
         }
+        rebinarizePage(current, value, true, false);
+        return;
     }
-    rebinarizePage(batch->currentIndex(), value, true, false);
-    if (dragging) return;
-    for (const int row : rows) {
-        if (row != batch->currentIndex() && batch->pages()[row].currentThreshold != value)
-            rebinarizePage(row, value, false, false);
-    }
-    batch->evictResident(batch->currentIndex());
+    // The canvas follows at once; the other pages are cut on the window's task.
+    if (!thresholdDragUndoTaken && rows.contains(current) &&
+        batch->pages()[current].currentThreshold != value)
+        batch->pushUndoSnapshot(current);
+    rebinarizePage(current, value, true, false);
+    QList<int> others;
+    for (const int row : rows)
+        if (row != current) others.append(row);
+    rethresholdPages(others, value, !thresholdDragUndoTaken);
 }
 
-// Gives every selected page whose `setting` differs from `value` an undo step, the
-// value, and then `reprocess` (its row).
-void MainWindow::changeSelectedPages(int BatchPage::*setting, int value,
-                                     const std::function<void(int row)>& reprocess)
+// Cuts each of `rows` whose threshold differs from `value` at `value` on the window's task,
+// each with an undo step when `undo`.
+void MainWindow::rethresholdPages(const QList<int>& rows, int value, bool undo)
 {
-    for (const int row : selectedPageRows()) {
-        if (batch->pages()[row].*setting == value) continue;
-        batch->pushUndoSnapshot(row);
-        batch->pages()[row].*setting = value;
-        reprocess(row);
-    }
-    batch->evictResident(batch->currentIndex());
+    PageEditRun run;
+    run.undo = undo;
+    run.edit = [value](const BatchPage& page) {
+        if (page.currentThreshold == value) return PageEditResult{};
+        PageEditResult result{page.original, page.redactionRects};
+        result.threshold = value;
+        return result;
+    };
+    startPageEditTask(rows, run);
+}
+
+// Gives every selected page whose `setting` differs from `value` an undo step and the value,
+// and runs it through the page road again on the window's task, at its kept threshold
+// (`keepThreshold`) or its new medium level.
+void MainWindow::changeSelectedPages(int BatchPage::*setting, int value, bool keepThreshold)
+{
+    PageEditRun run;
+    run.keepThreshold = keepThreshold;
+    run.edit = [setting, value](const BatchPage& page) {
+        if (page.*setting == value) return PageEditResult{};
+        PageEditResult result =
+            restyledPage(page, page.styleIndex, page.strokeIndex, page.despeckleIndex);
+        int BatchPage::*const settings[] = {&BatchPage::styleIndex, &BatchPage::strokeIndex,
+                                            &BatchPage::despeckleIndex};
+        int* const targets[] = {&result.styleIndex, &result.strokeIndex, &result.despeckleIndex};
+        for (int i = 0; i < 3; ++i)
+            if (settings[i] == setting) *targets[i] = value;
+        return result;
+    };
+    startPageEditTask(selectedPageRows(), run);
 }
 
 void MainWindow::onStyleChanged(int index)
@@ -62,26 +92,21 @@ void MainWindow::onStyleChanged(int index)
     if (busy) return;
     styleIndex = std::clamp(index, 0, 2);
     syncStyleActions();
-    changeSelectedPages(&BatchPage::styleIndex, styleIndex,
-                        [this](int row) { reenhancePage(row, false); });
+    changeSelectedPages(&BatchPage::styleIndex, styleIndex, false);
 }
 
 void MainWindow::onStrokeChanged(int index)
 {
     if (busy) return;
     strokeIndex = std::clamp(index, 0, 2);
-    changeSelectedPages(&BatchPage::strokeIndex, strokeIndex,
-                        [this](int row) { reenhancePage(row, true); });
+    changeSelectedPages(&BatchPage::strokeIndex, strokeIndex, true);
 }
 
 void MainWindow::onDespeckleChanged(int index)
 {
     if (busy) return;
     despeckleIndex = std::clamp(index, 0, 3);
-    changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, [this](int row) {
-        rebinarizePage(row, batch->pages()[row].currentThreshold, row == batch->currentIndex(),
-                       false);
-    });
+    changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, true);
 }
 
 void MainWindow::onApplyToAllPages()
@@ -98,11 +123,7 @@ void MainWindow::onApplyToAllPages()
     run.shape = PageEditShape::LongRun;
     run.edit = [style = styleIndex, stroke = strokeIndex, despeckle = despeckleIndex,
                 threshold](const BatchPage& page) {
-        PageEditResult result{page.original, page.redactionRects};
-        result.restyle = true;
-        result.styleIndex = style;
-        result.strokeIndex = stroke;
-        result.despeckleIndex = despeckle;
+        PageEditResult result = restyledPage(page, style, stroke, despeckle);
         result.threshold = threshold;
         return result;
     };

@@ -1,9 +1,11 @@
-// The records of a page command's run over several pages (MainWindow::runPageEdits): what
-// one page turns into and how the run walks its pages. Used by the geometry and cleanup
+// The records of a page command's run over its pages (MainWindow::startPageEditTask, every
+// shape on the window's task: busy for its length, pages written out as it goes): what one
+// page turns into and how the run walks its pages. Used by the geometry and cleanup
 // commands and the page cleanup panel.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
+#include "core/pipeline/qt/page_geometry_trail.h"
 
 #include <QImage>
 #include <QList>
@@ -22,7 +24,7 @@ struct PageEditResult {
     // When set, `image` differs from the page only by fixed black and white marks (a stamp)
     // that this draws on a packed plane of width x height bytes: the page's enhancement map
     // and 1-bit page take the same marks (markedPagePlanes) instead of being computed again,
-    // so that nothing outside them changes. A long run calls it on the task's thread.
+    // so that nothing outside them changes. The run calls it on the task's thread.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
     // How the edit moved the page against its scan (BatchPage::scanTurns): a clockwise turn
     // of 0, 90, 180 or 270 degrees, and whether it straightened or cropped the page.
@@ -35,14 +37,30 @@ struct PageEditResult {
     int despeckleIndex = 0;
     // 0..255: the page takes this threshold before keeping it (PageEditRun::keepThreshold).
     int threshold = -1;
+    // `image` is the page's pristine scan: the page is that scan, unturned, again.
+    bool pristine = false;
 };
+
+// `page`'s original and redactions, to be given `styleIndex`, `strokeIndex` and
+// `despeckleIndex` with them.
+inline PageEditResult restyledPage(const BatchPage& page, int styleIndex, int strokeIndex,
+                                   int despeckleIndex)
+{
+    PageEditResult result{page.original, page.redactionRects};
+    result.restyle = true;
+    result.styleIndex = styleIndex;
+    result.strokeIndex = strokeIndex;
+    result.despeckleIndex = despeckleIndex;
+    return result;
+}
 
 // `page` takes what `result` changes besides its image: redactions, scan turns, and the
 // style and threshold when it restyles.
 inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
 {
     page.redactionRects = result.redactions;
-    page.scanTurns = scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
+    page.scanTurns =
+        result.pristine ? 0 : scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
     if (result.restyle) {
         page.styleIndex = result.styleIndex;
         page.strokeIndex = result.strokeIndex;
@@ -51,13 +69,21 @@ inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
     if (result.threshold >= 0) page.currentThreshold = result.threshold;
 }
 
+// `result` takes what the page road's clean step did to its page's geometry: the turn,
+// whether the page was cropped or straightened, and a refit when its size changed.
+inline void takeTrail(PageEditResult& result, const PageGeometryTrail& trail)
+{
+    result.turnDegrees = trail.turn;
+    result.reshaped = !trail.onlyTurned();
+    result.refit = !trail.crop.isNull() || trail.turn == 90 || trail.turn == 270;
+}
+
 enum class PageEditShape {
     // The pages of a selection, each thumbnail and the inspector refreshed as it changes.
     Selection,
     // The same, with thumbnails and captions refreshed once at the end (quarter turns).
     SelectionBatched,
-    // A long run, as the window's task (MainWindow::startPageEditTask): busy for its length,
-    // progress in the status bar for more than one page, pages written out as it goes.
+    // A long run: progress in the status bar for more than one page.
     LongRun,
 };
 
@@ -65,11 +91,13 @@ struct PageEditRun {
     PageEditShape shape = PageEditShape::Selection;
     // Re-binarise at the page's threshold; false: at the new automatic medium level.
     bool keepThreshold = true;
-    // Reads only `page` (a copy without its packed planes in a long run, which calls it on
-    // the task's thread, one page after the other).
+    // Reads only `page` (a copy without its packed planes, on the task's thread, one page
+    // after the other).
     std::function<PageEditResult(const BatchPage& page)> edit;
-    // A long run's end on the GUI thread, with the number of pages changed.
+    // The run's end on the GUI thread, with the number of pages changed.
     std::function<void(int changed)> done = {};
+    // Each changed page takes an undo step; false when the command took them beforehand.
+    bool undo = true;
 };
 
 }  // namespace Tessivo

@@ -1,56 +1,53 @@
 #include "app/shell/batch/page_geometry_steps.h"
 
 #include "app/shell/batch/redaction_rects.h"
-#include "core/imaging/geometry/deskew_kernels.h"
-#include "core/imaging/qt/adapters/page_cleanup_adapters.h"
-#include "core/imaging/qt/adapters/page_geometry_adapters.h"
+#include "core/pipeline/qt/page_cleaning.h"
 
-#include <cmath>
+#include <utility>
 
 namespace Tessivo {
 
+QList<QRect> redactionsAfter(const QList<QRect>& redactions, const PageGeometryTrail& trail)
+{
+    QList<QRect> rects = redactions;
+    if (rects.isEmpty()) return rects;
+    QSize size = trail.source;
+    if (!trail.crop.isNull()) {
+        rects = cropRects(rects, trail.crop);
+        size = trail.crop.size();
+    }
+    if (trail.turn == 90) {
+        rects = rotateRectsClockwise(rects, size.width(), size.height());
+        size.transpose();
+    } else if (trail.turn == 180) {
+        rects = rotateRects180(rects, size.width(), size.height());
+    } else if (trail.turn == 270) {
+        rects = rotateRectsCounterClockwise(rects, size.width());
+        size.transpose();
+    }
+    if (trail.skew != 0.0) rects = deskewRects(rects, size.width(), size.height(), trail.skew);
+    return rects;
+}
+
 bool turnPage(QImage& image, QList<QRect>& redactions, int degrees)
 {
-    const int width = image.width();
-    const int height = image.height();
-    switch (degrees) {
-        case 90:
-            image = rotatePageRight(image);
-            redactions = rotateRectsClockwise(redactions, width, height);
-            return true;
-        case 180:
-            image = rotatePage180(image);
-            redactions = rotateRects180(redactions, width, height);
-            return true;
-        case 270:
-            image = rotatePageLeft(image);
-            redactions = rotateRectsCounterClockwise(redactions, width);
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle)
-{
-    double skew = 0.0;
-    const QImage straightened = deskewPage(image, &skew);
-    if (angle) *angle = skew;
-    if (!(std::abs(skew) >= TessivoCore::kMinDeskewDegrees) || straightened.isNull()) return false;
-    if (!redactions.isEmpty())
-        redactions = deskewRects(redactions, image.width(), image.height(), skew);
-    image = straightened;
+    if (degrees != 90 && degrees != 180 && degrees != 270) return false;
+    PageGeometryTrail trail;
+    trail.source = image.size();
+    trail.turn = degrees;
+    image = followPageGeometry(image, trail);
+    redactions = redactionsAfter(redactions, trail);
     return true;
 }
 
-bool cropDarkBorders(QImage& image, QList<QRect>& redactions)
+PageGeometryTrail cleanPageAndRedactions(
+    QImage& image, QList<QRect>& redactions,
+    const TessivoCore::Pipeline::PageCleanParameters& parameters, int dpi)
 {
-    QRect content;
-    const QImage cropped = cleanPageBorders(image, true, &content);
-    if (cropped.isNull() || cropped.size() == image.size()) return false;
-    redactions = cropRects(redactions, content);
-    image = cropped;
-    return true;
+    PageGeometryTrail trail;
+    image = cleanPage(std::move(image), parameters, dpi, nullptr, nullptr, &trail);
+    redactions = redactionsAfter(redactions, trail);
+    return trail;
 }
 
 }  // namespace Tessivo

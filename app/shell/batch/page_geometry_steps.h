@@ -1,8 +1,11 @@
-// The geometric steps of the page commands and the page cleanup panel, each on a page
-// image together with its redaction rectangles so that a redaction stays on its content.
-// Built on the page geometry and cleanup adapters and the rectangle remaps. GUI thread
-// (the remaps and adapters hold no state; any thread would do).
+// A page image and its redaction rectangles taken through the page road's geometry together
+// (page_cleaning.h, page_geometry_trail.h), so that a redaction stays on its content: the
+// quarter turns and cleanups of the page commands and the page cleanup panel. Built on the
+// page road's clean step and geometry trail and the rectangle remaps. No state: any thread.
 #pragma once
+
+#include "core/pipeline/page_clean_parameters.h"
+#include "core/pipeline/qt/page_geometry_trail.h"
 
 #include <QImage>
 #include <QList>
@@ -10,17 +13,18 @@
 
 namespace Tessivo {
 
+// `redactions` of a page of `trail.source` size carried through the trail's crop (those
+// wholly cut away are dropped), quarter turn and straightening.
+QList<QRect> redactionsAfter(const QList<QRect>& redactions, const PageGeometryTrail& trail);
+
 // Turns `image` and `redactions` clockwise by `degrees` (90, 180 or 270). False for any
 // other value, both left unchanged.
 bool turnPage(QImage& image, QList<QRect>& redactions, int degrees);
 
-// Straightens `image` and carries `redactions` along when its skew is at least
-// TessivoCore::kMinDeskewDegrees; `angle` (may be null) receives the skew found either way. False
-// when the page was left as it is.
-bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle);
-
-// Crops the dark scanner borders off `image` and moves `redactions` with the crop (those
-// wholly in the border are dropped). False when there was no border to crop.
-bool cropDarkBorders(QImage& image, QList<QRect>& redactions);
+// The page road's clean step (cleanPage) on `image` as `parameters` ask at `dpi`, with
+// `redactions` carried through what it did to the page's geometry, which it returns.
+PageGeometryTrail cleanPageAndRedactions(
+    QImage& image, QList<QRect>& redactions,
+    const TessivoCore::Pipeline::PageCleanParameters& parameters, int dpi);
 
 }  // namespace Tessivo

@@ -24,28 +24,15 @@ PageResult failed(PageResult result, PageFailure kind, std::string reason)
     return result;
 }
 
-PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelineOptions& options,
-                   TessivoCore::Pipeline::Scanner& engine)
+// The steps from `from` on for the Grayscale8 `gray`; `result` holds the page's place and
+// resolution. `colour` (may be null) follows the clean step's geometry and stays in the result.
+PageResult fromGray(PageStep from, QImage gray, QImage* colour, PageResult result,
+                    const PagePipelineOptions& options, TessivoCore::Pipeline::Scanner& engine)
 {
-    PageResult result;
-    result.place = place;
-    result.dpi = page.dpi > 0 ? page.dpi : options.defaultDpi;
-    result.dpiY = page.dpiY > 0 ? page.dpiY : 0;
-    if (page.image.isNull()) return failed(std::move(result), PageFailure::Undecoded, "no image");
-
-    QImage gray = page.image.format() == QImage::Format_Grayscale8
-                      ? std::move(page.image)
-                      : page.image.convertToFormat(QImage::Format_Grayscale8);
-    QImage colour;
-    if (options.keepColour)
-        colour = page.colorOriginal.isNull() ? gray.copy() : std::move(page.colorOriginal);
-    page = LoadedPage();
-    if (gray.isNull()) return failed(std::move(result), PageFailure::Unprepared, "out of memory");
-
-    gray =
-        cleanPage(std::move(gray), options.clean, result.dpi,
-                  options.keepColour ? &colour : nullptr, &result.quarterTurns, &result.geometry);
-    if (options.keepColour && colour.isNull()) colour = gray.copy();
+    if (from == PageStep::Clean)
+        gray = cleanPage(std::move(gray), options.clean, result.dpi, colour, &result.quarterTurns,
+                         &result.geometry);
+    if (colour && colour->isNull()) *colour = gray.copy();
 
     TessivoCore::Pipeline::ScanOutput scan;
     std::string reason;
@@ -73,8 +60,30 @@ PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelin
         return result;
     }
     result.fate = PageFate::Kept;
-    result.colour = std::move(colour);
+    if (colour) result.colour = std::move(*colour);
     return result;
+}
+
+PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelineOptions& options,
+                   TessivoCore::Pipeline::Scanner& engine)
+{
+    PageResult result;
+    result.place = place;
+    result.dpi = page.dpi > 0 ? page.dpi : options.defaultDpi;
+    result.dpiY = page.dpiY > 0 ? page.dpiY : 0;
+    if (page.image.isNull()) return failed(std::move(result), PageFailure::Undecoded, "no image");
+
+    QImage gray = page.image.format() == QImage::Format_Grayscale8
+                      ? std::move(page.image)
+                      : page.image.convertToFormat(QImage::Format_Grayscale8);
+    QImage colour;
+    if (options.keepColour)
+        colour = page.colorOriginal.isNull() ? gray.copy() : std::move(page.colorOriginal);
+    page = LoadedPage();
+    if (gray.isNull()) return failed(std::move(result), PageFailure::Unprepared, "out of memory");
+
+    return fromGray(PageStep::Clean, std::move(gray), options.keepColour ? &colour : nullptr,
+                    std::move(result), options, engine);
 }
 
 }  // namespace
@@ -82,6 +91,25 @@ PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelin
 int cutLevel(const PagePipelineOptions& options, const TessivoCore::Pipeline::ScanOutput& scan)
 {
     return (options.threshold ? options.threshold(scan) : scan.tMedium) & 0xFF;
+}
+
+PageResult preparePageFrom(PageStep from, QImage gray, int dpi, const PageOfFile& place,
+                           const PagePipelineOptions& options,
+                           TessivoCore::Pipeline::Scanner& engine)
+{
+    PageResult result;
+    result.place = place;
+    result.dpi = dpi > 0 ? dpi : options.defaultDpi;
+    if (gray.isNull()) return failed(std::move(result), PageFailure::Unprepared, "no image");
+    try {
+        if (gray.format() != QImage::Format_Grayscale8)
+            gray = gray.convertToFormat(QImage::Format_Grayscale8);
+        if (gray.isNull())
+            return failed(std::move(result), PageFailure::Unprepared, "out of memory");
+        return fromGray(from, std::move(gray), nullptr, std::move(result), options, engine);
+    } catch (const std::exception& error) {
+        return failed(std::move(result), PageFailure::Unprepared, error.what());
+    }
 }
 
 PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,

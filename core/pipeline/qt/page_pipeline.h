@@ -106,6 +106,20 @@ PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
                              const PagePipelineOptions& options,
                              TessivoCore::Pipeline::Scanner& engine);
 
+// Where a program re-enters the steps with a gray page it already holds (a desktop edit of a
+// page's gray original).
+enum class PageStep {
+    Clean,     // the clean step first, then binarisation and on
+    Binarise,  // the page taken as cleaned: binarisation, the cut, despeckle, the blank test
+};
+
+// The steps of preparePageOfFile from `from` on, `gray` (any format, made Grayscale8) taken
+// as the decoded page at `dpi` (0 or less: options.defaultDpi): the same 1-bit page, fates
+// and failures (a null page is Unprepared: "no image"). keepColour does not apply: no colour plane.
+PageResult preparePageFrom(PageStep from, QImage gray, int dpi, const PageOfFile& place,
+                           const PagePipelineOptions& options,
+                           TessivoCore::Pipeline::Scanner& engine);
+
 // Packs a kept page's 1-bit bytes into `packed` and frees the bytes of any page.
 void packPageResult(PageResult& result);
 

@@ -355,6 +355,8 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     Access::thresholdDragUndoTaken(w) = true;
     slider->setSliderDown(false);
     EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    // The other pages are cut on the window's task.
+    Access::finishLongTask(w);
     EXPECT_EQ(pages()[2].currentThreshold, 141);
     EXPECT_EQ(pages()[1].currentThreshold, 128);
 
@@ -363,6 +365,7 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     slider->setSliderDown(true);
     slider->setValue(90);
     slider->setSliderDown(false);
+    Access::finishLongTask(w);
     EXPECT_EQ(pages()[1].currentThreshold, 128);
     EXPECT_EQ(pages()[2].currentThreshold, 141);
 }

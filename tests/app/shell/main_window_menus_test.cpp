@@ -488,6 +488,8 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
     trigger("&Page Cleanup|Document Style|Faded / Receipt (Contour Rebuild)");
     EXPECT_EQ(
         Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 2);
+    // The restyled page is prepared on the window's task.
+    Access::finishLongTask(w);
 
     Tessivo::DocumentViewer* viewer =
         TessivoTest::windowPart<Tessivo::DocumentViewer>(w, "pageCanvas");

@@ -308,7 +308,12 @@ UnifiedExportOptions archiveWithOriginals(const fs::path& pdf)
 
 class ExportOfEditedScansTest : public ExportTest {
 protected:
-    void invoke(const char* slot) { ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot)); }
+    // Runs the window's slot `slot` and lets the page task it starts run to its end.
+    void invoke(const char* slot)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot));
+        MainWindowTestAccess::finishLongTask(window());
+    }
     void zone(Tessivo::ViewerTool tool, QRect rect)
     {
         ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onViewerRegionSelected",

@@ -6,9 +6,8 @@
 #include "app/intake/watch/batch_job.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
 #include "tests/app/workspace/batch_fixture.h"
+#include "tests/app/workspace/road_sheets.h"
 #include "tests/support/run_command.h"
-#include "tests/support/scans/degraded_scan.h"
-#include "tests/support/scans/scan_sheet.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -65,46 +64,9 @@ QImage firstTiffPage(const QString& path)
     return page;
 }
 
-QImage withDpi(QImage image, int dpi)
-{
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    return image;
-}
-
-ScanSheet letterSheet()
-{
-    return ScanSheet{.dpi = 200,
-                     .heightInches = 4,
-                     .lines = {QStringLiteral("Dear customer, your order has shipped"),
-                               QStringLiteral("It will arrive within three working days")},
-                     .pointSize = 14,
-                     .symbol = QImage()};
-}
-
-// The sheets every program is given, one file each, named after what they show.
-struct NamedPage {
-    const char* name;
-    QImage image;
-};
-
 std::vector<NamedPage> roadPages()
 {
-    DegradedSheet blank;
-    blank.dpi = 200;
-    blank.heightInches = 5;
-    blank.paper = qRgb(242, 242, 238);
-    blank.noise = 18;
-    blank.seed = 202;
-
-    ScanSheet specks = letterSheet();
-    specks.speckles = 0.01;
-    ScanSheet slanted = letterSheet();
-    slanted.skewDegrees = 4.0;
-    ScanSheet turned = letterSheet();
-    turned.quarterTurns = 1;
-
+    std::vector<NamedPage> pages = roadSheets();
     // Blue text under a red heading band on cream paper: a page for mixed-raster output.
     QImage colour(1654, 800, QImage::Format_RGB32);
     colour.fill(qRgb(250, 244, 225));
@@ -123,12 +85,9 @@ std::vector<NamedPage> roadPages()
     QImage jammed(801, 600, QImage::Format_Grayscale8);
     jammed.fill(255);
 
-    return {{"blank", withDpi(drawDegradedSheet(blank), 200)},
-            {"specks", drawScanSheet(specks)},
-            {"slanted", drawScanSheet(slanted)},
-            {"turned", drawScanSheet(turned)},
-            {"colour", withDpi(colour, 200)},
-            {"jammed", withDpi(jammed, 200)}};
+    pages.push_back({"colour", withDpi(colour, 200)});
+    pages.push_back({"jammed", withDpi(jammed, 200)});
+    return pages;
 }
 
 class PageRoad : public BatchWindowTest {

@@ -109,8 +109,9 @@ TEST(RedactionRects, StraighteningCarriesABoxAsBandsThatHugIt)
         }
         burnRectsIntoImage(page, {box});
         QList<QRect> redactions = {box};
-        double angle = 0;
-        ASSERT_TRUE(Tessivo::straightenPage(page, redactions, &angle));
+        TessivoCore::Pipeline::PageCleanParameters deskew;
+        deskew.deskew = true;
+        const double angle = Tessivo::cleanPageAndRedactions(page, redactions, deskew, 300).skew;
         ASSERT_GT(std::abs(angle), 3.0);
 
         // The turned box: the dark pixels below the text.
