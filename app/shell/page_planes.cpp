@@ -1,9 +1,9 @@
 #include "app/shell/page_planes.h"
 
 #include "app/shell/batch/redaction_rects.h"
-#include "app/shell/new_page_threshold.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/page_threshold.h"
 #include "core/pipeline/scan_parameter_builder.h"
 
 #include <string>
@@ -94,9 +94,10 @@ PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImag
     ScanOutput out = enhanceGray(engine, planes.gray, page.dpi, page.styleIndex, page.strokeIndex,
                                  &planes.failure);
     if (out.map.empty()) return planes;
-    planes.threshold = keepThreshold ? keptThreshold(page.currentThreshold,
-                                                     {page.tLight, page.tMedium, page.tDark}, out)
-                                     : out.tMedium;
+    planes.threshold =
+        keepThreshold ? TessivoCore::Pipeline::kept_threshold(
+                            page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
+                      : out.tMedium;
     planes.bitonal =
         TessivoCore::Pipeline::bitonal_page(out, planes.threshold & 0xFF, page.despeckleIndex);
     burnRectsIntoPlane(planes.bitonal.data(), out.width, out.height, page.redactionRects);

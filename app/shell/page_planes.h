@@ -39,7 +39,7 @@ struct PagePlanes {
 };
 
 // Enhances `newOriginal` (any format) with `page`'s dpi, style and stroke, picks its kept
-// threshold (`keepThreshold`, keptThreshold against `page`'s levels) or the new medium
+// threshold (`keepThreshold`, kept_threshold against `page`'s levels) or the new medium
 // level, cuts the 1-bit page with `page`'s despeckle level and redactions, and makes its
 // display image, thumbnails and flags (PageBatch::deriveData). `page` is only read. Any thread: the
 // engine serves calls one after the other. A null image or a refused page gives an empty `scan.map`

@@ -81,7 +81,7 @@ PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelin
 
 int cutLevel(const PagePipelineOptions& options, const TessivoCore::Pipeline::ScanOutput& scan)
 {
-    return (options.threshold ? options.threshold(scan) : scan.tMedium) & 0xFF;
+    return TessivoCore::Pipeline::rule_threshold(options.threshold, scan) & 0xFF;
 }
 
 PageResult preparePageOfFile(LoadedPage&& page, const PageOfFile& place,
