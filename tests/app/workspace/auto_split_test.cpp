@@ -349,8 +349,9 @@ TEST_F(AutoSplitTest, SeparatorSheetsAsEveryProgramSplitsThem)
 
         const QString second =
             c.value.empty() ? QStringLiteral("Doc_002") : QString::fromStdString(c.value);
-        EXPECT_EQ(documents(), c.separates ? QStringLiteral("Doc_001:A ") + second + ":C"
-                                           : QStringLiteral("Doc_001:ABC"));
+        const QString expected = c.separates ? QStringLiteral("Doc_001:A ") + second + ":C"
+                                             : QStringLiteral("Doc_001:ABC");
+        EXPECT_EQ(documents().toStdString(), expected.toStdString());
     }
 }
 
