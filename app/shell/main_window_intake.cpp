@@ -6,7 +6,6 @@
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
-#include "app/shell/new_page_threshold.h"
 #include "app/shell/page_planes.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -15,6 +14,7 @@
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "core/pipeline/page_binarisation.h"
+#include "core/pipeline/page_threshold.h"
 #include "core/pipeline/qt/page_pipeline.h"
 
 #include <QAction>
@@ -74,9 +74,8 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     options.clean.deskew = isChecked(windowActions.autoDeskew);
     options.scan = pageScanParameters(style, stroke);
     options.defaultDpi = dpi;
-    options.threshold = [mode = thresholdMode, fixed = fixedThreshold](const ScanOutput& out) {
-        return newPageThreshold(out, mode, fixed);
-    };
+    options.threshold =
+        TessivoCore::Pipeline::threshold_rule_of_mode(thresholdMode, fixedThreshold);
     options.despeckle = despeckle;
     options.dropBlank = isChecked(windowActions.autoSkipBlank);
     options.keepGray = true;
@@ -176,7 +175,7 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
 
 // After an edit replaced page `index`'s grey original (any format, made Grayscale8):
 // enhances it again with the page's style and stroke and binarises it at its kept
-// threshold (`keepThreshold`, keptThreshold) or at the new medium level. `refit` fits the
+// threshold (`keepThreshold`, kept_threshold) or at the new medium level. `refit` fits the
 // canvas again; `batchMode` leaves thumbnails, captions and the inspector to the caller.
 // Nothing for an invalid index, a null image, a page that cannot be made resident or one
 // the engine refuses (the page then stays as it was).
@@ -335,7 +334,7 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
 }
 
 // Enhances page `index`'s original again after a style or stroke change, then
-// rebinarizePage at its kept threshold (`keepThreshold`, keptThreshold) or the new medium
+// rebinarizePage at its kept threshold (`keepThreshold`, kept_threshold) or the new medium
 // level.
 // Nothing for a page that cannot be made resident; a page the engine refuses stays as it was,
 // named with the reason in the status bar.
@@ -351,9 +350,9 @@ void MainWindow::reenhancePage(int index, bool keepThreshold)
         return;
     }
     const int threshold =
-        keepThreshold
-            ? keptThreshold(page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
-            : out.tMedium;
+        keepThreshold ? TessivoCore::Pipeline::kept_threshold(
+                            page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
+                      : out.tMedium;
     page.scanOutput = std::move(out);
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;

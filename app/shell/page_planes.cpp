@@ -1,11 +1,12 @@
 #include "app/shell/page_planes.h"
 
 #include "app/shell/batch/redaction_rects.h"
-#include "app/shell/new_page_threshold.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/pipeline/page_threshold.h"
 #include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/scan_parameter_builder.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,14 +24,15 @@ TessivoCore::ScanParameters pageScanParameters(int styleIndex, int strokeIndex)
 namespace {
 
 // The page road's options for re-binarising a page of `styleIndex` and `strokeIndex` at `dpi`,
-// cut at `threshold` (empty: the tone map's medium level) and despeckled at `despeckle`.
+// cut at its `kept` threshold (empty: the tone map's medium level) and despeckled at
+// `despeckle`.
 PagePipelineOptions reprocessOptions(int dpi, int styleIndex, int strokeIndex, int despeckle,
-                                     std::function<int(const ScanOutput&)> threshold)
+                                     std::optional<TessivoCore::Pipeline::KeptThreshold> kept)
 {
     PagePipelineOptions options;
     options.scan = pageScanParameters(styleIndex, strokeIndex);
     options.defaultDpi = dpi;
-    options.threshold = std::move(threshold);
+    options.kept = kept;
     options.despeckle = despeckle;
     options.keepGray = true;
     options.keepToneMap = true;
@@ -104,16 +106,12 @@ PagePlanes computePagePlanes(TessivoCore::Pipeline::Scanner& engine, const QImag
 {
     PagePlanes planes;
     if (newOriginal.isNull()) return planes;
-    std::function<int(const ScanOutput&)> threshold;
-    if (keepThreshold)
-        threshold = [kept = page.currentThreshold,
-                     levels = ThresholdLevels{page.tLight, page.tMedium, page.tDark}](
-                        const ScanOutput& out) { return keptThreshold(kept, levels, out); };
-    PageResult result =
-        preparePageFrom(PageStep::Binarise, newOriginal, page.dpi, PageOfFile{page.sourceName, 1},
-                        reprocessOptions(page.dpi, page.styleIndex, page.strokeIndex,
-                                         page.despeckleIndex, std::move(threshold)),
-                        engine);
+    std::optional<TessivoCore::Pipeline::KeptThreshold> kept;
+    if (keepThreshold) kept = {page.currentThreshold, {page.tLight, page.tMedium, page.tDark}};
+    PageResult result = preparePageFrom(
+        PageStep::Binarise, newOriginal, page.dpi, PageOfFile{page.sourceName, 1},
+        reprocessOptions(page.dpi, page.styleIndex, page.strokeIndex, page.despeckleIndex, kept),
+        engine);
     if (result.fate == PageFate::Failed) {
         planes.failure = std::move(result.reason);
         return planes;

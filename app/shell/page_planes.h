@@ -40,7 +40,7 @@ struct PagePlanes {
 
 // Runs `newOriginal` (any format) through the page road from its binarisation on
 // (preparePageFrom) with `page`'s dpi, style, stroke and despeckle level, cut at its kept
-// threshold (`keepThreshold`, keptThreshold against `page`'s levels) or the new medium
+// threshold (`keepThreshold`, kept_threshold against `page`'s levels) or the new medium
 // level; burns `page`'s redactions into the 1-bit page and makes its
 // display image, thumbnails and flags (PageBatch::deriveData). `page` is only read. Any thread: the
 // engine serves calls one after the other. A null image or a refused page gives an empty `scan.map`

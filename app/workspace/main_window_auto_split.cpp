@@ -12,8 +12,8 @@
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/workspace/split_batch_dialog.h"
-#include "core/analysis/barcode/barcode_detector.h"
-#include "core/analysis/barcode/document_name.h"
+#include "core/analysis/pii/pii_category.h"
+#include "core/pipeline/qt/separator_barcode.h"
 
 #include <QProgressDialog>
 #include <QSignalBlocker>
@@ -95,30 +95,6 @@ BarcodePlanes barcodePlanesOf(const BatchPage& page)
     }
     planes.original = page.original;
     return planes;
-}
-
-// The first barcode of `planes` (the 1-bit page, else the grey original) that starts with
-// `prefix` (any letter case; empty matches all) and cleans to a file-name stem: that stem.
-// Empty when there is none. Any thread.
-QString barcodeDocumentName(const BarcodePlanes& planes, const QString& prefix)
-{
-    std::vector<TessivoCore::BarcodeResult> codes;
-    if (!planes.bitonal.empty())
-        codes = TessivoCore::detect_barcodes(planes.bitonal.data(), planes.width, planes.height,
-                                             planes.width);
-    // Thresholding can break thin bars; the grey scan may still hold them.
-    if (codes.empty() && !planes.original.isNull())
-        codes = TessivoCore::detect_barcodes(planes.original.constBits(), planes.original.width(),
-                                             planes.original.height(),
-                                             static_cast<int>(planes.original.bytesPerLine()));
-    for (const TessivoCore::BarcodeResult& code : codes) {
-        const QString text = QString::fromStdString(code.text).trimmed();
-        if (text.isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive)) continue;
-        const QString name =
-            QString::fromStdString(TessivoCore::sanitize_document_name(text.toStdString()));
-        if (!name.isEmpty()) return name;
-    }
-    return QString();
 }
 
 }  // namespace
@@ -265,12 +241,16 @@ void MainWindowAutoSplit::markBarcodeSeparators(const SplitRule& rule, const Pas
         // Every page is loaded in turn: keep the batch within its resident limit.
         window.batch->evictResident(window.batch->currentIndex());
         return [*this, rule, row, removal, planes = std::move(planes)]() -> PageTask::Updater {
-            const QString name = barcodeDocumentName(planes, rule.barcodePrefix.trimmed());
-            if (name.isEmpty()) return {};
-            return [*this, rule, row, removal, name] {
+            // A value holding personal data still separates but names nothing: document names
+            // reach file names and titles.
+            const SeparatorBarcode separator =
+                findSeparatorBarcode(planes.bitonal, planes.width, planes.height, planes.original,
+                                     rule.barcodePrefix.trimmed(), TessivoCore::kAllPiiCategories);
+            if (!separator.found) return {};
+            return [*this, rule, row, removal, name = separator.value] {
                 const int start =
                     markSeparator(window.batch->pages(), row, rule.removeBarcodeSheets, *removal);
-                if (rule.nameFromBarcode && start >= 0)
+                if (rule.nameFromBarcode && start >= 0 && !name.isEmpty())
                     window.batch->pages()[start].customDocName = name;
             };
         };

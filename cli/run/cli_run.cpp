@@ -13,11 +13,11 @@
 #include "cli/run/output_clashes.h"
 #include "cli/run/pages/heap_return.h"
 #include "cli/run/pages/page_stream.h"
-#include "cli/run/pages/separator_barcode.h"
 #include "cli/run/scan_parameters_from_command_line.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/pipeline/qt/page_failure_text.h"
+#include "core/pipeline/qt/separator_barcode.h"
 
 #include <QElapsedTimer>
 #include <QFile>

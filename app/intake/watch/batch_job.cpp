@@ -50,6 +50,8 @@ PagePipelineOptions pipelineOptions(const WatchFolderSettings& settings, int def
         TessivoCore::Pipeline::document_style_from_index(settings.style),
         TessivoCore::Pipeline::StrokeWeight::Thin);
     options.defaultDpi = defaultDpi;
+    // A watched folder's pages are always cut at their medium level.
+    options.threshold = {TessivoCore::Pipeline::ThresholdLevel::Medium};
     options.despeckle = settings.despeckle;
     options.dropBlank = settings.skipBlankPages;
     options.keepGray = true;  // the file's thumbnail

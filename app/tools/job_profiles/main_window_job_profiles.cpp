@@ -6,13 +6,13 @@
 
 #include "app/shell/control_state.h"
 #include "app/shell/inspector/page_inspector.h"
-#include "app/shell/new_page_threshold.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/tools/job_profiles/job_profile_store.h"
 #include "app/tools/job_profiles/save_job_profile_dialog.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
+#include "core/pipeline/page_threshold.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -102,8 +102,9 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
             reenhancePage(row, false);
             // The enhancement cut the page at its new medium level; the profile's rule may
             // want another.
-            const int threshold =
-                newPageThreshold(batch->pages()[row].scanOutput, thresholdMode, fixedThreshold);
+            const int threshold = TessivoCore::Pipeline::rule_threshold(
+                TessivoCore::Pipeline::threshold_rule_of_mode(thresholdMode, fixedThreshold),
+                batch->pages()[row].scanOutput);
             if (threshold != batch->pages()[row].currentThreshold)
                 rebinarizePage(row, threshold, row == batch->currentIndex(), false);
             batch->evictResident(batch->currentIndex());

@@ -2,14 +2,14 @@
 
 #include "cli/run/pages/colour_ink_page.h"
 #include "cli/run/pages/page_redaction.h"
-#include "cli/run/pages/page_threshold.h"
-#include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/bit_packing.h"
+#include "core/pipeline/page_threshold.h"
 #include "core/pipeline/qt/page_failure_text.h"
 #include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/qt/page_recognition.h"
 #include "core/pipeline/qt/redaction_copy_binariser.h"
 #include "core/pipeline/qt/redaction_readings.h"
+#include "core/pipeline/qt/separator_barcode.h"
 #include "core/recognition/qt/ocr_dispatch.h"
 
 #include <QTransform>
@@ -51,9 +51,8 @@ PagePipelineOptions pipelineOptions(const PagePreparationContext& context, bool 
     options.clean.deskew = settings.deskew;
     options.scan = context.parameters;
     options.defaultDpi = settings.dpi;
-    options.threshold = [&settings](const TessivoCore::Pipeline::ScanOutput& scan) {
-        return chooseBinaryThreshold(settings.threshold, scan);
-    };
+    options.threshold =
+        TessivoCore::Pipeline::threshold_rule_of_text(settings.threshold.toStdString());
     options.despeckle = settings.despeckle;
     options.dropBlank = settings.skipBlank;
     options.keepGray = keepGray;

@@ -8,13 +8,13 @@
 #pragma once
 
 #include "cli/run/cli_run_settings.h"
-#include "cli/run/pages/separator_barcode.h"
 #include "core/imaging/binarisation/scan_parameters.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/bitonal_page.h"
 #include "core/imaging/qt/decoder/loaded_page.h"
 #include "core/pipeline/qt/page_recognition.h"
 #include "core/pipeline/qt/redaction_readings.h"
+#include "core/pipeline/qt/separator_barcode.h"
 #include "core/recognition/qt/ocr_page_result.h"
 #include "core/recognition/qt/ocr_settings.h"
 

@@ -90,7 +90,11 @@ PageResult prepare(LoadedPage&& page, const PageOfFile& place, const PagePipelin
 
 int cutLevel(const PagePipelineOptions& options, const TessivoCore::Pipeline::ScanOutput& scan)
 {
-    return (options.threshold ? options.threshold(scan) : scan.tMedium) & 0xFF;
+    if (options.kept)
+        return TessivoCore::Pipeline::kept_threshold(options.kept->threshold, options.kept->old,
+                                                     scan) &
+               0xFF;
+    return TessivoCore::Pipeline::rule_threshold(options.threshold, scan) & 0xFF;
 }
 
 PageResult preparePageFrom(PageStep from, QImage gray, int dpi, const PageOfFile& place,

@@ -19,6 +19,7 @@
 #include "core/imaging/bitonal_page.h"
 #include "core/imaging/qt/decoder/loaded_page.h"
 #include "core/pipeline/page_clean_parameters.h"
+#include "core/pipeline/page_threshold.h"
 #include "core/pipeline/qt/page_geometry_trail.h"
 #include "core/pipeline/qt/page_recognition.h"
 #include "core/recognition/qt/ocr_page_result.h"
@@ -28,7 +29,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,12 @@ struct PagePipelineOptions {
     TessivoCore::Pipeline::PageCleanParameters clean;
     TessivoCore::ScanParameters scan;  // the engine's style and stroke
     int defaultDpi = 300;              // for a page that carries no resolution
-    // The threshold (0..255) cutting the tone map into the 1-bit page; empty: its medium
-    // level.
-    std::function<int(const TessivoCore::Pipeline::ScanOutput&)> threshold;
+    // The rule picking the threshold that cuts the tone map into the 1-bit page; by default
+    // its medium level.
+    TessivoCore::Pipeline::ThresholdRule threshold;
+    // A page enhanced again keeps the threshold it was cut at (kept_threshold against its
+    // last automatic levels) in place of the rule's pick.
+    std::optional<TessivoCore::Pipeline::KeptThreshold> kept;
     int despeckle = 0;       // despeckle_gray level; 0: none
     bool dropBlank = false;  // a page with too little ink ends as PageFate::Blank
     bool keepGray = false;   // the cleaned gray page stays in the result
@@ -94,8 +98,8 @@ struct PageResult {
     OcrPageResult ocr;
 };
 
-// The level (0..255) `scan` is cut at into the 1-bit page: options.threshold, else the
-// tone map's medium level.
+// The level (0..255) `scan` is cut at into the 1-bit page: the kept threshold, else
+// options.threshold's pick.
 int cutLevel(const PagePipelineOptions& options, const TessivoCore::Pipeline::ScanOutput& scan);
 
 // The steps up to the blank test. A null decoded image fails as Undecoded, a page the engine

@@ -13,7 +13,7 @@
 namespace Tessivo {
 
 // Binarises a Grayscale8 copy with `engine` at `dpi` and options.scan, cut at
-// options.threshold (its medium level when empty), not despeckled, packed at `dpi`. The options are
+// options.threshold's pick, not despeckled, packed at `dpi`. The options are
 // copied; `engine` must outlive the binariser. On a copy the engine refuses: false with the
 // engine's reason (binarise_page). Thread-safe as the engine is.
 GrayBinariser redactionCopyBinariser(const PagePipelineOptions& options,

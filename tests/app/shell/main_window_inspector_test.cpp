@@ -328,6 +328,10 @@ TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
     Access::busy(w) = false;
 
     button(QStringLiteral("Dark"))->click();
+    // The preset runs as the window's task, which holds the window busy until its end.
+    EXPECT_TRUE(Access::busy(w));
+    Access::finishLongTask(w);
+    EXPECT_FALSE(Access::busy(w));
     EXPECT_EQ(thresholds(), (QList<int>{150, 160, 170, 128}));
     // A page already at its level gets no undo step; the unselected page is left alone.
     EXPECT_EQ(undoDepths(), (QList<int>{1, 0, 1, 0}));

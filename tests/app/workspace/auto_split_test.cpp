@@ -9,6 +9,7 @@
 #include "tests/app/workspace/split_rule_entry.h"
 #include "tests/support/desktop/page_engine_scope.h"
 #include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/separator_sheets.h"
 #include "tests/support/symbol_page.h"
 #include "tests/support/zint_symbol.h"
 
@@ -327,6 +328,30 @@ TEST_F(AutoSplitTest, BarcodeSheetsSeparateAndNameDocuments)
 
         EXPECT_EQ(documents(), c.documents);
         EXPECT_EQ(status(), completion(c.documents));
+    }
+}
+
+// The middle page is each sheet of separator_sheet_cases: a separator takes the document
+// name its value gives, which a value holding personal data never gives (document names
+// reach file names and titles).
+TEST_F(AutoSplitTest, SeparatorSheetsAsEveryProgramSplitsThem)
+{
+    for (const SeparatorSheetCase& c : separator_sheet_cases()) {
+        SCOPED_TRACE(c.name);
+        startBatch(3);
+        for (int row = 0; row < 3; ++row) setPageImage(row, whiteSheet());
+        setPageImage(1, Tessivo::imageFromGrayBuffer(separator_sheet(c.code)));
+        SplitRule rule;
+        rule.mode = 3;
+        rule.nameFromBarcode = true;
+        rule.removeBarcodeSheets = true;
+        applyRule(rule);
+
+        const QString second =
+            c.value.empty() ? QStringLiteral("Doc_002") : QString::fromStdString(c.value);
+        const QString expected = c.separates ? QStringLiteral("Doc_001:A ") + second + ":C"
+                                             : QStringLiteral("Doc_001:ABC");
+        EXPECT_EQ(documents().toStdString(), expected.toStdString());
     }
 }
 

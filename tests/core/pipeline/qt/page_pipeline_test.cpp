@@ -84,7 +84,7 @@ TEST_F(PagePipeline, TheOptionsChooseThresholdBlankDropAndPlanesKept)
               PageFate::Kept);
 
     PagePipelineOptions chosen;
-    chosen.threshold = [](const TessivoCore::Pipeline::ScanOutput&) { return 200; };
+    chosen.threshold = {TessivoCore::Pipeline::ThresholdLevel::Fixed, 200};
     chosen.keepGray = true;
     chosen.keepToneMap = true;
     const PageResult kept = preparePageOfFile(decoded(barsPage(600, 400)), kPlace, chosen, engine);

@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <cstdlib>
-#include <functional>
 #include <utility>
 
 namespace Tessivo {
@@ -42,13 +41,13 @@ TEST_F(RedactionCopyBinariser, CutsACopyAsThePipelineCutsThePage)
 {
     struct Row {
         const char* name;
-        std::function<int(const TessivoCore::Pipeline::ScanOutput&)> threshold;
+        TessivoCore::Pipeline::ThresholdRule threshold;
         bool specksWithinDespeckle;  // the cut leaves specks the page's despeckle removes
     };
     const Row rows[] = {
         {"medium level", {}, false},
-        {"light threshold", [](const TessivoCore::Pipeline::ScanOutput&) { return 60; }, true},
-        {"dark threshold", [](const TessivoCore::Pipeline::ScanOutput&) { return 200; }, false},
+        {"light threshold", {TessivoCore::Pipeline::ThresholdLevel::Fixed, 60}, true},
+        {"dark threshold", {TessivoCore::Pipeline::ThresholdLevel::Fixed, 200}, false},
     };
     const QImage gray = mixedPage();
     for (const Row& row : rows) {

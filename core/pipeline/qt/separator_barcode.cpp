@@ -1,4 +1,4 @@
-#include "cli/run/pages/separator_barcode.h"
+#include "core/pipeline/qt/separator_barcode.h"
 
 #include "core/analysis/barcode/barcode_detector.h"
 #include "core/analysis/barcode/document_name.h"

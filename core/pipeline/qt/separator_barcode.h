@@ -1,5 +1,6 @@
-// The barcode separator test of tessivo-cli's page pipeline: whether a page is a separator
-// sheet and which value, if any, names the document it begins.
+// The barcode separator test shared by tessivo-cli's barcode split and the desktop's
+// auto-split: whether a page is a separator sheet and which value, if any, names the document
+// it begins. A value holding personal data of the kinds looked for names no document.
 //
 // Builds on the barcode reader, the document name sanitiser and the personal-data
 // detector. Pure; any thread.
@@ -27,6 +28,7 @@ struct SeparatorBarcode {
 // part of its value. With `piiMask` (PiiCategory bits) not 0, a code whose trimmed text or
 // sanitised name the personal-data detector finds anything in still makes the page a
 // separator but gives no value: a file name, title or console line would carry the data.
+// `gray` counts only as a Grayscale8 image.
 SeparatorBarcode findSeparatorBarcode(const std::vector<std::uint8_t>& bitonal, int width,
                                       int height, const QImage& gray, const QString& prefix,
                                       int piiMask);
