@@ -152,8 +152,12 @@ MainWindow::~MainWindow() = default;
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A long page command stops after the page in flight, which is dropped: every page is
-    // then changed whole or not at all, and the questions below see the batch at rest.
-    longTask->cancelAndWait();
+    // then changed whole or not at all, and the questions below see the batch at rest. So do
+    // the scanned pages still joining, but not while the scanner still delivers.
+    if (!twainController->busy()) {
+        longTask->cancelAndWait();
+        scanIntake->cancelAndWait();
+    }
     if (busy || twainController->busy()) {
         showStatusMessage(
             statusBar(),

@@ -22,6 +22,7 @@
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/icons/icon_binding.h"
 #include "app/shell/job_profile.h"
+#include "app/shell/tasks/page_intake_queue.h"
 #include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
@@ -68,6 +69,8 @@ class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
 struct ImportRun;
+struct IntakePage;
+struct IntakeSettings;
 struct PageCleanupChoices;
 struct PageEditResult;
 struct PageOcrJob;
@@ -205,9 +208,14 @@ private:
     // ---- Page intake and reprocessing --------------------------------------------------
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
                       const QString& baseName, bool fromImport, std::string* failure = nullptr);
-    // A scanned page just added at `row` becomes current and is shown, with its size,
-    // resolution and the time since `clock` started in the engine status.
-    void showScannedPage(int row, const QElapsedTimer& clock);
+    IntakeSettings intakeSettings() const;
+    bool joinIntakePage(IntakePage prepared, const QString& displayName, const QString& baseName,
+                        bool fromImport, const QElapsedTimer& clock, std::string* failure);
+    // A scanned page just added at `row` becomes current and is shown (from `shownOriginal`
+    // and `shownBitonal` when made ahead), with its size, resolution and the time since
+    // `clock` started in the engine status.
+    void showScannedPage(int row, const QElapsedTimer& clock, QImage shownOriginal = {},
+                         QImage shownBitonal = {});
     // "<source name> could not be prepared: <reason>." in the status bar, for page `index`
     // (valid) that an edit could not prepare again.
     void showUnpreparedPage(int index, const std::string& reason);
@@ -309,7 +317,8 @@ private:
     void beginImportFile(ImportRun& run, const QString& path);
     void decodeImportFile(ImportRun& run, const QString& path, int dpi);
     void endImportFile(ImportRun& run);
-    bool importPage(ImportRun& run, const QImage& image, int dpi, int pageIndex, int pageCount);
+    bool beginImportPage(ImportRun& run, int pageIndex, int pageCount);
+    void importPage(ImportRun& run, IntakePage prepared, int pageIndex, int pageCount);
     void showImportedPages(const ImportRun& run);
     void reportImport(const ImportRun& run);
     void connectBatch();
@@ -337,6 +346,8 @@ private:
     std::unique_ptr<PageBatch> batch;  // after the engine: released first
     // After the engine and the batch: stopped before the engine and pages its work uses.
     std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
+    // The scanned pages on their way into the batch, in order; stopped first, like longTask.
+    std::unique_ptr<PageIntakeQueue> scanIntake = std::make_unique<PageIntakeQueue>();
     int scanCounter = 0;
     bool busy = false;
     bool thresholdDragUndoTaken = false;

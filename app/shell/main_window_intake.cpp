@@ -6,6 +6,7 @@
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/intake_page.h"
 #include "app/shell/page_planes.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -20,8 +21,10 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,50 +48,66 @@ QString milliseconds(const QElapsedTimer& clock, int decimals)
 
 }  // namespace
 
-// The one way a page enters the batch: `image` (any format) is made grey and goes through
-// the page pipeline (page_pipeline.h) with the checked import cleanups and the window's
-// style, stroke, despeckle and threshold rule, and is appended with its swap files and thumbnail
-// item. A scanned page (`fromImport` false) becomes current and is shown; an imported one is left
-// for the import to show. False, adding nothing, for a null image, a page that could not be
-// prepared (the engine failed on it or refused it) or a blank page while "Auto-Skip Blank Pages" is
-// checked (a scanned one says so in the status bar). A page that could not be prepared sets
-// `failure` (may be null) to the reason, and a scanned one also says "<displayName> could not be
-// prepared: <reason>." in the status bar; the import names it in its load warning. `dpi` is the
-// page's horizontal resolution.
+// The window's import cleanups, style, stroke, despeckle and threshold rule, for a page coming
+// in now.
+IntakeSettings MainWindow::intakeSettings() const
+{
+    IntakeSettings settings;
+    settings.style = styleIndex;
+    settings.stroke = strokeIndex;
+    settings.despeckle = despeckleIndex;
+    settings.embedOriginal = isChecked(windowActions.embedOriginals);
+    PagePipelineOptions& options = settings.options;
+    if (isChecked(windowActions.autoCleanBorders))
+        options.clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
+    options.clean.punchHoles = isChecked(windowActions.autoPunchHoles);
+    options.clean.orient = isChecked(windowActions.autoOrient);
+    options.clean.deskew = isChecked(windowActions.autoDeskew);
+    options.scan = pageScanParameters(settings.style, settings.stroke);
+    options.threshold =
+        TessivoCore::Pipeline::threshold_rule_of_mode(thresholdMode, fixedThreshold);
+    options.despeckle = settings.despeckle;
+    options.dropBlank = isChecked(windowActions.autoSkipBlank);
+    options.keepGray = true;
+    options.keepToneMap = true;
+    return settings;
+}
+
+// The one way a page enters the batch, at once: intake (joinIntakePage) of `image` prepared
+// here with the window's settings. Scans and imports prepare their pages on a task instead.
 bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displayName,
                               const QString& baseName, bool fromImport, std::string* failure)
 {
     if (image.isNull()) return false;
     QElapsedTimer clock;
     clock.start();
+    return joinIntakePage(prepareIntakePage(image, dpi, displayName, intakeSettings(),
+                                            batch->planNewPage(), *scanner, !fromImport),
+                          displayName, baseName, fromImport, clock, failure);
+}
 
-    // The window's style, stroke, despeckle and threshold rule at the time the page came in.
-    const int style = styleIndex;
-    const int stroke = strokeIndex;
-    const int despeckle = despeckleIndex;
-    PagePipelineOptions options;
-    if (isChecked(windowActions.autoCleanBorders))
-        options.clean.borders = TessivoCore::Pipeline::BorderCleanup::Whiten;
-    options.clean.punchHoles = isChecked(windowActions.autoPunchHoles);
-    options.clean.orient = isChecked(windowActions.autoOrient);
-    options.clean.deskew = isChecked(windowActions.autoDeskew);
-    options.scan = pageScanParameters(style, stroke);
-    options.defaultDpi = dpi;
-    options.threshold =
-        TessivoCore::Pipeline::threshold_rule_of_mode(thresholdMode, fixedThreshold);
-    options.despeckle = despeckle;
-    options.dropBlank = isChecked(windowActions.autoSkipBlank);
-    options.keepGray = true;
-    options.keepToneMap = true;
-
-    const QImage gray = image.format() == QImage::Format_Grayscale8
-                            ? image.copy()
-                            : image.convertToFormat(QImage::Format_Grayscale8);
-    LoadedPage decoded;
-    decoded.image = gray;
-    decoded.dpi = dpi;
-    PageResult prepared =
-        preparePageOfFile(std::move(decoded), PageOfFile{displayName, 1}, options, *scanner);
+// A page prepared for the batch (prepareIntakePage, with intakeSettings) joins it with its
+// swap files and thumbnail item. A scanned page (`fromImport` false) becomes current and is
+// shown; an imported one is left for the import to show. The evictions its files planned are
+// put in place either way. False, adding nothing, for a page that could not be prepared (the
+// engine failed on it or refused it) or a blank page while "Auto-Skip Blank Pages" is checked
+// (a scanned one says so in the status bar). A page that could not be prepared sets `failure`
+// (may be null) to the reason, and a scanned one also says "<displayName> could not be
+// prepared: <reason>." in the status bar; the import names it in its load warning. `clock`
+// timed the page's intake.
+bool MainWindow::joinIntakePage(IntakePage prepared, const QString& displayName,
+                                const QString& baseName, bool fromImport,
+                                const QElapsedTimer& clock, std::string* failure)
+{
+    // Freeing the blocks of the state files its evictions replaced would hold the GUI thread.
+    const auto freeObsolete = qScopeGuard([&prepared] {
+        if (!prepared.files.obsolete.isEmpty())
+            QThreadPool::globalInstance()->start(
+                [paths = std::exchange(prepared.files.obsolete, {})] {
+                    PageStepFiles::removeFiles(paths);
+                });
+    });
+    if (prepared.fate != PageFate::Kept) batch->dropNewPage(prepared.files);
     if (prepared.fate == PageFate::Failed) {
         if (!fromImport)
             showStatusMessage(statusBar(),
@@ -103,39 +122,30 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
                               QStringLiteral("Skipped blank document page during intake."), 3000);
         return false;
     }
-    const int width = prepared.width;
-    const int height = prepared.height;
     const int threshold = prepared.threshold;
-    std::vector<std::uint8_t> bitonal = std::move(prepared.bitonal);
-    const QImage working = std::move(prepared.gray);
-    ScanOutput out = std::move(prepared.toneMap);
-    const int scanTurns = prepared.quarterTurns;
-
     BatchPage page;
-    page.bitonalImage = displayImageOf(bitonal, width, height);
+    page.bitonalImage = std::move(prepared.bitonalImage);
     page.sourceName = displayName;
     page.sourceStem = baseName;
-    page.original = working;
-    page.scanOutput = std::move(out);
-    page.bitonal = std::move(bitonal);
-    page.styleIndex = style;
-    page.strokeIndex = stroke;
-    page.despeckleIndex = despeckle;
+    page.original = std::move(prepared.gray);
+    page.scanOutput = std::move(prepared.toneMap);
+    page.bitonal = std::move(prepared.bitonal);
+    page.styleIndex = prepared.style;
+    page.strokeIndex = prepared.stroke;
+    page.despeckleIndex = prepared.despeckle;
     page.currentThreshold = threshold;
-    page.dpi = dpi;
-    page.scanTurns = scanTurns;
-    PageBatch::refreshDerived(page, true);
-    const bool colourInput = image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
-    const bool keepScan = isChecked(windowActions.embedOriginals) || colourInput;
-    batch->addNewPage(std::move(page), gray, keepScan ? image : QImage());
+    page.dpi = prepared.dpi;
+    page.scanTurns = prepared.quarterTurns;
+    PageBatch::takeDerived(page, std::move(prepared.derived));
+    batch->addPlannedPage(std::move(page), prepared.files, prepared.scan);
     const int row = batch->size() - 1;
     updateThumbnailIcon(row);
 
     if (fromImport) {
         if (inspector) inspector->showLiveThreshold(threshold);
-        batch->evictResident(batch->currentIndex());
     } else {
-        showScannedPage(row, clock);
+        showScannedPage(row, clock, std::move(prepared.shownOriginal),
+                        std::move(prepared.shownBitonal));
     }
     return true;
 }
@@ -148,7 +158,8 @@ void MainWindow::showUnpreparedPage(int index, const std::string& reason)
                           .arg(batch->pages()[index].sourceName, QString::fromStdString(reason)));
 }
 
-void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
+void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage shownOriginal,
+                                 QImage shownBitonal)
 {
     batch->setCurrentIndex(row);
     batch->evictResident(row);
@@ -159,7 +170,8 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
         thumbnailList->setCurrentRow(row);
     }
     if (batch->ensureResident(row) && viewer)
-        viewer->setImages(batch->pages()[row].original, batch->pages()[row].bitonalImage, true);
+        viewer->setImages(batch->pages()[row].original, batch->pages()[row].bitonalImage, true,
+                          std::move(shownOriginal), std::move(shownBitonal));
     refreshInspector();
     updateBatchControls();
     updateUndoAction();

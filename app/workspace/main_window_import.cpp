@@ -5,6 +5,7 @@
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/document_folder_files.h"
+#include "app/shell/intake_page.h"
 #include "app/shell/page_source_name.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/themed_progress_dialog.h"
@@ -71,6 +72,14 @@ struct ImportRun {
     QList<int> refusedIndexes;
     int decoded = 0;
     bool stopped = false;
+    // Of the page being prepared: its name, the window's intake settings when it came in and
+    // its files as the batch planned them.
+    QString pageName;
+    IntakeSettings settings;
+    PageStepFiles files;
+    // The page view of the run's first page, made on the task's thread.
+    QImage shownOriginal;
+    QImage shownBitonal;
 };
 
 // Decodes the files on the window's task, one step per file: the decoder runs on the task's
@@ -108,7 +117,10 @@ void MainWindow::importFilePaths(const QStringList& paths, std::function<void()>
         // The task keeps its last step's updater, and with it the run, until its next run.
         run->progress.reset();
         busy = false;
+        batch->holdPageWrites(false);
         showImportedPages(*run);
+        run->shownOriginal = QImage();
+        run->shownBitonal = QImage();
         reportImport(*run);
         if (done) done();
     };
@@ -117,6 +129,8 @@ void MainWindow::importFilePaths(const QStringList& paths, std::function<void()>
         return;
     }
     busy = true;
+    // The pages are written on the task's thread (prepareIntakePage), not by the autosave.
+    batch->holdPageWrites(true);
     if (thumbnailList) thumbnailList->setUpdatesEnabled(false);
 }
 
@@ -137,20 +151,36 @@ void MainWindow::beginImportFile(ImportRun& run, const QString& path)
                         100 * run.fileIndex);
 }
 
-// The task's thread: decodes `path` at `dpi`, each page added to the batch by importPage on
-// the GUI thread. A page above the decoder's budget is named with its reason, not as
-// undecodable.
+// The task's thread: decodes `path` at `dpi` and prepares each page (prepareIntakePage) with
+// the window's settings when the page comes in; importPage joins it to the batch on the GUI
+// thread. A page above the decoder's budget is named with its reason, not as undecodable.
 void MainWindow::decodeImportFile(ImportRun& run, const QString& path, int dpi)
 {
-    const PageCallback intake = [this, &run](LoadedPage&& page, int pageIndex, int pageCount) {
-        const QImage& image = page.colorOriginal.isNull() ? page.image : page.colorOriginal;
+    TessivoCore::Pipeline::Scanner* const engine = scanner.get();
+    const PageCallback intake = [this, &run, engine](LoadedPage&& page, int pageIndex,
+                                                     int pageCount) {
+        const QImage image = page.colorOriginal.isNull() ? page.image : page.colorOriginal;
+        const int pageDpi = page.dpi;
+        page = LoadedPage();
         bool goOn = false;
+        // The closing page view is made with the first page kept.
+        bool shown = false;
         // Refused once the window closes: the decoding then stops.
-        const bool added = longTask->fetch([&] {
-            goOn = importPage(run, image, page.dpi, pageIndex, pageCount);
+        if (!longTask->fetch([&] {
+                goOn = beginImportPage(run, pageIndex, pageCount);
+                shown = run.importedPages == 0;
+                return true;
+            }) ||
+            !goOn)
+            return false;
+        IntakePage prepared = prepareIntakePage(image, pageDpi, run.pageName, run.settings,
+                                                std::move(run.files), *engine, shown);
+        const bool joined = longTask->fetch([&] {
+            importPage(run, std::move(prepared), pageIndex, pageCount);
             return true;
         });
-        return added && goOn;
+        if (!joined) discardIntakeFiles(prepared.files);
+        return joined;
     };
     const auto refused = [&run](const RefusedPage& page) {
         run.refusedIndexes.append(page.pageIndex);
@@ -186,11 +216,10 @@ void MainWindow::endImportFile(ImportRun& run)
     showProgressQuietly(*run.progress, run.progress->labelText(), 100 * (run.fileIndex + 1));
 }
 
-// Adds page `pageIndex` of `pageCount` of the run's file to the batch, named after the file
-// and, in a document of several pages, its number; a page that cannot be prepared is named
-// in the run's failures. False, to stop the decoder, when the user cancelled.
-bool MainWindow::importPage(ImportRun& run, const QImage& image, int dpi, int pageIndex,
-                            int pageCount)
+// GUI thread, before page `pageIndex` of `pageCount` of the run's file is prepared: the
+// progress names it, and the run takes its name and the window's intake settings. False, to
+// stop the decoder, when the user cancelled.
+bool MainWindow::beginImportPage(ImportRun& run, int pageIndex, int pageCount)
 {
     if (run.progress->wasCanceled()) {
         run.cancelled = true;
@@ -204,16 +233,34 @@ bool MainWindow::importPage(ImportRun& run, const QImage& image, int dpi, int pa
                 .arg(fileName, QString::number(pageIndex + 1), QString::number(pageCount)),
             100 * run.fileIndex + (100 * pageIndex) / pageCount);
     }
-    const QString displayName = pageSourceName(fileName, pageIndex, pageCount);
+    run.pageName = pageSourceName(fileName, pageIndex, pageCount);
+    run.settings = intakeSettings();
+    // The run's first page stays resident for its closing view.
+    run.files = batch->planNewPage(run.importedPages > 0 ? run.firstNewPage : -1);
+    return true;
+}
+
+// Joins the run's prepared page `pageIndex` of `pageCount` to the batch, named after the file
+// and, in a document of several pages, its number; a page that could not be prepared is named
+// in the run's failures. The first page joined keeps its place among the resident pages and
+// its page view for the end of the run.
+void MainWindow::importPage(ImportRun& run, IntakePage prepared, int pageIndex, int pageCount)
+{
+    QImage shownOriginal = std::move(prepared.shownOriginal);
+    QImage shownBitonal = std::move(prepared.shownBitonal);
     std::string failure;
-    if (addPageImage(image, dpi, displayName, run.file.completeBaseName(), true, &failure))
-        ++run.importedPages;
-    else if (!failure.empty())
+    if (joinIntakePage(std::move(prepared), run.pageName, run.file.completeBaseName(), true,
+                       run.clock, &failure)) {
+        if (run.importedPages++ == 0) {
+            run.shownOriginal = std::move(shownOriginal);
+            run.shownBitonal = std::move(shownBitonal);
+        }
+    } else if (!failure.empty()) {
         run.failedFiles.append(unpreparedPageText(pageIndex + 1, run.file.filePath(), failure));
+    }
     ++run.deliveredPages;
     run.deliveredIndexes.append(pageIndex);
     run.reportedPageCount = std::max(run.reportedPageCount, pageCount);
-    return true;
 }
 
 // After the run: the first new page, when there is one, becomes current and is shown with
@@ -236,7 +283,9 @@ void MainWindow::showImportedPages(const ImportRun& run)
     }
     if (batch->ensureResident(batch->currentIndex())) {
         const BatchPage& page = batch->pages()[batch->currentIndex()];
-        if (viewer) viewer->setImages(page.original, page.bitonalImage, true);
+        if (viewer)
+            viewer->setImages(page.original, page.bitonalImage, true, run.shownOriginal,
+                              run.shownBitonal);
         if (controls.engineStatusLabel) {
             setTranslatedText(
                 controls.engineStatusLabel,

@@ -5,6 +5,7 @@
 
 #include "app/intake/scanner_config.h"
 #include "app/intake/twain_controller.h"
+#include "app/shell/intake_page.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QStatusBar>
+
+#include <memory>
 
 namespace Tessivo {
 
@@ -31,18 +34,29 @@ void showScannerList(QComboBox& scannerCombo, const TwainController* controller)
 
 }  // namespace
 
-// The scanner controller's pages, 1-bit notice, outcome and status texts.
+// The scanner controller's pages, 1-bit notice, outcome and status texts. The scanned pages
+// join the batch after the controller reported them: what it reports after them waits until
+// they have joined, and the window stays busy until then.
 void MainWindow::connectScannerController()
 {
     connect(twainController, &TwainController::pageScanned, this, &MainWindow::onPageScanned);
+    connect(scanIntake.get(), &PageIntakeQueue::drained, this,
+            [this] { batch->holdPageWrites(false); });
     connect(twainController, &TwainController::oneBitScanDetected, this,
-            &MainWindow::warnOneBitScan);
-    connect(twainController, &TwainController::scanCompleted, this, [this] { busy = false; });
+            [this](int pageCount, int dpi) {
+                scanIntake->then([this, pageCount, dpi] { warnOneBitScan(pageCount, dpi); });
+            });
+    connect(twainController, &TwainController::scanCompleted, this,
+            [this] { scanIntake->then([this] { busy = false; }); });
     connect(twainController, &TwainController::scannerStatusChanged, this,
-            [this](const QString& status) { showStatusMessage(statusBar(), status, 4000); });
+            [this](const QString& status) {
+                scanIntake->then([this, status] { showStatusMessage(statusBar(), status, 4000); });
+            });
     connect(twainController, &TwainController::scanFailed, this, [this](const QString& message) {
-        busy = false;
-        showMessage(this, QMessageBox::Warning, QStringLiteral("TWAIN Scanner"), message);
+        scanIntake->then([this, message] {
+            busy = false;
+            showMessage(this, QMessageBox::Warning, QStringLiteral("TWAIN Scanner"), message);
+        });
     });
 }
 
@@ -135,11 +149,30 @@ void MainWindow::startTwainScan(int sourceMode)
     if (twainController && twainController->startScan(config)) busy = true;
 }
 
+// Queues the page on the scan intake: prepared on its thread with the window's settings now,
+// it joins the batch and is shown after the pages scanned before it.
 void MainWindow::onPageScanned(QImage image, int pageIndex, int dpi)
 {
+    Q_UNUSED(pageIndex);
     ++scanCounter;
-    addPageImage(image, dpi < 1 ? scanDpi : dpi, QStringLiteral("Scan #%1").arg(scanCounter),
-                 QStringLiteral("Tessivo_Scan"), false);
+    if (image.isNull()) return;
+    const QString name = QStringLiteral("Scan #%1").arg(scanCounter);
+    const int pageDpi = dpi < 1 ? scanDpi : dpi;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    // The pages are written on the intake's thread (prepareIntakePage), not by the autosave.
+    batch->holdPageWrites(true);
+    scanIntake->add([this, image, name, pageDpi, clock, settings = intakeSettings()] {
+        return [this, image, name, pageDpi, clock, settings, files = batch->planNewPage(),
+                engine = scanner.get()]() mutable -> PageTask::Updater {
+            auto prepared = std::make_shared<IntakePage>(
+                prepareIntakePage(image, pageDpi, name, settings, std::move(files), *engine, true));
+            return [this, prepared, name, clock] {
+                joinIntakePage(std::move(*prepared), name, QStringLiteral("Tessivo_Scan"), false,
+                               *clock, nullptr);
+            };
+        };
+    });
 }
 
 }  // namespace Tessivo

@@ -61,18 +61,6 @@ void PageBatch::appendPage(BatchPage page)
     emit pageAdded(size() - 1);
 }
 
-void PageBatch::addNewPage(BatchPage page, const QImage& pristine, const QImage& scan)
-{
-    page.swapId = ++store->lastSwapId;
-    page.resident = true;
-    page.lruTick = ++lruCounter;
-    if (!store->sessionFolder().isEmpty()) {
-        writeRawGray(store->pristinePath(page.swapId), pristine);
-        if (!scan.isNull()) store->saveOriginalJpeg(page.swapId, scan);
-    }
-    appendPage(std::move(page));
-}
-
 void PageBatch::removePage(int row)
 {
     if (row < 0 || row >= size()) return;

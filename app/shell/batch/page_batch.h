@@ -73,12 +73,20 @@ public:
 
     // Appends `page`, marks the batch changed and emits pageAdded with its row.
     void appendPage(BatchPage page);
-    // Appends a page that enters the batch from a scan or a file: gives it a new swap id and
-    // the newest access tick, keeps `pristine` (its grey page as it came in, before any
-    // cleanup) and, when not null, `scan` (the image as delivered) as the session's JPEG
-    // original, then appendPage. Failed writes are not reported: reset and archive
-    // embedding fall back without these files.
-    void addNewPage(BatchPage page, const QImage& pristine, const QImage& scan);
+    // Plans the file work of a page entering the batch on another thread (PageStepFiles): a
+    // new swap id, its pristine file (none without a session folder) and the pages to drop so
+    // that it fits within kMaxResidentPages, as planStep does (never `keepIndex` or the
+    // current page). GUI thread.
+    PageStepFiles planNewPage(int keepIndex = -1);
+    // Appends `page`, planned by planNewPage, whose step wrote its pristine file and the
+    // planned evictions: it takes the planned swap id and the newest access tick, keeps
+    // `scan` when not null as its JPEG original, and the evictions are put in place
+    // (commitStepEvictions).
+    void addPlannedPage(BatchPage page, PageStepFiles& files, const QImage& scan);
+    // A page planned by planNewPage that does not enter the batch (blank, or it could not be
+    // prepared): the evictions are put in place and, unless a later page was planned, its swap
+    // id is given back, so that the ids of the pages taken follow one another.
+    void dropNewPage(PageStepFiles& files);
     // Takes page `row` out of the batch and the swap store, emits pageRemoved. When it started
     // a document and the next page starts none, the next page takes over its start and name.
     // Nothing for an invalid row.
@@ -229,7 +237,10 @@ private:
     // evictResident; with `writeDirty` false, only pages whose state is current are dropped.
     void evictPages(int keepIndex, bool writeDirty);
     int residentCount() const;
-    void planEvictions(PageStepFiles& files, int resident);
+    // Never `keepIndex`; `pageCount` pages in the batch once the step's page is in.
+    void planEvictions(PageStepFiles& files, int keepIndex, int resident, int pageCount);
+    // The recovery manifest made while page writes were held goes with the step.
+    void takeHeldManifest(PageStepFiles& files);
     // The undo step `version` of `page` as it is now.
     static PageUndoEntry undoEntryOf(const BatchPage& page, qint64 version);
     // Drops the oldest undo steps beyond kMaxUndoEntries with their files, or adds the files

@@ -28,19 +28,52 @@ PageStepFiles PageBatch::planStep(int row)
     files.pendingPath = store->pendingStatePath(page.swapId);
     files.replacedPath = store->statePath(page.swapId);
     files.retiredPath = store->retiredStatePath(page.swapId);
-    planEvictions(files, residentCount() + (loaded ? 0 : 1));
-    if (heldManifest) {
-        files.manifestPath = store->manifestPath();
-        files.manifest = std::move(*heldManifest);
-        heldManifest.reset();
-    }
+    planEvictions(files, row, residentCount() + (loaded ? 0 : 1), size());
+    takeHeldManifest(files);
     return files;
 }
 
-void PageBatch::planEvictions(PageStepFiles& files, int resident)
+PageStepFiles PageBatch::planNewPage(int keepIndex)
 {
-    if (size() <= kMaxResidentPages || resident <= kMaxResidentPages) return;
-    for (const int i : evictionOrder(files.row)) {
+    PageStepFiles files;
+    files.row = size();
+    files.swapId = ++store->lastSwapId;
+    if (!store->sessionFolder().isEmpty()) files.pristinePath = store->pristinePath(files.swapId);
+    planEvictions(files, keepIndex, residentCount() + 1, size() + 1);
+    takeHeldManifest(files);
+    return files;
+}
+
+void PageBatch::addPlannedPage(BatchPage page, PageStepFiles& files, const QImage& scan)
+{
+    page.swapId = files.swapId;
+    page.resident = true;
+    page.lruTick = ++lruCounter;
+    if (!scan.isNull() && !store->sessionFolder().isEmpty())
+        store->saveOriginalJpeg(page.swapId, scan);
+    appendPage(std::move(page));
+    files.row = size() - 1;
+    commitStepEvictions(files);
+}
+
+void PageBatch::dropNewPage(PageStepFiles& files)
+{
+    if (files.swapId == store->lastSwapId) --store->lastSwapId;
+    commitStepEvictions(files);
+}
+
+void PageBatch::takeHeldManifest(PageStepFiles& files)
+{
+    if (!heldManifest) return;
+    files.manifestPath = store->manifestPath();
+    files.manifest = std::move(*heldManifest);
+    heldManifest.reset();
+}
+
+void PageBatch::planEvictions(PageStepFiles& files, int keepIndex, int resident, int pageCount)
+{
+    if (pageCount <= kMaxResidentPages || resident <= kMaxResidentPages) return;
+    for (const int i : evictionOrder(keepIndex)) {
         BatchPage& page = pageList[i];
         if (!page.dirty && store->hasState(page.swapId)) {
             dropPageImages(page);

@@ -46,6 +46,9 @@ struct PageStepFiles {
 
     int row = -1;  // -1: nothing planned
     qint64 swapId = 0;
+    // A page entering the batch (PageBatch::planNewPage): its pristine file, which the step
+    // writes (empty without a session folder).
+    QString pristinePath;
     // Set when the page was evicted: its state file, which readPage reads into `loaded`.
     QString statePath;
     SwapPageState loaded;

@@ -389,8 +389,8 @@ TEST_F(PageIntake, APageThatCannotBeSwappedOutStaysInMemoryAndIsNamed)
                             [](const BatchPage& p) { return p.resident; }));
     EXPECT_EQ(pages()[1].original, second);
     EXPECT_TRUE(pages()[1].dirty) << "its state is still to be written";
-    // Each page tried is named in turn; the last one tried stays on show.
-    EXPECT_EQ(statusMessage(), "Swap write failed on page 13: only 0 MB free in the swap folder '" +
+    // The page planned to leave memory for the new one is named.
+    EXPECT_EQ(statusMessage(), "Swap write failed on page 2: only 0 MB free in the swap folder '" +
                                    store().sessionFolder() +
                                    "', which keeps 256 MB free; free disk space there. The page "
                                    "stays in memory.");

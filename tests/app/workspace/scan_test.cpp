@@ -74,8 +74,9 @@ protected:
             QTest::qWaitFor([controller] { return !controller->listingSources(); }, 120000));
     }
 
-    // Runs the event loop until the controller reports the acquisition's outcome; the
-    // single shot only keeps a broken acquisition from hanging the test program.
+    // Runs the event loop until the controller reports the acquisition's outcome and the
+    // pages scanned have joined the batch; the single shot only keeps a broken acquisition
+    // from hanging the test program.
     void waitForOutcome()
     {
         QEventLoop loop;
@@ -85,6 +86,7 @@ protected:
         QTimer::singleShot(300000, &loop, &QEventLoop::quit);
         loop.exec();
         ASSERT_FALSE(controller->busy());
+        Access::finishScanIntake(*window);
     }
 
     QStringList names()
@@ -307,14 +309,72 @@ TEST_F(Scanning, PagesWithoutResolutionTakeTheScanResolutionAndNumbersRunOn)
                               Q_ARG(int, 0));
     QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 5),
                               Q_ARG(int, 150));
+    Access::finishScanIntake(*window);
     Access::batch(*window).pages().clear();
     QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
                               Q_ARG(int, 600));
+    Access::finishScanIntake(*window);
 
     ASSERT_EQ(Access::scanCounter(*window), 3);
     ASSERT_EQ(Access::batch(*window).pages().size(), 1);
     EXPECT_EQ(Access::batch(*window).pages()[0].sourceName, QStringLiteral("Scan #3"));
     EXPECT_EQ(Access::batch(*window).pages()[0].dpi, 600);
+}
+
+// Scanned pages are prepared away from the GUI thread and join in the order they came; what
+// the controller reports after them (its outcome, its closing status) waits for them, and the
+// window stays busy until the last one has joined.
+TEST_F(Scanning, ScannedPagesJoinInOrderBeforeTheOutcome)
+{
+    TwainController* controller = TessivoTest::windowPart<TwainController>(*window);
+    const int widths[] = {300, 420, 360};
+    Access::busy(*window) = true;
+    for (int i = 0; i < 3; ++i) {
+        QImage page(widths[i], 500, QImage::Format_Grayscale8);
+        page.fill(230);
+        emit controller->pageScanned(page, i, 100);
+    }
+    emit controller->scanCompleted(3);
+    emit controller->scannerStatusChanged(QStringLiteral("Scan complete. Ingested 3 page(s)."));
+
+    EXPECT_TRUE(Access::busy(*window));
+    EXPECT_NE(window->statusBar()->currentMessage(),
+              QStringLiteral("Scan complete. Ingested 3 page(s)."));
+    Access::finishScanIntake(*window);
+
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_EQ(names(), (QStringList{"Scan #1", "Scan #2", "Scan #3"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Access::batch(*window).pages()[i].pageWidth, widths[i]);
+    EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Scan complete. Ingested 3 page(s)."));
+}
+
+// Closing the window once the scanner is done drops the scanned pages still waiting to join:
+// the pages in the batch are whole, and the window closes.
+TEST_F(Scanning, ClosingDuringTheScanIntakeDropsThePagesNotJoined)
+{
+    TwainController* controller = TessivoTest::windowPart<TwainController>(*window);
+    Access::busy(*window) = true;
+    QImage page(400, 500, QImage::Format_Grayscale8);
+    page.fill(230);
+    for (int i = 0; i < 3; ++i) emit controller->pageScanned(page, i, 100);
+    emit controller->scanCompleted(3);
+    QEventLoop firstJoined;
+    QObject::connect(&Access::batch(*window), &Tessivo::PageBatch::pageAdded, &firstJoined,
+                     &QEventLoop::quit);
+    firstJoined.exec();
+    prompts.answer(QStringLiteral("Close Without Saving"));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_GE(Access::batch(*window).pages().size(), 1);
+    EXPECT_LT(Access::batch(*window).pages().size(), 3);
+    for (const Tessivo::BatchPage& joined : Access::batch(*window).pages()) {
+        EXPECT_EQ(joined.bitonal.size(), size_t(400 * 500));
+        EXPECT_EQ(joined.bitonalImage.size(), QSize(400, 500));
+    }
+    Access::finishScanIntake(*window);
 }
 
 TEST_F(Scanning, ControllerNoticesReachTheUser)

@@ -31,6 +31,13 @@ public:
         while (w.longTask->running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    // Processes events until the scanned pages queued so far have joined the batch and what
+    // the scanner reported after them has run; at once when none waits.
+    static void finishScanIntake(MainWindow& w)
+    {
+        while (!w.scanIntake->idle())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     // The window's page batch model: pages, current page, swap store, undo, autosave.
     static PageBatch& batch(MainWindow& w) { return *w.batch; }
 

@@ -1,11 +1,12 @@
-// File import into the desktop batch at scale: a 50-page PDF of generated A4 scans at 300
-// dpi (PNG pages joined by img2pdf, lossless) imported into an offscreen MainWindow, the
-// whole run of the open-files command (decode, intake, swap writes, eviction). Beside it
-// tessivo-cli without OCR on the same file (decode, binarise, G4 TIFF), as a child process.
-// Counters: pages per second; for the window the peak of the process's resident memory
-// during the import (VmHWM, reset before the run) and its growth over the window built
-// empty, with the resident page count after the run; for tessivo-cli the peak resident
-// memory of its process.
+// File import into the desktop batch: a 15-page PDF of generated A4 scans at 300 dpi (PNG
+// pages joined by img2pdf, lossless) imported into an offscreen MainWindow, the whole run of
+// the open-files command (decode, intake with auto-orient and auto-deskew, swap writes,
+// eviction) until it has reported. Beside it tessivo-cli without OCR on the same file
+// (decode, binarise, G4 TIFF), as a child process. Counters: pages per second; for the window
+// the longest time its GUI thread stayed away from event processing during the run
+// (longest_stall_ms), the peak of the process's resident memory during the import (VmHWM,
+// reset before the run) and its growth over the window built empty, with the resident page
+// count after the run; for tessivo-cli the peak resident memory of its process.
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
@@ -14,12 +15,15 @@
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
 #include "bench/support/scratch_folder.h"
+#include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scans/scan_sheet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <filesystem>
@@ -30,7 +34,7 @@ namespace {
 
 using Access = Tessivo::MainWindowTestAccess;
 
-constexpr int kPageCount = 50;
+constexpr int kPageCount = 15;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 std::filesystem::path scratch()
@@ -61,7 +65,7 @@ const std::string& benchPdf()
     return pdf;
 }
 
-void Import50PagePdf_Window(benchmark::State& state)
+void Import15PagePdf_Window(benchmark::State& state)
 {
     const std::string& pdf = benchPdf();
     if (pdf.empty()) {
@@ -71,14 +75,24 @@ void Import50PagePdf_Window(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<Tessivo::MainWindow>();
+        // The costliest intake: each page read for its orientation and straightened.
+        for (QAction* action : window->findChildren<QAction*>())
+            if (action->text() == QStringLiteral("Auto-Orient (90°/180°) on Import / Scan") ||
+                action->text() == QStringLiteral("Auto-Deskew on Import / Scan"))
+                action->setChecked(true);
         const double rssEmpty = TessivoBench::status_bytes("VmRSS");
         TessivoBench::reset_peak_resident();
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        window->importFilePaths({QString::fromStdString(pdf)});
+        TessivoTest::EventLoopProbe probe;
+        bool done = false;
+        window->importFilePaths({QString::fromStdString(pdf)}, [&done] { done = true; });
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double seconds = clock.nsecsElapsed() / 1e9;
+        const double stallMs = probe.longestGapMs();
         state.PauseTiming();
+        state.counters["longest_stall_ms"] = stallMs;
         const double peak = TessivoBench::status_bytes("VmHWM");
         int resident = 0;
         for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
@@ -93,13 +107,13 @@ void Import50PagePdf_Window(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(Import50PagePdf_Window)
+BENCHMARK(Import15PagePdf_Window)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime();
 
-void Import50PagePdf_TessivoCliNoOcr(benchmark::State& state)
+void Import15PagePdf_TessivoCliNoOcr(benchmark::State& state)
 {
     const std::string& pdf = benchPdf();
     if (pdf.empty()) {
@@ -120,7 +134,7 @@ void Import50PagePdf_TessivoCliNoOcr(benchmark::State& state)
         state.counters["peak_MiB"] = run.peakResidentMb;
     }
 }
-BENCHMARK(Import50PagePdf_TessivoCliNoOcr)
+BENCHMARK(Import15PagePdf_TessivoCliNoOcr)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)

@@ -1,4 +1,5 @@
 #include "app/shell/batch/page_batch.h"
+#include "app/shell/batch/page_step_files.h"
 
 #include "app/shell/batch/split_document_names.h"
 #include "core/imaging/binarisation/scanner.h"
@@ -496,6 +497,8 @@ TEST_F(BatchModel, DocumentsNamedAfterTheirSourcesTakeTheirOwnFirstPages)
               (QStringList{"Box_001", "Box_002", "Box_003", "Box_004", "Box_005", "Lease"}));
 }
 
+// A page entering the batch is planned on the GUI thread, its files written on its step's
+// thread (here the test's) and taken back with the page.
 TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
 {
     struct Row {
@@ -509,9 +512,11 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
     pristine.fill(QColor(77, 77, 77));
     QSignalSpy added(batch.get(), &PageBatch::pageAdded);
     for (const Row& row : rows) {
-        BatchPage entering = residentPage(store(), 20, 10, 77);
         const qint64 before = store().lastSwapId;
-        batch->addNewPage(std::move(entering), pristine, row.keepScan ? scan : QImage());
+        Tessivo::PageStepFiles files = batch->planNewPage();
+        ASSERT_TRUE(Tessivo::writeRawGray(files.pristinePath, pristine)) << row.name;
+        batch->addPlannedPage(residentPage(store(), 20, 10, 77), files,
+                              row.keepScan ? scan : QImage());
         const BatchPage& page = pages().last();
         EXPECT_EQ(page.swapId, before + 1) << row.name;
         EXPECT_TRUE(page.resident) << row.name;
@@ -520,12 +525,18 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
         EXPECT_TRUE(batch->hasUnsavedChanges()) << row.name;
     }
     EXPECT_EQ(added.size(), 2);
-    // The newest page is the most recent: with 13 pages, page 0 goes first.
-    for (int i = 0; i < 11; ++i) batch->addNewPage(residentPage(store(), 20, 10, 1), pristine, {});
-    batch->setCurrentIndex(12);
-    batch->evictResident(12);
+    // The newest page is the most recent: the step of the 13th page writes page 0 out.
+    batch->setCurrentIndex(1);
+    for (int i = 0; i < 11; ++i) {
+        Tessivo::PageStepFiles files = batch->planNewPage();
+        files.writeEvictions();
+        batch->addPlannedPage(residentPage(store(), 20, 10, 1), files, {});
+    }
     EXPECT_FALSE(pages()[0].resident);
+    EXPECT_FALSE(pages()[0].dirty);
     EXPECT_EQ(residentRows().size(), 12);
+    EXPECT_TRUE(batch->ensureResident(0));
+    EXPECT_EQ(pages()[0].original.size(), QSize(20, 10));
 }
 
 TEST_F(BatchModel, ACancelledSplitRulePutsTheMarksItClearedBack)
