@@ -59,6 +59,10 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
                               const QString& baseName, bool fromImport, std::string* failure)
 {
     if (image.isNull()) return false;
+    if (!engineReady()) {
+        if (failure) *failure = engineFailure;
+        return false;
+    }
     QElapsedTimer clock;
     clock.start();
 
@@ -111,6 +115,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     const QImage working = std::move(prepared.gray);
     ScanOutput out = std::move(prepared.toneMap);
     const int scanTurns = prepared.quarterTurns;
+    const PageGeometryTrail geometry = prepared.geometry;
 
     BatchPage page;
     page.bitonalImage = displayImageOf(bitonal, width, height);
@@ -125,6 +130,7 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
     page.currentThreshold = threshold;
     page.dpi = dpi;
     page.scanTurns = scanTurns;
+    if (movesPixels(geometry)) page.scanGeometry.append(geometry);
     PageBatch::refreshDerived(page, true);
     const bool colourInput = image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
     const bool keepScan = isChecked(windowActions.embedOriginals) || colourInput;
@@ -183,7 +189,8 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock)
 void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                                bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull()) return;
+    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull() || !engineReady())
+        return;
     // An evicted page would be reloaded from its state file by the re-binarisation below,
     // over the new original; loading it first keeps the edit.
     if (!batch->ensureResident(index)) return;
@@ -341,7 +348,9 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
 // named with the reason in the status bar.
 void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
-    if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
+    if (index < 0 || index >= batch->pages().size() || !engineReady() ||
+        !batch->ensureResident(index))
+        return;
     BatchPage& page = batch->pages()[index];
     std::string failure;
     ScanOutput out =

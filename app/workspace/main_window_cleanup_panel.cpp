@@ -29,20 +29,22 @@ PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choi
     result.strokeIndex = choices.strokeIndex;
     result.despeckleIndex = choices.despeckleIndex;
     QImage& image = result.image;
+    PageGeometryTrail& geometry = result.geometry;
     if (choices.cleanBorders) image = cleanPageBorders(image, false);
-    if (choices.cropBorders && cropDarkBorders(image, result.redactions))
-        result.refit = result.reshaped = true;
+    geometry.source = image.size();
+    if (choices.cropBorders && cropDarkBorders(image, result.redactions, &geometry.crop))
+        result.refit = true;
     if (choices.punchHoles) image = removePunchHoles(image, page.dpi);
     if (choices.bleedThrough) image = suppressBleedThrough(image);
     if (choices.autoOrient) {
         const int turn = detectOrientationByOcr(image);
         if (turnPage(image, result.redactions, turn)) {
             result.refit = result.refit || turn != 180;
-            result.turnDegrees = turn;
+            geometry.turn = turn;
         }
     }
-    if (choices.autoDeskew && straightenPage(image, result.redactions, nullptr))
-        result.reshaped = true;
+    double skew = 0.0;
+    if (choices.autoDeskew && straightenPage(image, result.redactions, &skew)) geometry.skew = skew;
     return result;
 }
 
@@ -75,7 +77,7 @@ void MainWindow::onPageCleanupPanelDialog()
 // operations on the chosen pages. Nothing while busy.
 void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     setChecked(windowActions.autoOrient, choices.importAutoOrient);
     setChecked(windowActions.autoDeskew, choices.importAutoDeskew);
     setChecked(windowActions.autoCleanBorders, choices.importCleanBorders);

@@ -20,7 +20,7 @@ PageEditRun turnRun(int degrees)
                 PageEditResult result{page.original, page.redactionRects};
                 if (!turnPage(result.image, result.redactions, degrees)) return PageEditResult{};
                 result.refit = degrees != 180;
-                result.turnDegrees = degrees;
+                result.geometry = {page.original.size(), {}, degrees};
                 return result;
             }};
 }
@@ -32,7 +32,7 @@ PageEditRun orientRun()
                 PageEditResult result{page.original, page.redactionRects, true};
                 const int turn = detectOrientationByOcr(page.bitonalImage);
                 if (!turnPage(result.image, result.redactions, turn)) return PageEditResult{};
-                result.turnDegrees = turn;
+                result.geometry = {page.original.size(), {}, turn};
                 return result;
             }};
 }
@@ -42,9 +42,11 @@ PageEditRun deskewRun(PageEditShape shape, double* lastAngle)
 {
     return {shape, true, [lastAngle](const BatchPage& page) {
                 PageEditResult result{page.original, page.redactionRects};
-                if (!straightenPage(result.image, result.redactions, lastAngle))
-                    return PageEditResult{};
-                result.reshaped = true;
+                double skew = 0.0;
+                const bool straightened = straightenPage(result.image, result.redactions, &skew);
+                if (lastAngle) *lastAngle = skew;
+                if (!straightened) return PageEditResult{};
+                result.geometry = {page.original.size(), {}, 0, skew};
                 return result;
             }};
 }
@@ -53,8 +55,10 @@ PageEditRun cropBordersRun()
 {
     return {PageEditShape::Selection, true, [](const BatchPage& page) {
                 PageEditResult result{page.original, page.redactionRects, true};
-                if (!cropDarkBorders(result.image, result.redactions)) return PageEditResult{};
-                result.reshaped = true;
+                QRect kept;
+                if (!cropDarkBorders(result.image, result.redactions, &kept))
+                    return PageEditResult{};
+                result.geometry = {page.original.size(), kept};
                 return result;
             }};
 }
@@ -65,7 +69,7 @@ PageEditRun cropBordersRun()
 // their count.
 void MainWindow::turnTargetPages(int degrees, const QString& report)
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     const QList<int> rows = targetPageRows();
     if (rows.isEmpty()) return;
     runPageEdits(rows, turnRun(degrees));
@@ -94,7 +98,7 @@ void MainWindow::onAutoOrientSmart()
 
 void MainWindow::onAutoOrientCurrent()
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     // Reading the text's direction takes a while per page: the pages are turned on the
@@ -115,7 +119,7 @@ void MainWindow::onAutoOrientCurrent()
 
 void MainWindow::onAutoOrientAll()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->pages().isEmpty()) return;
     PageEditRun run = orientRun();
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
@@ -134,7 +138,7 @@ void MainWindow::onAutoDeskewSmart()
 
 void MainWindow::onAutoDeskewCurrent()
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     double angle = 0.0;
@@ -156,7 +160,7 @@ void MainWindow::onAutoDeskewCurrent()
 
 void MainWindow::onAutoDeskewAll()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->pages().isEmpty()) return;
     PageEditRun run = deskewRun(PageEditShape::LongRun, nullptr);
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
@@ -171,7 +175,7 @@ void MainWindow::onAutoDeskewAll()
 // Crops the dark borders off `rows` and reports how many pages were cropped.
 void MainWindow::cropBordersOf(const QList<int>& rows)
 {
-    if (busy || rows.isEmpty()) return;
+    if (busy || !engineReady() || rows.isEmpty()) return;
     const int changed = runPageEdits(rows, cropBordersRun());
     showStatusMessage(
         statusBar(),

@@ -54,7 +54,7 @@ bool MainWindow::wholeBatchScope() const
 // Returns the number of pages changed. Callers refuse to start while busy.
 int MainWindow::runPageEdits(const QList<int>& rows, const PageEditRun& run)
 {
-    if (rows.isEmpty() || !run.edit) return 0;
+    if (rows.isEmpty() || !run.edit || !engineReady()) return 0;
     if (run.shape == PageEditShape::LongRun) {
         startPageEditTask(rows, run);
         return 0;
@@ -88,19 +88,20 @@ void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* plane
     takeEditSettings(page, result);
     if (planes) {
         installPlanes(row, std::move(*planes), refit, batchMode);
-        return;
+    } else {
+        burnRectsIntoImage(result.image, page.redactionRects);
+        if (result.marks)
+            markPage(row, result.image, result.marks, batchMode);
+        else
+            reprocessPage(row, result.image, run.keepThreshold, refit, batchMode);
     }
-    burnRectsIntoImage(result.image, page.redactionRects);
-    if (result.marks)
-        markPage(row, result.image, result.marks, batchMode);
-    else
-        reprocessPage(row, result.image, run.keepThreshold, refit, batchMode);
+    if (result.settle) result.settle(batch->pages()[row]);
 }
 
 void MainWindow::onUndoPageEdit()
 {
     const int index = batch->currentIndex();
-    if (busy || !batch->ensureResident(index)) return;
+    if (busy || !engineReady() || !batch->ensureResident(index)) return;
     bool resized = false;
     const QImage image = batch->takeUndoStep(index, resized);
     if (image.isNull()) return;
@@ -111,7 +112,7 @@ void MainWindow::onUndoPageEdit()
 
 void MainWindow::onResetPageToOriginal()
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     int reset = 0;
     for (const int row : rows) {
@@ -124,6 +125,7 @@ void MainWindow::onResetPageToOriginal()
         BatchPage& page = batch->pages()[row];
         page.redactionRects.clear();
         page.scanTurns = 0;
+        page.scanGeometry.clear();
         page.styleIndex = styleIndex;
         page.strokeIndex = strokeIndex;
         page.despeckleIndex = despeckleIndex;
@@ -143,7 +145,7 @@ void MainWindow::onResetPageToOriginal()
 
 void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
 {
-    if (busy || !batch->ensureResident(batch->currentIndex())) return;
+    if (busy || !engineReady() || !batch->ensureResident(batch->currentIndex())) return;
     const int index = batch->currentIndex();
     const QRect zone = imageRect & batch->pages()[index].original.rect();
     if (zone.width() <= 3 || zone.height() <= 3) return;
@@ -159,6 +161,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             batch->pushUndoSnapshot(index);
             BatchPage& page = batch->pages()[index];
             page.redactionRects = cropRects(page.redactionRects, zone);
+            if (scanGeometryKnown(page))
+                page.scanGeometry.append(PageGeometryTrail{page.original.size(), zone});
             page.scanTurns = kScanGeometryLost;
             reprocessPage(index, page.original.copy(zone), true, true, false);
             if (viewer) viewer->setActiveTool(ViewerTool::Pan);

@@ -59,7 +59,7 @@ void MainWindow::changeSelectedPages(int BatchPage::*setting, int value,
 
 void MainWindow::onStyleChanged(int index)
 {
-    if (busy) return;
+    if (busy || (!batch->pages().isEmpty() && !engineReady())) return;
     styleIndex = std::clamp(index, 0, 2);
     syncStyleActions();
     changeSelectedPages(&BatchPage::styleIndex, styleIndex,
@@ -68,7 +68,7 @@ void MainWindow::onStyleChanged(int index)
 
 void MainWindow::onStrokeChanged(int index)
 {
-    if (busy) return;
+    if (busy || (!batch->pages().isEmpty() && !engineReady())) return;
     strokeIndex = std::clamp(index, 0, 2);
     changeSelectedPages(&BatchPage::strokeIndex, strokeIndex,
                         [this](int row) { reenhancePage(row, true); });
@@ -86,7 +86,7 @@ void MainWindow::onDespeckleChanged(int index)
 
 void MainWindow::onApplyToAllPages()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->pages().isEmpty()) return;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 

@@ -24,10 +24,8 @@ struct PageEditResult {
     // and 1-bit page take the same marks (markedPagePlanes) instead of being computed again,
     // so that nothing outside them changes. A long run calls it on the task's thread.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
-    // How the edit moved the page against its scan (BatchPage::scanTurns): a clockwise turn
-    // of 0, 90, 180 or 270 degrees, and whether it straightened or cropped the page.
-    int turnDegrees = 0;
-    bool reshaped = false;
+    // How the edit moved the page's pixels: what its colour scan follows.
+    PageGeometryTrail geometry = {};
     // When set, the page takes these settings with the new original (undoable with it).
     bool restyle = false;
     int styleIndex = 0;
@@ -35,14 +33,21 @@ struct PageEditResult {
     int despeckleIndex = 0;
     // 0..255: the page takes this threshold before keeping it (PageEditRun::keepThreshold).
     int threshold = -1;
+    // GUI thread, once the page took the result and its new planes (which left its OCR
+    // invalid): what else the edit changes of the page, such as its text layer.
+    std::function<void(BatchPage& page)> settle = {};
 };
 
-// `page` takes what `result` changes besides its image: redactions, scan turns, and the
-// style and threshold when it restyles.
+// `page` takes what `result` changes besides its image: redactions, scan turns and
+// geometry, and the style and threshold when it restyles.
 inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
 {
     page.redactionRects = result.redactions;
-    page.scanTurns = scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
+    if (movesPixels(result.geometry)) {
+        // A page whose steps are not known stays so.
+        if (scanGeometryKnown(page)) page.scanGeometry.append(result.geometry);
+        page.scanTurns = scanTurnsAfter(page.scanTurns, result.geometry);
+    }
     if (result.restyle) {
         page.styleIndex = result.styleIndex;
         page.strokeIndex = result.strokeIndex;

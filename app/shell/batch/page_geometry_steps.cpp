@@ -43,13 +43,14 @@ bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle)
     return true;
 }
 
-bool cropDarkBorders(QImage& image, QList<QRect>& redactions)
+bool cropDarkBorders(QImage& image, QList<QRect>& redactions, QRect* kept)
 {
     QRect content;
     const QImage cropped = cleanPageBorders(image, true, &content);
     if (cropped.isNull() || cropped.size() == image.size()) return false;
     redactions = cropRects(redactions, content);
     image = cropped;
+    if (kept) *kept = content;
     return true;
 }
 

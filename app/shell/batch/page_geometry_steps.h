@@ -20,7 +20,8 @@ bool turnPage(QImage& image, QList<QRect>& redactions, int degrees);
 bool straightenPage(QImage& image, QList<QRect>& redactions, double* angle);
 
 // Crops the dark scanner borders off `image` and moves `redactions` with the crop (those
-// wholly in the border are dropped). False when there was no border to crop.
-bool cropDarkBorders(QImage& image, QList<QRect>& redactions);
+// wholly in the border are dropped); `kept` (may be null) receives the part of `image` kept.
+// False when there was no border to crop.
+bool cropDarkBorders(QImage& image, QList<QRect>& redactions, QRect* kept = nullptr);
 
 }  // namespace Tessivo
