@@ -171,7 +171,12 @@ void MainWindow::redactRegions(
                                                 QStringLiteral("Burning permanent redactions..."),
                                                 static_cast<int>(rows.size()), this));
     const auto end = [this, studio, regions, burnedRows, done, progress](int pagesChanged) {
-        if (progress) progress->close();
+        if (progress) {
+            // Closing counts as a cancel: it must not reach the window's next task.
+            longTask->disconnect(progress.get());
+            progress->disconnect(longTask.get());
+            progress->close();
+        }
         searchDialog = studio;
         if (viewer) viewer->clearHighlights();
         refreshThumbnailCaptions();
@@ -228,8 +233,15 @@ void MainWindow::redactRegions(
         done(-1, {});
         return;
     }
+    // A cancel takes effect between pages: the pages burned so far stay burned.
     connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
-    connect(longTask.get(), &PageTask::progressed, progress.get(), &QProgressDialog::setValue);
+    connect(longTask.get(), &PageTask::progressed, progress.get(),
+            [this, dialog = progress.get()](int value) {
+                if (dialog->wasCanceled())
+                    longTask->cancel();
+                else
+                    dialog->setValue(value);
+            });
 }
 
 }  // namespace Tessivo

@@ -247,6 +247,13 @@ TEST_F(BatchRedaction, BurnRunsAsTheWindowsTaskAndACancelKeepsThePagesDone)
     const QRect box(10, 10, 20, 10);
     const RectsByPage rects = {{0, {box}}, {1, {box}}, {2, {box}}};
 
+    // Cancel is pressed while the first page is burned.
+    QObject::connect(&Access::longTask(*window), &Tessivo::PageTask::progressed, window.get(),
+                     [this](int done, int) {
+                         if (done != 1) return;
+                         for (QProgressDialog* dialog : window->findChildren<QProgressDialog*>())
+                             dialog->cancel();
+                     });
     int changed = -2;
     QList<int> burnedRows;
     Access::startRedaction(*window, rects, [&](int pages, const QList<int>& rows) {
@@ -255,12 +262,6 @@ TEST_F(BatchRedaction, BurnRunsAsTheWindowsTaskAndACancelKeepsThePagesDone)
     });
     EXPECT_TRUE(Access::busy(*window));
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
-    QObject::connect(&Access::longTask(*window), &Tessivo::PageTask::progressed, window.get(),
-                     [this](int done, int) {
-                         if (done != 1) return;
-                         for (QProgressDialog* dialog : window->findChildren<QProgressDialog*>())
-                             dialog->cancel();
-                     });
     Access::finishLongTask(*window);
 
     EXPECT_EQ(changed, 1);
