@@ -336,7 +336,7 @@ QImage statementScan()
 }
 
 // What Tesseract reads in the image file at `path`, as it lies and turned by `turn`
-// degrees (a stored scan keeps the turn it came in with), without spaces.
+// degrees (a stored scan keeps the turn or slant it came in with), without spaces.
 QString readBothWays(const fs::path& path, int turn, const fs::path& scratch)
 {
     const QImage image(QString::fromStdString(path.string()));
@@ -431,7 +431,9 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
         const char* name;
         QImage scan;
         bool deskewAtIntake;
-        int turn;  // degrees clockwise that turn the scan as it came in upright
+        // Degrees clockwise that turn the scan as it came in upright (its embedded original
+        // is read so, too: the colour layers lie as the page lies and show no text of their own).
+        int turn;
         std::function<void()> putRight;
         QRect card;  // where the number lies once put right
     } rows[] = {
@@ -441,7 +443,7 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
          [&] { invoke("onRotateRight"); }, kCardBox},
         {"fed turned right", upright.transformed(QTransform().rotate(90)), false, 270,
          [&] { invoke("onRotateLeft"); }, kCardBox},
-        {"slanted, straightened at intake", slanted, true, 0, [] {},
+        {"slanted, straightened at intake", slanted, true, -6, [] {},
          kCardBox.adjusted(-6, -14, 6, 14)},
         {"margin cropped", margined, false, 0, [&] { zone(Tessivo::ViewerTool::Crop, cropBox); },
          kCardBox},
