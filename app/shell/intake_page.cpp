@@ -41,6 +41,7 @@ IntakePage prepareIntakePage(const QImage& image, int dpi, const QString& displa
     if (settings.embedOriginal || colourInput) out.scan = image;
     out.threshold = prepared.threshold;
     out.quarterTurns = prepared.quarterTurns;
+    out.geometry = prepared.geometry;
     out.gray = std::move(prepared.gray);
     out.toneMap = std::move(prepared.toneMap);
     out.bitonal = std::move(prepared.bitonal);

@@ -40,6 +40,7 @@ struct IntakePage {
     int despeckle = 0;
     int threshold = 128;
     int quarterTurns = 0;
+    PageGeometryTrail geometry;  // how the cleanups moved the page: its colour scan follows
     // As PageBatch::planNewPage planned them; written: the page's pristine file (the grey
     // page as it came in, for a page kept) and the evictions.
     PageStepFiles files;

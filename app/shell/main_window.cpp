@@ -15,6 +15,7 @@
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/pipeline/qt/page_failure_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace Tessivo {
 
@@ -42,7 +45,13 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     thumbnailList = new BatchThumbnailList(this);
     twainController = new TwainController(this);
     batchWorker = new BatchWorker(this);
-    scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
+    // An engine that cannot start its threads (memory or threads exhausted) leaves a window
+    // that opens, says so and refuses page work, rather than a program that never opens.
+    try {
+        scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
+    } catch (const std::exception& error) {
+        engineFailure = error.what();
+    }
     batch = std::make_unique<PageBatch>();
     connectBatch();
     ocrSettings = loadOcrSettings();
@@ -76,8 +85,26 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectBatchWorker();
     resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
 
-    if (controls.engineStatusLabel)
+    if (!scanner) {
+        showStatusMessage(statusBar(), engineStoppedText());
+    } else if (controls.engineStatusLabel) {
         controls.engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
+    }
+}
+
+QString MainWindow::engineStoppedText() const
+{
+    return engineNotStartedText(engineFailure, QStringLiteral("close Tessivo and start it again"));
+}
+
+bool MainWindow::engineReady()
+{
+    if (scanner) return true;
+    showStatusMessage(statusBar(), engineStoppedText());
+    if (!std::exchange(engineWarned, true))
+        showMessage(this, QMessageBox::Warning, QStringLiteral("Binarisation Engine Unavailable"),
+                    engineStoppedText());
+    return false;
 }
 
 // The batch's signals: thumbnail items follow the pages, search results go stale, the

@@ -257,7 +257,8 @@ private:
     void invalidateSearchResults();
     void indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done);
     void showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused);
-    int redactRegions(const QMap<int, QList<QRect>>& rectsByPage);
+    void redactRegions(const QMap<int, QList<QRect>>& rectsByPage,
+                       std::function<void(int pagesChanged, const QList<int>& burnedPages)> done);
 
     // ---- OCR text and document summary --------------------------------------------------
     void runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& shown, bool allPages);
@@ -331,6 +332,11 @@ private:
     void connectScannerController();
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     void showToolHint(Tessivo::ViewerTool tool);
+    // True while the binarisation engine runs. Without one, says so (a warning box the first
+    // time, the status bar always) and gives false: page work that needs it is refused.
+    bool engineReady();
+    // The sentence naming why the engine could not start and what to do.
+    QString engineStoppedText() const;
     void switchUiLanguage(int language);
     void warnOneBitScan(int pageCount, int detectedDpi);
 
@@ -342,7 +348,10 @@ private:
     PageInspector* inspector = nullptr;  // the right-hand dock
     SearchRedactDialog* searchDialog = nullptr;
     DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
+    // Null when the engine could not start; `engineFailure` then says why.
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
+    std::string engineFailure;
+    bool engineWarned = false;         // the first page command without an engine warned of it
     std::unique_ptr<PageBatch> batch;  // after the engine: released first
     // After the engine and the batch: stopped before the engine and pages its work uses.
     std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();

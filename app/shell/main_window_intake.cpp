@@ -79,6 +79,10 @@ bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displ
                               const QString& baseName, bool fromImport, std::string* failure)
 {
     if (image.isNull()) return false;
+    if (!engineReady()) {
+        if (failure) *failure = engineFailure;
+        return false;
+    }
     QElapsedTimer clock;
     clock.start();
     return joinIntakePage(prepareIntakePage(image, dpi, displayName, intakeSettings(),
@@ -136,6 +140,7 @@ bool MainWindow::joinIntakePage(IntakePage prepared, const QString& displayName,
     page.currentThreshold = threshold;
     page.dpi = prepared.dpi;
     page.scanTurns = prepared.quarterTurns;
+    if (movesPixels(prepared.geometry)) page.scanGeometry.append(prepared.geometry);
     PageBatch::takeDerived(page, std::move(prepared.derived));
     batch->addPlannedPage(std::move(page), prepared.files, prepared.scan);
     const int row = batch->size() - 1;
@@ -194,7 +199,8 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage sho
 void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                                bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull()) return;
+    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull() || !engineReady())
+        return;
     // An evicted page would be reloaded from its state file by the re-binarisation below,
     // over the new original; loading it first keeps the edit.
     if (!batch->ensureResident(index)) return;
@@ -352,7 +358,9 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
 // named with the reason in the status bar.
 void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
-    if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
+    if (index < 0 || index >= batch->pages().size() || !engineReady() ||
+        !batch->ensureResident(index))
+        return;
     BatchPage& page = batch->pages()[index];
     std::string failure;
     ScanOutput out =

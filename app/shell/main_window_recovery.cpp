@@ -64,6 +64,7 @@ void MainWindow::offerCrashRecovery()
 bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
 {
     QStringList leftOut;
+    if (!engineReady()) return false;
     const bool restored = batch->restoreSession(session, *scanner, leftOut);
     if (!restored) return false;
 

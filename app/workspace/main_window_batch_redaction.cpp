@@ -8,14 +8,16 @@
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "app/workspace/page_edit.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 
+#include <QHash>
 #include <QProgressDialog>
-#include <QScopeGuard>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -121,79 +123,125 @@ void MainWindow::showSearchMatches(int page, const QList<QRect>& rects, const QR
     if (viewer) viewer->setSearchHighlights(rects, focused);
 }
 
-// Burns `rectsByPage` (batch row -> page-pixel rectangles) into the pages for good: each
-// rectangle grown by 2 px and clipped to the page, skipped when under 2 px either way,
-// blackened in the grey original and the 1-bit page, added to the page's redactions, and
-// the OCR words it touches dropped; one undo step per changed page. Rows outside the
-// batch and pages that cannot be loaded are skipped. Returns the pages changed, -1 while
-// busy.
-int MainWindow::redactRegions(const QMap<int, QList<QRect>>& rectsByPage)
+// Burns `rectsByPage` (batch row -> page-pixel rectangles) into the pages for good as the
+// window's task, with a cancellable progress dialog: each rectangle grown by 2 px and clipped
+// to the page, skipped when under 2 px either way, blackened in the grey original and the
+// 1-bit page (on the task's thread), added to the page's redactions, and the OCR words it
+// touches dropped; one undo step per changed page. Rows outside the batch and pages that
+// cannot be loaded are skipped; a cancel keeps the pages burned so far. Then `done` with the
+// number of pages changed and their rows; `done`(-1, none) at once while busy.
+void MainWindow::redactRegions(
+    const QMap<int, QList<QRect>>& rectsByPage,
+    std::function<void(int pagesChanged, const QList<int>& burnedPages)> done)
 {
-    if (busy) return -1;
-    busy = true;
-    // The studio keeps the rows it did not burn (it removes the burnt ones itself), so the
-    // page changes below must not drop its results as other edits do.
-    SearchRedactDialog* const studio = std::exchange(searchDialog, nullptr);
-    const auto endRun = qScopeGuard([this, studio] {
-        searchDialog = studio;
-        busy = false;
-    });
-    int regions = 0;
-    int pagesChanged = 0;
-
+    if (busy || longTask->running()) {
+        done(-1, {});
+        return;
+    }
+    // What each page burns, by swap id: the task's edit sees a copy of the page, not its row.
+    QList<int> rows;
+    auto burnedById = std::make_shared<QHash<qint64, QList<QRect>>>();
+    auto rowOfId = std::make_shared<QHash<qint64, int>>();
     for (auto entry = rectsByPage.cbegin(); entry != rectsByPage.cend(); ++entry) {
-        const int index = entry.key();
-        if (entry->isEmpty() || index < 0 || index >= batch->pages().size() ||
-            !batch->ensureResident(index))
-            continue;
-        const QRect bounds(0, 0, batch->pages()[index].original.width(),
-                           batch->pages()[index].original.height());
+        const int row = entry.key();
+        if (row < 0 || row >= batch->pages().size()) continue;
+        const BatchPage& page = batch->pages()[row];
+        const QRect bounds(0, 0, page.pageWidth, page.pageHeight);
         QList<QRect> burned;
         for (const QRect& rect : *entry) {
             const QRect grown = rect.adjusted(-2, -2, 2, 2).intersected(bounds);
             if (grown.width() >= 2 && grown.height() >= 2) burned.append(grown);
         }
-        // Taking an undo step only for a page that changes: a step that restores nothing
-        // would push a real one out of the page's 15.
-        if (!burned.isEmpty()) {
-            batch->pushUndoSnapshot(index);
-            BatchPage& page = batch->pages()[index];
-            QImage blackened = page.original.copy();
-            burnRectsIntoImage(blackened, burned);
-            page.redactionRects += burned;
-            page.hasBeenRedacted = true;
-            const QList<OcrWordBox> keptWords = wordsOutside(page.ocrWords, burned);
-            markPage(index, blackened, {}, true);
+        // A page that would not change takes no undo step, which would push a real one out
+        // of the page's 15.
+        if (burned.isEmpty()) continue;
+        rows.append(row);
+        burnedById->insert(page.swapId, burned);
+        rowOfId->insert(page.swapId, row);
+    }
 
-            // The text layer keeps only what is still visible; the words kept are the OCR of
-            // the page as it now is, so it needs no new recognition.
-            BatchPage& changed = batch->pages()[index];
-            changed.ocrWords = keptWords;
-            changed.ocrText = joinedText(keptWords);
-            changed.ocrValid = true;
-            if (batch->swapStore().savePageState(changed.swapId, changed.original,
-                                                 changed.scanOutput.map, changed.bitonal))
-                changed.dirty = false;
-            updateThumbnailIcon(index);
-            regions += static_cast<int>(burned.size());
-            ++pagesChanged;
+    // The studio keeps the rows it did not burn (it removes the burnt ones itself), so the
+    // page changes must not drop its results as other edits do.
+    SearchRedactDialog* const studio = std::exchange(searchDialog, nullptr);
+    auto regions = std::make_shared<int>(0);
+    auto burnedRows = std::make_shared<QList<int>>();
+    std::shared_ptr<QProgressDialog> progress;
+    if (!rows.isEmpty())
+        progress.reset(makeThemedProgressDialog(QStringLiteral("Burning Redactions"),
+                                                QStringLiteral("Burning permanent redactions..."),
+                                                static_cast<int>(rows.size()), this));
+    const auto end = [this, studio, regions, burnedRows, done, progress](int pagesChanged) {
+        if (progress) {
+            // Closing counts as a cancel: it must not reach the window's next task.
+            longTask->disconnect(progress.get());
+            progress->disconnect(longTask.get());
+            progress->close();
         }
-        batch->evictResident(batch->currentIndex());
+        searchDialog = studio;
+        if (viewer) viewer->clearHighlights();
+        refreshThumbnailCaptions();
+        updateUndoAction();
+        if (*regions > 0) {
+            batch->checkpoint();
+            showStatusMessage(statusBar(),
+                              QStringLiteral("Permanently redacted %1 region(s) across %2 "
+                                             "page(s) and stripped underlying OCR text.")
+                                  .arg(*regions)
+                                  .arg(pagesChanged),
+                              5000);
+        }
+        done(pagesChanged, *burnedRows);
+    };
+    if (rows.isEmpty()) {
+        end(0);
+        return;
     }
 
-    if (viewer) viewer->clearHighlights();
-    refreshThumbnailCaptions();
-    updateUndoAction();
-    if (regions > 0) {
-        batch->checkpoint();
-        showStatusMessage(statusBar(),
-                          QStringLiteral("Permanently redacted %1 region(s) across %2 "
-                                         "page(s) and stripped underlying OCR text.")
-                              .arg(regions)
-                              .arg(pagesChanged),
-                          5000);
+    PageEditRun run;
+    run.shape = PageEditShape::LongRun;
+    run.edit = [burnedById, rowOfId, regions, burnedRows](const BatchPage& page) {
+        const QList<QRect> burned = burnedById->value(page.swapId);
+        if (burned.isEmpty() || page.original.isNull()) return PageEditResult{};
+        PageEditResult result{page.original.copy(), page.redactionRects + burned};
+        burnRectsIntoImage(result.image, burned);
+        // The boxes are the page's only change: its planes take them as burnt marks.
+        result.marks = [burned](std::uint8_t* plane, int width, int height) {
+            for (const QRect& rect : burned) {
+                const QRect box = rect & QRect(0, 0, width, height);
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    std::fill_n(plane + static_cast<size_t>(y) * width + box.left(), box.width(),
+                                std::uint8_t(0));
+            }
+        };
+        // The text layer keeps only what is still visible; the words kept are the OCR of the
+        // page as it now is, so it needs no new recognition.
+        result.settle = [burned, regions, burnedRows, row = rowOfId->value(page.swapId),
+                         kept = wordsOutside(page.ocrWords, burned)](BatchPage& changed) {
+            changed.hasBeenRedacted = true;
+            changed.ocrWords = kept;
+            changed.ocrText = joinedText(kept);
+            changed.ocrValid = true;
+            *regions += static_cast<int>(burned.size());
+            burnedRows->append(row);
+        };
+        return result;
+    };
+    run.done = end;
+    if (!startPageEditTask(rows, run)) {
+        progress->close();
+        searchDialog = studio;
+        done(-1, {});
+        return;
     }
-    return pagesChanged;
+    // A cancel takes effect between pages: the pages burned so far stay burned.
+    connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
+    connect(longTask.get(), &PageTask::progressed, progress.get(),
+            [this, dialog = progress.get()](int value) {
+                if (dialog->wasCanceled())
+                    longTask->cancel();
+                else
+                    dialog->setValue(value);
+            });
 }
 
 }  // namespace Tessivo

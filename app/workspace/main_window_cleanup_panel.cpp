@@ -66,7 +66,7 @@ void MainWindow::onPageCleanupPanelDialog()
 // operations on the chosen pages. Nothing while busy.
 void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     setChecked(windowActions.autoOrient, choices.importAutoOrient);
     setChecked(windowActions.autoDeskew, choices.importAutoDeskew);
     setChecked(windowActions.autoCleanBorders, choices.importCleanBorders);

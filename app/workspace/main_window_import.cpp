@@ -87,7 +87,7 @@ struct ImportRun {
 // the window repaints and takes the progress dialog's Cancel between pages.
 void MainWindow::importFilePaths(const QStringList& paths, std::function<void()> done)
 {
-    if (busy || paths.isEmpty()) {
+    if (busy || paths.isEmpty() || !engineReady()) {
         if (done) done();
         return;
     }

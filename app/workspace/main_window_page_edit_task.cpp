@@ -54,7 +54,7 @@ PagePlanes markedStepPlanes(const PageStepFiles& files, const BatchPage& residen
 
 bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& run)
 {
-    if (busy || rows.isEmpty() || !run.edit) return false;
+    if (busy || rows.isEmpty() || !run.edit || !engineReady()) return false;
     auto changed = std::make_shared<int>(0);
     // The step whose files are written but not yet taken: a cancelled run removes them.
     auto pending = std::make_shared<std::shared_ptr<PageStepFiles>>();

@@ -56,12 +56,13 @@ void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* plane
     const bool refit = result.refit && row == batch->currentIndex();
     takeEditSettings(batch->pages()[row], result);
     installPlanes(row, std::move(*planes), refit, batchMode);
+    if (result.settle) result.settle(batch->pages()[row]);
 }
 
 void MainWindow::onUndoPageEdit()
 {
     const int index = batch->currentIndex();
-    if (busy || !batch->ensureResident(index)) return;
+    if (busy || !engineReady() || !batch->ensureResident(index)) return;
     bool resized = false;
     const QImage image = batch->takeUndoStep(index, resized);
     if (image.isNull()) return;
@@ -72,7 +73,7 @@ void MainWindow::onUndoPageEdit()
 
 void MainWindow::onResetPageToOriginal()
 {
-    if (busy) return;
+    if (busy || !engineReady()) return;
     const QString sessionFolder = batch->swapStore().sessionFolder();
     if (sessionFolder.isEmpty()) return;
     PageEditRun run;
@@ -102,7 +103,7 @@ void MainWindow::onResetPageToOriginal()
 
 void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
 {
-    if (busy || !batch->ensureResident(batch->currentIndex())) return;
+    if (busy || !engineReady() || !batch->ensureResident(batch->currentIndex())) return;
     const int index = batch->currentIndex();
     const QRect zone = imageRect & batch->pages()[index].original.rect();
     if (zone.width() <= 3 || zone.height() <= 3) return;
@@ -118,6 +119,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
             batch->pushUndoSnapshot(index);
             BatchPage& page = batch->pages()[index];
             page.redactionRects = cropRects(page.redactionRects, zone);
+            if (scanGeometryKnown(page))
+                page.scanGeometry.append(PageGeometryTrail{page.original.size(), zone});
             page.scanTurns = kScanGeometryLost;
             reprocessPage(index, page.original.copy(zone), true, true, false);
             if (viewer) viewer->setActiveTool(ViewerTool::Pan);

@@ -155,7 +155,7 @@ void MainWindow::onPageScanned(QImage image, int pageIndex, int dpi)
 {
     Q_UNUSED(pageIndex);
     ++scanCounter;
-    if (image.isNull()) return;
+    if (image.isNull() || !engineReady()) return;
     const QString name = QStringLiteral("Scan #%1").arg(scanCounter);
     const int pageDpi = dpi < 1 ? scanDpi : dpi;
     auto clock = std::make_shared<QElapsedTimer>();

@@ -51,8 +51,9 @@ void MainWindow::openSearchRedactStudio(bool piiMode)
         callbacks.preview = [this](int page, const QList<QRect>& rects, const QRect& focused) {
             showSearchMatches(page, rects, focused);
         };
-        callbacks.redact = [this](const QMap<int, QList<QRect>>& rectsByPage) {
-            return redactRegions(rectsByPage);
+        callbacks.redact = [this](const QMap<int, QList<QRect>>& rectsByPage,
+                                  std::function<void(int, const QList<int>&)> done) {
+            redactRegions(rectsByPage, std::move(done));
         };
         callbacks.clearHighlights = [this] {
             if (viewer) viewer->clearHighlights();

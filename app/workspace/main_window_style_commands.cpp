@@ -89,7 +89,7 @@ void MainWindow::changeSelectedPages(int BatchPage::*setting, int value, bool ke
 
 void MainWindow::onStyleChanged(int index)
 {
-    if (busy) return;
+    if (busy || (!batch->pages().isEmpty() && !engineReady())) return;
     styleIndex = std::clamp(index, 0, 2);
     syncStyleActions();
     changeSelectedPages(&BatchPage::styleIndex, styleIndex, false);
@@ -97,7 +97,7 @@ void MainWindow::onStyleChanged(int index)
 
 void MainWindow::onStrokeChanged(int index)
 {
-    if (busy) return;
+    if (busy || (!batch->pages().isEmpty() && !engineReady())) return;
     strokeIndex = std::clamp(index, 0, 2);
     changeSelectedPages(&BatchPage::strokeIndex, strokeIndex, true);
 }
@@ -111,7 +111,7 @@ void MainWindow::onDespeckleChanged(int index)
 
 void MainWindow::onApplyToAllPages()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->pages().isEmpty()) return;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 

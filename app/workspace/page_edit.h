@@ -26,10 +26,8 @@ struct PageEditResult {
     // and 1-bit page take the same marks (markedPagePlanes) instead of being computed again,
     // so that nothing outside them changes. The run calls it on the task's thread.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
-    // How the edit moved the page against its scan (BatchPage::scanTurns): a clockwise turn
-    // of 0, 90, 180 or 270 degrees, and whether it straightened or cropped the page.
-    int turnDegrees = 0;
-    bool reshaped = false;
+    // How the edit moved the page's pixels: what its colour scan follows.
+    PageGeometryTrail geometry = {};
     // When set, the page takes these settings with the new original (undoable with it).
     bool restyle = false;
     int styleIndex = 0;
@@ -39,6 +37,9 @@ struct PageEditResult {
     int threshold = -1;
     // `image` is the page's pristine scan: the page is that scan, unturned, again.
     bool pristine = false;
+    // GUI thread, once the page took the result and its new planes (which left its OCR
+    // invalid): what else the edit changes of the page, such as its text layer.
+    std::function<void(BatchPage& page)> settle = {};
 };
 
 // `page`'s original and redactions, to be given `styleIndex`, `strokeIndex` and
@@ -54,13 +55,19 @@ inline PageEditResult restyledPage(const BatchPage& page, int styleIndex, int st
     return result;
 }
 
-// `page` takes what `result` changes besides its image: redactions, scan turns, and the
-// style and threshold when it restyles.
+// `page` takes what `result` changes besides its image: redactions, scan turns and
+// geometry, and the style and threshold when it restyles.
 inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
 {
     page.redactionRects = result.redactions;
-    page.scanTurns =
-        result.pristine ? 0 : scanTurnsAfter(page.scanTurns, result.turnDegrees, result.reshaped);
+    if (result.pristine) {
+        page.scanTurns = 0;
+        page.scanGeometry.clear();
+    } else if (movesPixels(result.geometry)) {
+        // A page whose steps are not known stays so.
+        if (scanGeometryKnown(page)) page.scanGeometry.append(result.geometry);
+        page.scanTurns = scanTurnsAfter(page.scanTurns, result.geometry);
+    }
     if (result.restyle) {
         page.styleIndex = result.styleIndex;
         page.strokeIndex = result.strokeIndex;
@@ -69,12 +76,11 @@ inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
     if (result.threshold >= 0) page.currentThreshold = result.threshold;
 }
 
-// `result` takes what the page road's clean step did to its page's geometry: the turn,
-// whether the page was cropped or straightened, and a refit when its size changed.
+// `result` takes what the page road's clean step did to its page's geometry, and a refit
+// when its size changed.
 inline void takeTrail(PageEditResult& result, const PageGeometryTrail& trail)
 {
-    result.turnDegrees = trail.turn;
-    result.reshaped = !trail.onlyTurned();
+    result.geometry = trail;
     result.refit = !trail.crop.isNull() || trail.turn == 90 || trail.turn == 270;
 }
 

@@ -463,8 +463,17 @@ void SearchRedactDialog::onRedactCheckedMatches()
         return;
     }
 
-    const int pagesChanged = callbacks.redact(rectsByPage);
-    if (pagesChanged <= 0) {
+    // The burn may end later, from the event loop; the studio waits behind its progress box.
+    callbacks.redact(rectsByPage, [studio = QPointer<SearchRedactDialog>(this)](
+                                      int pagesChanged, const QList<int>& burnedPages) {
+        if (studio) studio->takeBurnResult(pagesChanged, burnedPages);
+    });
+}
+
+// Drops the checked rows of the pages burned; a cancelled burn leaves the others listed.
+void SearchRedactDialog::takeBurnResult(int pagesChanged, const QList<int>& burnedPages)
+{
+    if (pagesChanged < 0) {
         showMessage(
             this, QMessageBox::Warning, QStringLiteral("Batch Busy"),
             QStringLiteral("Tessivo is currently busy processing another batch operation. Please "
@@ -473,15 +482,19 @@ void SearchRedactDialog::onRedactCheckedMatches()
     }
 
     if (callbacks.clearHighlights) callbacks.clearHighlights();
+    int regions = 0;
     {
         // Removing the current row would preview another one over the cleared canvas.
         const QSignalBlocker blocker(resultTree);
         for (int row =
                  int(std::min(matches.size(), qsizetype(resultTree->topLevelItemCount()))) - 1;
              row >= 0; --row) {
-            if (resultTree->topLevelItem(row)->checkState(0) != Qt::Checked) continue;
+            if (resultTree->topLevelItem(row)->checkState(0) != Qt::Checked ||
+                !burnedPages.contains(matches[row].page))
+                continue;
             delete resultTree->takeTopLevelItem(row);
             matches.removeAt(row);
+            ++regions;
         }
     }
     showOutcome(QStringLiteral("Burned %1 permanent redaction(s) across %2 page(s). %3 unredacted "

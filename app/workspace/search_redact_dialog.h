@@ -44,9 +44,13 @@ struct SearchRedactCallbacks {
     std::function<QList<OcrWordBox>(int page)> pageWords;
     // Shows page `page` with all its hit rectangles (page pixels) and `focused` drawn apart.
     std::function<void(int page, const QList<QRect>& rects, const QRect& focused)> preview;
-    // Burns the rectangles (page pixels, by zero-based page) into the pages; returns the
-    // number of pages changed, -1 when the main window is busy.
-    std::function<int(const QMap<int, QList<QRect>>& rectsByPage)> redact;
+    // Burns the rectangles (page pixels, by zero-based page) into the pages, then calls
+    // `done` on the GUI thread, possibly later from the event loop, with the number of pages
+    // changed and which they are (a cancelled burn leaves the others alone); -1 and none when
+    // the main window is busy.
+    std::function<void(const QMap<int, QList<QRect>>& rectsByPage,
+                       std::function<void(int pagesChanged, const QList<int>& burnedPages)> done)>
+        redact;
     // Removes every hit highlight from the canvas.
     std::function<void()> clearHighlights;
 };
@@ -117,6 +121,8 @@ private:
                      int length);
     // Whether a row of `page` already holds exactly `rect`.
     bool holdsRect(int page, const QRect& rect) const;
+    // The end of a burn (SearchRedactCallbacks::redact's `done`).
+    void takeBurnResult(int pagesChanged, const QList<int>& burnedPages);
     // Prev and Next need two rows; the burn button needs a checked row and shows the count.
     void updateActionButtons();
     // Shows `text` (English) in the status line, translated.

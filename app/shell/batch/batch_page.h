@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/imaging/binarisation/scan_output.h"
+#include "core/pipeline/qt/page_geometry_trail.h"
 #include "core/recognition/qt/ocr_page_result.h"
 
 #include <QImage>
@@ -36,12 +37,17 @@ inline constexpr int kThumbnailHeight = 136;
 // cropped since it came in).
 inline constexpr int kScanGeometryLost = -1;
 
-// The scan turns of a page of `scanTurns` after an edit that turned it clockwise by
-// `turnDegrees` (0, 90, 180 or 270) and, when `reshaped`, straightened or cropped it.
-inline int scanTurnsAfter(int scanTurns, int turnDegrees, bool reshaped)
+// True when `step` moved a page's pixels (cut, turned or straightened it).
+inline bool movesPixels(const PageGeometryTrail& step)
 {
-    if (reshaped || scanTurns < 0) return kScanGeometryLost;
-    return (scanTurns + turnDegrees / 90) % 4;
+    return !step.crop.isNull() || step.turn != 0 || step.skew != 0.0;
+}
+
+// The scan turns of a page of `scanTurns` after an edit that moved it by `step`.
+inline int scanTurnsAfter(int scanTurns, const PageGeometryTrail& step)
+{
+    if (!step.onlyTurned() || scanTurns < 0) return kScanGeometryLost;
+    return (scanTurns + step.turn / 90) % 4;
 }
 
 // The image of the step is not here: it is the undo file "undo_<swapId>_<version>.tqraw"
@@ -55,6 +61,7 @@ struct PageUndoEntry {
     int despeckleIndex = 0;
     int threshold = 128;
     int scanTurns = 0;
+    QList<PageGeometryTrail> scanGeometry;
     bool hasBeenRedacted = false;
 };
 
@@ -89,6 +96,10 @@ struct BatchPage {
     // `original`, or kScanGeometryLost: only a page that is its scan turned can be rebuilt
     // from that scan with its redactions where they belong.
     int scanTurns = 0;
+    // What moved the pixels of the stored scan to where `original` shows them, oldest step
+    // first: the colour plane of a mixed-raster export follows it. Empty while `scanTurns` is
+    // kScanGeometryLost means the steps are not known (a page recovered after a crash).
+    QList<PageGeometryTrail> scanGeometry;
     QList<PageUndoEntry> undoStack;  // at most 15, oldest first
     QList<OcrWordBox> ocrWords;
     QString ocrText;
@@ -99,5 +110,11 @@ struct BatchPage {
     int currentThreshold = 128;
     int dpi = 300;
 };
+
+// True when `page.scanGeometry` tells how the page's stored scan became the page.
+inline bool scanGeometryKnown(const BatchPage& page)
+{
+    return page.scanTurns >= 0 || !page.scanGeometry.isEmpty();
+}
 
 }  // namespace Tessivo

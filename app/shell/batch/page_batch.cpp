@@ -227,15 +227,9 @@ void PageBatch::pushUndoSnapshot(int index)
 
 PageUndoEntry PageBatch::undoEntryOf(const BatchPage& page, qint64 version)
 {
-    return {version,
-            page.original.size(),
-            page.redactionRects,
-            page.styleIndex,
-            page.strokeIndex,
-            page.despeckleIndex,
-            page.currentThreshold,
-            page.scanTurns,
-            page.hasBeenRedacted};
+    return {version,           page.original.size(), page.redactionRects,   page.styleIndex,
+            page.strokeIndex,  page.despeckleIndex,  page.currentThreshold, page.scanTurns,
+            page.scanGeometry, page.hasBeenRedacted};
 }
 
 void PageBatch::trimUndo(BatchPage& page, QStringList* obsolete)
@@ -265,6 +259,7 @@ QImage PageBatch::takeUndoStep(int index, bool& resized)
         page.redactionRects = entry.redactions;
         page.hasBeenRedacted = entry.hasBeenRedacted;
         page.scanTurns = entry.scanTurns;
+        page.scanGeometry = entry.scanGeometry;
         page.styleIndex = entry.styleIndex;
         page.strokeIndex = entry.strokeIndex;
         page.despeckleIndex = entry.despeckleIndex;

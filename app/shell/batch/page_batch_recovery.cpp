@@ -72,6 +72,14 @@ BatchPage batchPageOf(const RecoverablePage& entry)
     page.redactionRects = entry.redactionRects;
     page.hasBeenRedacted = entry.hasBeenRedacted || !entry.redactionRects.isEmpty();
     page.scanTurns = entry.scanTurns;
+    // The manifest keeps the quarter turns only: the steps of a page straightened or
+    // cropped are not known after a crash.
+    if (entry.scanTurns > 0 && entry.scanTurns <= 3) {
+        const bool across = entry.scanTurns != 2;
+        const QSize scan = across ? QSize(entry.pageHeight, entry.pageWidth)
+                                  : QSize(entry.pageWidth, entry.pageHeight);
+        page.scanGeometry = {{scan, {}, 90 * entry.scanTurns}};
+    }
     return page;
 }
 
@@ -148,6 +156,7 @@ bool rebuildPage(PageBatch& batch, TessivoCore::Pipeline::Scanner& scanner,
         // Never redacted: it comes back as scanned, its later edits lost.
         scan = pristine;
         page.scanTurns = 0;
+        page.scanGeometry.clear();
     }
     if (scan.isNull() || !rebuildFromPristine(scanner, scanParametersOf(page), page, scan)) {
         pages.removeLast();

@@ -3,28 +3,14 @@
 #include "app/shell/batch/page_batch.h"
 #include "app/tools/export/burn_redactions.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "core/pipeline/qt/page_colour_plane.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 namespace Tessivo {
 
 namespace {
-
-// A stored original whose aspect ratio is this close to the page's shows the same page
-// (scanner rounding, a little cropping); beyond it the page was turned or cut.
-constexpr double kAspectTolerance = 0.05;
-
-bool sameShape(QSize candidate, QSize page)
-{
-    const double a = static_cast<double>(page.width()) / std::max(page.height(), 1);
-    const double b = static_cast<double>(candidate.width()) / std::max(candidate.height(), 1);
-    return std::abs(b - a) / std::max(a, 0.01) <= kAspectTolerance;
-}
 
 // A stored scan stays as it came in while the page is turned, straightened and cropped:
 // the page's rectangles need not cover on it what they cover on the page, and a redaction
@@ -37,40 +23,39 @@ bool mayUseStoredScan(const BatchPage& page)
 
 }  // namespace
 
+ColourPlaneSource colourPlaneSourceOf(const UnifiedExportOptions& options, const BatchPage& page,
+                                      const PageSwapStore& store)
+{
+    ColourPlaneSource source;
+    if (!options.mrc || page.pageWidth <= 0 || page.pageHeight <= 0) return source;
+    source.pageSize = QSize(page.pageWidth, page.pageHeight);
+    if (mayUseStoredScan(page) && scanGeometryKnown(page) && !store.sessionFolder().isEmpty()) {
+        source.scanPath = store.originalJpegPath(page.swapId);
+        source.steps = page.scanGeometry;
+    }
+    source.original = page.original;
+    source.redactions = page.redactionRects;
+    return source;
+}
+
+std::vector<std::uint8_t> buildMrcColorPlane(const ColourPlaneSource& source)
+{
+    if (source.pageSize.isEmpty()) return {};
+    if (!source.scanPath.isEmpty() && QFileInfo::exists(source.scanPath)) {
+        std::vector<std::uint8_t> plane =
+            pageColourPlane(QImage(source.scanPath), source.steps, source.pageSize);
+        if (!plane.empty()) return plane;
+    }
+    QImage original = source.original;
+    // Burnt again in case the original is of another size than the page.
+    burnRedactions(original, source.redactions, source.pageSize);
+    return pageColourPlane(original, {}, source.pageSize);
+}
+
 std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options,
                                              const BatchPage& page, const PageSwapStore& store)
 {
-    if (!options.mrc || page.pageWidth <= 0 || page.pageHeight <= 0) return {};
-    const QSize pageSize(page.pageWidth, page.pageHeight);
-
-    QImage candidate;
-    if (mayUseStoredScan(page) && !store.sessionFolder().isEmpty()) {
-        const QString path = store.originalJpegPath(page.swapId);
-        if (QFileInfo::exists(path)) candidate.load(path);
-        if (!candidate.isNull() && candidate.size() != pageSize) {
-            if (sameShape(candidate.size(), pageSize))
-                candidate =
-                    candidate.scaled(pageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            else
-                candidate = QImage();
-        }
-    }
-    if (candidate.isNull()) candidate = page.original;
-    if (candidate.isNull()) return {};
-
-    QImage rgb = candidate.convertToFormat(QImage::Format_RGB888);
-    if (rgb.size() != pageSize)
-        rgb = rgb.scaled(pageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_RGB888);
-    // Burnt again in case a scaled original blurred a box's edge.
-    burnRedactions(rgb, page.redactionRects, pageSize);
-    rgb = rgb.convertToFormat(QImage::Format_RGB888);
-
-    const size_t rowBytes = static_cast<size_t>(page.pageWidth) * 3;
-    std::vector<std::uint8_t> plane(rowBytes * page.pageHeight);
-    for (int y = 0; y < page.pageHeight; ++y)
-        std::memcpy(plane.data() + rowBytes * y, rgb.constScanLine(y), rowBytes);
-    return plane;
+    return buildMrcColorPlane(colourPlaneSourceOf(options, page, store));
 }
 
 bool provideOriginalAttachment(PageBatch& batch, int row, int pageNumber,

@@ -40,6 +40,12 @@ bool holdsWholePlane(const BatchPage& page)
            page.bitonal.size() == static_cast<size_t>(page.pageWidth) * page.pageHeight;
 }
 
+void takeColourPlane(ExportPageCopy& copy)
+{
+    copy.rgb = buildMrcColorPlane(copy.colour);
+    copy.colour = ColourPlaneSource();
+}
+
 std::vector<TessivoCore::Export::PdfTextWord> layerWords(const BatchPage& page, bool runOcr)
 {
     if (!runOcr || page.ocrWords.isEmpty()) return {};

@@ -9,6 +9,7 @@
 
 #include "app/shell/batch/batch_page.h"
 #include "app/shell/page_ocr_job.h"
+#include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/writers/pdf_export_options.h"
 #include "core/writers/pdf_text_word.h"
@@ -70,9 +71,15 @@ struct ExportPageCopy {
     int dpi = 300;
     QImage bitonalImage;  // PNG page files only
     std::vector<TessivoCore::Export::PdfTextWord> words;
-    std::vector<std::uint8_t> rgb;  // mixed-raster colour plane, or empty
-    PageOcrJob ocr;                 // needed: the words come from recognising it first
+    // Mixed-raster pages: what the colour plane is made from, and the plane, made from it on
+    // the pool thread (takeColourPlane), or empty.
+    ColourPlaneSource colour;
+    std::vector<std::uint8_t> rgb;
+    PageOcrJob ocr;  // needed: the words come from recognising it first
 };
+
+// Pool thread: `copy` makes its colour plane from its source, which it lets go.
+void takeColourPlane(ExportPageCopy& copy);
 
 // One page file to write, all of it copied from the batch.
 struct PageFileJob {

@@ -89,6 +89,7 @@ void MainWindowExport::startPageFilesExport(const std::shared_ptr<ExportRun>& ru
             QDir(run->options.outputPath)
                 .filePath(QStringLiteral("%1_%2").arg(prefix).arg(p + 1, 3, 10, QLatin1Char('0')));
         return [*this, run, job]() -> PageTask::Updater {
+            takeColourPlane(job->page);
             std::optional<OcrPageResult> recognised;
             if (job->page.ocr.needed()) {
                 recognised = recognizePageJob(job->page.ocr);
@@ -123,7 +124,7 @@ bool MainWindowExport::copyPageFile(ExportRun& run, int row, int position, PageF
     if (options.pageFormat == 2) {
         if (options.runOcr) job.page.ocr = window.pageOcrJob(row);
         if (!job.page.ocr.needed()) job.page.words = layerWords(page, options.runOcr);
-        job.page.rgb = buildMrcColorPlane(options, page, window.batch->swapStore());
+        job.page.colour = colourPlaneSourceOf(options, page, window.batch->swapStore());
         PdfEmbeddedAttachment original;
         if (options.pdfA3Originals &&
             provideOriginalAttachment(*window.batch, row, position + 1, original))

@@ -57,7 +57,7 @@ bool MainWindowExport::copyExportPage(ExportRun& run, const ExportFile& file, in
     if (run.options.kind == 0) {
         if (run.options.runOcr) copy.ocr = window.pageOcrJob(row);
         if (!copy.ocr.needed()) copy.words = layerWords(page, run.options.runOcr);
-        copy.rgb = buildMrcColorPlane(run.options, page, window.batch->swapStore());
+        copy.colour = colourPlaneSourceOf(run.options, page, window.batch->swapStore());
     }
     window.batch->evictResident(window.batch->currentIndex());
     if (split) ++run.delivered;

@@ -98,6 +98,7 @@ bool MainWindowExport::fetchExportPage(ExportRun& run, const ExportFile& file, i
 {
     if (!window.longTask->fetch([&] { return copyExportPage(run, file, index, copy); }))
         return false;
+    takeColourPlane(copy);
     if (copy.ocr.needed()) {
         const OcrPageResult result = recognizePageJob(copy.ocr);
         if (!result.words.isEmpty()) copy.words = toTextLayerWords(result.words);

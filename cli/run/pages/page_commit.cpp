@@ -4,13 +4,13 @@
 #include "cli/run/pages/page_redaction.h"
 #include "core/imaging/bit_packing.h"
 #include "core/imaging/qt/stamp/stamp_renderer.h"
+#include "core/pipeline/qt/page_colour_plane.h"
 #include "core/recognition/qt/text_layer_words.h"
 #include "core/writers/pdf_writer.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace Tessivo {
@@ -29,29 +29,14 @@ void repackEditedPage(PreparedPage& page)
     if (!page.bitonal.empty()) packPreparedPage(page);
 }
 
-// The colour plane as packed RGB rows of exactly `width` x `height`, or empty.
-std::vector<std::uint8_t> rgbPlane(const QImage& colour, int width, int height)
-{
-    if (colour.isNull() || width < 1 || height < 1) return {};
-    QImage image = colour.convertToFormat(QImage::Format_RGB888);
-    if (image.width() != width || image.height() != height)
-        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_RGB888);
-    if (image.isNull()) return {};
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    std::vector<std::uint8_t> rgb(rowBytes * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(rgb.data() + rowBytes * std::size_t(y), image.constScanLine(y), rowBytes);
-    return rgb;
-}
-
 // --format mrc: the colour plane coded once, from the page's own colour, into the layers the
 // PDF writer puts behind the final 1-bit page, and kept in the swap store until the export
 // (which writes with the default layer options). A page whose layers cannot be made or kept
 // is written without colour.
 void keepColourLayers(const PreparedPage& page, CliSwappedPage& record, PageSwapStore& store)
 {
-    const std::vector<std::uint8_t> rgb = rgbPlane(page.colour, page.width, page.height);
+    const std::vector<std::uint8_t> rgb =
+        pageColourPlane(page.colour, {}, QSize(page.width, page.height));
     TessivoCore::Export::MrcLayers layers;
     if (rgb.empty() ||
         !TessivoCore::Export::PdfWriter::code_mrc_layers(

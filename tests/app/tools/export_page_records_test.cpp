@@ -23,6 +23,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -110,6 +111,91 @@ TEST_F(ExportPageRecordsTest, ColourPlaneComesFromAnOriginalOfTheSameShape)
     EXPECT_TRUE(
         Tessivo::buildMrcColorPlane(mrc, empty, MainWindowTestAccess::batch(window()).swapStore())
             .empty());
+}
+
+// A letter as the scanner sees it: tinted paper, a red band across the top and lines of
+// dark blue text, portrait and upright; `slant` degrees turned about its centre.
+QImage colourLetter(double slant)
+{
+    QImage letter(700, 1000, QImage::Format_RGB32);
+    letter.fill(QColor(250, 244, 214));
+    QPainter painter(&letter);
+    painter.fillRect(QRect(60, 60, 580, 90), QColor(200, 30, 40));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 30, 110));
+    for (int line = 0; line < 14; ++line)
+        painter.drawText(QRect(60, 220 + line * 52, 580, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Line %1 of the quarterly statement").arg(line + 1));
+    painter.end();
+    if (slant == 0.0) return letter;
+    QImage slanted(letter.size(), QImage::Format_RGB32);
+    slanted.fill(QColor(250, 244, 214));
+    QPainter turn(&slanted);
+    turn.setRenderHint(QPainter::SmoothPixmapTransform);
+    turn.translate(350, 500);
+    turn.rotate(slant);
+    turn.translate(-350, -500);
+    turn.drawImage(0, 0, letter);
+    return slanted;
+}
+
+// The mean difference, in grey levels, between an RGB plane's luma and a grey page.
+double lumaDifference(const std::vector<uint8_t>& plane, const QImage& page)
+{
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x) {
+            const uint8_t* rgb = plane.data() + (static_cast<size_t>(y) * gray.width() + x) * 3;
+            sum += std::abs(qGray(rgb[0], rgb[1], rgb[2]) - gray.constScanLine(y)[x]);
+        }
+    return sum / (static_cast<double>(gray.width()) * gray.height());
+}
+
+// The colour layer of a page turned or straightened in the batch must lie as the page lies:
+// the stored scan stays as it came in, so it follows every step the page took since.
+TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
+{
+    const auto invoke = [this](const char* slot) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot)) << slot;
+    };
+    const struct {
+        const char* name;
+        double slant;
+        std::vector<const char*> commands;
+    } rows[] = {
+        {"untouched", 0.0, {}},
+        {"turned 180 degrees", 0.0, {"onRotate180"}},
+        {"straightened", 4.0, {"onAutoDeskewCurrent"}},
+        {"straightened, then turned", 4.0, {"onAutoDeskewCurrent", "onRotate180"}},
+    };
+    UnifiedExportOptions mrc;
+    mrc.mrc = true;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), colourLetter(rows[i].slant), 150,
+                                                       QStringLiteral("letter.jpg"),
+                                                       QStringLiteral("letter"), true))
+            << rows[i].name;
+        MainWindowTestAccess::batch(window()).setCurrentIndex(i);
+        for (const char* command : rows[i].commands) invoke(command);
+        ASSERT_TRUE(MainWindowTestAccess::batch(window()).ensureResident(i));
+        const BatchPage& page = pages()[i];
+        // The slanted letter was straightened indeed.
+        ASSERT_TRUE(rows[i].slant == 0.0 || page.scanTurns == Tessivo::kScanGeometryLost)
+            << rows[i].name;
+
+        const std::vector<uint8_t> plane = Tessivo::buildMrcColorPlane(mrc, page, store());
+        ASSERT_EQ(plane.size(), size_t(page.pageWidth) * page.pageHeight * 3) << rows[i].name;
+        // Colour, not the grey page: the paper's tint is there.
+        const QRect whole(0, 0, page.pageWidth, page.pageHeight);
+        EXPECT_GT(
+            planeMean(plane, page.pageWidth, whole, 0) - planeMean(plane, page.pageWidth, whole, 2),
+            15)
+            << rows[i].name;
+        EXPECT_LT(lumaDifference(plane, page.original), 6) << rows[i].name;
+    }
 }
 
 TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
@@ -250,7 +336,7 @@ QImage statementScan()
 }
 
 // What Tesseract reads in the image file at `path`, as it lies and turned by `turn`
-// degrees (a stored scan keeps the turn it came in with), without spaces.
+// degrees (a stored scan keeps the turn or slant it came in with), without spaces.
 QString readBothWays(const fs::path& path, int turn, const fs::path& scratch)
 {
     const QImage image(QString::fromStdString(path.string()));
@@ -350,7 +436,9 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
         const char* name;
         QImage scan;
         bool deskewAtIntake;
-        int turn;  // degrees clockwise that turn the scan as it came in upright
+        // Degrees clockwise that turn the scan as it came in upright (its embedded original
+        // is read so, too: the colour layers lie as the page lies and show no text of their own).
+        int turn;
         std::function<void()> putRight;
         QRect card;  // where the number lies once put right
     } rows[] = {
@@ -360,7 +448,7 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
          [&] { invoke("onRotateRight"); }, kCardBox},
         {"fed turned right", upright.transformed(QTransform().rotate(90)), false, 270,
          [&] { invoke("onRotateLeft"); }, kCardBox},
-        {"slanted, straightened at intake", slanted, true, 0, [] {},
+        {"slanted, straightened at intake", slanted, true, -6, [] {},
          kCardBox.adjusted(-6, -14, 6, 14)},
         {"margin cropped", margined, false, 0, [&] { zone(Tessivo::ViewerTool::Crop, cropBox); },
          kCardBox},

@@ -239,6 +239,46 @@ TEST_F(BatchRedaction, BusyWindowRefuses)
     EXPECT_TRUE(Access::busy(*window));
 }
 
+// The burn runs as the window's task: the call returns while the window is busy with it, and a
+// cancel after the first page keeps that page burned and leaves the others as they were.
+TEST_F(BatchRedaction, BurnRunsAsTheWindowsTaskAndACancelKeepsThePagesDone)
+{
+    for (int i = 0; i < 3; ++i) addPage(pageWithMark(QSize(100, 80), QPoint(50, 50)));
+    const QRect box(10, 10, 20, 10);
+    const RectsByPage rects = {{0, {box}}, {1, {box}}, {2, {box}}};
+
+    // Cancel is pressed while the first page is burned.
+    QObject::connect(&Access::longTask(*window), &Tessivo::PageTask::progressed, window.get(),
+                     [this](int done, int) {
+                         if (done != 1) return;
+                         for (QProgressDialog* dialog : window->findChildren<QProgressDialog*>())
+                             dialog->cancel();
+                     });
+    int changed = -2;
+    QList<int> burnedRows;
+    Access::startRedaction(*window, rects, [&](int pages, const QList<int>& rows) {
+        changed = pages;
+        burnedRows = rows;
+    });
+    EXPECT_TRUE(Access::busy(*window));
+    EXPECT_TRUE(page(0).redactionRects.isEmpty());
+    Access::finishLongTask(*window);
+
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(burnedRows, QList<int>{0});
+    EXPECT_EQ(page(0).redactionRects, Rects{box.adjusted(-2, -2, 2, 2)});
+    EXPECT_TRUE(allBlack(page(0).original, box));
+    EXPECT_EQ(undoSteps(0), 1);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_TRUE(page(i).redactionRects.isEmpty()) << i;
+        EXPECT_FALSE(allBlack(page(i).original, box)) << i;
+        EXPECT_EQ(undoSteps(i), 0) << i;
+    }
+    EXPECT_FALSE(Access::busy(*window));
+    EXPECT_EQ(status(), QStringLiteral("Permanently redacted 1 region(s) across 1 page(s) and "
+                                       "stripped underlying OCR text."));
+}
+
 // Indexing recognises only the pages without valid OCR; a cancel keeps what was done and
 // frees the window.
 TEST_F(BatchRedaction, IndexingRecognisesMissingPagesAndStopsOnCancel)

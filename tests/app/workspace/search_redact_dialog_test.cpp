@@ -79,9 +79,11 @@ struct FakeBatch {
         c.preview = [this](int page, const QList<QRect>& rects, const QRect& focused) {
             previews.append({page, rects, focused});
         };
-        c.redact = [this](const RectsByPage& rectsByPage) {
+        c.redact = [this](const RectsByPage& rectsByPage,
+                          std::function<void(int, const QList<int>&)> done) {
             burns.append(rectsByPage);
-            return burnResult.value_or(int(rectsByPage.size()));
+            const int result = burnResult.value_or(int(rectsByPage.size()));
+            done(result, result < 0 ? QList<int>() : rectsByPage.keys());
         };
         c.clearHighlights = [this] { ++highlightClears; };
         return c;

@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <functional>
+#include <utility>
+
 namespace Tessivo {
 
 class MainWindowTestAccess {
@@ -85,9 +88,20 @@ public:
     {
         w.showSearchMatches(page, rects, focused);
     }
+    // Starts a burn and returns while it runs.
+    static void startRedaction(MainWindow& w, const QMap<int, QList<QRect>>& rectsByPage,
+                               std::function<void(int, const QList<int>&)> done)
+    {
+        w.redactRegions(rectsByPage, std::move(done));
+    }
+    // Burns to the end; the pages changed, -1 when refused.
     static int redactRegions(MainWindow& w, const QMap<int, QList<QRect>>& rectsByPage)
     {
-        return w.redactRegions(rectsByPage);
+        int changed = -2;
+        w.redactRegions(rectsByPage, [&changed](int pages, const QList<int>&) { changed = pages; });
+        // A refused burn leaves whatever else runs alone.
+        if (changed == -2) finishLongTask(w);
+        return changed;
     }
     static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }
 
