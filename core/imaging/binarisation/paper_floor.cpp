@@ -1,7 +1,11 @@
 #include "core/imaging/binarisation/paper_floor.h"
 
+#include "core/imaging/binarisation/engine_dpi.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace TessivoCore {
 namespace {
@@ -31,14 +35,161 @@ void row_extremes(const std::uint8_t* row, int width, int radius, std::uint8_t* 
     }
 }
 
+// How well a tilted plane (least squares on x and y) fits a window: its slope and the squared
+// deviations from the window's mean, all and left unexplained.
+struct PlaneFit {
+    double slopeSquared = 0.0;  // levels per pixel, squared
+    double spread = 0.0;
+    double left = 0.0;
+    double pixels = 0.0;
+};
+
+// The plane fits of the windows of one row of a plane: column sums of v, v^2 and y.v over the
+// window's rows, and their sums (and that of x.v) over the window's columns, slid along the
+// row to each window asked for, so that each window costs the same whatever its size.
+// Coordinates are taken about the clipped window's own centre, where the normal equations are
+// diagonal.
+class WindowPlanes {
+public:
+    WindowPlanes(GrayView plane, int radius, std::vector<std::int32_t>& counts,
+                 std::vector<std::int64_t>& moments)
+        : plane_(plane), radius_(radius)
+    {
+        const std::size_t w = static_cast<std::size_t>(plane.width);
+        counts.assign(2 * w, 0);
+        moments.assign(w, 0);
+        columnV_ = counts.data();
+        columnVV_ = columnV_ + w;
+        columnYV_ = moments.data();
+    }
+
+    // Moves the column sums to the rows [top, bottom] (each call one row further down).
+    void cover(int top, int bottom)
+    {
+        while (bottom_ < bottom) add_row(++bottom_, 1);
+        while (top_ < top) add_row(top_++, -1);
+        centre_ = -1;
+    }
+
+    // The fit of the window of column x over the covered rows; x may not go back within a row.
+    PlaneFit fit(int x)
+    {
+        slide_to(x);
+        const int x0 = std::max(0, x - radius_);
+        const int x1 = std::min(plane_.width - 1, x + radius_);
+        const std::int64_t nx = x1 - x0 + 1;
+        const std::int64_t ny = bottom_ - top_ + 1;
+        const std::int64_t n = nx * ny;
+        // Twice the first moments about the centre, and four times the sums of squared
+        // offsets from it: integers so far.
+        const double sxv = double(2 * sumXV_ - (x0 + x1) * sumV_);
+        const double syv = double(2 * sumYV_ - std::int64_t{top_ + bottom_} * sumV_);
+        const double sxx = double(ny * nx * (nx * nx - 1)) / 3.0;
+        const double syy = double(nx * ny * (ny * ny - 1)) / 3.0;
+        const double slopeX = sxx > 0 ? 2.0 * sxv / sxx : 0.0;
+        const double slopeY = syy > 0 ? 2.0 * syv / syy : 0.0;
+        PlaneFit result;
+        result.slopeSquared = slopeX * slopeX + slopeY * slopeY;
+        result.pixels = double(n);
+        result.spread = double(n * sumVV_ - sumV_ * sumV_) / double(n);
+        result.left = result.spread - 0.5 * (slopeX * sxv + slopeY * syv);
+        return result;
+    }
+
+private:
+    void add_row(int y, int sign)
+    {
+        const std::uint8_t* row = plane_.row(y);
+        for (int x = 0; x < plane_.width; ++x) {
+            const std::int32_t v = row[x];
+            columnV_[x] += sign * v;
+            columnVV_[x] += sign * v * v;
+            columnYV_[x] += std::int64_t{sign} * y * v;
+        }
+    }
+
+    void add_column(int x, int sign)
+    {
+        if (x < 0 || x >= plane_.width) return;
+        const std::size_t i = static_cast<std::size_t>(x);
+        sumV_ += sign * std::int64_t{columnV_[i]};
+        sumVV_ += sign * std::int64_t{columnVV_[i]};
+        sumXV_ += std::int64_t{sign} * x * columnV_[i];
+        sumYV_ += sign * columnYV_[i];
+    }
+
+    void slide_to(int x)
+    {
+        if (centre_ < 0) {
+            sumV_ = sumVV_ = sumXV_ = sumYV_ = 0;
+            centre_ = x;
+            for (int c = x - radius_; c <= x + radius_; ++c) add_column(c, 1);
+            return;
+        }
+        for (; centre_ < x; ++centre_) {
+            add_column(centre_ - radius_, -1);
+            add_column(centre_ + radius_ + 1, 1);
+        }
+    }
+
+    GrayView plane_;
+    int radius_;
+    int top_ = 0;
+    int bottom_ = -1;
+    int centre_ = -1;  // the window the sums hold, -1 for none
+    std::int64_t sumV_ = 0, sumVV_ = 0, sumXV_ = 0, sumYV_ = 0;
+    std::int32_t* columnV_;
+    std::int32_t* columnVV_;
+    std::int64_t* columnYV_;
+};
+
+// Whether the window is a gentle ramp: smoothed, a plane explains all but a small share of it
+// and rises slowly; as scanned, the plane leaves no more than noise. The smoothed fit alone
+// took the blurred tail of a stroke lying just outside the window for a ramp.
+class RampTest {
+public:
+    RampTest(GrayView smoothed, GrayView input, int radius, int dpi, PaperFloorScratch& scratch)
+    {
+        smoothed_.emplace(smoothed, radius, scratch.smoothedCounts, scratch.smoothedMoments);
+        input_.emplace(input, radius, scratch.inputCounts, scratch.inputMoments);
+        const double perPixel = double(kRampLevelsPerInch) / engine_dpi(dpi);
+        maxSlopeSquared_ = perPixel * perPixel;
+    }
+
+    void cover(int top, int bottom)
+    {
+        smoothed_->cover(top, bottom);
+        input_->cover(top, bottom);
+    }
+
+    bool gentle_ramp(int x)
+    {
+        constexpr double kNoise = double(kRampResidualLevels) * kRampResidualLevels;
+        const PlaneFit smooth = smoothed_->fit(x);
+        if (smooth.slopeSquared >= maxSlopeSquared_ ||
+            smooth.left * kRampShareOfVariance >= smooth.spread ||
+            smooth.left >= kNoise * smooth.pixels)
+            return false;
+        const PlaneFit scanned = input_->fit(x);
+        return scanned.left < kNoise * scanned.pixels;
+    }
+
+private:
+    std::optional<WindowPlanes> smoothed_;
+    std::optional<WindowPlanes> input_;
+    double maxSlopeSquared_ = 0.0;
+};
+
 }  // namespace
 
-void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> response,
-                        EdgePlanes& edges, std::vector<std::uint8_t>& rows)
+void clear_flat_windows(GrayView smoothed, GrayView input, int radius, int dpi,
+                        ImageView<std::int32_t> response, EdgePlanes& edges,
+                        PaperFloorScratch& scratch)
 {
     const int width = smoothed.width;
     const int height = smoothed.height;
-    if (!smoothed.acceptable() || radius < 1 || response.data == nullptr ||
+    if (!smoothed.acceptable() || !input.acceptable() || input.width != width ||
+        input.height != height || radius < 1 || response.data == nullptr ||
         response.width != width || response.height != height)
         return;
     const bool maskPlanes = edges.mode == 1;
@@ -51,6 +202,7 @@ void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> r
     // the window's extremes of one row.
     const int span = 2 * radius + 1;
     const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t>& rows = scratch.rows;
     rows.resize((2 * static_cast<std::size_t>(span) + 2) * w);
     std::uint8_t* low = rows.data() + 2 * static_cast<std::size_t>(span) * w;
     std::uint8_t* high = low + w;
@@ -61,11 +213,13 @@ void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> r
     };
     for (int y = 0; y < std::min(height, radius); ++y)
         row_extremes(smoothed.row(y), width, radius, lo(y), hi(y));
+    RampTest ramp(smoothed, input, radius, dpi, scratch);
     for (int y = 0; y < height; ++y) {
         const int next = y + radius;
         if (next < height) row_extremes(smoothed.row(next), width, radius, lo(next), hi(next));
         const int top = std::max(0, y - radius);
         const int bottom = std::min(height - 1, y + radius);
+        ramp.cover(top, bottom);
         const std::size_t at = static_cast<std::size_t>(y) * w;
         std::int32_t* tone = response.data + static_cast<std::size_t>(y) * response.row_pitch();
         std::copy_n(lo(top), width, low);
@@ -79,7 +233,7 @@ void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> r
             }
         }
         for (int x = 0; x < width; ++x) {
-            if (high[x] - low[x] >= kPaperContrastFloor) continue;
+            if (high[x] - low[x] >= kPaperContrastFloor && !ramp.gentle_ramp(x)) continue;
             tone[x] = 0;
             const std::size_t i = at + static_cast<std::size_t>(x);
             if (maskPlanes) {

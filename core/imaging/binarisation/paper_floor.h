@@ -16,6 +16,19 @@
 // shaded blank sheets with show-through kept specks. Text under a deep shadow (paper below
 // about 70) can fall under it.
 //
+// A window with more contrast is paper too when it is a gentle ramp: a tilted plane (least
+// squares on x and y) leaves less than 1/kRampShareOfVariance of its variance and under
+// kRampResidualLevels (RMS) unexplained, and the plane rises less than kRampLevelsPerInch.
+// Notes: (4) The soft edge of a shadow band (a lid left open) has the contrast of faint text
+// and the engine drew it as a line. Measured on the smoothed plane: shadow edges leave 2 to 7
+// levels unexplained; text windows leave at least 12 at 150 DPI and at least 20 at 300 DPI,
+// since a stroke is a ridge, not a ramp. (5) The slope limit keeps light text on a dark bar:
+// smoothing with the engine's sigma makes the bar's edges and the text's strokes nearly
+// planar inside the small window of 150 DPI, but they rise many times faster than a shadow
+// (under 2,400 levels per inch at its steepest). (6) The window's moments come from column
+// sums kept over the window's rows and prefix sums along each row, so each window costs the
+// same whatever its size, and only windows above the contrast floor are fitted.
+//
 // Free function over the strip processor's planes; any thread, one strip at a time.
 #pragma once
 
@@ -32,12 +45,27 @@ namespace TessivoCore {
 // needs to hold tone or edges.
 inline constexpr int kPaperContrastFloor = 46;
 
+// A window above the contrast floor is still paper when its best tilted plane leaves less
+// than 1 / kRampShareOfVariance of its variance and under kRampResidualLevels levels (RMS)
+// unexplained, and rises by less than kRampLevelsPerInch (at the engine's DPI).
+inline constexpr int kRampShareOfVariance = 11;
+inline constexpr int kRampResidualLevels = 10;
+inline constexpr int kRampLevelsPerInch = 4000;
+
+// Scratch of clear_flat_windows, kept for its capacity.
+struct PaperFloorScratch {
+    std::vector<std::uint8_t> rows;
+    std::vector<std::int32_t> smoothedCounts, inputCounts;
+    std::vector<std::int64_t> smoothedMoments, inputMoments;
+};
+
 // For every pixel of `smoothed` whose (2 x radius + 1)^2 window (clipped to the strip) has
-// a contrast below kPaperContrastFloor: response 0 and, in the planes of edges.mode, every
-// edge value 0 (mode 1: strength and code; mode 0: the four differences). `response` and
-// the edge planes must be the strip's size; nothing happens otherwise, for an empty strip or
-// a radius below 1. `rows` is scratch (kept for its capacity).
-void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> response,
-                        EdgePlanes& edges, std::vector<std::uint8_t>& rows);
+// a contrast below kPaperContrastFloor, or is a gentle ramp (above) at `dpi` (as the engine
+// clamps it): response 0 and, in the planes of edges.mode, every edge value 0 (mode 1:
+// strength and code; mode 0: the four differences). `response` and the edge planes must be
+// the strip's size; nothing happens otherwise, for an empty strip or a radius below 1.
+void clear_flat_windows(GrayView smoothed, GrayView input, int radius, int dpi,
+                        ImageView<std::int32_t> response, EdgePlanes& edges,
+                        PaperFloorScratch& scratch);
 
 }  // namespace TessivoCore
