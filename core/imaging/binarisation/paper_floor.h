@@ -16,6 +16,24 @@
 // shaded blank sheets with show-through kept specks. Text under a deep shadow (paper below
 // about 70) can fall under it.
 //
+// A window with more contrast is paper too when it is a gentle ramp: on the smoothed strip a
+// tilted plane (least squares on x and y) leaves less than 1/kRampShareOfVariance of the
+// window's variance and under kRampResidualLevels (RMS) unexplained and rises less than
+// kRampLevelsPerInch, and on the strip as scanned the window grown by the smoothing's reach
+// leaves under kRampScannedLevels.
+// Notes: (4) The soft edge of a shadow band (a lid left open) has the contrast of faint text
+// and the engine drew it as a line; a stroke is a ridge or a step, not a ramp. (5) Smoothed,
+// a stroke lying just outside the window leaves only its blurred tail inside, which a plane
+// fits nearly as well as a shadow; as scanned, the grown window holds the stroke's step and
+// leaves far more than noise unexplained, while a shadow leaves little more than the scanner's
+// noise and its own bend. (6) The slope limit keeps light text on a
+// dark bar: at 150 DPI the window is small beside the engine's sigma, and the bar's
+// smoothed edges are nearly planar in it, but they rise many times faster than a shadow
+// (under 2,400 levels per inch at its steepest). (7) The smoothed window's sums come from
+// column sums kept over the window's rows, slid along each row, so each window costs the
+// same whatever its size; only windows above the contrast floor are fitted, and only the
+// few that pass are summed again as scanned.
+//
 // Free function over the strip processor's planes; any thread, one strip at a time.
 #pragma once
 
@@ -32,12 +50,30 @@ namespace TessivoCore {
 // needs to hold tone or edges.
 inline constexpr int kPaperContrastFloor = 46;
 
+// The gentle ramp's limits (above): share of the smoothed window's variance, RMS levels left
+// unexplained (smoothed, and as scanned over the grown window), and the rise per inch at the
+// engine's DPI.
+inline constexpr int kRampShareOfVariance = 11;
+inline constexpr int kRampResidualLevels = 10;
+inline constexpr int kRampScannedLevels = 20;
+inline constexpr int kRampLevelsPerInch = 4000;
+
+// Scratch of clear_flat_windows.
+struct PaperFloorScratch {
+    std::vector<std::uint8_t> rows;
+    std::vector<std::int32_t> columns;
+};
+
 // For every pixel of `smoothed` whose (2 x radius + 1)^2 window (clipped to the strip) has
-// a contrast below kPaperContrastFloor: response 0 and, in the planes of edges.mode, every
-// edge value 0 (mode 1: strength and code; mode 0: the four differences). `response` and
-// the edge planes must be the strip's size; nothing happens otherwise, for an empty strip or
-// a radius below 1. `rows` is scratch (kept for its capacity).
-void clear_flat_windows(GrayView smoothed, int radius, ImageView<std::int32_t> response,
-                        EdgePlanes& edges, std::vector<std::uint8_t>& rows);
+// a contrast below kPaperContrastFloor, or is a gentle ramp (above) in `smoothed` and, over
+// the window of `inputRadius` (the radius grown by the smoothing's reach), in `input` (the
+// strip as scanned, of the same size), at `dpi` (as the engine clamps it):
+// response 0 and, in the planes of edges.mode, every edge value 0 (mode 1:
+// strength and code; mode 0: the four differences). `response` and the edge planes must be
+// the strip's size; nothing happens otherwise, for an empty strip or a radius below 1.
+// `scratch` is kept for its capacity.
+void clear_flat_windows(GrayView smoothed, GrayView input, int radius, int inputRadius, int dpi,
+                        ImageView<std::int32_t> response, EdgePlanes& edges,
+                        PaperFloorScratch& scratch);
 
 }  // namespace TessivoCore

@@ -159,8 +159,10 @@ void Scanner::run_strip(ScanState& state, int i)
             strip_edge_energy(processor.edges, parameters.contourRebuild, processor.dpi);
         state.energies[i] = processor.energy;
         // After the energy, so that a text page's edge threshold does not move.
-        clear_flat_windows(processor.smoothed.view(), state.block,
-                           processor.response.mutable_view(), processor.edges, processor.floorRows);
+        clear_flat_windows(processor.smoothed.view(), processor.input, state.block,
+                           state.block + static_cast<int>(processor.smoothing.weights.size() / 2),
+                           state.dpi, processor.response.mutable_view(), processor.edges,
+                           processor.floorScratch);
         const std::size_t ownOffset =
             static_cast<std::size_t>(page.width) * static_cast<std::size_t>(ownTop - top);
         const std::size_t ownCount =

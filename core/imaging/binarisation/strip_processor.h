@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/imaging/binarisation/edge_planes.h"
+#include "core/imaging/binarisation/paper_floor.h"
 #include "core/imaging/binarisation/smoothing_kernel.h"
 #include "core/imaging/image_buffer.h"
 #include "core/imaging/image_view.h"
@@ -52,7 +53,7 @@ public:
     ImageBuffer<std::int32_t> response;  // Gabor response of `smoothed`
     ImageBuffer<std::uint8_t> mask;      // edge map of phase 2
     ImageBuffer<std::uint8_t> rebuildScratch;
-    std::vector<std::uint8_t> floorRows;  // scratch rows of the paper floor (paper_floor.h)
+    PaperFloorScratch floorScratch;
     ImageBuffer<std::int32_t> smoothScratch;
     EdgePlanes edges;
     SmoothingKernel smoothing;

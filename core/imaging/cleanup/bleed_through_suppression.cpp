@@ -28,9 +28,11 @@ constexpr int kFlatRamp = 24;
 // Notes: (1) Measured against one level for the whole page, shaded paper fell between the
 // show-through and the ink levels: the show-through on it turned to ink (a JPEG'd sheet
 // with shading read with 37 % character errors) and the noise of a shadow band flickered
-// between a dark tone and white, a band of specks for the reader. (2) The ratio is held to
-// at least kLeastShade: a dark area larger than a tile (a black bar, a photograph) stays
-// dark instead of being taken for paper in shadow.
+// between a dark tone and white, a band of specks for the reader. (2) A tile darker than
+// kLeastShade of the page's paper is a dark area, not paper in shadow (a black bar, a
+// photograph), and is left as it is (ratio 1), unless dark tiles join it to the page's
+// edge: the deep end of a shadow band (a lid left open). Held to kLeastShade instead, a
+// near-black band was lifted to the middle of the tones and its noise broke into specks.
 class PaperShade {
 public:
     PaperShade(GrayView plane, int pageLevel)
@@ -47,18 +49,19 @@ public:
                                                    std::min(plane.width, (i + 1) * tile_),
                                                    std::min(plane.height, (j + 1) * tile_));
                 ratios_[static_cast<std::size_t>(j * columns_ + i)] =
-                    std::clamp(level * kOne / page, kLeastShade, kOne);
+                    std::clamp(level * kOne / page, kDeepestShade, kOne);
             }
+        keep_dark_areas();
     }
 
-    // The gain (kOne = 1) of every pixel of row y into `gains` (width entries).
-    void row_gains(int y, std::vector<int>& gains) const
+    // The shade (of kOne) of every pixel of row y into `shades` (width entries).
+    void row_shades(int y, std::vector<int>& shades) const
     {
         int j0 = 0;
         int j1 = 0;
         int wy = 0;  // weight of row j1, of kOne
         split(y, rows_, j0, j1, wy);
-        gains.resize(static_cast<std::size_t>(width_));
+        shades.resize(static_cast<std::size_t>(width_));
         for (int x = 0; x < width_; ++x) {
             int i0 = 0;
             int i1 = 0;
@@ -69,10 +72,8 @@ public:
             };
             const std::int64_t top = ratio(i0, j0) * (kOne - wx) + ratio(i1, j0) * wx;
             const std::int64_t bottom = ratio(i0, j1) * (kOne - wx) + ratio(i1, j1) * wx;
-            const std::int64_t shade =
-                (top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne);
-            gains[static_cast<std::size_t>(x)] =
-                static_cast<int>(std::int64_t{kOne} * kOne / std::max<std::int64_t>(1, shade));
+            shades[static_cast<std::size_t>(x)] = static_cast<int>(std::max<std::int64_t>(
+                1, (top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne)));
         }
     }
 
@@ -81,6 +82,42 @@ public:
 private:
     static constexpr int kTilesAcross = 24;
     static constexpr int kLeastShade = kOne / 4;
+    static constexpr int kDeepestShade = kOne / 32;
+
+    // Dark tiles joined to the page's edge through dark tiles keep their ratio; other dark
+    // tiles get ratio 1.
+    void keep_dark_areas()
+    {
+        const auto at = [&](int i, int j) { return static_cast<std::size_t>(j * columns_ + i); };
+        const auto dark = [&](int i, int j) { return ratios_[at(i, j)] < kLeastShade; };
+        std::vector<std::uint8_t> band(ratios_.size(), 0);
+        std::vector<std::size_t> stack;
+        const auto take = [&](int i, int j) {
+            if (i < 0 || j < 0 || i >= columns_ || j >= rows_ || band[at(i, j)] || !dark(i, j))
+                return;
+            band[at(i, j)] = 1;
+            stack.push_back(at(i, j));
+        };
+        for (int i = 0; i < columns_; ++i) {
+            take(i, 0);
+            take(i, rows_ - 1);
+        }
+        for (int j = 0; j < rows_; ++j) {
+            take(0, j);
+            take(columns_ - 1, j);
+        }
+        while (!stack.empty()) {
+            const int i = static_cast<int>(stack.back() % static_cast<std::size_t>(columns_));
+            const int j = static_cast<int>(stack.back() / static_cast<std::size_t>(columns_));
+            stack.pop_back();
+            take(i - 1, j);
+            take(i + 1, j);
+            take(i, j - 1);
+            take(i, j + 1);
+        }
+        for (std::size_t k = 0; k < ratios_.size(); ++k)
+            if (ratios_[k] < kLeastShade && !band[k]) ratios_[k] = kOne;
+    }
 
     // The tiles whose centres enclose position p, and the weight of the second.
     void split(int p, int count, int& first, int& second, int& weight) const
@@ -105,6 +142,21 @@ private:
     int rows_;
     std::vector<int> ratios_;  // paper level of each tile against the page's, of kOne
 };
+
+// `v` lifted out of its `shade` (of PaperShade::kOne) to the page's paper level `page`.
+// Notes: (3) Down to half the page's paper the pixel is divided by the shade. Deeper, only
+// twice its difference from the paper around it is kept: divided, the noise of a deep shadow
+// grew with the gain and flickered between ink and white.
+int lifted(int v, int shade, int page)
+{
+    constexpr int kOne = PaperShade::kOne;
+    if (2 * shade >= kOne) {
+        const int gain = static_cast<int>(std::int64_t{kOne} * kOne / shade);
+        return std::min(255, (v * gain + kOne / 2) / kOne);
+    }
+    const int paper = static_cast<int>((std::int64_t{page} * shade + kOne / 2) / kOne);
+    return std::clamp(page - 2 * (paper - v), 0, 255);
+}
 
 // The levels a page is lightened by, from its paper level.
 class Lightening {
@@ -186,24 +238,24 @@ bool clear_bleed_through_gray(MutableGrayView plane)
     constexpr int kKept = 2 * kNeighbourDistance + 1;
     std::vector<std::uint8_t> kept(static_cast<std::size_t>(kKept) *
                                    static_cast<std::size_t>(width));
-    std::vector<int> gains;
-    const auto lifted = [&](int y) {
+    std::vector<int> shades;
+    const int page = std::max(1, pageLevel);
+    const auto liftedRow = [&](int y) {
         return kept.data() + static_cast<std::size_t>(y % kKept) * static_cast<std::size_t>(width);
     };
     const auto lift = [&](int y) {
-        shade.row_gains(y, gains);
+        shade.row_shades(y, shades);
         const std::uint8_t* row = plane.row(y);
-        std::uint8_t* to = lifted(y);
+        std::uint8_t* to = liftedRow(y);
         for (int x = 0; x < width; ++x)
             to[x] = static_cast<std::uint8_t>(
-                std::min(255, (row[x] * gains[static_cast<std::size_t>(x)] + PaperShade::kOne / 2) /
-                                  PaperShade::kOne));
+                lifted(row[x], shades[static_cast<std::size_t>(x)], page));
     };
     for (int y = 0; y < std::min(height, kNeighbourDistance); ++y) lift(y);
     for (int y = 0; y < height; ++y) {
         if (y + kNeighbourDistance < height) lift(y + kNeighbourDistance);
-        lightening.lighten(lifted(y), lifted(std::max(0, y - kNeighbourDistance)),
-                           lifted(std::min(y + kNeighbourDistance, height - 1)), plane.row(y),
+        lightening.lighten(liftedRow(y), liftedRow(std::max(0, y - kNeighbourDistance)),
+                           liftedRow(std::min(y + kNeighbourDistance, height - 1)), plane.row(y),
                            width);
     }
     return true;

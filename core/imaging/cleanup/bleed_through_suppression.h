@@ -12,15 +12,17 @@ namespace TessivoCore {
 
 // Copy of the page with show-through turned white. The paper level B is the 80th
 // percentile of a quarter sample of the page (clamped to 175 .. 250). First each pixel is
-// divided by how bright the paper is around it against the page's paper: the 80th
+// lifted out of how bright the paper is around it against the page's paper: the 80th
 // percentile of tiles of min(width, height)/24 pixels (at least 16), against the page's
-// unclamped, held to 1/4 .. 1 and interpolated between the tiles' centres, so that shading
-// and shadows count as paper. Then pixels within 18 of B become white; dark ink (at most
-// max(85, B-105)) is darkened by 12; tones in between keep a smoothstep tone when they lie
-// on an edge (spread above 57 among the pixel and its neighbours 2 pixels away); flat ones
-// become white from the dark level max(125, B-68) up (flat mid-gray: typical show-through),
-// keep the smoothstep tone 24 and more below it and rise linearly to white in between.
-// Pages narrower or lower than 16 pixels come back as an unchanged copy; a plane failing
+// unclamped, interpolated between the tiles' centres, so that shading and shadows count as
+// paper (a tile under 1/4 counts as 1, a dark area, unless under-1/4 tiles join it to the
+// page's edge: a shadow band). Down to 1/2 the pixel is divided by it; deeper, twice its
+// difference from that paper is kept below the page's paper. Then pixels within 18 of B become
+// white; dark ink (at most max(85, B-105)) is darkened by 12; tones in between keep a smoothstep
+// tone when they lie on an edge (spread above 57 among the pixel and its neighbours 2 pixels away);
+// flat ones become white from the dark level max(125, B-68) up (flat mid-gray: typical
+// show-through), keep the smoothstep tone 24 and more below it and rise linearly to white in
+// between. Pages narrower or lower than 16 pixels come back as an unchanged copy; a plane failing
 // the input rule gives the empty result.
 GrayBuffer suppress_bleed_through_gray(GrayView plane);
 

@@ -21,6 +21,7 @@ constexpr std::uint8_t kRim = 245;  // rim pixels below this go with a ragged ed
 constexpr int kShadowMargin = 16;   // a shadow is darker than the paper by more than this
 constexpr int kShadowRadius = 2;    // a shadow's pixels vary little within this
 constexpr int kShadowSpread = 50;
+constexpr int kFadeShare = 8;  // a shadow fades to white over this share of the scan limit
 
 bool dark_row(GrayView plane, int y)
 {
@@ -224,13 +225,35 @@ void clear_band_shadows(MutableGrayView page, const Borders& borders)
                     if (mark == 0 && page.row(r)[c] >= v) mark = kRimMark;
                 }
         }
-    // Whitened only now: the tests above read the page as it came.
+    // Whitened only now: the tests above read the page as it came. Notes 3: a shadow whose
+    // edge runs on past the scan limit (slanted, or deep) was cut there, and the white met
+    // the rest of it in a hard edge; so the shadow fades to white over kFadeShare of the
+    // limit instead, and what is left past it is a gentle ramp.
+    const int fadeX = std::max(1, limitX / kFadeShare);
+    const int fadeY = std::max(1, limitY / kFadeShare);
+    // How far inside the scan limits (x, y) lies, of the fade (kOne = all the way).
+    constexpr int kOne = 256;
+    const auto inside = [&](int x, int y) {
+        int depth = 0;
+        const auto deeper = [&](bool side, int distance, int fade) {
+            if (side && distance >= 0)
+                depth = std::max(depth, std::min(kOne, distance * kOne / fade));
+        };
+        deeper(borders.top > 0, limitY - 1 - y, fadeY);
+        deeper(borders.bottom < height - 1, y - (height - limitY), fadeY);
+        deeper(borders.left > 0, limitX - 1 - x, fadeX);
+        deeper(borders.right < width - 1, x - (width - limitX), fadeX);
+        return depth;
+    };
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = page.row(y);
         const std::uint8_t* taken =
             seen.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x)
-            if (taken[x]) row[x] = 255;
+        for (int x = 0; x < width; ++x) {
+            if (!taken[x]) continue;
+            const int depth = in_band(x, y) ? kOne : inside(x, y);
+            row[x] = static_cast<std::uint8_t>(row[x] + (255 - row[x]) * depth / kOne);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/imaging/geometry/deskew_kernels.h"
 
 #include "core/imaging/geometry/area_downscaler.h"
+#include "core/imaging/geometry/border_tones.h"
 #include "core/imaging/geometry/geometry_kernels.h"
 #include "core/imaging/rounding.h"
 
@@ -163,6 +164,8 @@ GrayBuffer straighten_gray(GrayView plane, double skew)
     // the very same float operations; only the sampling (pass 2) is scalar.
     std::vector<int> sampleX(width), sampleY(width), inside(width);
     std::vector<float> fracX(width), fracY(width), p00(width), p01(width), p10(width), p11(width);
+    std::vector<float> pointX(width), pointY(width);
+    const BorderTones fill(plane);
     for (int y = 0; y < h; ++y) {
         const float dy = static_cast<float>(y) - cy;
         const float dys = dy * s;
@@ -172,6 +175,8 @@ GrayBuffer straighten_gray(GrayView plane, double skew)
             const float sy = dxs[x] + dyc + cy;
             // A sample on the last column or row has no right or lower neighbour: white.
             const bool ok = (sx >= 0.0f) & (sy >= 0.0f) & (sx < maxX) & (sy < maxY);
+            pointX[x] = sx;
+            pointY[x] = sy;
             const float px = ok ? sx : 0.0f;  // outside: sample (0, 0), result discarded
             const float py = ok ? sy : 0.0f;
             const int x0 = static_cast<int>(px);  // px, py >= 0: truncation is the floor
@@ -200,6 +205,9 @@ GrayBuffer straighten_gray(GrayView plane, double skew)
                 std::min(std::max(round_half_away(upper * (1.0f - fy) + lower * fy), 0), 255);
             dst[x] = static_cast<std::uint8_t>(inside[x] ? value : 255);
         }
+        if (fill.all_white()) continue;
+        for (std::size_t x = 0; x < width; ++x)
+            if (!inside[x]) dst[x] = fill.at(pointX[x], pointY[x]);
     }
     return out;
 }

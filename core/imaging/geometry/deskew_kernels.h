@@ -42,7 +42,8 @@ double skew_score(const std::vector<SkewEdgePoint>& points, std::vector<std::int
                   int binOffset, int binCount, double angleDegrees);
 
 // Straightened copy of the plane (same size): the content is turned by -angle about the
-// centre with bilinear sampling, uncovered pixels white. `angle` (may be null) receives
+// centre with bilinear sampling, uncovered pixels filled with the tone of the nearest border
+// (border_tones.h): white where that border is paper. `angle` (may be null) receives
 // the estimated skew even when no rotation follows (|angle| < kMinDeskewDegrees gives a
 // plain copy), and 0.0 on rejected input (empty result).
 GrayBuffer deskew_gray(GrayView plane, double* angle = nullptr);

@@ -147,16 +147,18 @@ void bleedThrough(QImage& canvas, const DegradedSheet& sheet)
 }
 
 // How much of the light the lid's shadow along the bottom edge takes at (x, y): its edge
-// runs slanted from 0.9 inch above the bottom at the left to 1.3 inches at the right, soft
-// over a twentieth of an inch, and the band deepens from a third of its darkness there to
-// all of it at the sheet's edge.
+// runs from 0.9 inch above the bottom at the left, rising by the sheet's rise towards the
+// right, soft over the sheet's soft depth, and the band deepens from a third of its darkness
+// there to all of it at the sheet's deep depth below the edge.
 double bottomShadow(const DegradedSheet& sheet, int x, int y, int width, int height)
 {
     if (sheet.bottomShadow <= 0) return 0;
-    const double edge = height - sheet.dpi * (0.9 + 0.4 * x / std::max(1, width - 1));
-    const double soft = 0.05 * sheet.dpi;
+    const double edge =
+        height - sheet.dpi * (0.9 + sheet.bottomShadowRiseInches * x / std::max(1, width - 1));
+    const double soft = sheet.bottomShadowSoftInches * sheet.dpi;
     const double t = std::clamp((y - edge) / soft + 0.5, 0.0, 1.0);
-    const double deeper = std::clamp((y - edge) / (1.3 * sheet.dpi), 0.0, 1.0);
+    const double deeper =
+        std::clamp((y - edge) / (sheet.bottomShadowDeepInches * sheet.dpi), 0.0, 1.0);
     return sheet.bottomShadow / 255.0 * t * t * (3 - 2 * t) * (0.35 + 0.65 * deeper);
 }
 

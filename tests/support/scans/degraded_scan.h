@@ -28,16 +28,19 @@ struct DegradedSheet {
     int quarterTurns = 0;     // fed turned clockwise by 90 degrees per turn
     QRgb paper = qRgb(250, 250, 248);
     QRgb ink = qRgb(25, 25, 25);
-    double noise = 0;           // standard deviation of the per-pixel noise, in grey levels
-    double blurPixels = 0;      // radius of the blur at 300 dpi
-    int shading = 0;            // darkening towards the right edge, 0..120
-    int shadow = 0;             // a fold shadow along the top edge, 0..160
-    int bottomShadow = 0;       // a dark band along the bottom edge (the lid left open), 0..220
-    bool bleedThrough = false;  // the reverse side's text shows through, mirrored
-    double borderInches = 0;    // dark scanner-bed bands along the left and top edges
-    bool punchHoles = false;    // two binder holes in the left margin
-    double dust = 0;            // dust particles and hairs per square inch
-    int jpegQuality = 85;       // the quality the scan is saved at
+    double noise = 0;       // standard deviation of the per-pixel noise, in grey levels
+    double blurPixels = 0;  // radius of the blur at 300 dpi
+    int shading = 0;        // darkening towards the right edge, 0..120
+    int shadow = 0;         // a fold shadow along the top edge, 0..160
+    int bottomShadow = 0;   // a dark band along the bottom edge (the lid left open), 0..230
+    double bottomShadowSoftInches = 0.05;  // how far the band's edge fades in
+    double bottomShadowRiseInches = 0.4;   // how much higher its edge lies at the right
+    double bottomShadowDeepInches = 1.3;   // how far below its edge it takes all its darkness
+    bool bleedThrough = false;             // the reverse side's text shows through, mirrored
+    double borderInches = 0;               // dark scanner-bed bands along the left and top edges
+    bool punchHoles = false;               // two binder holes in the left margin
+    double dust = 0;                       // dust particles and hairs per square inch
+    int jpegQuality = 85;                  // the quality the scan is saved at
     unsigned seed = 1;
 };
 

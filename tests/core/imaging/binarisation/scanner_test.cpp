@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -196,6 +197,70 @@ TEST(Scanner, TextBecomesInkAndPaperStaysWhite)
             }
         EXPECT_GT(inkHit, inkTotal * 9 / 10) << int(p.edgeMode);
         EXPECT_GT(paperHit, paperTotal * 99 / 100) << int(p.edgeMode);
+    }
+}
+
+// Text bars on the upper 160 rows of a 400 x 360 page whose lower part lies in a lid's
+// shadow: its edge slanted by a tenth and soft over `softPixels`, `depth` levels deep there,
+// the band darkening further towards the bottom.
+TestPage shadowed_page(double softPixels, int depth)
+{
+    const TestPage text = text_page(400, 160, 5);
+    TestPage page;
+    page.width = 400;
+    page.height = 360;
+    page.pixels.assign(std::size_t(page.width) * page.height, 0);
+    page.ink.assign(page.pixels.size(), false);
+    std::copy(text.pixels.begin(), text.pixels.end(), page.pixels.begin());
+    std::copy(text.ink.begin(), text.ink.end(), page.ink.begin());
+    std::mt19937 rng(6);
+    for (int y = text.height; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const double below = y - (200.0 + x / 10.0);
+            const double t = std::clamp(below / softPixels + 0.5, 0.0, 1.0);
+            const double shade = depth * t * t * (3 - 2 * t) + 0.3 * std::max(0.0, below);
+            const int value = 225 - 25 * x / page.width + static_cast<int>(rng() % 9) - 4 -
+                              static_cast<int>(std::lround(shade));
+            page.pixels[std::size_t(y) * page.width + x] =
+                static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+    return page;
+}
+
+// A shadow's soft edge has the contrast of faint text, but it is a ramp, not a stroke: the
+// engine drew it as a line.
+TEST(Scanner, ShadowSoftEdgeIsPaper)
+{
+    const struct {
+        const char* name;
+        int dpi;
+        double softPixels;
+        int depth;
+    } cases[] = {
+        {"a twentieth of an inch at 300 DPI", 300, 15, 110},
+        {"a twentieth of an inch at 150 DPI", 150, 7.5, 80},
+        {"a tenth of an inch, deeper", 300, 30, 150},
+        {"a tenth of an inch at 150 DPI", 150, 15, 120},
+    };
+    Scanner scanner(2);
+    for (const auto& c : cases) {
+        const TestPage page = shadowed_page(c.softPixels, c.depth);
+        for (const ScanParameters& p : {crisp_text(), faded_receipt()}) {
+            const ScanOutput out = scanner.scan(page.view(), c.dpi, p);
+            const std::vector<std::uint8_t> binary = out.to_binary(out.tMedium);
+            int bandInk = 0, inkHit = 0, inkTotal = 0;
+            for (int y = 0; y < page.height; ++y)
+                for (int x = 0; x < page.width; ++x) {
+                    const std::size_t i = std::size_t(y) * page.width + x;
+                    if (y >= 170) bandInk += binary[i] == 0;
+                    if (page.ink[i]) {
+                        ++inkTotal;
+                        inkHit += binary[i] == 0;
+                    }
+                }
+            EXPECT_EQ(bandInk, 0) << c.name << ", edge mode " << int(p.edgeMode);
+            EXPECT_GT(inkHit, inkTotal * 17 / 20) << c.name << ", edge mode " << int(p.edgeMode);
+        }
     }
 }
 

@@ -87,6 +87,33 @@ TEST(Deskew, LevelsTheLinesAndWhitensTheCorners)
     EXPECT_EQ(v.row(5)[kWidth / 2], 200);  // paper inside the page stays paper
 }
 
+// A lid's shadow darkens the page's foot towards black: white corners met it in a real edge,
+// which the binarisation drew as a line. Corners on paper stay white.
+TEST(Deskew, FillsCornersWithTheirBorderTone)
+{
+    GrayBuffer page = make_text_page(kWidth, kHeight, 3.0, k150Dpi);
+    const int edge = kHeight - 200;  // the shadow fades in over 20 rows and deepens to 40
+    for (int y = edge - 10; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const double t = std::clamp((y - edge) / 20.0 + 0.5, 0.0, 1.0);
+            const double shade = 215.0 * t * t * (3 - 2 * t) * (0.6 + 0.4 * (y - edge) / 200.0);
+            std::uint8_t& v = page.data[std::size_t(y) * kWidth + x];
+            v = static_cast<std::uint8_t>(std::max(0L, std::lround(v - shade)));
+        }
+    const GrayBuffer straight = straighten_gray(page.view(), 3.0);
+    const GrayView v = straight.view();
+    EXPECT_EQ(v.row(0)[0], 255);
+    EXPECT_EQ(v.row(0)[kWidth - 1], 255);
+    EXPECT_LT(v.row(kHeight - 1)[0], 60);
+    EXPECT_LT(v.row(kHeight - 1)[kWidth - 1], 60);
+    // No step where the filled corners meet the page in the band.
+    int steepest = 0;
+    for (int y = kHeight - 80; y < kHeight; ++y)  // below the text
+        for (int x = 1; x < kWidth; ++x)
+            steepest = std::max(steepest, std::abs(v.row(y)[x] - v.row(y)[x - 1]));
+    EXPECT_LT(steepest, 30);
+}
+
 // The sampling written out plainly (library rounding, floor, no tables or shortcuts).
 GrayBuffer reference_deskew(const GrayBuffer& page, double angle)
 {
