@@ -158,8 +158,10 @@ double lumaDifference(const std::vector<uint8_t>& plane, const QImage& page)
 // the stored scan stays as it came in, so it follows every step the page took since.
 TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
 {
+    // Each command runs as the window's task, to its end.
     const auto invoke = [this](const char* slot) {
         ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot)) << slot;
+        MainWindowTestAccess::finishLongTask(window());
     };
     const struct {
         const char* name;
