@@ -3,7 +3,6 @@
 
 #include "app/shell/main_window.h"
 
-#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/intake_page.h"
@@ -14,7 +13,6 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
-#include "core/pipeline/page_binarisation.h"
 #include "core/pipeline/page_threshold.h"
 #include "core/pipeline/qt/page_pipeline.h"
 
@@ -299,12 +297,9 @@ void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool 
     page.currentThreshold = threshold;
     page.ocrValid = false;
 
-    const int width = page.scanOutput.width;
-    const int height = page.scanOutput.height;
-    std::vector<std::uint8_t> bitonal =
-        TessivoCore::Pipeline::bitonal_page(page.scanOutput, threshold & 0xFF, page.despeckleIndex);
-    burnRectsIntoPlane(bitonal.data(), width, height, page.redactionRects);
-    installBitonal(index, std::move(bitonal), updateView, refit, clock);
+    installBitonal(
+        index, recutBitonal(page.scanOutput, threshold, page.despeckleIndex, page.redactionRects),
+        updateView, refit, clock);
 }
 
 // The end of every change of page `index`'s planes: `bitonal` becomes its 1-bit page and

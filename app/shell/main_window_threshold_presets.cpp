@@ -5,18 +5,14 @@
 
 #include "app/shell/main_window.h"
 
-#include "app/shell/batch/redaction_rects.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/page_planes.h"
-#include "core/pipeline/page_binarisation.h"
 
 #include <QElapsedTimer>
 
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <utility>
 
 namespace Tessivo {
 
@@ -46,9 +42,7 @@ PresetCut cutAtPreset(const PresetSource& source)
     const int width = source.scan.width;
     const int height = source.scan.height;
     PresetCut cut;
-    cut.bitonal =
-        TessivoCore::Pipeline::bitonal_page(source.scan, source.threshold & 0xFF, source.despeckle);
-    burnRectsIntoPlane(cut.bitonal.data(), width, height, source.redactions);
+    cut.bitonal = recutBitonal(source.scan, source.threshold, source.despeckle, source.redactions);
     cut.bitonalImage = displayImageOf(cut.bitonal, width, height);
     const QSize size = source.original.isNull() ? QSize(width, height) : source.original.size();
     cut.derived = PageBatch::deriveData(source.original, source.originalThumbnail, cut.bitonalImage,

@@ -2,6 +2,7 @@
 
 #include "app/shell/batch/redaction_rects.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
+#include "core/pipeline/page_binarisation.h"
 #include "core/pipeline/page_threshold.h"
 #include "core/pipeline/qt/page_pipeline.h"
 #include "core/pipeline/scan_parameter_builder.h"
@@ -49,6 +50,15 @@ ScanOutput enhanceGray(TessivoCore::Pipeline::Scanner& engine, const QImage& gra
                         reprocessOptions(dpi, styleIndex, strokeIndex, 0, {}), engine);
     if (result.fate == PageFate::Failed && failure) *failure = std::move(result.reason);
     return std::move(result.toneMap);
+}
+
+std::vector<std::uint8_t> recutBitonal(const ScanOutput& scan, int threshold, int despeckle,
+                                       const QList<QRect>& redactions)
+{
+    std::vector<std::uint8_t> bitonal =
+        TessivoCore::Pipeline::bitonal_page(scan, threshold & 0xFF, despeckle);
+    burnRectsIntoPlane(bitonal.data(), scan.width, scan.height, redactions);
+    return bitonal;
 }
 
 QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height)

@@ -10,6 +10,8 @@
 #include "core/imaging/binarisation/scan_parameters.h"
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +75,12 @@ PagePlanes markedPagePlanes(const QImage& newOriginal, const BatchPage& page,
 // The 1-bit page `bitonal` (width x height bytes, 0 or 255) as a Grayscale8 image for
 // display; `bitonal` is lent to the conversion and comes back unchanged. Any thread.
 QImage displayImageOf(std::vector<std::uint8_t>& bitonal, int width, int height);
+
+// `scan` cut at `threshold` (its low byte) into a 1-bit page, despeckled at `despeckle`
+// (0..3), with `redactions` burnt in: a page's 1-bit page made again from its stored
+// enhancement. Any thread.
+std::vector<std::uint8_t> recutBitonal(const TessivoCore::Pipeline::ScanOutput& scan, int threshold,
+                                       int despeckle, const QList<QRect>& redactions);
 
 // The engine's parameters for a page of style `styleIndex` (0..2) and stroke `strokeIndex`
 // (0..2).
