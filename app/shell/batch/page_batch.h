@@ -58,6 +58,8 @@ public:
     // through appendPage, removePage and clear so that the views hear of it.
     QList<BatchPage>& pages() { return pageList; }
     const QList<BatchPage>& pages() const { return pageList; }
+    // Page `row` (0 <= row < size(); checked only by Qt's own assertions).
+    const BatchPage& page(int row) const { return pageList.at(row); }
     int size() const { return static_cast<int>(pageList.size()); }
     bool isEmpty() const { return pageList.isEmpty(); }
 
