@@ -31,6 +31,9 @@ const DegradedFiles& degradedFiles(const QString& parent, int pages)
             QStringLiteral("%1-%2.jpg").arg(i, 3, 10, QChar('0')).arg(set[sheet].kind));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) file.write(jpegs[sheet]);
+        QFile text(path.chopped(4) + QStringLiteral(".txt"));
+        if (text.open(QIODevice::WriteOnly))
+            text.write(set[sheet].lines.join(QLatin1Char('\n')).toUtf8());
         img2pdf.push_back(path.toStdString());
         files.sheets.push_back(set[sheet]);
     }

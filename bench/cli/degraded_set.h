@@ -22,7 +22,8 @@ struct DegradedFiles {
 };
 
 // `pages` sheets (the 47 of the set, repeated as often as needed) in a new folder under
-// `parent`; made once per count and kept for the process.
+// `parent`, each beside its drawn text (the same name ending in .txt, for a look at what a
+// run misread); made once per count and kept for the process.
 const DegradedFiles& degradedFiles(const QString& parent, int pages);
 
 // The sheets of degradedFiles(parent, pages) in one multi-page TIFF of grey JPEG-coded

@@ -166,11 +166,16 @@ public:
           inkLevel_(std::max(85, paper_ - 105)),
           darkLevel_(std::max(125, paper_ - 68))
     {
-        // The kept tone depends on the value alone, so it is tabulated once.
+        // The kept tone depends on the value alone, so it is tabulated once. Notes: (4) The
+        // smoothstep only lightens: below its middle a tone keeps its own value, darkened as
+        // ink is. Taken whole, it turned the soft rim of every stroke (and a JPEG's ringing
+        // there) nearly black: strokes grew by 4 % of their ink on a sheet without
+        // show-through, with bumps that the reader took for other letters ("annua!").
         for (int v = 0; v < 256; ++v) {
             const double t = double(v - inkLevel_) / std::max(1, paper_ - inkLevel_ - kPaperBand);
             const double s = std::clamp(t * t * (3.0 - 2.0 * t), 0.0, 1.0);
-            tone_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::lround(255.0 * s));
+            tone_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+                std::max(v - kInkDarkening, static_cast<int>(std::lround(255.0 * s))));
             // Flat tones rise to paper over kFlatRamp below the dark level instead of jumping
             // there: noise about that level flickered between a dark tone and white.
             const int from = darkLevel_ - kFlatRamp;

@@ -18,12 +18,13 @@ namespace TessivoCore {
 // paper (a tile under 1/4 counts as 1, a dark area, unless under-1/4 tiles join it to the
 // page's edge: a shadow band). Down to 1/2 the pixel is divided by it; deeper, twice its
 // difference from that paper is kept below the page's paper. Then pixels within 18 of B become
-// white; dark ink (at most max(85, B-105)) is darkened by 12; tones in between keep a smoothstep
-// tone when they lie on an edge (spread above 57 among the pixel and its neighbours 2 pixels away);
-// flat ones become white from the dark level max(125, B-68) up (flat mid-gray: typical
-// show-through), keep the smoothstep tone 24 and more below it and rise linearly to white in
-// between. Pages narrower or lower than 16 pixels come back as an unchanged copy; a plane failing
-// the input rule gives the empty result.
+// white; dark ink (at most max(85, B-105)) is darkened by 12; tones in between keep their tone
+// when they lie on an edge (spread above 57 among the pixel and its neighbours 2 pixels away):
+// the lighter of a smoothstep tone and their value darkened by 12, so that show-through beside
+// a stroke lightens while the stroke's rim darkens no more than ink; flat ones become white
+// from the dark level max(125, B-68) up (flat mid-gray: typical show-through), keep that tone
+// 24 and more below it and rise linearly to white in between. Pages narrower or lower than 16
+// pixels come back as an unchanged copy; a plane failing the input rule gives the empty result.
 GrayBuffer suppress_bleed_through_gray(GrayView plane);
 
 // The same lightening made on `plane` itself, holding five rows besides.

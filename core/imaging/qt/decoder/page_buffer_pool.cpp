@@ -1,7 +1,8 @@
 #include "core/imaging/qt/decoder/page_buffer_pool.h"
 
+#include "platform/page_memory/page_memory.h"
+
 #include <algorithm>
-#include <new>
 #include <utility>
 
 namespace Tessivo {
@@ -39,7 +40,7 @@ QImage PageBufferPool::image(QSize size, QImage::Format format)
         }
     }
     if (!loan->buffer.bytes) {
-        loan->buffer.bytes.reset(new (std::nothrow) unsigned char[bytes]);
+        loan->buffer.bytes = {TessivoCore::map_page_memory(bytes), Unmap{bytes}};
         if (!loan->buffer.bytes) return {};
         loan->buffer.size = bytes;
     }
@@ -47,6 +48,11 @@ QImage PageBufferPool::image(QSize size, QImage::Format format)
                  format, giveBack, loan.get());
     if (!image.isNull()) loan.release();  // the image's clean-up owns it now
     return image;
+}
+
+void PageBufferPool::Unmap::operator()(unsigned char* bytes) const
+{
+    TessivoCore::unmap_page_memory(bytes, size);
 }
 
 void PageBufferPool::giveBack(void* info)

@@ -11,7 +11,8 @@ namespace TessivoCore {
 namespace {
 
 // Paper at 230, so the paper level B is 230: ink at most 125, dark below 162, white from
-// 212. A smoothstep tone t = (v - 125) / 87 gives round(255 * t * t * (3 - 2t)).
+// 212. A smoothstep tone t = (v - 125) / 87 gives round(255 * t * t * (3 - 2t)); a tone on an
+// edge keeps the lighter of that and v - 12.
 constexpr int kSide = 100;
 
 GrayBuffer paper_page()
@@ -38,6 +39,8 @@ TEST(BleedThrough, FlatShowThroughWhitensStrokesKeepTheirTone)
         for (int x = 10; x < 20; ++x) set(page, x, y, 200);  // flat show-through, B - 30
     set(page, 50, 50, 200);                                  // same value beside a stroke
     for (int y = 45; y < 56; ++y) set(page, 52, y, 10);      // dark stroke 2 pixels right
+    set(page, 30, 50, 170);                                  // a stroke's rim
+    for (int y = 45; y < 56; ++y) set(page, 32, y, 10);      // its stroke 2 pixels right
     set(page, 70, 70, 150);                                  // dark mid-tone, flat
     set(page, 80, 80, 100);                                  // ink
     set(page, 90, 90, 212);                                  // within 18 of the paper
@@ -51,7 +54,8 @@ TEST(BleedThrough, FlatShowThroughWhitensStrokesKeepTheirTone)
     const Case cases[] = {
         {"flat show-through becomes paper", 15, 15, 255},
         {"same value on a stroke edge keeps a tone", 50, 50, 242},
-        {"dark mid-tone keeps a tone", 70, 70, 51},
+        {"a stroke's rim darkens as ink does, not to the smoothstep's 134", 30, 50, 158},
+        {"dark mid-tone keeps its tone darkened as ink", 70, 70, 138},
         {"ink is darkened by 12", 80, 80, 88},
         {"stroke of 10 becomes 0", 52, 50, 0},
         {"near-paper becomes paper", 90, 90, 255},

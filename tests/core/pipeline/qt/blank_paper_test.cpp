@@ -140,16 +140,30 @@ TEST(BlankPaper, TextSheetsKeepTheirInk)
 // Show-through on shaded paper (light falling off towards an edge, JPEG blocks): the
 // suppression measured the show-through against the paper of the whole page and turned it
 // to ink where the paper was darker. Suppressed, a sheet keeps its text and gains no ink.
+// The suppression also darkened the soft rim of every stroke nearly to black: on a JPEG'd
+// sheet without show-through the strokes grew by 4 % of their ink, the ringing of the JPEG
+// beside them became bumps and the reader took an "l" for a "!"; faded text lost 0.036 of
+// F-measure. Text sheets: the F-measure against the drawn text may drop by at most
+// `fLoss` from the unsuppressed sheet's and the ink grow by at most `inkGrowth` of it.
 TEST(BlankPaper, BleedSuppressionReadsShadedSheetsNoWorse)
 {
     TessivoTest::ensure_gui_application();
-    const char* kinds[] = {"bleed", "bleed-jpeg", "blank-yellowed"};
+    struct Case {
+        const char* kind;
+        double fLoss;
+        double inkGrowth;
+    };
+    const Case cases[] = {
+        {"bleed", 0.025, 0.03},   {"bleed-jpeg", 0.025, 0.045},
+        {"blank-yellowed", 0, 0}, {"jpeg", 0.012, 0.03},
+        {"faded", 0, 0},
+    };
     Scanner engine;
     PageCleanParameters suppress;
     suppress.bleedThrough = true;
-    for (const char* kind : kinds) {
-        SCOPED_TRACE(kind);
-        DegradedSheet sheet = sheetOfKind(QString::fromLatin1(kind));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        DegradedSheet sheet = sheetOfKind(QString::fromLatin1(c.kind));
         sheet.heightInches = 4.5;
         const GrayPage page = scanned(sheet);
         QImage image(page.pixels.data(), page.width, page.height, page.width,
@@ -164,15 +178,17 @@ TEST(BlankPaper, BleedSuppressionReadsShadedSheetsNoWorse)
         const std::vector<std::uint8_t> plain = binarised(engine, page, DocumentStyle::CrispText);
         const std::vector<std::uint8_t> suppressed =
             binarised(engine, lightened, DocumentStyle::CrispText);
+        const double plainInk = TessivoTest::inkFraction(plain, page.width, page.height, 5);
+        const double suppressedInk =
+            TessivoTest::inkFraction(suppressed, page.width, page.height, 5);
         if (sheet.lines.isEmpty()) {
-            EXPECT_LE(TessivoTest::inkFraction(suppressed, page.width, page.height, 5),
-                      TessivoTest::inkFraction(plain, page.width, page.height, 5));
+            EXPECT_LE(suppressedInk, plainInk);
             continue;
         }
+        EXPECT_LE(suppressedInk, plainInk * (1.0 + c.inkGrowth));
         const std::vector<std::uint8_t> truth = drawnText(sheet);
-        // The suppression lightens the soft rim of strokes: about 0.015 of F-measure.
         EXPECT_GE(TessivoTest::fMeasure(suppressed, truth),
-                  TessivoTest::fMeasure(plain, truth) - 0.025);
+                  TessivoTest::fMeasure(plain, truth) - c.fLoss);
     }
 }
 
