@@ -240,8 +240,9 @@ TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn
         QFile original(store().originalJpegPath(id));
         EXPECT_EQ(original.exists(), c.jpegKept);
         // The image as delivered, at quality 90: the bytes the exports embed.
-        if (c.jpegKept && original.open(QIODevice::ReadOnly))
+        if (c.jpegKept && original.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(original.readAll(), jpeg90(c.image));
+        }
         EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(id)),
                   c.image.convertToFormat(QImage::Format_Grayscale8));
         EXPECT_EQ(pages().last().original.format(), QImage::Format_Grayscale8);

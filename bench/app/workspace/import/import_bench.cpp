@@ -5,7 +5,8 @@
 // auto-orient and auto-deskew, swap writes, eviction) until it has reported. Beside it tessivo-cli
 // without OCR on the same file (decode, binarise, G4 TIFF), as a child process. Counters: pages per
 // second; for the window the longest time its GUI thread stayed away from event processing during
-// the run (longest_stall_ms), the peak of the process's resident memory during the import (VmHWM,
+// the run (longest_stall_ms) and after it, while the autosave writes the pages the run left dirty
+// (autosave_stall_ms), the peak of the process's resident memory during the import (VmHWM,
 // reset before the run) and its growth over the window built empty, with the resident page
 // count after the run; for tessivo-cli the peak resident memory of its process.
 //
@@ -118,6 +119,14 @@ void importIntoWindow(benchmark::State& state, const std::string& pdf)
         const double stallMs = probe.longestGapMs();
         state.PauseTiming();
         state.counters["longest_stall_ms"] = stallMs;
+        // The autosave's checkpoint, 650 ms after the last page joined, writes the dirty
+        // resident pages on the GUI thread.
+        const TessivoTest::EventLoopProbe checkpoint;
+        QElapsedTimer settle;
+        settle.start();
+        while (Access::batch(*window).autosaveTimer().isActive() || settle.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["autosave_stall_ms"] = checkpoint.longestGapMs();
         const double peak = TessivoBench::status_bytes("VmHWM");
         int resident = 0;
         for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
