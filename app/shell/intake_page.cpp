@@ -2,6 +2,7 @@
 
 #include "app/shell/page_planes.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 
 #include <utility>
@@ -35,10 +36,12 @@ IntakePage prepareIntakePage(const QImage& image, int dpi, const QString& displa
         out.reason = std::move(prepared.reason);
         return out;
     }
-    // A failed write is not reported: reset and archive embedding fall back without the file.
+    // A failed write is not reported: reset and archive embedding fall back without the file,
+    // the exports on the pristine file without the original.
     if (!out.files.pristinePath.isEmpty()) writeRawGray(out.files.pristinePath, pristine);
     const bool colourInput = image.format() != QImage::Format_Grayscale8 && !image.isGrayscale();
-    if (settings.embedOriginal || colourInput) out.scan = image;
+    if ((settings.embedOriginal || colourInput) && !out.files.originalPath.isEmpty())
+        PageSwapStore::writeOriginalJpegFile(out.files.originalPath, image);
     out.threshold = prepared.threshold;
     out.quarterTurns = prepared.quarterTurns;
     out.geometry = prepared.geometry;
@@ -59,6 +62,7 @@ void discardIntakeFiles(const PageStepFiles& files)
 {
     QStringList paths = files.obsolete;
     if (!files.pristinePath.isEmpty()) paths.append(files.pristinePath);
+    if (!files.originalPath.isEmpty()) paths.append(files.originalPath);
     for (const PageStepFiles::Eviction& eviction : files.evictions)
         if (eviction.written) paths.append(eviction.pendingPath);
     PageStepFiles::removeFiles(paths);

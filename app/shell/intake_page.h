@@ -41,11 +41,10 @@ struct IntakePage {
     int threshold = 128;
     int quarterTurns = 0;
     PageGeometryTrail geometry;  // how the cleanups moved the page: its colour scan follows
-    // As PageBatch::planNewPage planned them; written: the page's pristine file (the grey
-    // page as it came in, for a page kept) and the evictions.
+    // As PageBatch::planNewPage planned them; written: for a page kept, its pristine file (the
+    // grey page as it came in) and its JPEG original (the image as delivered, for colour input
+    // or when asked); and the evictions.
     PageStepFiles files;
-    // The delivered image, kept as the page's JPEG original (colour input, or asked); else null.
-    QImage scan;
     QImage gray;  // after the cleanups
     TessivoCore::Pipeline::ScanOutput toneMap;
     std::vector<std::uint8_t> bitonal;
@@ -64,7 +63,8 @@ IntakePage prepareIntakePage(const QImage& image, int dpi, const QString& displa
                              TessivoCore::Pipeline::Scanner& engine, bool shown);
 
 // A page's files written by prepareIntakePage for a page that never joined the batch: its
-// pristine file, the pending state files of its evictions and their second names. Any thread.
+// pristine file and JPEG original, the pending state files of its evictions and their second
+// names. Any thread.
 void discardIntakeFiles(const PageStepFiles& files);
 
 }  // namespace Tessivo

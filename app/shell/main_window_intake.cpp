@@ -140,7 +140,7 @@ bool MainWindow::joinIntakePage(IntakePage prepared, const QString& displayName,
     page.scanTurns = prepared.quarterTurns;
     if (movesPixels(prepared.geometry)) page.scanGeometry.append(prepared.geometry);
     PageBatch::takeDerived(page, std::move(prepared.derived));
-    batch->addPlannedPage(std::move(page), prepared.files, prepared.scan);
+    batch->addPlannedPage(std::move(page), prepared.files);
     const int row = batch->size() - 1;
     updateThumbnailIcon(row);
 

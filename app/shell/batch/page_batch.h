@@ -76,15 +76,14 @@ public:
     // Appends `page`, marks the batch changed and emits pageAdded with its row.
     void appendPage(BatchPage page);
     // Plans the file work of a page entering the batch on another thread (PageStepFiles): a
-    // new swap id, its pristine file (none without a session folder) and the pages to drop so
-    // that it fits within kMaxResidentPages, as planStep does (never `keepIndex` or the
-    // current page). GUI thread.
+    // new swap id, its pristine file and JPEG original (none without a session folder) and the
+    // pages to drop so that it fits within kMaxResidentPages, as planStep does (never
+    // `keepIndex` or the current page). GUI thread.
     PageStepFiles planNewPage(int keepIndex = -1);
-    // Appends `page`, planned by planNewPage, whose step wrote its pristine file and the
-    // planned evictions: it takes the planned swap id and the newest access tick, keeps
-    // `scan` when not null as its JPEG original, and the evictions are put in place
-    // (commitStepEvictions).
-    void addPlannedPage(BatchPage page, PageStepFiles& files, const QImage& scan);
+    // Appends `page`, planned by planNewPage, whose step wrote its pristine file, its JPEG
+    // original when it keeps one and the planned evictions: it takes the planned swap id and
+    // the newest access tick, and the evictions are put in place (commitStepEvictions).
+    void addPlannedPage(BatchPage page, PageStepFiles& files);
     // A page planned by planNewPage that does not enter the batch (blank, or it could not be
     // prepared): the evictions are put in place and, unless a later page was planned, its swap
     // id is given back, so that the ids of the pages taken follow one another.

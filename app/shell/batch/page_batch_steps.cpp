@@ -38,19 +38,20 @@ PageStepFiles PageBatch::planNewPage(int keepIndex)
     PageStepFiles files;
     files.row = size();
     files.swapId = ++store->lastSwapId;
-    if (!store->sessionFolder().isEmpty()) files.pristinePath = store->pristinePath(files.swapId);
+    if (!store->sessionFolder().isEmpty()) {
+        files.pristinePath = store->pristinePath(files.swapId);
+        files.originalPath = store->originalJpegPath(files.swapId);
+    }
     planEvictions(files, keepIndex, residentCount() + 1, size() + 1);
     takeHeldManifest(files);
     return files;
 }
 
-void PageBatch::addPlannedPage(BatchPage page, PageStepFiles& files, const QImage& scan)
+void PageBatch::addPlannedPage(BatchPage page, PageStepFiles& files)
 {
     page.swapId = files.swapId;
     page.resident = true;
     page.lruTick = ++lruCounter;
-    if (!scan.isNull() && !store->sessionFolder().isEmpty())
-        store->saveOriginalJpeg(page.swapId, scan);
     appendPage(std::move(page));
     files.row = size() - 1;
     commitStepEvictions(files);

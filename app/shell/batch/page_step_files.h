@@ -46,9 +46,10 @@ struct PageStepFiles {
 
     int row = -1;  // -1: nothing planned
     qint64 swapId = 0;
-    // A page entering the batch (PageBatch::planNewPage): its pristine file, which the step
-    // writes (empty without a session folder).
+    // A page entering the batch (PageBatch::planNewPage): its pristine file and its JPEG
+    // original, which the step writes (empty without a session folder).
     QString pristinePath;
+    QString originalPath;
     // Set when the page was evicted: its state file, which readPage reads into `loaded`.
     QString statePath;
     SwapPageState loaded;

@@ -14,6 +14,7 @@
 #include "tests/support/synthetic_text_page.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidgetItem>
@@ -61,6 +62,15 @@ std::vector<std::uint8_t> bytesOf(const QImage& image)
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < image.height(); ++y)
         bytes.insert(bytes.end(), image.constScanLine(y), image.constScanLine(y) + image.width());
+    return bytes;
+}
+
+// `image` as JPEG of quality 90.
+QByteArray jpeg90(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPEG", 90));
     return bytes;
 }
 
@@ -227,7 +237,12 @@ TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn
         TessivoTest::embedOriginalsItem(*window)->setChecked(c.archiveOriginals);
         ASSERT_TRUE(add(c.image));
         const qint64 id = pages().last().swapId;
-        EXPECT_EQ(QFile::exists(store().originalJpegPath(id)), c.jpegKept);
+        QFile original(store().originalJpegPath(id));
+        EXPECT_EQ(original.exists(), c.jpegKept);
+        // The image as delivered, at quality 90: the bytes the exports embed.
+        if (c.jpegKept && original.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(original.readAll(), jpeg90(c.image));
+        }
         EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(id)),
                   c.image.convertToFormat(QImage::Format_Grayscale8));
         EXPECT_EQ(pages().last().original.format(), QImage::Format_Grayscale8);

@@ -6,6 +6,7 @@
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/swap_file_opens.h"
 #include "tests/support/documents/test_tiff.h"
 #include "tests/support/synthetic_text_page.h"
 #include "tests/support/test_environment.h"
@@ -272,6 +273,8 @@ TEST_F(FileImport, RefusedRunsDoNothing)
     EXPECT_TRUE(statusMessage().isEmpty());
 }
 
+// A colour page keeps its colour original, encoded and written on the import's task: the GUI
+// thread only joins the page.
 TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
 {
     QImage colour = textPage().convertToFormat(QImage::Format_RGB32);
@@ -279,13 +282,18 @@ TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
     ASSERT_TRUE(colour.save(path(QStringLiteral("colour.png"))));
     ASSERT_TRUE(textPage().save(path(QStringLiteral("grey.png"))));
 
+    const TessivoTest::SwapFileOpens watch;
     window->importFilePaths({path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
     Access::finishLongTask(*window);
 
     const auto& pages = Access::batch(*window).pages();
     ASSERT_EQ(pages.size(), 2);
     Tessivo::PageSwapStore& store = Access::batch(*window).swapStore();
-    EXPECT_TRUE(QFile::exists(store.originalJpegPath(pages[0].swapId)));
+    EXPECT_EQ(watch.count("orig_", Tessivo::SwapFileAccess::Write, false), 1);
+    EXPECT_EQ(watch.count("orig_", Tessivo::SwapFileAccess::Write, true), 0);
+    const QImage original(store.originalJpegPath(pages[0].swapId), "JPEG");
+    EXPECT_EQ(original.size(), colour.size());
+    EXPECT_FALSE(original.isGrayscale());
     EXPECT_FALSE(QFile::exists(store.originalJpegPath(pages[1].swapId)));
 }
 

@@ -12,54 +12,25 @@
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/page_inspector_test_access.h"
+#include "tests/support/desktop/swap_file_opens.h"
 #include "tests/support/synthetic_text_page.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <iostream>
-#include <mutex>
-#include <vector>
 
 namespace {
 
 using Tessivo::DocumentViewerTestAccess;
 using TessivoTest::Access;
 using TessivoTest::PageState;
-
-// The page files of the swap store opened while the watch is set (setSwapFileWatcher).
-struct SwapFileOpen {
-    QString name;
-    Tessivo::SwapFileAccess access;
-    bool guiThread;
-};
-std::mutex swapFileMutex;
-std::vector<SwapFileOpen> swapFileOpens;
-
-void recordSwapFileOpen(const QString& path, Tessivo::SwapFileAccess access)
-{
-    const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
-    const std::lock_guard lock(swapFileMutex);
-    swapFileOpens.push_back({QFileInfo(path).fileName(), access, gui});
-}
-
-// The opens of files named `prefix`... for `access` on the GUI thread (`guiThread`) or another.
-int opensOf(const char* prefix, Tessivo::SwapFileAccess access, bool guiThread)
-{
-    const std::lock_guard lock(swapFileMutex);
-    return static_cast<int>(std::count_if(swapFileOpens.begin(), swapFileOpens.end(), [&](auto& o) {
-        return o.name.startsWith(QLatin1String(prefix)) && o.access == access &&
-               o.guiThread == guiThread;
-    }));
-}
 
 // A page of text lines turned by `angle` degrees, 600 x 500 pixels at 100 dpi.
 QImage textPage(double angle)
@@ -281,19 +252,20 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
             before.append(page(i).resident ? page(i).original : state.gray);
             stepsBefore.append(undoSteps(i));
         }
-        swapFileOpens.clear();
-        Tessivo::setSwapFileWatcher(recordSwapFileOpen);
-        start(row.slot);
-        waitWhileBusy();
-        Tessivo::setSwapFileWatcher(nullptr);
+        {
+            const TessivoTest::SwapFileOpens watch;
+            start(row.slot);
+            waitWhileBusy();
 
-        // The GUI thread opens none of the page files: the undo files, the state files read
-        // back and the states written for the edited and the evicted pages.
-        for (const SwapFileOpen& open : swapFileOpens)
-            EXPECT_FALSE(open.guiThread) << row.name << ": " << open.name.toStdString();
-        EXPECT_GE(opensOf("state_", SwapFileAccess::Read, false), kEvicted) << row.name;
-        EXPECT_EQ(opensOf("undo_", SwapFileAccess::Write, false), row.changed) << row.name;
-        EXPECT_GE(opensOf("pending_", SwapFileAccess::Write, false), row.changed) << row.name;
+            // The GUI thread opens none of the page files: the undo files, the state files read
+            // back and the states written for the edited and the evicted pages.
+            for (const TessivoTest::SwapFileOpens::Open& open : watch.opens())
+                EXPECT_FALSE(open.guiThread) << row.name << ": " << open.name.toStdString();
+            EXPECT_GE(watch.count("state_", SwapFileAccess::Read, false), kEvicted) << row.name;
+            EXPECT_EQ(watch.count("undo_", SwapFileAccess::Write, false), row.changed) << row.name;
+            EXPECT_GE(watch.count("pending_", SwapFileAccess::Write, false), row.changed)
+                << row.name;
+        }
 
         // Undo stays exact: each changed page's new step holds its original before the run.
         int changed = 0;

@@ -1,10 +1,12 @@
 // File import into the desktop batch: a 15-page PDF of generated A4 scans at 300 dpi (PNG
-// pages joined by img2pdf, lossless) imported into an offscreen MainWindow, the whole run of
-// the open-files command (decode, intake with auto-orient and auto-deskew, swap writes,
-// eviction) until it has reported. Beside it tessivo-cli without OCR on the same file
-// (decode, binarise, G4 TIFF), as a child process. Counters: pages per second; for the window
-// the longest time its GUI thread stayed away from event processing during the run
-// (longest_stall_ms), the peak of the process's resident memory during the import (VmHWM,
+// pages joined by img2pdf, lossless), grey or in colour (tinted paper, a blue letterhead and
+// a red stamp: each page is then also kept as its colour original), imported into an
+// offscreen MainWindow, the whole run of the open-files command (decode, intake with
+// auto-orient and auto-deskew, swap writes, eviction) until it has reported. Beside it tessivo-cli
+// without OCR on the same file (decode, binarise, G4 TIFF), as a child process. Counters: pages per
+// second; for the window the longest time its GUI thread stayed away from event processing during
+// the run (longest_stall_ms) and after it, while the autosave writes the pages the run left dirty
+// (autosave_stall_ms), the peak of the process's resident memory during the import (VmHWM,
 // reset before the run) and its growth over the window built empty, with the resident page
 // count after the run; for tessivo-cli the peak resident memory of its process.
 //
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 
 #include <filesystem>
 #include <memory>
@@ -42,32 +45,55 @@ std::filesystem::path scratch()
     return TessivoBench::scratch_folder("import_bench");
 }
 
-// The PDF, made once; empty when img2pdf failed.
-const std::string& benchPdf()
+// Sheet `index` of the PDF, grey, or in colour with `colour`.
+QImage benchSheet(int index, bool colour)
 {
-    static const std::string pdf = [] {
-        std::vector<std::string> img2pdf{"img2pdf"};
-        for (int i = 0; i < kPageCount; ++i) {
-            TessivoTest::ScanSheet sheet;
-            sheet.dpi = 300;
-            sheet.seed = unsigned(i + 1);
-            sheet.lines = TessivoTest::sampleTextLines(unsigned(100 + i), 34);
-            sheet.skewDegrees = (i % 7 - 3) * 0.6;
-            sheet.speckles = 0.0003;
-            const std::string png = (scratch() / ("page" + std::to_string(i) + ".png")).string();
-            TessivoTest::drawScanSheet(sheet).save(QString::fromStdString(png));
-            img2pdf.push_back(png);
-        }
-        const std::string out = (scratch() / "scans.pdf").string();
-        img2pdf.insert(img2pdf.end(), {"-o", out});
-        return TessivoTest::run_command(img2pdf).exit_code == 0 ? out : std::string();
-    }();
-    return pdf;
+    TessivoTest::ScanSheet sheet;
+    sheet.dpi = 300;
+    sheet.seed = unsigned(index + 1);
+    sheet.lines = TessivoTest::sampleTextLines(unsigned(100 + index), 34);
+    sheet.skewDegrees = (index % 7 - 3) * 0.6;
+    sheet.speckles = 0.0003;
+    const QImage grey = TessivoTest::drawScanSheet(sheet);
+    if (!colour) return grey;
+    QImage page = grey.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&page);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(page.rect(), QColor(255, 246, 228));
+    painter.fillRect(QRect(150, 80, page.width() - 300, 160), QColor(40, 90, 200));
+    painter.setPen(QPen(QColor(200, 30, 40), 12));
+    painter.drawEllipse(QRect(page.width() - 700, page.height() - 700, 450, 450));
+    return page;
 }
 
-void Import15PagePdf_Window(benchmark::State& state)
+// The PDF of the grey or colour sheets; empty when img2pdf failed.
+std::string makePdf(bool colour)
 {
-    const std::string& pdf = benchPdf();
+    const std::string stem = colour ? "colour" : "grey";
+    std::vector<std::string> img2pdf{"img2pdf"};
+    for (int i = 0; i < kPageCount; ++i) {
+        const std::string png =
+            (scratch() / (stem + "_page" + std::to_string(i) + ".png")).string();
+        benchSheet(i, colour).save(QString::fromStdString(png));
+        img2pdf.push_back(png);
+    }
+    const std::string out = (scratch() / (stem + "_scans.pdf")).string();
+    img2pdf.insert(img2pdf.end(), {"-o", out});
+    return TessivoTest::run_command(img2pdf).exit_code == 0 ? out : std::string();
+}
+
+// makePdf, made once for each kind.
+const std::string& benchPdf(bool colour)
+{
+    static const std::string grey = makePdf(false);
+    if (!colour) return grey;
+    static const std::string inColour = makePdf(true);
+    return inColour;
+}
+
+// Imports `pdf` into a fresh window once per iteration, with the counters above.
+void importIntoWindow(benchmark::State& state, const std::string& pdf)
+{
     if (pdf.empty()) {
         state.SkipWithError("img2pdf failed");
         return;
@@ -93,6 +119,14 @@ void Import15PagePdf_Window(benchmark::State& state)
         const double stallMs = probe.longestGapMs();
         state.PauseTiming();
         state.counters["longest_stall_ms"] = stallMs;
+        // The autosave's checkpoint, 650 ms after the last page joined, writes the dirty
+        // resident pages on the GUI thread.
+        const TessivoTest::EventLoopProbe checkpoint;
+        QElapsedTimer settle;
+        settle.start();
+        while (Access::batch(*window).autosaveTimer().isActive() || settle.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["autosave_stall_ms"] = checkpoint.longestGapMs();
         const double peak = TessivoBench::status_bytes("VmHWM");
         int resident = 0;
         for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
@@ -107,7 +141,22 @@ void Import15PagePdf_Window(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void Import15PagePdf_Window(benchmark::State& state)
+{
+    importIntoWindow(state, benchPdf(false));
+}
 BENCHMARK(Import15PagePdf_Window)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime();
+
+void Import15ColourPagePdf_Window(benchmark::State& state)
+{
+    importIntoWindow(state, benchPdf(true));
+}
+BENCHMARK(Import15ColourPagePdf_Window)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(3)
@@ -115,7 +164,7 @@ BENCHMARK(Import15PagePdf_Window)
 
 void Import15PagePdf_TessivoCliNoOcr(benchmark::State& state)
 {
-    const std::string& pdf = benchPdf();
+    const std::string& pdf = benchPdf(false);
     if (pdf.empty()) {
         state.SkipWithError("img2pdf failed");
         return;

@@ -143,6 +143,12 @@ public:
     // Saves `image` unchanged (colour or grey) as JPEG quality 90. False for id 0, a null
     // image, no session folder or a failed encode or write.
     bool saveOriginalJpeg(qint64 id, const QImage& image);
+    // saveOriginalJpeg on the file at `path` (originalJpegPath), for any thread: nothing of the
+    // store is read, so a page's intake writes it before the page joins the batch. False for
+    // an empty path, a null image or a failed encode or write, which *error (may be null)
+    // tells as writeError.
+    static bool writeOriginalJpegFile(const QString& path, const QImage& image,
+                                      QString* error = nullptr);
     // The stored JPEG when it exists and is not empty, else the pristine page encoded as
     // grey JPEG 90, else empty.
     QByteArray originalJpegBytes(qint64 id) const;

@@ -354,12 +354,22 @@ bool PageSwapStore::saveOriginalJpeg(qint64 id, const QImage& image)
 {
     const QString path = pageFileToWrite(originalJpegPath(id));
     if (path.isEmpty() || id == 0 || image.isNull()) return false;
+    return writeOriginalJpegFile(path, image, &writeFailure);
+}
+
+bool PageSwapStore::writeOriginalJpegFile(const QString& path, const QImage& image, QString* error)
+{
+    if (path.isEmpty() || image.isNull()) return false;
+    QString failure;
     const QByteArray jpeg = encode_jpeg(image);
     if (jpeg.isEmpty()) {
-        writeFailure = QStringLiteral("the page of '%1' does not encode as JPEG").arg(path);
-        return false;
+        failure = QStringLiteral("the page of '%1' does not encode as JPEG").arg(path);
+    } else {
+        noteSwapFileAccess(path, SwapFileAccess::Write);
+        if (writeSwapFile(path, {jpeg}, failure)) return true;
     }
-    return writeSwapFile(path, {jpeg}, writeFailure);
+    if (error != nullptr) *error = failure;
+    return false;
 }
 
 QByteArray PageSwapStore::originalJpegBytes(qint64 id) const

@@ -1,7 +1,7 @@
 // A watch on the swap store's page files: told of each state, undo and pristine file that
-// PageSwapStore and the raw grey functions open, on the thread that opens it. A seam for
-// tests, which check on which thread a page command reads and writes its pages; nothing is
-// told while no watcher is set. Used by the swap store's sources.
+// PageSwapStore and the raw grey functions open, and of each JPEG original written, on the
+// thread that opens it. A seam for tests, which check on which thread a page command reads
+// and writes its pages; nothing is told while no watcher is set. Used by the swap store's sources.
 #pragma once
 
 #include <QString>

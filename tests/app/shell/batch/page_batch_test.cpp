@@ -515,8 +515,11 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
         const qint64 before = store().lastSwapId;
         Tessivo::PageStepFiles files = batch->planNewPage();
         ASSERT_TRUE(Tessivo::writeRawGray(files.pristinePath, pristine)) << row.name;
-        batch->addPlannedPage(residentPage(store(), 20, 10, 77), files,
-                              row.keepScan ? scan : QImage());
+        if (row.keepScan) {
+            ASSERT_TRUE(Tessivo::PageSwapStore::writeOriginalJpegFile(files.originalPath, scan))
+                << row.name;
+        }
+        batch->addPlannedPage(residentPage(store(), 20, 10, 77), files);
         const BatchPage& page = pages().last();
         EXPECT_EQ(page.swapId, before + 1) << row.name;
         EXPECT_TRUE(page.resident) << row.name;
@@ -530,7 +533,7 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
     for (int i = 0; i < 11; ++i) {
         Tessivo::PageStepFiles files = batch->planNewPage();
         files.writeEvictions();
-        batch->addPlannedPage(residentPage(store(), 20, 10, 1), files, {});
+        batch->addPlannedPage(residentPage(store(), 20, 10, 1), files);
     }
     EXPECT_FALSE(pages()[0].resident);
     EXPECT_FALSE(pages()[0].dirty);

@@ -479,6 +479,10 @@ TEST(SwapPageState, WritesStopShortOfTheDisksReserve)
     QString rawError;
     EXPECT_FALSE(Tessivo::writeRawGray(store.pristinePath(5), gradient(8, 8), &rawError));
     EXPECT_EQ(rawError.toStdString(), shortOfRoom);
+    QString originalError;
+    EXPECT_FALSE(PageSwapStore::writeOriginalJpegFile(store.originalJpegPath(5), gradient(8, 8),
+                                                      &originalError));
+    EXPECT_EQ(originalError.toStdString(), shortOfRoom);
     const std::string roomForOnePage = std::to_string(Tessivo::kSwapFreeSpaceReserve + 4096);
     ASSERT_EQ(setenv("TESSIVO_TEST_FREE_DISK_BYTES", roomForOnePage.c_str(), 1), 0);
     const bool writtenWithRoom = store.saveBitonalState(6, std::vector<uint8_t>(64, 0), 8, 8);
@@ -488,6 +492,7 @@ TEST(SwapPageState, WritesStopShortOfTheDisksReserve)
     for (const auto& w : writes)
         EXPECT_EQ(QFile::exists(w.path), w.path == store.statePath(1)) << w.name;
     EXPECT_FALSE(QFile::exists(store.pristinePath(5)));
+    EXPECT_FALSE(QFile::exists(store.originalJpegPath(5)));
     EXPECT_TRUE(writtenWithRoom);
     EXPECT_TRUE(store.writeError().isEmpty());
 }
@@ -547,7 +552,13 @@ TEST(SwapOriginal, JpegThenPristineFallback)
     decoded = QImage::fromData(stored, "JPEG");
     EXPECT_EQ(decoded.size(), QSize(20, 10));
     EXPECT_FALSE(decoded.isGrayscale());
+    // Written by another thread on the store's path, an original holds the same bytes.
+    ASSERT_TRUE(PageSwapStore::writeOriginalJpegFile(store.originalJpegPath(2), colour));
+    EXPECT_EQ(store.originalJpegBytes(2), stored);
 
+    EXPECT_FALSE(PageSwapStore::writeOriginalJpegFile(QString(), colour));
+    EXPECT_FALSE(PageSwapStore::writeOriginalJpegFile(store.originalJpegPath(3), QImage()));
+    EXPECT_FALSE(QFile::exists(store.originalJpegPath(3)));
     EXPECT_FALSE(store.saveOriginalJpeg(0, colour));
     EXPECT_FALSE(store.saveOriginalJpeg(2, QImage()));
     EXPECT_TRUE(store.originalJpegBytes(0).isEmpty());
