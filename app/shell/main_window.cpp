@@ -195,7 +195,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
 
-    if (!batch->pages().isEmpty() && batch->hasUnsavedChanges()) {
+    if (!batch->isEmpty() && batch->hasUnsavedChanges()) {
         MessagePrompt question;
         question.parent = this;
         question.icon = QMessageBox::Question;

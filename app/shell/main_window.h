@@ -226,8 +226,8 @@ private:
     void markPage(int index, const QImage& newOriginal,
                   const std::function<void(std::uint8_t* plane, int width, int height)>& drawMarks,
                   bool batchMode);
-    void installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView, bool refit,
-                        const QElapsedTimer& clock);
+    void installBitonal(int index, int threshold, std::vector<std::uint8_t> bitonal,
+                        bool updateView, bool refit, const QElapsedTimer& clock);
     void showInstalledBitonal(int index, bool updateView, bool refit, const QElapsedTimer& clock,
                               QImage shownOriginal = {}, QImage shownBitonal = {});
     void finishPageChange(int index, int threshold, bool batchMode);

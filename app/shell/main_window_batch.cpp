@@ -39,7 +39,7 @@ QList<int> MainWindow::selectedThumbnailRows() const
 // duplicates; without a selection the current page alone; empty for an empty batch.
 QList<int> MainWindow::selectedPageRows() const
 {
-    const int count = static_cast<int>(batch->pages().size());
+    const int count = batch->size();
     QList<int> rows = validSortedRows(selectedThumbnailRows(), count);
     if (rows.isEmpty() && batch->currentIndex() >= 0 && batch->currentIndex() < count)
         rows.append(batch->currentIndex());
@@ -50,10 +50,10 @@ QList<int> MainWindow::selectedPageRows() const
 // is checked, else selectedPageRows. Empty for an empty batch.
 QList<int> MainWindow::targetPageRows() const
 {
-    if (batch->pages().isEmpty()) return {};
+    if (batch->isEmpty()) return {};
     if (inspector && inspector->wholeBatchScope()) {
         QList<int> rows;
-        for (int i = 0; i < batch->pages().size(); ++i) rows.append(i);
+        for (int i = 0; i < batch->size(); ++i) rows.append(i);
         return rows;
     }
     return selectedPageRows();
@@ -65,10 +65,9 @@ QList<int> MainWindow::targetPageRows() const
 // not marked twice.
 QString MainWindow::defaultExportBaseName(bool wholeBatch) const
 {
-    if (!batch->pages().isEmpty()) {
+    if (!batch->isEmpty()) {
         const QList<int> rows = wholeBatch ? QList<int>() : selectedPageRows();
-        const QString stem =
-            cleanedStem(batch->pages()[rows.isEmpty() ? 0 : rows.first()].sourceStem);
+        const QString stem = cleanedStem(batch->page(rows.isEmpty() ? 0 : rows.first()).sourceStem);
         if (!stem.isEmpty()) return stem;
     }
     return QStringLiteral("Tessivo_Batch");

@@ -18,7 +18,7 @@ namespace Tessivo {
 // and scope texts.
 void MainWindow::updateBatchControls()
 {
-    const int n = static_cast<int>(batch->pages().size());
+    const int n = batch->size();
     const bool hasPages = n > 0;
     const QList<int> sel = selectedPageRows();
 

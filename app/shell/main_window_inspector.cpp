@@ -64,14 +64,13 @@ void MainWindow::buildInspectorDock()
 void MainWindow::refreshInspector()
 {
     if (!inspector) return;
-    if (batch->pages().isEmpty()) {
+    if (batch->isEmpty()) {
         inspector->showNoPage();
         return;
     }
-    const int n = static_cast<int>(batch->pages().size());
+    const int n = batch->size();
     const int index = std::clamp(batch->currentIndex(), 0, n - 1);
-    inspector->showPage(batch->pages()[index], index, n,
-                        static_cast<int>(selectedPageRows().size()));
+    inspector->showPage(batch->page(index), index, n, static_cast<int>(selectedPageRows().size()));
     syncStyleActions();
 }
 

@@ -158,7 +158,7 @@ void MainWindow::showUnpreparedPage(int index, const std::string& reason)
 {
     showStatusMessage(statusBar(),
                       QStringLiteral("%1 could not be prepared: %2.")
-                          .arg(batch->pages()[index].sourceName, QString::fromStdString(reason)));
+                          .arg(batch->page(index).sourceName, QString::fromStdString(reason)));
 }
 
 void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage shownOriginal,
@@ -173,13 +173,13 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage sho
         thumbnailList->setCurrentRow(row);
     }
     if (batch->ensureResident(row) && viewer)
-        viewer->setImages(batch->pages()[row].original, batch->pages()[row].bitonalImage, true,
+        viewer->setImages(batch->page(row).original, batch->page(row).bitonalImage, true,
                           std::move(shownOriginal), std::move(shownBitonal));
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
     if (controls.engineStatusLabel) {
-        const BatchPage& added = batch->pages()[row];
+        const BatchPage& added = batch->page(row);
         controls.engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
                                                 .arg(added.pageWidth)
                                                 .arg(added.pageHeight)
@@ -197,13 +197,12 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage sho
 void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                                bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull() || !engineReady())
-        return;
+    if (index < 0 || index >= batch->size() || newOriginal.isNull() || !engineReady()) return;
     // An evicted page would be reloaded from its state file by the re-binarisation below,
     // over the new original; loading it first keeps the edit.
     if (!batch->ensureResident(index)) return;
     installPlanes(index,
-                  computePagePlanes(*scanner, newOriginal, batch->pages()[index], keepThreshold),
+                  computePagePlanes(*scanner, newOriginal, batch->page(index), keepThreshold),
                   refit, batchMode);
 }
 
@@ -212,27 +211,16 @@ void MainWindow::reprocessPage(int index, const QImage& newOriginal, bool keepTh
 // invalid index or planes the engine refused, which the status bar names with the reason.
 void MainWindow::installPlanes(int index, PagePlanes planes, bool refit, bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size()) return;
+    if (index < 0 || index >= batch->size()) return;
     if (planes.scan.map.empty()) {
         if (!planes.failure.empty()) showUnpreparedPage(index, planes.failure);
         return;
     }
     QElapsedTimer clock;
     clock.start();
-    BatchPage& page = batch->pages()[index];
-    page.resident = true;
-    page.dirty = true;
-    page.lruTick = batch->nextLruTick();
-    page.original = std::move(planes.gray);
-    page.ocrValid = false;
-    page.scanOutput = std::move(planes.scan);
-    page.tLight = page.scanOutput.tLight;
-    page.tMedium = page.scanOutput.tMedium;
-    page.tDark = page.scanOutput.tDark;
-    page.currentThreshold = planes.threshold;
-    page.bitonalImage = std::move(planes.bitonalImage);
-    page.bitonal = std::move(planes.bitonal);
-    PageBatch::takeDerived(page, std::move(planes.derived));
+    batch->takePlanes(index, std::move(planes.gray), std::move(planes.scan), planes.threshold,
+                      std::move(planes.bitonal), std::move(planes.bitonalImage),
+                      std::move(planes.derived));
     showInstalledBitonal(index, index == batch->currentIndex(), refit, clock,
                          std::move(planes.shownOriginal), std::move(planes.shownBitonal));
     finishPageChange(index, planes.threshold, batchMode);
@@ -249,17 +237,17 @@ void MainWindow::markPage(int index, const QImage& newOriginal,
                           const std::function<void(std::uint8_t*, int, int)>& drawMarks,
                           bool batchMode)
 {
-    if (index < 0 || index >= batch->pages().size() || newOriginal.isNull() ||
+    if (index < 0 || index >= batch->size() || newOriginal.isNull() ||
         !batch->ensureResident(index))
         return;
-    BatchPage& page = batch->pages()[index];
+    const BatchPage& page = batch->page(index);
     if (!canMarkPlanes(newOriginal, page, page.scanOutput.map, page.bitonal)) {
         reprocessPage(index, newOriginal, true, false, batchMode);
         return;
     }
-    // The marked planes replace the page's own, which are therefore handed over, not copied.
-    PagePlanes planes = markedPagePlanes(newOriginal, page, std::move(page.scanOutput.map),
-                                         std::move(page.bitonal), drawMarks);
+    // Copies: the page keeps its planes until the marked ones replace them.
+    PagePlanes planes =
+        markedPagePlanes(newOriginal, page, page.scanOutput.map, page.bitonal, drawMarks);
     installPlanes(index, std::move(planes), false, batchMode);
 }
 
@@ -288,42 +276,38 @@ void MainWindow::finishPageChange(int index, int threshold, bool batchMode)
 // Nothing for a page that cannot be made resident.
 void MainWindow::rebinarizePage(int index, int threshold, bool updateView, bool refit)
 {
-    if (index < 0 || index >= batch->pages().size() || !batch->ensureResident(index)) return;
+    if (index < 0 || index >= batch->size() || !batch->ensureResident(index)) return;
     QElapsedTimer clock;
     clock.start();
 
-    BatchPage& page = batch->pages()[index];
-    page.dirty = true;
-    page.currentThreshold = threshold;
-    page.ocrValid = false;
-
+    const BatchPage& page = batch->page(index);
     installBitonal(
-        index, recutBitonal(page.scanOutput, threshold, page.despeckleIndex, page.redactionRects),
+        index, threshold,
+        recutBitonal(page.scanOutput, threshold, page.despeckleIndex, page.redactionRects),
         updateView, refit, clock);
 }
 
-// The end of every change of page `index`'s planes: `bitonal` becomes its 1-bit page and
-// display image, derived data and search results follow, the canvas (`updateView`,
-// `refit`) and the thumbnail show it, the autosave timer restarts. `clock` timed the work.
-void MainWindow::installBitonal(int index, std::vector<std::uint8_t> bitonal, bool updateView,
-                                bool refit, const QElapsedTimer& clock)
+// The end of every change of page `index`'s threshold: `bitonal`, cut at `threshold`,
+// becomes its 1-bit page and display image, derived data and search results follow, the
+// canvas (`updateView`, `refit`) and the thumbnail show it. `clock` timed the work.
+void MainWindow::installBitonal(int index, int threshold, std::vector<std::uint8_t> bitonal,
+                                bool updateView, bool refit, const QElapsedTimer& clock)
 {
-    BatchPage& page = batch->pages()[index];
-    page.bitonalImage = displayImageOf(bitonal, page.scanOutput.width, page.scanOutput.height);
-    page.bitonal = std::move(bitonal);
-    PageBatch::refreshDerived(page, false);
+    const ScanOutput& scan = batch->page(index).scanOutput;
+    QImage bitonalImage = displayImageOf(bitonal, scan.width, scan.height);
+    batch->takeBitonal(index, threshold, std::move(bitonal), std::move(bitonalImage));
     showInstalledBitonal(index, updateView, refit, clock);
 }
 
 // The end of installBitonal and installPlanes, once page `index` holds its new 1-bit page,
 // display image and derived data: search results follow, the canvas (`updateView`, `refit`)
 // and the thumbnail show it (the canvas from `shownOriginal` and `shownBitonal` when made
-// ahead), the autosave timer restarts. `clock` timed the work.
+// ahead). `clock` timed the work.
 void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
                                       const QElapsedTimer& clock, QImage shownOriginal,
                                       QImage shownBitonal)
 {
-    const BatchPage& page = batch->pages()[index];
+    const BatchPage& page = batch->page(index);
     const int width = page.scanOutput.width;
     const int height = page.scanOutput.height;
     invalidateSearchResults();
@@ -343,7 +327,6 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
     // Grey thumbnails show the original, which did not change.
     if (windowActions.grayscaleThumbnails && !windowActions.grayscaleThumbnails->isChecked())
         updateThumbnailIcon(index);
-    batch->markPageChanged(index);
 }
 
 // Enhances page `index`'s original again after a style or stroke change, then
@@ -353,10 +336,9 @@ void MainWindow::showInstalledBitonal(int index, bool updateView, bool refit,
 // named with the reason in the status bar.
 void MainWindow::reenhancePage(int index, bool keepThreshold)
 {
-    if (index < 0 || index >= batch->pages().size() || !engineReady() ||
-        !batch->ensureResident(index))
+    if (index < 0 || index >= batch->size() || !engineReady() || !batch->ensureResident(index))
         return;
-    BatchPage& page = batch->pages()[index];
+    const BatchPage& page = batch->page(index);
     std::string failure;
     ScanOutput out =
         enhanceGray(*scanner, page.original, page.dpi, page.styleIndex, page.strokeIndex, &failure);
@@ -368,10 +350,7 @@ void MainWindow::reenhancePage(int index, bool keepThreshold)
         keepThreshold ? TessivoCore::Pipeline::kept_threshold(
                             page.currentThreshold, {page.tLight, page.tMedium, page.tDark}, out)
                       : out.tMedium;
-    page.scanOutput = std::move(out);
-    page.tLight = page.scanOutput.tLight;
-    page.tMedium = page.scanOutput.tMedium;
-    page.tDark = page.scanOutput.tDark;
+    batch->takeEnhancement(index, std::move(out));
     rebinarizePage(index, threshold, index == batch->currentIndex(), false);
     if (index == batch->currentIndex()) refreshInspector();
 }

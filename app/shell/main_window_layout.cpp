@@ -172,7 +172,7 @@ void MainWindow::buildStatusBarWidgets()
 // row outside the batch (a cleared list).
 void MainWindow::showCurrentRow(int row)
 {
-    if (busy || row < 0 || row >= batch->pages().size()) return;
+    if (busy || row < 0 || row >= batch->size()) return;
     batch->setCurrentIndex(row);
     showPageInViewer(row, true);
     refreshInspector();

@@ -11,7 +11,6 @@
 
 #include <QStatusBar>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -28,9 +27,9 @@ OcrPageResult recognizePageJob(const PageOcrJob& job)
 PageOcrJob MainWindow::pageOcrJob(int index)
 {
     PageOcrJob job;
-    if (index < 0 || index >= batch->pages().size() || batch->pages()[index].ocrValid) return job;
+    if (index < 0 || index >= batch->size() || batch->page(index).ocrValid) return job;
     if (!batch->ensureResident(index)) return job;
-    const BatchPage& page = batch->pages()[index];
+    const BatchPage& page = batch->page(index);
     job.swapId = page.swapId;
     job.settings = ocrSettings;
     job.settings.dpiX = page.dpi > 0 ? page.dpi : 300;
@@ -46,13 +45,7 @@ PageOcrJob MainWindow::pageOcrJob(int index)
 // it was removed meanwhile. A warning of the engine goes to the status bar.
 void MainWindow::applyPageOcr(const PageOcrJob& job, const OcrPageResult& result)
 {
-    const auto target =
-        std::find_if(batch->pages().begin(), batch->pages().end(),
-                     [&job](const BatchPage& page) { return page.swapId == job.swapId; });
-    if (target == batch->pages().end()) return;
-    target->ocrWords = result.words;
-    target->ocrText = result.text;
-    target->ocrValid = result.ok;
+    if (!batch->storeOcr(job.swapId, result.words, result.text, result.ok)) return;
     if (!result.warning.isEmpty()) showStatusMessage(statusBar(), result.warning, 5000);
 }
 
@@ -80,8 +73,8 @@ void MainWindow::recognisePages(const QList<int>& rows,
 {
     QList<qint64> pages;
     for (const int row : rows) {
-        if (row >= 0 && row < batch->pages().size() && !batch->pages()[row].ocrValid)
-            pages.append(batch->pages()[row].swapId);
+        if (row >= 0 && row < batch->size() && !batch->page(row).ocrValid)
+            pages.append(batch->page(row).swapId);
     }
     if (pages.isEmpty()) {
         done(true);
@@ -91,10 +84,7 @@ void MainWindow::recognisePages(const QList<int>& rows,
     auto stopped = std::make_shared<bool>(false);
     const auto prepare = [this, pages, stopped,
                           beforeRow = std::move(beforeRow)](int step) -> PageTask::Work {
-        const auto page =
-            std::find_if(batch->pages().cbegin(), batch->pages().cend(),
-                         [id = pages[step]](const BatchPage& p) { return p.swapId == id; });
-        const int row = page == batch->pages().cend() ? -1 : int(page - batch->pages().cbegin());
+        const int row = batch->rowOf(pages[step]);
         if (*stopped || (beforeRow && !beforeRow(row, step))) {
             *stopped = true;
             return {};

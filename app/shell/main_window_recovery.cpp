@@ -80,7 +80,7 @@ bool MainWindow::restoreRecoveredSession(const RecoverableSession& session)
     updateUndoAction();
     batch->checkpoint();
 
-    const QString pageCount = QString::number(batch->pages().size());
+    const QString pageCount = QString::number(batch->size());
     if (leftOut.isEmpty()) {
         showStatusMessage(
             statusBar(),

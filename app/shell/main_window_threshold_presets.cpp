@@ -56,13 +56,13 @@ PresetCut cutAtPreset(const PresetSource& source)
 // while busy or without pages.
 void MainWindow::applyThresholdPreset(int level)
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     const auto prepare = [this, rows, level](int step) -> PageTask::Work {
         const int row = rows[step];
-        if (row < 0 || row >= batch->pages().size() || !batch->ensureResident(row)) return {};
-        const BatchPage& page = batch->pages()[row];
+        if (row < 0 || row >= batch->size() || !batch->ensureResident(row)) return {};
+        const BatchPage& page = batch->page(row);
         // Each page keeps its own automatic levels: "Dark" on three pages gives three values.
         const int preset = level == 0 ? page.tLight : level == 2 ? page.tDark : page.tMedium;
         if (preset == page.currentThreshold) return {};
@@ -72,16 +72,11 @@ void MainWindow::applyThresholdPreset(int level)
         return [this, row, source = std::move(source)]() -> PageTask::Updater {
             auto cut = std::make_shared<PresetCut>(cutAtPreset(source));
             return [this, row, threshold = source.threshold, cut] {
-                if (row >= batch->pages().size() || !batch->ensureResident(row)) return;
+                if (row >= batch->size() || !batch->ensureResident(row)) return;
                 QElapsedTimer clock;
                 clock.start();
-                BatchPage& page = batch->pages()[row];
-                page.dirty = true;
-                page.currentThreshold = threshold;
-                page.ocrValid = false;
-                page.bitonal = std::move(cut->bitonal);
-                page.bitonalImage = std::move(cut->bitonalImage);
-                PageBatch::takeDerived(page, std::move(cut->derived));
+                batch->takeBitonal(row, threshold, std::move(cut->bitonal),
+                                   std::move(cut->bitonalImage), std::move(cut->derived));
                 showInstalledBitonal(row, row == batch->currentIndex(), false, clock);
                 // Re-binarising loads each page: a large selection must not outgrow the
                 // residency limit.

@@ -144,10 +144,10 @@ void MainWindow::onOpenSplitBatchDialog()
     QList<int> removal;
     switch (rule.mode) {
         case 0:
-            markEveryNPages(batch->pages(), rule.pagesPerDocument);
+            markEveryNPages(batch->mutablePages(), rule.pagesPerDocument);
             break;
         case 1:
-            markBlankSeparators(batch->pages(), rule.removeBlankSeparators, removal);
+            markBlankSeparators(batch->mutablePages(), rule.removeBlankSeparators, removal);
             break;
         case 2:
             split.markHeaderSeparators(rule, settle);
@@ -194,7 +194,7 @@ void MainWindowAutoSplit::markHeaderSeparators(const SplitRule& rule, const Pass
             const BatchPage& page = window.batch->pages()[row];
             if (page.hasPatchHeader ||
                 (!keyword.isEmpty() && headerText(page).contains(keyword, Qt::CaseInsensitive)))
-                markSeparator(window.batch->pages(), row, removeSheets, removal);
+                markSeparator(window.batch->mutablePages(), row, removeSheets, removal);
         }
         done(true, removal);
     };
@@ -248,10 +248,10 @@ void MainWindowAutoSplit::markBarcodeSeparators(const SplitRule& rule, const Pas
                                      rule.barcodePrefix.trimmed(), TessivoCore::kAllPiiCategories);
             if (!separator.found) return {};
             return [*this, rule, row, removal, name = separator.value] {
-                const int start =
-                    markSeparator(window.batch->pages(), row, rule.removeBarcodeSheets, *removal);
+                const int start = markSeparator(window.batch->mutablePages(), row,
+                                                rule.removeBarcodeSheets, *removal);
                 if (rule.nameFromBarcode && start >= 0 && !name.isEmpty())
-                    window.batch->pages()[start].customDocName = name;
+                    window.batch->mutablePages()[start].customDocName = name;
             };
         };
     };

@@ -13,12 +13,12 @@ namespace Tessivo {
 
 void MainWindow::onRemoveBlankPages()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     int removed = 0;
     {
         const QSignalBlocker blocker(thumbnailList);
-        for (int row = static_cast<int>(batch->pages().size()) - 1; row >= 0; --row) {
-            if (!batch->pages()[row].isBlankCandidate) continue;
+        for (int row = batch->size() - 1; row >= 0; --row) {
+            if (!batch->page(row).isBlankCandidate) continue;
             batch->removePage(row);
             ++removed;
         }

@@ -80,12 +80,12 @@ void MainWindow::onCleanBordersCurrent()
 
 void MainWindow::onCleanBordersAll()
 {
-    if (busy || !engineReady() || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = cleanBordersRun(PageEditShape::LongRun);
     run.done = [this](int) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Cleaned dark scanner borders across all %1 page(s).")
-                              .arg(batch->pages().size()),
+                              .arg(batch->size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);
@@ -115,7 +115,7 @@ void MainWindow::onRemovePunchHolesCurrent()
 
 void MainWindow::onRemovePunchHolesAll()
 {
-    if (busy || !engineReady() || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->isEmpty()) return;
     const auto holes = std::make_shared<int>(0);
     PageEditRun run = punchHolesRun(PageEditShape::LongRun, holes);
     run.done = [this, holes](int changed) {
@@ -123,7 +123,7 @@ void MainWindow::onRemovePunchHolesAll()
                           QStringLiteral("Removed %1 punch hole(s) across %2 of %3 page(s).")
                               .arg(*holes)
                               .arg(changed)
-                              .arg(batch->pages().size()),
+                              .arg(batch->size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);
@@ -152,12 +152,12 @@ void MainWindow::onSuppressBleedThroughCurrent()
 
 void MainWindow::onSuppressBleedThroughAll()
 {
-    if (busy || !engineReady() || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = bleedThroughRun(PageEditShape::LongRun);
     run.done = [this](int) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Suppressed duplex bleed-through across all %1 page(s).")
-                              .arg(batch->pages().size()),
+                              .arg(batch->size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);

@@ -25,24 +25,24 @@ constexpr int kMenuIconSize = 15;
 
 void MainWindow::showThumbnailContextMenu(QPoint localPos)
 {
-    if (batch->pages().isEmpty() || !thumbnailList) return;
+    if (batch->isEmpty() || !thumbnailList) return;
     if (QListWidgetItem* item = thumbnailList->itemAt(localPos); item && !item->isSelected()) {
         thumbnailList->clearSelection();
         item->setSelected(true);
         thumbnailList->setCurrentItem(item);
     }
     QMenu menu(this);
-    MainWindowCommands::fillMenu(*this, menu, Place::ThumbnailMenu, kMenuIconSize,
-                                 static_cast<int>(batch->pages().size()), selectedPageRows());
+    MainWindowCommands::fillMenu(*this, menu, Place::ThumbnailMenu, kMenuIconSize, batch->size(),
+                                 selectedPageRows());
     prompts().popUpMenu(menu, thumbnailList->viewport()->mapToGlobal(localPos));
 }
 
 void MainWindow::showCanvasContextMenu(QPoint globalPos)
 {
-    if (batch->pages().isEmpty()) return;
+    if (batch->isEmpty()) return;
     QMenu menu(this);
-    MainWindowCommands::fillMenu(*this, menu, Place::CanvasMenu, kMenuIconSize,
-                                 static_cast<int>(batch->pages().size()), selectedPageRows());
+    MainWindowCommands::fillMenu(*this, menu, Place::CanvasMenu, kMenuIconSize, batch->size(),
+                                 selectedPageRows());
     prompts().popUpMenu(menu, globalPos);
 }
 

@@ -134,13 +134,13 @@ void MainWindow::onAutoOrientCurrent()
 
 void MainWindow::onAutoOrientAll()
 {
-    if (busy || !engineReady() || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = orientRun();
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
                               .arg(changed)
-                              .arg(batch->pages().size()),
+                              .arg(batch->size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);
@@ -179,13 +179,13 @@ void MainWindow::onAutoDeskewCurrent()
 
 void MainWindow::onAutoDeskewAll()
 {
-    if (busy || !engineReady() || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = deskewRun(PageEditShape::LongRun, {});
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
                           QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
                               .arg(changed)
-                              .arg(batch->pages().size()),
+                              .arg(batch->size()),
                           4500);
     };
     startPageEditTask(allPageRows(), run);

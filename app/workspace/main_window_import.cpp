@@ -93,7 +93,7 @@ void MainWindow::importFilePaths(const QStringList& paths, std::function<void()>
     }
     auto run = std::make_shared<ImportRun>();
     run->clock.start();
-    run->firstNewPage = static_cast<int>(batch->pages().size());
+    run->firstNewPage = batch->size();
     run->fileCount = static_cast<int>(paths.size());
     run->progress.reset(makeThemedProgressDialog(QStringLiteral("Importing Document Batch"),
                                                  QStringLiteral("Preparing document intake..."),
@@ -267,13 +267,12 @@ void MainWindow::importPage(ImportRun& run, IntakePage prepared, int pageIndex, 
 // its size, resolution and the run's time; the inspector and controls follow either way.
 void MainWindow::showImportedPages(const ImportRun& run)
 {
-    if (batch->pages().size() <= run.firstNewPage) {
+    if (batch->size() <= run.firstNewPage) {
         refreshInspector();
         updateBatchControls();
         return;
     }
-    batch->setCurrentIndex(
-        std::clamp(run.firstNewPage, 0, static_cast<int>(batch->pages().size()) - 1));
+    batch->setCurrentIndex(std::clamp(run.firstNewPage, 0, batch->size() - 1));
     batch->evictResident(batch->currentIndex());
     refreshThumbnailCaptions();
     if (thumbnailList) {
@@ -282,7 +281,7 @@ void MainWindow::showImportedPages(const ImportRun& run)
         thumbnailList->setCurrentRow(batch->currentIndex());
     }
     if (batch->ensureResident(batch->currentIndex())) {
-        const BatchPage& page = batch->pages()[batch->currentIndex()];
+        const BatchPage& page = batch->page(batch->currentIndex());
         if (viewer)
             viewer->setImages(page.original, page.bitonalImage, true, run.shownOriginal,
                               run.shownBitonal);

@@ -21,19 +21,6 @@ namespace Tessivo {
 
 namespace {
 
-// A copy of `page` without its packed planes, which no edit reads: copying them would cost
-// the GUI thread two page-sized buffers per page. A mark edit takes them on the step's thread
-// (markedStepPlanes).
-BatchPage editCopyOf(BatchPage& page)
-{
-    std::vector<std::uint8_t> bitonal = std::move(page.bitonal);
-    std::vector<std::uint8_t> map = std::move(page.scanOutput.map);
-    BatchPage copy = page;
-    page.bitonal = std::move(bitonal);
-    page.scanOutput.map = std::move(map);
-    return copy;
-}
-
 // On the step's thread: the planes of the step's page (`page`, its edit copy) after a mark
 // edit that gave `image` and `marks`, from a copy of its enhancement map and 1-bit page: those
 // its state file gave when it was evicted, else `resident`'s own, the page in the batch.
@@ -69,9 +56,9 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
         if (files->row < 0) return {};
         *pending = files;
         const bool shown = files->row == batch->currentIndex();
-        const BatchPage* resident = &batch->pages()[files->row];
+        const BatchPage* resident = &batch->page(files->row);
         return [this, run, changed, pending, obsolete, engine, files, shown, resident,
-                page = editCopyOf(batch->pages()[files->row])]() mutable {
+                page = batch->editCopy(files->row)]() mutable {
             PageStepFiles::removeFiles(std::exchange(*obsolete, {}));
             files->writeManifest();
             files->writeEvictions();

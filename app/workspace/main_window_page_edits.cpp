@@ -37,7 +37,7 @@ QImage filledCopy(const QImage& image, const QRect& rect, int gray)
 QList<int> MainWindow::allPageRows() const
 {
     QList<int> rows;
-    for (int i = 0; i < batch->pages().size(); ++i) rows.append(i);
+    for (int i = 0; i < batch->size(); ++i) rows.append(i);
     return rows;
 }
 
@@ -54,9 +54,9 @@ void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* plane
 {
     const bool batchMode = run.shape != PageEditShape::Selection;
     const bool refit = result.refit && row == batch->currentIndex();
-    takeEditSettings(batch->pages()[row], result);
+    batch->takeEditSettings(row, editSettingsOf(result));
     installPlanes(row, std::move(*planes), refit, batchMode);
-    if (result.settle) result.settle(batch->pages()[row]);
+    if (result.settle) batch->settleEdit(row, result.settle);
 }
 
 void MainWindow::onUndoPageEdit()
@@ -105,7 +105,7 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
 {
     if (busy || !engineReady() || !batch->ensureResident(batch->currentIndex())) return;
     const int index = batch->currentIndex();
-    const QRect zone = imageRect & batch->pages()[index].original.rect();
+    const QRect zone = imageRect & batch->page(index).original.rect();
     if (zone.width() <= 3 || zone.height() <= 3) return;
 
     switch (tool) {
@@ -117,12 +117,12 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
                 return;
             }
             batch->pushUndoSnapshot(index);
-            BatchPage& page = batch->pages()[index];
-            page.redactionRects = cropRects(page.redactionRects, zone);
-            if (scanGeometryKnown(page))
-                page.scanGeometry.append(PageGeometryTrail{page.original.size(), zone});
-            page.scanTurns = kScanGeometryLost;
-            reprocessPage(index, page.original.copy(zone), true, true, false);
+            const BatchPage& page = batch->page(index);
+            PageEditSettings cropped{cropRects(page.redactionRects, zone)};
+            cropped.geometry = PageGeometryTrail{page.original.size(), zone};
+            const QImage croppedOriginal = page.original.copy(zone);
+            batch->takeEditSettings(index, cropped);
+            reprocessPage(index, croppedOriginal, true, true, false);
             if (viewer) viewer->setActiveTool(ViewerTool::Pan);
             showStatusMessage(statusBar(),
                               QStringLiteral("Cropped page to %1×%2 px (Ctrl+Z to undo).")
@@ -133,8 +133,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
         }
         case ViewerTool::Erase: {
             batch->pushUndoSnapshot(index);
-            QImage erased = filledCopy(batch->pages()[index].original, zone, 255);
-            burnRectsIntoImage(erased, batch->pages()[index].redactionRects);
+            QImage erased = filledCopy(batch->page(index).original, zone, 255);
+            burnRectsIntoImage(erased, batch->page(index).redactionRects);
             reprocessPage(index, erased, true, false, false);
             showStatusMessage(
                 statusBar(),
@@ -143,9 +143,8 @@ void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
         }
         case ViewerTool::Redact: {
             batch->pushUndoSnapshot(index);
-            const QImage redacted = filledCopy(batch->pages()[index].original, zone, 0);
-            batch->pages()[index].redactionRects.append(zone);
-            batch->pages()[index].hasBeenRedacted = true;
+            const QImage redacted = filledCopy(batch->page(index).original, zone, 0);
+            batch->addRedaction(index, zone);
             // The box is the page's only change: its planes take it as burnt redactions.
             markPage(index, redacted, {}, false);
             batch->checkpoint();

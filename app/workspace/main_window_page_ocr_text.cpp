@@ -19,15 +19,12 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace Tessivo {
 
 void MainWindow::onCopyPageOcrText()
 {
     if (busy) return;
-    if (batch->pages().isEmpty() || batch->currentIndex() < 0 ||
-        batch->currentIndex() >= batch->pages().size()) {
+    if (batch->isEmpty() || batch->currentIndex() < 0 || batch->currentIndex() >= batch->size()) {
         MessagePrompt info;
         info.parent = this;
         info.title = QStringLiteral("OCR Text");
@@ -36,7 +33,7 @@ void MainWindow::onCopyPageOcrText()
         return;
     }
 
-    const qint64 swapId = batch->pages()[batch->currentIndex()].swapId;
+    const qint64 swapId = batch->page(batch->currentIndex()).swapId;
     const PageOcrJob job = pageOcrJob(batch->currentIndex());
     if (!job.needed()) {
         showPageOcrText(swapId);
@@ -58,14 +55,12 @@ void MainWindow::onCopyPageOcrText()
 // the page is gone.
 void MainWindow::showPageOcrText(qint64 swapId)
 {
-    const auto page =
-        std::find_if(batch->pages().begin(), batch->pages().end(),
-                     [swapId](const BatchPage& candidate) { return candidate.swapId == swapId; });
-    if (page == batch->pages().end()) return;
+    const int row = batch->rowOf(swapId);
+    if (row < 0) return;
 
-    const int pageNumber = int(page - batch->pages().begin()) + 1;
-    const QString text = page->ocrText;
-    const int words = int(page->ocrWords.size());
+    const int pageNumber = row + 1;
+    const QString text = batch->page(row).ocrText;
+    const int words = int(batch->page(row).ocrWords.size());
     if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 
     QDialog dialog(this);

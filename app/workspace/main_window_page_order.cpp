@@ -22,34 +22,17 @@ namespace Tessivo {
 void MainWindow::showPageInViewer(int index, bool refit)
 {
     if (viewer && batch->ensureResident(index))
-        viewer->setImages(batch->pages()[index].original, batch->pages()[index].bitonalImage,
-                          refit);
+        viewer->setImages(batch->page(index).original, batch->page(index).bitonalImage, refit);
 }
 
 void MainWindow::onReorderSelectedPages(int targetRow)
 {
     if (busy) return;
     const QList<int> selected = selectedPageRows();
-    const int n = static_cast<int>(batch->pages().size());
-    if (selected.isEmpty() || n < 2) return;
-
-    const int target = std::clamp(targetRow, 0, n);
-    QList<BatchPage> block;
-    QList<BatchPage> rest;
-    int position = 0;
-    for (int i = 0; i < n; ++i) {
-        if (selected.contains(i)) {
-            block.append(std::move(batch->pages()[i]));
-        } else {
-            if (i < target) ++position;
-            rest.append(std::move(batch->pages()[i]));
-        }
-    }
-    const int moved = static_cast<int>(block.size());
-    batch->pages() = std::move(rest);
-    for (int k = 0; k < moved; ++k) batch->pages().insert(position + k, std::move(block[k]));
+    const int position = batch->movePages(selected, targetRow);
+    if (position < 0) return;
+    const int moved = static_cast<int>(selected.size());
     invalidateSearchResults();
-    batch->pages()[0].splitBefore = false;
 
     batch->setCurrentIndex(position);
     if (thumbnailList) {
@@ -82,7 +65,7 @@ void MainWindow::onMoveSelectedPagesUp()
 void MainWindow::onMoveSelectedPagesDown()
 {
     const QList<int> selected = selectedPageRows();
-    if (!selected.isEmpty() && selected.last() < batch->pages().size() - 1)
+    if (!selected.isEmpty() && selected.last() < batch->size() - 1)
         onReorderSelectedPages(selected.last() + 2);
 }
 
@@ -99,16 +82,15 @@ void MainWindow::onDeleteSelectedPages()
     settleAfterPageRemoval(rows.first(), true);
 }
 
-// After pages left the batch: the first page starts the first document, icons and
-// captions are redrawn, page `current` (clamped) becomes current and is shown, or the
-// canvas is cleared when no page is left; inspector, controls and undo follow.
+// After pages left the batch: icons and captions are redrawn, page `current` (clamped)
+// becomes current and is shown, or the canvas is cleared when no page is left; inspector,
+// controls and undo follow.
 void MainWindow::settleAfterPageRemoval(int current, bool refit)
 {
-    if (!batch->pages().isEmpty()) batch->pages()[0].splitBefore = false;
     refreshAllThumbnailIcons();
     refreshThumbnailCaptions();
-    if (!batch->pages().isEmpty()) {
-        batch->setCurrentIndex(std::clamp(current, 0, static_cast<int>(batch->pages().size()) - 1));
+    if (!batch->isEmpty()) {
+        batch->setCurrentIndex(std::clamp(current, 0, batch->size() - 1));
         if (thumbnailList) thumbnailList->setCurrentRow(batch->currentIndex());
         showPageInViewer(batch->currentIndex(), refit);
     } else {
@@ -124,13 +106,13 @@ void MainWindow::settleAfterPageRemoval(int current, bool refit)
 
 void MainWindow::onClearPages()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     MessagePrompt question;
     question.parent = this;
     question.icon = QMessageBox::Question;
     question.title = QStringLiteral("Clear All Pages");
     question.text =
-        QStringLiteral("Discard all %1 page(s) in the current batch?").arg(batch->pages().size());
+        QStringLiteral("Discard all %1 page(s) in the current batch?").arg(batch->size());
     question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
                         {{}, QMessageBox::NoRole, QMessageBox::No}};
     // The question runs an event loop: a long operation may have started meanwhile.

@@ -16,7 +16,7 @@ namespace Tessivo {
 void MainWindow::onToggleSplitBeforeSelected()
 {
     if (busy) return;
-    if (batch->pages().size() < 2) {
+    if (batch->size() < 2) {
         showStatusMessage(
             statusBar(),
             QStringLiteral("Add at least 2 pages to insert document split boundaries."), 3000);
@@ -24,9 +24,7 @@ void MainWindow::onToggleSplitBeforeSelected()
     }
     bool flipped = false;
     for (const int row : selectedPageRows()) {
-        if (row <= 0) continue;
-        batch->pages()[row].splitBefore = !batch->pages()[row].splitBefore;
-        flipped = true;
+        if (batch->toggleSplitBefore(row)) flipped = true;
     }
     if (!flipped) {
         showStatusMessage(
@@ -47,19 +45,19 @@ void MainWindow::onToggleSplitBeforeSelected()
 
 void MainWindow::onRenameSplitDocument()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     const QList<int> selected = selectedPageRows();
     const int anchor = std::clamp(selected.isEmpty() ? batch->currentIndex() : selected.first(), 0,
-                                  static_cast<int>(batch->pages().size()) - 1);
+                                  batch->size() - 1);
     int first = anchor;
-    while (first > 0 && !batch->pages()[first].splitBefore) --first;
+    while (first > 0 && !batch->page(first).splitBefore) --first;
     int number = 1;
     for (int row = 1; row <= first; ++row)
-        if (batch->pages()[row].splitBefore) ++number;
+        if (batch->page(row).splitBefore) ++number;
 
-    const QString proposal = batch->pages()[first].customDocName.isEmpty()
+    const QString proposal = batch->page(first).customDocName.isEmpty()
                                  ? numberedStem(batch->splitPrefix(), number)
-                                 : batch->pages()[first].customDocName;
+                                 : batch->page(first).customDocName;
     QInputDialog input(this);
     input.setInputMode(QInputDialog::TextInput);
     input.setWindowTitle(QStringLiteral("Rename Split Document #%1").arg(number));
@@ -69,10 +67,10 @@ void MainWindow::onRenameSplitDocument()
     input.setTextValue(proposal);
     if (prompts().runDialog(input) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed under it.
-    if (busy || first >= batch->pages().size()) return;
+    if (busy || first >= batch->size()) return;
 
     const QString stem = sanitizeStem(input.textValue(), QString());
-    batch->pages()[first].customDocName = stem;
+    batch->setDocumentName(first, stem);
     refreshThumbnailCaptions();
     showStatusMessage(statusBar(),
                       QStringLiteral("Document #%1 stem set to \"%2\".")

@@ -22,7 +22,7 @@ namespace Tessivo {
 void MainWindow::onThresholdSliderChanged(int value)
 {
     if (inspector) inspector->showThresholdValue(value);
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     const QList<int> rows = selectedPageRows();
     const int current = batch->currentIndex();
 
@@ -32,7 +32,7 @@ void MainWindow::onThresholdSliderChanged(int value)
     if (dragging) {
         if (!thresholdDragUndoTaken) {
             for (const int row : rows) {
-                if (batch->pages()[row].currentThreshold == value) continue;
+                if (batch->page(row).currentThreshold == value) continue;
                 batch->pushUndoSnapshot(row);
                 thresholdDragUndoTaken = true;
             }
@@ -42,7 +42,7 @@ void MainWindow::onThresholdSliderChanged(int value)
     }
     // The canvas follows at once; the other pages are cut on the window's task.
     if (!thresholdDragUndoTaken && rows.contains(current) &&
-        batch->pages()[current].currentThreshold != value)
+        batch->page(current).currentThreshold != value)
         batch->pushUndoSnapshot(current);
     rebinarizePage(current, value, true, false);
     QList<int> others;
@@ -89,7 +89,7 @@ void MainWindow::changeSelectedPages(int BatchPage::*setting, int value, bool ke
 
 void MainWindow::onStyleChanged(int index)
 {
-    if (busy || (!batch->pages().isEmpty() && !engineReady())) return;
+    if (busy || (!batch->isEmpty() && !engineReady())) return;
     styleIndex = std::clamp(index, 0, 2);
     syncStyleActions();
     changeSelectedPages(&BatchPage::styleIndex, styleIndex, false);
@@ -97,7 +97,7 @@ void MainWindow::onStyleChanged(int index)
 
 void MainWindow::onStrokeChanged(int index)
 {
-    if (busy || (!batch->pages().isEmpty() && !engineReady())) return;
+    if (busy || (!batch->isEmpty() && !engineReady())) return;
     strokeIndex = std::clamp(index, 0, 2);
     changeSelectedPages(&BatchPage::strokeIndex, strokeIndex, true);
 }
@@ -111,7 +111,7 @@ void MainWindow::onDespeckleChanged(int index)
 
 void MainWindow::onApplyToAllPages()
 {
-    if (busy || !engineReady() || batch->pages().isEmpty()) return;
+    if (busy || !engineReady() || batch->isEmpty()) return;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 
@@ -133,7 +133,7 @@ void MainWindow::onApplyToAllPages()
             QStringLiteral(
                 "Applied Style, Stroke, Despeckle, and Threshold (%1) to all %2 pages in %3 s.")
                 .arg(threshold)
-                .arg(batch->pages().size())
+                .arg(batch->size())
                 .arg(static_cast<double>(clock->elapsed()) / 1000.0, 0, 'f', 2),
             5000);
     };

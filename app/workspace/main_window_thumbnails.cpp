@@ -67,10 +67,9 @@ QString fittedCaption(const QString& caption, const QFontMetrics& metrics, int w
 // several. `documentCount` below 0 and `documentNumber` below 1 are computed.
 void MainWindow::updateThumbnailIcon(int index, int documents, int documentNumber)
 {
-    if (!thumbnailList || index < 0 || index >= batch->pages().size() ||
-        index >= thumbnailList->count())
+    if (!thumbnailList || index < 0 || index >= batch->size() || index >= thumbnailList->count())
         return;
-    const BatchPage& page = batch->pages()[index];
+    const BatchPage& page = batch->page(index);
     const bool grey =
         !windowActions.grayscaleThumbnails || windowActions.grayscaleThumbnails->isChecked();
     QPixmap picture = grey ? page.originalThumbnail : page.bitonalThumbnail;
@@ -84,20 +83,20 @@ void MainWindow::updateThumbnailIcon(int index, int documents, int documentNumbe
         return;
     }
     if (documentNumber <= 0) {
-        documentNumber = 1 + static_cast<int>(std::count_if(
-                                 batch->pages().cbegin() + 1, batch->pages().cbegin() + index + 1,
-                                 [](const BatchPage& p) { return p.splitBefore; }));
+        documentNumber = 1;
+        for (int row = 1; row <= index; ++row)
+            if (batch->page(row).splitBefore) ++documentNumber;
     }
     item->setIcon(QIcon(withDocumentBanner(picture, documentNumber)));
 }
 
 void MainWindow::refreshAllThumbnailIcons()
 {
-    if (batch->pages().isEmpty() || !thumbnailList) return;
+    if (batch->isEmpty() || !thumbnailList) return;
     const int documents = batch->documentCount();
     int number = 1;
-    for (int i = 0; i < thumbnailList->count() && i < batch->pages().size(); ++i) {
-        if (i > 0 && batch->pages()[i].splitBefore) ++number;
+    for (int i = 0; i < thumbnailList->count() && i < batch->size(); ++i) {
+        if (i > 0 && batch->page(i).splitBefore) ++number;
         updateThumbnailIcon(i, documents, number);
     }
 }
@@ -124,8 +123,8 @@ void MainWindow::writeThumbnailCaptions()
         const QFontMetrics metrics(thumbnailList->font());
         const int documents = batch->documentCount();
         int number = 1;
-        for (int i = 0; i < batch->pages().size() && i < thumbnailList->count(); ++i) {
-            const BatchPage& page = batch->pages()[i];
+        for (int i = 0; i < batch->size() && i < thumbnailList->count(); ++i) {
+            const BatchPage& page = batch->page(i);
             if (i > 0 && page.splitBefore) ++number;
 
             const QString name = shortened(page.sourceName, 18, 16);
@@ -158,7 +157,7 @@ void MainWindow::writeThumbnailCaptions()
                                                    : page.sourceName,
                          QString::number(page.pageWidth), QString::number(page.pageHeight),
                          QString::number(page.dpi), styleTag(page.styleIndex));
-            if (batch->pages().size() > 1) {
+            if (batch->size() > 1) {
                 toolTip += QStringLiteral("\nDocument #%1%2")
                                .arg(QString::number(number),
                                     page.customDocName.isEmpty()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
+#include "app/shell/batch/page_edit_settings.h"
 #include "core/pipeline/qt/page_geometry_trail.h"
 
 #include <QImage>
@@ -55,25 +56,17 @@ inline PageEditResult restyledPage(const BatchPage& page, int styleIndex, int st
     return result;
 }
 
-// `page` takes what `result` changes besides its image: redactions, scan turns and
-// geometry, and the style and threshold when it restyles.
+// What `result` changes of its page besides its image.
+inline PageEditSettings editSettingsOf(const PageEditResult& result)
+{
+    return {result.redactions, result.pristine,    result.geometry,       result.restyle,
+            result.styleIndex, result.strokeIndex, result.despeckleIndex, result.threshold};
+}
+
+// `page` (a copy on the task's thread) takes what `result` changes besides its image.
 inline void takeEditSettings(BatchPage& page, const PageEditResult& result)
 {
-    page.redactionRects = result.redactions;
-    if (result.pristine) {
-        page.scanTurns = 0;
-        page.scanGeometry.clear();
-    } else if (movesPixels(result.geometry)) {
-        // A page whose steps are not known stays so.
-        if (scanGeometryKnown(page)) page.scanGeometry.append(result.geometry);
-        page.scanTurns = scanTurnsAfter(page.scanTurns, result.geometry);
-    }
-    if (result.restyle) {
-        page.styleIndex = result.styleIndex;
-        page.strokeIndex = result.strokeIndex;
-        page.despeckleIndex = result.despeckleIndex;
-    }
-    if (result.threshold >= 0) page.currentThreshold = result.threshold;
+    applyEditSettings(page, editSettingsOf(result));
 }
 
 // `result` takes what the page road's clean step did to its page's geometry, and a refit

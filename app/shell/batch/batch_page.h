@@ -1,5 +1,5 @@
-// One page of the desktop batch and one undo step of a page: the records MainWindow::pages
-// holds in display order.
+// One page of the desktop batch and one undo step of a page: the records PageBatch holds in
+// display order. Others read them; only the batch's operations change them.
 //
 // At most 12 pages of a batch are resident. A resident page holds its grey original, its
 // enhancement map and its 1-bit page (the map and the 1-bit plane each pageWidth x

@@ -2,7 +2,6 @@
 
 #include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/separator_sheet_detector.h"
-#include "app/shell/batch/split_document_names.h"
 #include "core/imaging/cleanup/blank_page_detection.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
@@ -76,6 +75,7 @@ void PageBatch::removePage(int row)
     }
     store->removePageFiles(removed.swapId);
     pageList.removeAt(row);
+    if (!pageList.isEmpty()) pageList.first().splitBefore = false;
     emit pageRemoved(row);
 }
 
@@ -272,40 +272,6 @@ QImage PageBatch::takeUndoStep(int index, bool& resized)
 bool PageBatch::currentHasUndo() const
 {
     return current >= 0 && current < size() && !pageList[current].undoStack.isEmpty();
-}
-
-int PageBatch::documentCount() const
-{
-    if (pageList.isEmpty()) return 0;
-    return 1 + static_cast<int>(std::count_if(pageList.cbegin() + 1, pageList.cend(),
-                                              [](const BatchPage& p) { return p.splitBefore; }));
-}
-
-QList<SplitDocument> PageBatch::splitDocuments(const QString& stemPrefix) const
-{
-    return splitDocumentsOf(pageList, stemPrefix.isEmpty() ? prefix : stemPrefix, false);
-}
-
-SplitMarkSnapshot PageBatch::clearSplitMarks(const QString& stemPrefix)
-{
-    SplitMarkSnapshot saved;
-    saved.prefix = std::exchange(prefix, stemPrefix);
-    for (BatchPage& page : pageList) {
-        saved.splitBefore.append(std::exchange(page.splitBefore, false));
-        saved.stems.append(std::exchange(page.customDocName, QString()));
-    }
-    return saved;
-}
-
-void PageBatch::restoreSplitMarks(const SplitMarkSnapshot& saved)
-{
-    prefix = saved.prefix;
-    const qsizetype rows =
-        std::min({pageList.size(), saved.splitBefore.size(), saved.stems.size()});
-    for (qsizetype row = 0; row < rows; ++row) {
-        pageList[row].splitBefore = saved.splitBefore[row];
-        pageList[row].customDocName = saved.stems[row];
-    }
 }
 
 void PageBatch::markChanged()

@@ -4,16 +4,20 @@
 // state with its autosave checkpoint, and the rebuild of a batch from a crashed session.
 //
 // Builds on the swap store and binarisation engine of the imaging core. The main window owns
-// one, edits its pages in place through pages() and wires its views to the signals; the
-// tests drive it directly. GUI thread only (the autosave timer lives on it).
+// one, reads its pages through page() and pages(), changes them only through the operations
+// here (which keep residency, the dirty state, the access ticks, the unsaved marks, undo and
+// the autosave) and wires its views to the signals; the tests drive it directly. GUI thread
+// only (the autosave timer lives on it).
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
+#include "app/shell/batch/page_edit_settings.h"
 #include "app/shell/batch/split_document.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -21,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +37,7 @@ namespace Tessivo {
 
 class PageSwapStore;
 struct PageStepFiles;
+struct RecoverablePage;
 struct RecoverableSession;
 struct SwapPageState;
 
@@ -54,14 +60,20 @@ public:
     // Releases the pages, then deletes the swap store (its session folder is removed).
     ~PageBatch() override;
 
-    // The pages in display order. Commands edit them in place; adding and removing goes
-    // through appendPage, removePage and clear so that the views hear of it.
-    QList<BatchPage>& pages() { return pageList; }
+    // The pages in display order, read only: every change goes through an operation of the
+    // batch. The reference lives until the batch next changes.
     const QList<BatchPage>& pages() const { return pageList; }
-    // Page `row` (0 <= row < size(); checked only by Qt's own assertions).
-    const BatchPage& page(int row) const { return pageList.at(row); }
+    // Page `row`, 0-based; `row` must be within 0..size()-1.
+    const BatchPage& page(int row) const { return pageList[row]; }
     int size() const { return static_cast<int>(pageList.size()); }
     bool isEmpty() const { return pageList.isEmpty(); }
+    // The row of the page with `swapId`, or -1 when no page has it.
+    int rowOf(qint64 swapId) const;
+    // Transitional: the job profiles, the OCR preferences and the automatic split still edit
+    // pages in place through it, and the tests arrange pages through it
+    // (tests/support/desktop/batch_records.h). It goes once those reach the batch through its
+    // operations; nothing else may use it.
+    QList<BatchPage>& mutablePages() { return pageList; }
 
     // The page the window shows: 0 for an empty batch; may lag behind a removal until the
     // caller settles it. setCurrentIndex emits currentPageChanged when it changes.
@@ -70,8 +82,6 @@ public:
 
     // The session's swap store; never null.
     PageSwapStore& swapStore() const { return *store; }
-    // A fresh access tick for a page entering the batch (BatchPage::lruTick).
-    quint64 nextLruTick() { return ++lruCounter; }
 
     // Appends `page`, marks the batch changed and emits pageAdded with its row.
     void appendPage(BatchPage page);
@@ -89,8 +99,8 @@ public:
     // id is given back, so that the ids of the pages taken follow one another.
     void dropNewPage(PageStepFiles& files);
     // Takes page `row` out of the batch and the swap store, emits pageRemoved. When it started
-    // a document and the next page starts none, the next page takes over its start and name.
-    // Nothing for an invalid row.
+    // a document and the next page starts none, the next page takes over its start and name;
+    // the first page then carries no document start. Nothing for an invalid row.
     void removePage(int row);
     // Drops every page and the session's files, stops the autosave, marks the batch saved and
     // makes page 0 current; emits cleared.
@@ -134,6 +144,77 @@ public:
     // Whether the current page has undo steps.
     bool currentHasUndo() const;
 
+    // ---- A page's edits (page_batch_edits.cpp) ------------------------------------------
+    // Each takes what a command computed from page `row` (resident: the caller made it so
+    // with ensureResident) and keeps the page whole: one whose images change stays resident,
+    // becomes dirty (newer than its state file) and its OCR invalid; every one counts as
+    // unsaved and restarts the autosave (markPageChanged). None pushes an undo step: an
+    // undoable command calls pushUndoSnapshot before. Nothing for an invalid row.
+
+    // The page's new planes after its grey original changed: `gray` (Grayscale8) becomes its
+    // original, `scan` its enhancement and levels, `bitonal` (0/255 bytes of the same size)
+    // and `bitonalImage` its 1-bit page and display image, `threshold` its threshold, and
+    // `derived` (PageBatch::deriveData of these; a null original thumbnail keeps the page's)
+    // its thumbnails and flags. The page also counts as just used.
+    void takePlanes(int row, QImage gray, TessivoCore::Pipeline::ScanOutput scan, int threshold,
+                    std::vector<uint8_t> bitonal, QImage bitonalImage, PageDerivedData derived);
+    // The page's enhancement made again from its original (a style or stroke change): `scan`
+    // and its levels. Its 1-bit page is stale until takeBitonal follows.
+    void takeEnhancement(int row, TessivoCore::Pipeline::ScanOutput scan);
+    // The page's 1-bit page cut again at `threshold` from its enhancement: `bitonal` and its
+    // display image `bitonalImage` (same size as the page). The second form takes thumbnails
+    // and flags made ahead (deriveData); the first makes them (refreshDerived, GUI thread).
+    void takeBitonal(int row, int threshold, std::vector<uint8_t> bitonal, QImage bitonalImage);
+    void takeBitonal(int row, int threshold, std::vector<uint8_t> bitonal, QImage bitonalImage,
+                     PageDerivedData derived);
+    // What an edit changes besides the planes (applyEditSettings): redactions, scan turns
+    // and geometry, style, threshold. The planes follow through takePlanes.
+    void takeEditSettings(int row, const PageEditSettings& settings);
+    // A permanent redaction box `zone` (page pixels): kept with the page, which from now on
+    // counts as redacted (BatchPage::hasBeenRedacted). The planes follow through takePlanes.
+    void addRedaction(int row, const QRect& zone);
+    // What an edit changes of the page after its planes, given as `settle` (the text layer
+    // that survives a redaction and the redacted mark); the page counts as unsaved.
+    void settleEdit(int row, const std::function<void(BatchPage& page)>& settle);
+
+    // ---- A page's text (page_batch_text.cpp) --------------------------------------------
+    // The OCR of the page with `swapId`: `words` and `text`, valid when `valid`. Changes no
+    // image, so the page stays as dirty and as saved as it was. False when no page has the id
+    // (it was removed meanwhile).
+    bool storeOcr(qint64 swapId, const QList<OcrWordBox>& words, const QString& text, bool valid);
+    // Page `row`'s OCR no longer belongs to its image (nothing for an invalid row).
+    void invalidateOcr(int row);
+
+    // ---- Order and documents (page_batch_order.cpp) -------------------------------------
+    // Moves the pages of `rows` (valid rows, ascending, no duplicates) as one block, in their
+    // order, to before page `targetRow` (0..size(); clamped) of the batch as it was; returns
+    // the block's first row, or -1 (nothing moved) for no row or a batch of fewer than two
+    // pages. The first page then carries no document start; the batch counts as changed.
+    // The current page stays the caller's to set.
+    int movePages(const QList<int>& rows, int targetRow);
+    // Flips whether a new document starts at page `row`; false, changing nothing, for the
+    // first page or an invalid row. The batch counts as changed.
+    bool toggleSplitBefore(int row);
+    // Page `row`'s document stem (empty: the numbered default); the batch counts as changed.
+    // Nothing for an invalid row.
+    void setDocumentName(int row, const QString& stem);
+
+    // The number of documents the split marks cut the batch into: 0 without pages, else 1
+    // plus the pages after the first whose splitBefore is set.
+    int documentCount() const;
+    // The documents of the batch in order, each named by the stem on its first page or
+    // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
+    // splitPrefix(). Empty without pages.
+    QList<SplitDocument> splitDocuments(const QString& stemPrefix) const;
+    // Clears every document start and name and makes `stemPrefix` the prefix; returns what
+    // was there, so that a cancelled split rule can put it back.
+    SplitMarkSnapshot clearSplitMarks(const QString& stemPrefix);
+    // Puts back the starts, names and prefix of `saved`; rows beyond either list keep theirs.
+    void restoreSplitMarks(const SplitMarkSnapshot& saved);
+    // The stem prefix of unnamed documents ("Doc" unless a split rule or recovery set one).
+    const QString& splitPrefix() const { return prefix; }
+    void setSplitPrefix(const QString& stemPrefix) { prefix = stemPrefix; }
+
     // ---- The steps of a long page command (PageStepFiles) -------------------------------
     // Plans the file work of a step that edits page `row` on another thread: marks the page
     // as just used; its state file to read when it is evicted; a fresh undo version with
@@ -143,6 +224,11 @@ public:
     // whose state file is current are dropped at once, the others planned with copies of
     // their planes. Nothing planned (row -1) for an invalid row.
     PageStepFiles planStep(int row);
+    // A copy of page `row` (valid) without its packed planes (enhancement map, 1-bit plane),
+    // which no edit reads: copying them would cost the GUI thread two page-sized buffers per
+    // page. The step's thread edits the copy; a mark edit takes the planes from the page or
+    // the step's loaded state there. The page itself is unchanged.
+    BatchPage editCopy(int row);
     // Makes the step's page resident from what it read, unless it holds its images already.
     // False, changing nothing, when it does not and the step read no whole page.
     bool takeStepPage(PageStepFiles& files);
@@ -165,22 +251,6 @@ public:
     // the disk meanwhile. Dirty pages wait for the first checkpoint after; releasing the hold
     // with a manifest no step took starts the autosave timer.
     void holdPageWrites(bool hold);
-
-    // The number of documents the split marks cut the batch into: 0 without pages, else 1
-    // plus the pages after the first whose splitBefore is set.
-    int documentCount() const;
-    // The documents of the batch in order, each named by the stem on its first page or
-    // "<prefix>_<nnn>", names unique regardless of letter case; `stemPrefix` empty means
-    // splitPrefix(). Empty without pages.
-    QList<SplitDocument> splitDocuments(const QString& stemPrefix) const;
-    // Clears every document start and name and makes `stemPrefix` the prefix; returns what
-    // was there, so that a cancelled split rule can put it back.
-    SplitMarkSnapshot clearSplitMarks(const QString& stemPrefix);
-    // Puts back the starts, names and prefix of `saved`; rows beyond either list keep theirs.
-    void restoreSplitMarks(const SplitMarkSnapshot& saved);
-    // The stem prefix of unnamed documents ("Doc" unless a split rule or recovery set one).
-    const QString& splitPrefix() const { return prefix; }
-    void setSplitPrefix(const QString& stemPrefix) { prefix = stemPrefix; }
 
     // Changed since the last export or clear.
     bool hasUnsavedChanges() const { return unsaved; }
@@ -244,6 +314,10 @@ private:
     void takeHeldManifest(PageStepFiles& files);
     // The undo step `version` of `page` as it is now.
     static PageUndoEntry undoEntryOf(const BatchPage& page, qint64 version);
+    // Appends page `entry` at `position` of its session, rebuilt from its state file or its
+    // pristine scan (restoreSession); false when it stays out.
+    bool rebuildPage(TessivoCore::Pipeline::Scanner& scanner, const RecoverablePage& entry,
+                     qsizetype position, QStringList& leftOut);
     // Drops the oldest undo steps beyond kMaxUndoEntries with their files, or adds the files
     // to `obsolete` for their remover when given.
     void trimUndo(BatchPage& page, QStringList* obsolete = nullptr);

@@ -128,44 +128,6 @@ TessivoCore::ScanParameters scanParametersOf(const BatchPage& page)
         TessivoCore::Pipeline::stroke_weight_from_index(page.strokeIndex));
 }
 
-// Page `entry` at `position` of its session, rebuilt from its state file or its pristine
-// scan; false when it stays out (a redacted one whose scan is not the page turned is named
-// in `leftOut`).
-bool rebuildPage(PageBatch& batch, TessivoCore::Pipeline::Scanner& scanner,
-                 const RecoverablePage& entry, qsizetype position, QStringList& leftOut)
-{
-    PageSwapStore& store = batch.swapStore();
-    QList<BatchPage>& pages = batch.pages();
-    pages.append(batchPageOf(entry));
-    const int row = static_cast<int>(pages.size()) - 1;
-    if (store.hasState(entry.swapId) && batch.ensureResident(row)) {
-        PageBatch::refreshDerived(pages[row], true);
-        return true;
-    }
-    BatchPage& page = pages[row];
-    const QImage pristine = readRawGray(store.pristinePath(entry.swapId));
-    QImage scan = scanAsPage(pristine, entry);
-    if (scan.isNull() && page.hasBeenRedacted) {
-        if (!pristine.isNull())
-            leftOut.append(
-                QStringLiteral("page %1 (%2)").arg(QString::number(position + 1), page.sourceName));
-        pages.removeLast();
-        return false;
-    }
-    if (scan.isNull()) {
-        // Never redacted: it comes back as scanned, its later edits lost.
-        scan = pristine;
-        page.scanTurns = 0;
-        page.scanGeometry.clear();
-    }
-    if (scan.isNull() || !rebuildFromPristine(scanner, scanParametersOf(page), page, scan)) {
-        pages.removeLast();
-        return false;
-    }
-    PageBatch::refreshDerived(page, true);
-    return true;
-}
-
 }  // namespace
 
 void PageBatch::checkpoint()
@@ -192,6 +154,42 @@ void PageBatch::checkpoint()
     heldManifest->activePageIndex = current;
 }
 
+// Appends page `entry` at `position` of its session, rebuilt from its state file or its pristine
+// scan; false when it stays out (a redacted one whose scan is not the page turned is named
+// in `leftOut`).
+bool PageBatch::rebuildPage(TessivoCore::Pipeline::Scanner& scanner, const RecoverablePage& entry,
+                            qsizetype position, QStringList& leftOut)
+{
+    pageList.append(batchPageOf(entry));
+    const int row = size() - 1;
+    if (store->hasState(entry.swapId) && ensureResident(row)) {
+        refreshDerived(pageList[row], true);
+        return true;
+    }
+    BatchPage& page = pageList[row];
+    const QImage pristine = readRawGray(store->pristinePath(entry.swapId));
+    QImage scan = scanAsPage(pristine, entry);
+    if (scan.isNull() && page.hasBeenRedacted) {
+        if (!pristine.isNull())
+            leftOut.append(
+                QStringLiteral("page %1 (%2)").arg(QString::number(position + 1), page.sourceName));
+        pageList.removeLast();
+        return false;
+    }
+    if (scan.isNull()) {
+        // Never redacted: it comes back as scanned, its later edits lost.
+        scan = pristine;
+        page.scanTurns = 0;
+        page.scanGeometry.clear();
+    }
+    if (scan.isNull() || !rebuildFromPristine(scanner, scanParametersOf(page), page, scan)) {
+        pageList.removeLast();
+        return false;
+    }
+    refreshDerived(page, true);
+    return true;
+}
+
 bool PageBatch::restoreSession(const RecoverableSession& session,
                                TessivoCore::Pipeline::Scanner& scanner, QStringList& leftOut)
 {
@@ -211,7 +209,7 @@ bool PageBatch::restoreSession(const RecoverableSession& session,
     // Redacted pages whose state is lost and whose scan is not the page turned: the scan
     // shows what was redacted, so they stay out and the caller tells the user which.
     for (qsizetype position = 0; position < session.pages.size(); ++position) {
-        if (!rebuildPage(*this, scanner, session.pages[position], position, leftOut)) continue;
+        if (!rebuildPage(scanner, session.pages[position], position, leftOut)) continue;
         emit pageAdded(size() - 1);
         evictResident(session.activePageIndex);
     }

@@ -90,6 +90,17 @@ void PageBatch::planEvictions(PageStepFiles& files, int keepIndex, int resident,
     }
 }
 
+BatchPage PageBatch::editCopy(int row)
+{
+    BatchPage& page = pageList[row];
+    std::vector<std::uint8_t> bitonal = std::move(page.bitonal);
+    std::vector<std::uint8_t> map = std::move(page.scanOutput.map);
+    BatchPage copy = page;
+    page.bitonal = std::move(bitonal);
+    page.scanOutput.map = std::move(map);
+    return copy;
+}
+
 bool PageBatch::takeStepPage(PageStepFiles& files)
 {
     if (files.row < 0 || files.row >= size() || pageList[files.row].swapId != files.swapId)

@@ -91,8 +91,7 @@ std::span<const Command> MainWindowCommands::programMenuRows()
          .text = "Grayscale Document Thumbnails",
          .run =
              [](MainWindow& window) {
-                 for (int i = 0; i < window.batch->pages().size(); ++i)
-                     window.updateThumbnailIcon(i);
+                 for (int i = 0; i < window.batch->size(); ++i) window.updateThumbnailIcon(i);
              },
          .check = Check::On,
          .action = &A::grayscaleThumbnails},

@@ -95,7 +95,7 @@ void deferredStartupImport(MainWindow& window, const QStringList& startupFiles, 
             paths.append(path);
     }
     const auto preview = [&window, splitPreview, done = std::move(done)] {
-        if (splitPreview && !window.batch->pages().isEmpty()) {
+        if (splitPreview && !window.batch->isEmpty()) {
             if (window.viewer) window.viewer->setViewMode(ViewMode::SplitCurtain);
             if (window.windowActions.splitView) window.windowActions.splitView->setChecked(true);
         }

@@ -61,16 +61,16 @@ std::vector<std::uint8_t> buildMrcColorPlane(const UnifiedExportOptions& options
 bool provideOriginalAttachment(PageBatch& batch, int row, int pageNumber,
                                TessivoCore::Export::PdfEmbeddedAttachment& out)
 {
-    if (row < 0 || row >= batch.pages().size()) return false;
+    if (row < 0 || row >= batch.size()) return false;
 
     QByteArray bytes;
-    const QList<QRect> redactions = batch.pages()[row].redactionRects;
-    const QSize pageSize(batch.pages()[row].pageWidth, batch.pages()[row].pageHeight);
-    if (mayUseStoredScan(batch.pages()[row]))
-        bytes = batch.swapStore().originalJpegBytes(batch.pages()[row].swapId);
+    const QList<QRect> redactions = batch.page(row).redactionRects;
+    const QSize pageSize(batch.page(row).pageWidth, batch.page(row).pageHeight);
+    if (mayUseStoredScan(batch.page(row)))
+        bytes = batch.swapStore().originalJpegBytes(batch.page(row).swapId);
     if (bytes.isEmpty()) {
         if (!batch.ensureResident(row)) return false;
-        QImage original = batch.pages()[row].original;
+        QImage original = batch.page(row).original;
         if (!original.isNull()) {
             burnRedactions(original, redactions, pageSize);
             QBuffer buffer(&bytes);
@@ -80,7 +80,7 @@ bool provideOriginalAttachment(PageBatch& batch, int row, int pageNumber,
     }
     if (bytes.isEmpty()) return false;
 
-    const BatchPage& page = batch.pages()[row];
+    const BatchPage& page = batch.page(row);
     const QString number = QStringLiteral("%1").arg(pageNumber, 3, 10, QLatin1Char('0'));
     const QString source = page.sourceName.trimmed();
     out.fileName = QStringLiteral("page_%1_original.jpg").arg(number).toStdString();

@@ -93,7 +93,7 @@ void announceSplitDocuments(QWidget* window, QStatusBar* bar, const ExportRun& r
 
 void MainWindowExport::execute(const UnifiedExportOptions& options) const
 {
-    if (window.busy || window.longTask->running() || window.batch->pages().isEmpty() ||
+    if (window.busy || window.longTask->running() || window.batch->isEmpty() ||
         options.outputPath.isEmpty())
         return;
     auto run = std::make_shared<ExportRun>();
@@ -104,7 +104,7 @@ void MainWindowExport::execute(const UnifiedExportOptions& options) const
     if (options.selectedOnly) {
         run->rows = window.selectedPageRows();
     } else {
-        for (int row = 0; row < window.batch->pages().size(); ++row) run->rows.append(row);
+        for (int row = 0; row < window.batch->size(); ++row) run->rows.append(row);
     }
     if (run->rows.isEmpty()) return;
 

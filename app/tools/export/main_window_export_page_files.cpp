@@ -113,9 +113,9 @@ void MainWindowExport::startPageFilesExport(const std::shared_ptr<ExportRun>& ru
 // cannot be loaded.
 bool MainWindowExport::copyPageFile(ExportRun& run, int row, int position, PageFileJob& job) const
 {
-    if (row >= window.batch->pages().size() || !window.batch->ensureResident(row)) return false;
+    if (row >= window.batch->size() || !window.batch->ensureResident(row)) return false;
     const UnifiedExportOptions& options = run.options;
-    const BatchPage& page = window.batch->pages()[row];
+    const BatchPage& page = window.batch->page(row);
     job.page.plane = page.bitonal;
     job.page.width = page.pageWidth;
     job.page.height = page.pageHeight;
@@ -158,8 +158,8 @@ void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& r
     openExportProgress(*run, QStringLiteral("Exporting Batch OCR Text"),
                        QStringLiteral("Running Windows Neural OCR across batch..."), n, &window);
     const auto addBlock = [*this, run](int row) {
-        if (row >= window.batch->pages().size()) return;
-        const BatchPage& page = window.batch->pages()[row];
+        if (row >= window.batch->size()) return;
+        const BatchPage& page = window.batch->page(row);
         run->wordCount += static_cast<int>(page.ocrWords.size());
         run->blocks.append(
             QStringLiteral("===== Page %1 =====\n%2\n").arg(row + 1).arg(page.ocrText));
@@ -169,8 +169,7 @@ void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& r
         showExportProgress(
             *run,
             QStringLiteral("Running OCR on Page %1 (%2/%3)...").arg(row + 1).arg(i + 1).arg(n), i);
-        if (!goesOn(*run) || row >= window.batch->pages().size() ||
-            !window.batch->ensureResident(row))
+        if (!goesOn(*run) || row >= window.batch->size() || !window.batch->ensureResident(row))
             return {};
         const PageOcrJob job = window.pageOcrJob(row);
         window.batch->evictResident(window.batch->currentIndex());

@@ -48,8 +48,8 @@ bool MainWindowExport::copyExportPage(ExportRun& run, const ExportFile& file, in
     showExportProgress(run, pageProgressLabel(run, file, index), split ? run.delivered : index);
     if (!goesOn(run) || index < 0 || index >= file.rows.size()) return false;
     const int row = file.rows[index];
-    if (row >= window.batch->pages().size() || !window.batch->ensureResident(row)) return false;
-    const BatchPage& page = window.batch->pages()[row];
+    if (row >= window.batch->size() || !window.batch->ensureResident(row)) return false;
+    const BatchPage& page = window.batch->page(row);
     copy.plane = page.bitonal;
     copy.width = page.pageWidth;
     copy.height = page.pageHeight;

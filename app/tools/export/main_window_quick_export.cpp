@@ -100,7 +100,7 @@ ProcessedSaveChoice askProcessedSaveFile(QWidget* parent, const QString& baseNam
 
 void MainWindow::onExportPdf()
 {
-    if (batch->pages().isEmpty()) return;
+    if (batch->isEmpty()) return;
     const bool ocrLayer = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
     const QString file =
         askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".pdf"),
@@ -136,7 +136,7 @@ void MainWindow::onExportPdf()
 
 void MainWindow::onExportTiff()
 {
-    if (batch->pages().isEmpty()) return;
+    if (batch->isEmpty()) return;
     const QString file =
         askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".tif"),
                       QStringLiteral("Export 1-Bit CCITT G4 TIFF"),
@@ -150,7 +150,7 @@ void MainWindow::onExportTiff()
 
 void MainWindow::onExportBatchOcrText()
 {
-    if (batch->pages().isEmpty()) return;
+    if (batch->isEmpty()) return;
     const QString file = askExportFile(this, defaultExportBaseName(), QStringLiteral("_OCR.txt"),
                                        QStringLiteral("Export Batch OCR Plain Text"),
                                        QStringLiteral("Plain Text Files (*.txt)"));
@@ -169,7 +169,7 @@ void MainWindow::onSaveProcessedAs()
 void MainWindow::onSaveProcessedAs(bool currentPageOnly)
 {
     if (busy) return;
-    if (batch->pages().isEmpty()) {
+    if (batch->isEmpty()) {
         MessagePrompt box;
         box.parent = this;
         box.icon = QMessageBox::Information;
@@ -180,7 +180,7 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     }
 
     QString base = cleanedBaseName(defaultExportBaseName());
-    if (currentPageOnly && batch->pages().size() > 1 && validCurrentPage())
+    if (currentPageOnly && batch->size() > 1 && validCurrentPage())
         base += QStringLiteral("_p%1").arg(batch->currentIndex() + 1);
     const ProcessedSaveChoice choice = askProcessedSaveFile(this, base, currentPageOnly);
     if (choice.file.isEmpty()) return;
@@ -206,14 +206,14 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
 
 bool MainWindow::validCurrentPage() const
 {
-    return batch->currentIndex() >= 0 && batch->currentIndex() < batch->pages().size();
+    return batch->currentIndex() >= 0 && batch->currentIndex() < batch->size();
 }
 
 // Save As PNG: the current page (or the only one) as `file`; for a whole batch of several
 // pages every page as its own PNG beside `file`, whose own name is not written.
 void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
 {
-    if (!currentPageOnly && batch->pages().size() != 1) {
+    if (!currentPageOnly && batch->size() != 1) {
         const QFileInfo chosen(file);
         UnifiedExportOptions options;
         options.kind = 2;
@@ -228,7 +228,7 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
         reportSaveFailure(this, QStringLiteral("Could not load page data for saving."));
         return;
     }
-    const BatchPage& page = batch->pages()[row];
+    const BatchPage& page = batch->page(row);
     QString error;
     if (!writeBitonalPng(page.bitonalImage, page.dpi, file, error)) {
         reportSaveFailure(
@@ -252,9 +252,8 @@ void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
 void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 {
     // The dialog opens on the whole batch, so its names start from the batch's first page.
-    ExportDialog dialog(static_cast<int>(batch->pages().size()),
-                        static_cast<int>(selectedPageRows().size()), defaultExportBaseName(true),
-                        initialFormat,
+    ExportDialog dialog(batch->size(), static_cast<int>(selectedPageRows().size()),
+                        defaultExportBaseName(true), initialFormat,
                         !windowActions.ocrLayer || windowActions.ocrLayer->isChecked(), this,
                         batch->documentCount(),
                         windowActions.embedOriginals && windowActions.embedOriginals->isChecked());
@@ -268,7 +267,7 @@ void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 void MainWindow::onOpenExportStudio()
 {
     if (busy) return;
-    if (batch->pages().isEmpty()) {
+    if (batch->isEmpty()) {
         MessagePrompt box;
         box.parent = this;
         box.icon = QMessageBox::Information;
@@ -288,7 +287,7 @@ void MainWindow::exportSelectedPages()
 
 void MainWindow::onExportIndividualPages()
 {
-    if (batch->pages().isEmpty()) return;
+    if (batch->isEmpty()) return;
     runExportDialog(2, false);
 }
 

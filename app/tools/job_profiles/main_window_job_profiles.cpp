@@ -95,7 +95,7 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
         for (const int row : selectedPageRows()) {
             if (!batch->ensureResident(row)) continue;
             batch->pushUndoSnapshot(row);
-            BatchPage& page = batch->pages()[row];
+            BatchPage& page = batch->mutablePages()[row];
             page.styleIndex = styleIndex;
             page.strokeIndex = strokeIndex;
             page.despeckleIndex = despeckleIndex;

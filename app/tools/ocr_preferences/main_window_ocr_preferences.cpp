@@ -44,7 +44,7 @@ void MainWindow::onOcrPreferencesDialog()
 
     if (inspector) inspector->showOcrEngine(ocrSettings.engine);
     updateModelsButton();
-    invalidatePageOcr(batch->pages());
+    invalidatePageOcr(batch->mutablePages());
     showStatusMessage(
         statusBar(),
         QStringLiteral("Saved OCR preferences (%1)").arg(ocrEngineDisplayName(ocrSettings.engine)),
@@ -70,7 +70,7 @@ void MainWindow::onOcrEngineChanged(int engine)
     }
     ocrSettings.engine = engine;
     saveOcrSettings(ocrSettings);
-    invalidatePageOcr(batch->pages());
+    invalidatePageOcr(batch->mutablePages());
     showStatusMessage(statusBar(),
                       QStringLiteral("OCR engine set to %1").arg(ocrEngineDisplayName(engine)),
                       3500);

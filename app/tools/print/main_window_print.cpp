@@ -151,21 +151,20 @@ PrintOutcome printSheets(QPrinter& printer, const QList<int>& rows,
 // thread, which hands over one page at a time, and the outcome goes to the status bar.
 void MainWindow::onPrintDocument()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Cleaned Document"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintCurrentPage);
-    dialog.setMinMax(1, static_cast<int>(batch->pages().size()));
+    dialog.setMinMax(1, batch->size());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed or a long run started.
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
 
-    const QList<int> rows =
-        printedRows(*printer, static_cast<int>(batch->pages().size()), batch->currentIndex());
-    const BatchPage& first = batch->pages()[rows.first()];
+    const QList<int> rows = printedRows(*printer, batch->size(), batch->currentIndex());
+    const BatchPage& first = batch->page(rows.first());
     const QPageLayout::Orientation orientation = orientationFor(first.pageWidth, first.pageHeight);
     auto outcome = std::make_shared<PrintOutcome>(PrintOutcome::Stopped);
     auto sheets = std::make_shared<int>(0);
@@ -204,7 +203,7 @@ void MainWindow::onPrintDocument()
 
 void MainWindow::onPrintPreview()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (busy || batch->isEmpty()) return;
     const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintPreviewDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Preview — Tessivo® Razizizode"));
@@ -220,10 +219,9 @@ void MainWindow::onPrintPreview()
 // printed.
 int MainWindow::printDocument(QPrinter* printer)
 {
-    if (!printer || batch->pages().isEmpty()) return 0;
-    const QList<int> rows =
-        printedRows(*printer, static_cast<int>(batch->pages().size()), batch->currentIndex());
-    const BatchPage& first = batch->pages()[rows.first()];
+    if (!printer || batch->isEmpty()) return 0;
+    const QList<int> rows = printedRows(*printer, batch->size(), batch->currentIndex());
+    const BatchPage& first = batch->page(rows.first());
     int sheets = 0;
     QString fileError;
     const PrintOutcome outcome = printSheets(
@@ -240,7 +238,7 @@ int MainWindow::printDocument(QPrinter* printer)
 QImage MainWindow::printablePage(int row)
 {
     if (!batch->ensureResident(row)) return QImage();
-    const QImage image = batch->pages()[row].bitonalImage;
+    const QImage image = batch->page(row).bitonalImage;
     batch->evictResident(batch->currentIndex());
     return image;
 }

@@ -23,7 +23,7 @@ void MainWindow::connectBatchWorker()
     connect(batchWorker, &BatchWorker::jobFinished, this, &MainWindow::onBatchJobFinished);
     connect(batchWorker, &BatchWorker::liveThresholdComputed, this, [this](int threshold) {
         // The slider belongs to the batch's pages while there are any.
-        if (batch->pages().isEmpty() && !busy && inspector) inspector->showLiveThreshold(threshold);
+        if (batch->isEmpty() && !busy && inspector) inspector->showLiveThreshold(threshold);
     });
     connect(
         batchWorker, &BatchWorker::jobFileNotWritten, this,

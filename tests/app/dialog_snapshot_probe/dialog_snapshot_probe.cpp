@@ -21,6 +21,7 @@
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/translation/ui_language.h"
 #include "tests/app/shell/translation/language_test.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 
@@ -150,13 +151,13 @@ int main(int argc, char** argv)
 
     const auto keepPages = [&window] {
         Tessivo::PageBatch& batch = MainWindowTestAccess::batch(window);
-        while (batch.pages().size() < 4) {
-            const int number = static_cast<int>(batch.pages().size()) + 1;
+        while (TessivoTest::pageRecords(batch).size() < 4) {
+            const int number = static_cast<int>(TessivoTest::pageRecords(batch).size()) + 1;
             MainWindowTestAccess::addPageImage(window, textPage(number), 150,
                                                QStringLiteral("p%1.png").arg(number),
                                                QStringLiteral("p%1").arg(number), true);
         }
-        batch.pages()[2].splitBefore = true;
+        TessivoTest::pageRecords(batch)[2].splitBefore = true;
     };
 
     const QList<std::pair<AppThemeId, QString>> themes{

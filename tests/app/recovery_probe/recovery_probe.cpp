@@ -17,6 +17,7 @@
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 
@@ -73,7 +74,8 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
         MainWindowTestAccess::addPageImage(window, QImage(file), 300, info.fileName(),
                                            info.completeBaseName(), true);
     }
-    QList<Tessivo::BatchPage>& pages = MainWindowTestAccess::batch(window).pages();
+    QList<Tessivo::BatchPage>& pages =
+        TessivoTest::pageRecords(MainWindowTestAccess::batch(window));
     if (pages.size() < 2 || !MainWindowTestAccess::batch(window).ensureResident(1)) return 2;
 
     // The erase tool's edit: gone again if the page were rebuilt from its scan.
@@ -104,7 +106,8 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
 void printBatch(Tessivo::MainWindow& window)
 {
     std::printf("status %s\n", qPrintable(window.statusBar()->currentMessage()));
-    QList<Tessivo::BatchPage>& pages = MainWindowTestAccess::batch(window).pages();
+    QList<Tessivo::BatchPage>& pages =
+        TessivoTest::pageRecords(MainWindowTestAccess::batch(window));
     for (int i = 0; i < pages.size(); ++i) {
         if (!MainWindowTestAccess::batch(window).ensureResident(i)) {
             std::printf("page %d unloadable\n", i + 1);

@@ -2,6 +2,7 @@
 // reason in the shared sentence, and refuses the page work that needs the engine.
 #include "app/shell/main_window.h"
 #include "core/pipeline/qt/page_failure_text.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_program.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -73,7 +74,8 @@ TEST_F(EngineStartFailure, TheWindowOpensSaysWhyAndRefusesPageWork)
 
     // A page already in the batch (as a restored state file brings it) is left as it is.
     Tessivo::PageBatch& batch = MainWindowTestAccess::batch(*window);
-    batch.pages().append(TessivoTest::residentPage(batch.swapStore(), 400, 300, 200));
+    TessivoTest::pageRecords(batch).append(
+        TessivoTest::residentPage(batch.swapStore(), 400, 300, 200));
     batch.setCurrentIndex(0);
     window->statusBar()->clearMessage();
     for (const char* command : {"onRotate180", "onAutoDeskewCurrent", "onResetPageToOriginal"}) {
@@ -82,9 +84,9 @@ TEST_F(EngineStartFailure, TheWindowOpensSaysWhyAndRefusesPageWork)
         window->statusBar()->clearMessage();
     }
     EXPECT_EQ(prompts.asked().size(), 1);
-    EXPECT_EQ(batch.pages()[0].original.size(), QSize(400, 300));
-    EXPECT_TRUE(batch.pages()[0].undoStack.isEmpty());
-    EXPECT_EQ(batch.pages()[0].scanTurns, 0);
+    EXPECT_EQ(TessivoTest::pageRecords(batch)[0].original.size(), QSize(400, 300));
+    EXPECT_TRUE(TessivoTest::pageRecords(batch)[0].undoStack.isEmpty());
+    EXPECT_EQ(TessivoTest::pageRecords(batch)[0].scanTurns, 0);
 }
 
 // The real program, offscreen: it used to abort before its window was built.

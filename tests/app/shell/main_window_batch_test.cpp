@@ -3,6 +3,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -37,9 +38,9 @@ protected:
     void addPages(int count)
     {
         for (int i = 0; i < count; ++i)
-            pages().append(residentPage(store(), 16, 12, static_cast<uint8_t>(10 * i)));
+            records().append(residentPage(store(), 16, 12, static_cast<uint8_t>(10 * i)));
     }
-    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
+    QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
 
     std::unique_ptr<MainWindow> window;
@@ -67,7 +68,7 @@ TEST_F(WindowBatch, CommandsTargetTheCurrentPageOrTheWholeBatch)
     EXPECT_EQ(Access::defaultExportBaseName(*window), QStringLiteral("Tessivo_Batch"));
 
     addPages(4);
-    pages()[2].sourceStem = QStringLiteral("scan_01");
+    records()[2].sourceStem = QStringLiteral("scan_01");
     Access::batch(*window).setCurrentIndex(2);
     EXPECT_EQ(Access::selectedPageRows(*window), QList<int>{2});
     EXPECT_EQ(Access::targetPageRows(*window), QList<int>{2});
@@ -88,7 +89,7 @@ TEST_F(WindowBatch, SelectedRowsComeSortedAndWithinTheBatch)
         TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
     for (int i = 0; i < 9; ++i) list->addItem(QString::number(i));  // one stale row
     for (const int row : {7, 2, 4, 8}) list->item(row)->setSelected(true);
-    pages()[2].sourceStem = QStringLiteral("scan_01");
+    records()[2].sourceStem = QStringLiteral("scan_01");
     Access::batch(*window).setCurrentIndex(5);
 
     EXPECT_EQ(Access::selectedPageRows(*window), QList<int>({2, 4, 7}));

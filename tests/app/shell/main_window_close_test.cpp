@@ -3,6 +3,7 @@
 #include "app/shell/settings_stores.h"
 #include "app/shell/startup/startup_actions.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -24,7 +25,7 @@ void addPages(MainWindow& window, int count)
     for (int i = 0; i < count; ++i) {
         Tessivo::BatchPage page;
         page.swapId = i + 1;
-        MainWindowTestAccess::batch(window).pages().append(page);
+        TessivoTest::pageRecords(MainWindowTestAccess::batch(window)).append(page);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -54,7 +55,7 @@ protected:
 
     void setPages(int count, std::initializer_list<int> splitBefore = {})
     {
-        auto& pages = Access::batch(*window).pages();
+        auto& pages = TessivoTest::pageRecords(Access::batch(*window));
         pages.clear();
         for (int i = 0; i < count; ++i) {
             BatchPage page;
@@ -188,7 +189,7 @@ TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
               QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));
 
     setPages(4);
-    auto& pages = Access::batch(w).pages();
+    auto& pages = TessivoTest::pageRecords(Access::batch(w));
     pages[1].sourceName = QStringLiteral("invoice.pdf");
     pages[1].styleIndex = 7;  // beyond the combo: its last item
     pages[1].strokeIndex = 1;

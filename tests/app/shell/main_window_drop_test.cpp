@@ -2,6 +2,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -89,7 +90,7 @@ protected:
     QStringList names()
     {
         QStringList out;
-        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+        for (const Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window)))
             out << page.sourceName;
         return out;
     }

@@ -238,10 +238,10 @@ TEST_F(Inspector, ControlsFollowTheCurrentPage)
 {
     MainWindow& w = *window;
     addPages(2);
-    pages()[1].styleIndex = 2;
-    pages()[1].strokeIndex = 1;
-    pages()[1].despeckleIndex = 3;
-    pages()[1].currentThreshold = 171;
+    records()[1].styleIndex = 2;
+    records()[1].strokeIndex = 1;
+    records()[1].despeckleIndex = 3;
+    records()[1].currentThreshold = 171;
     Access::showCurrentRow(w, 1);
     EXPECT_EQ(
         Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(w))->currentIndex(), 2);
@@ -299,13 +299,13 @@ protected:
     QList<int> thresholds()
     {
         QList<int> values;
-        for (const Tessivo::BatchPage& page : pages()) values.append(page.currentThreshold);
+        for (const Tessivo::BatchPage& page : records()) values.append(page.currentThreshold);
         return values;
     }
     QList<int> undoDepths()
     {
         QList<int> depths;
-        for (const Tessivo::BatchPage& page : pages()) depths.append(page.undoStack.size());
+        for (const Tessivo::BatchPage& page : records()) depths.append(page.undoStack.size());
         return depths;
     }
 };
@@ -316,10 +316,10 @@ TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
     addTextPages(4);
     const int darkLevels[] = {150, 160, 170, 180};
     for (int i = 0; i < 4; ++i) {
-        pages()[i].tDark = darkLevels[i];
-        pages()[i].currentThreshold = 128;
+        records()[i].tDark = darkLevels[i];
+        records()[i].currentThreshold = 128;
     }
-    pages()[1].currentThreshold = 160;
+    records()[1].currentThreshold = 160;
 
     Access::busy(w) = true;
     select({0, 1, 2});
@@ -346,7 +346,7 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
 {
     MainWindow& w = *window;
     addTextPages(3);
-    for (Tessivo::BatchPage& page : pages()) page.currentThreshold = 128;
+    for (Tessivo::BatchPage& page : records()) page.currentThreshold = 128;
     select({0, 2});
     QSlider* slider = Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(w));
 
@@ -355,14 +355,14 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
     slider->setValue(141);
     // Until release only the current page may change.
-    EXPECT_EQ(pages()[2].currentThreshold, 128);
+    EXPECT_EQ(records()[2].currentThreshold, 128);
     Access::thresholdDragUndoTaken(w) = true;
     slider->setSliderDown(false);
     EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
     // The other pages are cut on the window's task.
     Access::finishLongTask(w);
-    EXPECT_EQ(pages()[2].currentThreshold, 141);
-    EXPECT_EQ(pages()[1].currentThreshold, 128);
+    EXPECT_EQ(records()[2].currentThreshold, 141);
+    EXPECT_EQ(records()[1].currentThreshold, 128);
 
     // With the current page alone nothing more is re-binarised on release.
     select({0});
@@ -370,8 +370,8 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     slider->setValue(90);
     slider->setSliderDown(false);
     Access::finishLongTask(w);
-    EXPECT_EQ(pages()[1].currentThreshold, 128);
-    EXPECT_EQ(pages()[2].currentThreshold, 141);
+    EXPECT_EQ(records()[1].currentThreshold, 128);
+    EXPECT_EQ(records()[2].currentThreshold, 141);
 }
 
 }  // namespace

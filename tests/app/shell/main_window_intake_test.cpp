@@ -8,6 +8,7 @@
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -91,7 +92,7 @@ protected:
                                     QStringLiteral("page"), fromImport);
     }
 
-    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
+    QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     QString statusMessage() { return window->statusBar()->currentMessage(); }
 
@@ -104,8 +105,8 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     ASSERT_TRUE(Access::addPageImage(*window, image, 300, QStringLiteral("Scan #1"),
                                      QStringLiteral("Tessivo_Scan"), false));
 
-    ASSERT_EQ(pages().size(), 1);
-    const BatchPage& page = pages()[0];
+    ASSERT_EQ(records().size(), 1);
+    const BatchPage& page = records()[0];
     EXPECT_EQ(page.swapId, 1);
     EXPECT_TRUE(page.resident);
     EXPECT_TRUE(page.dirty);
@@ -144,8 +145,8 @@ TEST_F(PageIntake, ImportedPagesLeaveTheCurrentPageAndTheViewAlone)
 {
     ASSERT_TRUE(add(textPage(), false));
     ASSERT_TRUE(add(textPage(1.0), true));
-    ASSERT_EQ(pages().size(), 2);
-    EXPECT_EQ(pages()[1].swapId, 2);
+    ASSERT_EQ(records().size(), 2);
+    EXPECT_EQ(records()[1].swapId, 2);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 2);
 }
@@ -169,7 +170,7 @@ TEST_F(PageIntake, RefusedPagesAddNothing)
         SCOPED_TRACE(c.name);
         window->statusBar()->clearMessage();
         EXPECT_FALSE(add(c.image, c.fromImport));
-        EXPECT_TRUE(pages().isEmpty());
+        EXPECT_TRUE(records().isEmpty());
         EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 0);
         EXPECT_EQ(store().lastSwapId, 0);
         EXPECT_EQ(statusMessage(), c.status);
@@ -204,13 +205,13 @@ TEST_F(PageIntake, ThresholdRuleOfNewPages)
         Access::thresholdMode(*window) = c.mode;
         Access::fixedThreshold(*window) = c.fixed;
         ASSERT_TRUE(add(image));
-        const BatchPage& page = pages().last();
+        const BatchPage& page = records().last();
         const int threshold = c.expected(page.scanOutput);
         EXPECT_EQ(page.currentThreshold, threshold);
         EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(threshold));
     }
     // The three levels differ on this page, so each row above tells its rule apart.
-    const ScanOutput& levels = pages()[0].scanOutput;
+    const ScanOutput& levels = records()[0].scanOutput;
     EXPECT_LT(levels.tLight, levels.tDark);
 }
 
@@ -236,7 +237,7 @@ TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn
         SCOPED_TRACE(c.name);
         TessivoTest::embedOriginalsItem(*window)->setChecked(c.archiveOriginals);
         ASSERT_TRUE(add(c.image));
-        const qint64 id = pages().last().swapId;
+        const qint64 id = records().last().swapId;
         QFile original(store().originalJpegPath(id));
         EXPECT_EQ(original.exists(), c.jpegKept);
         // The image as delivered, at quality 90: the bytes the exports embed.
@@ -245,7 +246,7 @@ TEST_F(PageIntake, ColourOriginalIsKeptForColourInputOrWhenArchiveOriginalsAreOn
         }
         EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(id)),
                   c.image.convertToFormat(QImage::Format_Grayscale8));
-        EXPECT_EQ(pages().last().original.format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(records().last().original.format(), QImage::Format_Grayscale8);
     }
 }
 
@@ -258,7 +259,7 @@ TEST_F(PageIntake, ImportCleanupsChangeThePageButNotItsPristineFile)
     check(Toggle::Deskew);
     ASSERT_TRUE(add(image));
 
-    const BatchPage& page = pages()[0];
+    const BatchPage& page = records()[0];
     const QImage expected = Tessivo::deskewPage(Tessivo::cleanPageBorders(image, false));
     EXPECT_EQ(page.original, expected);
     EXPECT_NE(page.original, image);
@@ -279,7 +280,7 @@ TEST_F(PageIntake, DespeckleLevelOfTheWindowClearsIsolatedSpecks)
         SCOPED_TRACE(level);
         Access::despeckleIndex(*window) = level;
         ASSERT_TRUE(add(image));
-        const BatchPage& page = pages().last();
+        const BatchPage& page = records().last();
         EXPECT_EQ(page.despeckleIndex, level);
         const std::uint8_t pixel = page.bitonal[speck.y() * kWidth + speck.x()];
         EXPECT_EQ(pixel, level == 0 ? 0 : 255);
@@ -315,7 +316,7 @@ TEST_F(PageIntake, MakeScanParametersFollowsStyleAndStroke)
 TEST_F(PageIntake, RebinarizeBurnsRedactionsClippedToThePage)
 {
     ASSERT_TRUE(add(textPage(), false));
-    BatchPage& page = pages()[0];
+    BatchPage& page = records()[0];
     page.redactionRects = {QRect(kWidth - 10, kHeight - 10, 50, 50), QRect(kWidth + 5, 0, 10, 10)};
     page.ocrValid = true;
     page.dirty = false;
@@ -345,14 +346,14 @@ TEST_F(PageIntake, ReprocessTakesTheNewMediumLevelUnlessTheThresholdIsKept)
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "new medium level");
         ASSERT_TRUE(add(textPage(), false));
-        const int row = static_cast<int>(pages().size()) - 1;
-        pages()[row].currentThreshold = 200;  // the user moved the slider
-        pages()[row].ocrValid = true;
+        const int row = static_cast<int>(records().size()) - 1;
+        records()[row].currentThreshold = 200;  // the user moved the slider
+        records()[row].ocrValid = true;
         const QImage turned = Tessivo::rotatePageRight(textPage(0.5));
 
         Access::reprocessPage(*window, row, turned, keep, true, false);
 
-        const BatchPage& page = pages()[row];
+        const BatchPage& page = records()[row];
         EXPECT_EQ(page.original, turned);
         EXPECT_EQ(page.pageWidth, kHeight);
         EXPECT_EQ(page.pageHeight, kWidth);
@@ -373,15 +374,15 @@ TEST_F(PageIntake, ReprocessOfAnEvictedPageKeepsTheEdit)
 {
     const int count = Tessivo::kMaxResidentPages + 3;
     for (int i = 0; i < count; ++i) ASSERT_TRUE(add(textPage(0.2 * i, 520, 400)));
-    const auto resident = std::count_if(pages().cbegin(), pages().cend(),
+    const auto resident = std::count_if(records().cbegin(), records().cend(),
                                         [](const BatchPage& p) { return p.resident; });
     EXPECT_EQ(resident, Tessivo::kMaxResidentPages);
-    ASSERT_FALSE(pages()[1].resident);
+    ASSERT_FALSE(records()[1].resident);
 
     const QImage edited = Tessivo::rotatePage180(textPage(0.0, 520, 400));
     Access::reprocessPage(*window, 1, edited, true, false, true);
 
-    const BatchPage& page = pages()[1];
+    const BatchPage& page = records()[1];
     EXPECT_TRUE(page.resident);
     EXPECT_EQ(page.original, edited);
     EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
@@ -394,16 +395,16 @@ TEST_F(PageIntake, APageThatCannotBeSwappedOutStaysInMemoryAndIsNamed)
     for (int i = 0; i < Tessivo::kMaxResidentPages; ++i)
         ASSERT_TRUE(add(textPage(0.2 * i, 520, 400)));
     // Page 1 is the current one; page 2 is the first to leave memory.
-    const QImage second = pages()[1].original;
+    const QImage second = records()[1].original;
     setenv("TESSIVO_TEST_FREE_DISK_BYTES", "1000", 1);
     const bool added = add(textPage(3.0, 520, 400));
     unsetenv("TESSIVO_TEST_FREE_DISK_BYTES");
     ASSERT_TRUE(added);
 
-    EXPECT_TRUE(std::all_of(pages().cbegin(), pages().cend(),
+    EXPECT_TRUE(std::all_of(records().cbegin(), records().cend(),
                             [](const BatchPage& p) { return p.resident; }));
-    EXPECT_EQ(pages()[1].original, second);
-    EXPECT_TRUE(pages()[1].dirty) << "its state is still to be written";
+    EXPECT_EQ(records()[1].original, second);
+    EXPECT_TRUE(records()[1].dirty) << "its state is still to be written";
     // The page planned to leave memory for the new one is named.
     EXPECT_EQ(statusMessage(), "Swap write failed on page 2: only 0 MB free in the swap folder '" +
                                    store().sessionFolder() +
@@ -412,13 +413,13 @@ TEST_F(PageIntake, APageThatCannotBeSwappedOutStaysInMemoryAndIsNamed)
 
     // With room again, the next eviction takes the page out.
     ASSERT_TRUE(add(textPage(3.2, 520, 400)));
-    EXPECT_FALSE(pages()[1].resident);
+    EXPECT_FALSE(records()[1].resident);
 }
 
 TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
 {
     ASSERT_TRUE(add(textPage(), false));
-    BatchPage& page = pages()[0];
+    BatchPage& page = records()[0];
     const std::vector<std::uint8_t> crispMap = page.scanOutput.map;
     page.styleIndex = 2;
     page.strokeIndex = 2;
@@ -441,7 +442,7 @@ TEST_F(PageIntake, ReenhanceUsesThePagesOwnStyleAndStroke)
 TEST_F(PageIntake, APageAnEditCannotPrepareIsNamedWithTheEnginesReason)
 {
     ASSERT_TRUE(add(textPage(), false));
-    const std::vector<std::uint8_t> bitonal = pages()[0].bitonal;
+    const std::vector<std::uint8_t> bitonal = records()[0].bitonal;
     setenv("TESSIVO_TEST_ENGINE_FAULT", "720x600", 1);
     const QString expected = QStringLiteral(
         "page.png could not be prepared: the binarisation engine failed "
@@ -454,7 +455,7 @@ TEST_F(PageIntake, APageAnEditCannotPrepareIsNamedWithTheEnginesReason)
         window->statusBar()->clearMessage();
         edit();
         EXPECT_EQ(statusMessage(), expected);
-        EXPECT_EQ(pages()[0].bitonal, bitonal);
+        EXPECT_EQ(records()[0].bitonal, bitonal);
     }
     unsetenv("TESSIVO_TEST_ENGINE_FAULT");
 }

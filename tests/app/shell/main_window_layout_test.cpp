@@ -4,6 +4,7 @@
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -107,7 +108,7 @@ TEST_F(MainWindowLayout, StatusBarShowsProgressPixelInfoAndEngineStatusInOrder)
 TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatch)
 {
     MainWindow window;
-    auto& pages = Access::batch(window).pages();
+    auto& pages = TessivoTest::pageRecords(Access::batch(window));
     for (const char* name : {"first.tif", "second.tif", "third.tif"}) {
         Tessivo::BatchPage page;
         page.swapId = ++Access::batch(window).swapStore().lastSwapId;
@@ -148,7 +149,7 @@ void fillBatch(MainWindow& window, int count)
         page.original.fill(Qt::gray);
         page.bitonalImage = QImage(30, 20, QImage::Format_Grayscale8);
         page.bitonalImage.fill(Qt::white);
-        Access::batch(window).pages().append(page);
+        TessivoTest::pageRecords(Access::batch(window)).append(page);
         TessivoTest::windowPart<Tessivo::BatchThumbnailList>(window)->addItem(
             QStringLiteral("p%1").arg(i));
     }

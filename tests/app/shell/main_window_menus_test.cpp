@@ -238,7 +238,7 @@ TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
 {
     MainWindow& w = *window;
     for (const int pageCount : {0, 1, 3}) {
-        addPages(pageCount - static_cast<int>(pages().size()));
+        addPages(pageCount - static_cast<int>(records().size()));
         for (const ItemRow& row : kItems) {
             QAction* action = menuItem(w, QString::fromUtf8(row.path));
             ASSERT_NE(action, nullptr) << row.path;
@@ -559,14 +559,14 @@ TEST_F(MainWindowMenus, KeysReachTheirCommandsInAnActiveWindow)
     select({1});
 
     QTest::keySequence(&w, portable("Ctrl+Alt+S"));
-    EXPECT_TRUE(pages()[1].splitBefore);
+    EXPECT_TRUE(records()[1].splitBefore);
     QTest::keySequence(&w, QKeySequence(QKeySequence::Delete));
     EXPECT_EQ(order(), QStringLiteral("AC"));
     prompts.answer(QStringLiteral("No"));
     QTest::keySequence(&w, portable("Ctrl+Shift+X"));
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
-    EXPECT_EQ(pages().size(), 2);
+    EXPECT_EQ(records().size(), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/page_recognizer.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/page_engine_scope.h"
@@ -59,12 +60,12 @@ protected:
     {
         DesktopTest::SetUp();
         window = std::make_unique<MainWindow>();
-        for (int i = 0; i < 3; ++i) pages().append(tonedPage(i + 1, 40 + 40 * i));
+        for (int i = 0; i < 3; ++i) records().append(tonedPage(i + 1, 40 + 40 * i));
     }
-    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
+    QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     const BatchPage* pageWithId(qint64 swapId)
     {
-        for (const BatchPage& page : pages())
+        for (const BatchPage& page : records())
             if (page.swapId == swapId) return &page;
         return nullptr;
     }
@@ -95,16 +96,16 @@ TEST_F(PageOcr, GivesEachEngineItsImageAndTheDpiAndKeepsAValidResult)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Access::ocrSettings(*window).engine = row.engine;
-        BatchPage& page = pages()[0];
+        BatchPage& page = records()[0];
         page.dpi = row.dpi;
         page.ocrValid = false;
         calls = 0;
 
         Access::ensurePageOcr(*window, 0);
-        ASSERT_TRUE(pages()[0].ocrValid);
-        ASSERT_EQ(pages()[0].ocrWords.size(), 1);
-        EXPECT_EQ(pages()[0].ocrWords[0].text, row.expected);
-        EXPECT_EQ(pages()[0].ocrText, row.expected);
+        ASSERT_TRUE(records()[0].ocrValid);
+        ASSERT_EQ(records()[0].ocrWords.size(), 1);
+        EXPECT_EQ(records()[0].ocrWords[0].text, row.expected);
+        EXPECT_EQ(records()[0].ocrText, row.expected);
 
         Access::ensurePageOcr(*window, 0);
         EXPECT_EQ(calls, 1) << "a valid result is recognised again";
@@ -119,7 +120,7 @@ TEST_F(PageOcr, AFailedRecognitionStaysInvalidAndShowsItsWarningNamingThePage)
         return result;
     });
     Access::ensurePageOcr(*window, 1);
-    EXPECT_FALSE(pages()[1].ocrValid);
+    EXPECT_FALSE(records()[1].ocrValid);
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Page 2 of 'scan.pdf' could not be read: Neural ICR unavailable: no "
                              "models."));
@@ -143,8 +144,8 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
     Access::ocrSettings(*window).engine = 1;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        pages().clear();
-        for (int i = 0; i < 3; ++i) pages().append(tonedPage(i + 1, 40 + 40 * i));
+        records().clear();
+        for (int i = 0; i < 3; ++i) records().append(tonedPage(i + 1, 40 + 40 * i));
 
         std::promise<void> release;
         const std::shared_future<void> released = release.get_future().share();
@@ -159,7 +160,7 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
         bool changedWhileWaiting = false;
         QTimer::singleShot(0, window.get(), [&] {
             changedWhileWaiting = true;
-            row.change(pages());
+            row.change(records());
             release.set_value();
         });
 
@@ -176,7 +177,7 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
             ASSERT_EQ(recognised->ocrWords.size(), 1);
             EXPECT_EQ(recognised->ocrWords[0].text, QStringLiteral("tone0@300"));
         }
-        for (const BatchPage& other : pages()) {
+        for (const BatchPage& other : records()) {
             if (other.swapId == 1) continue;
             EXPECT_FALSE(other.ocrValid) << "page " << other.swapId << " got another's words";
             EXPECT_TRUE(other.ocrWords.isEmpty());

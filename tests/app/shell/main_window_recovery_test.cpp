@@ -3,6 +3,7 @@
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -102,7 +103,7 @@ protected:
         DesktopTest::SetUp();
         window = std::make_unique<MainWindow>();
     }
-    QList<BatchPage>& pages() { return Access::batch(*window).pages(); }
+    QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     QString message() { return window->statusBar()->currentMessage(); }
 
@@ -149,7 +150,7 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
         page.splitBefore = true;
         page.customDocName = QStringLiteral("Lease");
         page.redactionRects = {QRect(3, 4, 5, 6)};
-        pages().append(page);
+        records().append(page);
     }
     Access::batch(*window).setSplitPrefix(QStringLiteral("Case"));
     Access::batch(*window).setCurrentIndex(2);
@@ -162,13 +163,13 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
     ASSERT_EQ(session.pages.size(), 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(rows[i].name);
-        EXPECT_FALSE(pages()[i].dirty);
+        EXPECT_FALSE(records()[i].dirty);
         Tessivo::SwapPageState state;
-        ASSERT_TRUE(store().loadPageState(pages()[i].swapId, state));
+        ASSERT_TRUE(store().loadPageState(records()[i].swapId, state));
         EXPECT_EQ(qGray(state.gray.pixel(0, 0)), rows[i].storedTone);
 
         const RecoverablePage& entry = session.pages[i];
-        EXPECT_EQ(entry.swapId, pages()[i].swapId);
+        EXPECT_EQ(entry.swapId, records()[i].swapId);
         EXPECT_EQ(entry.sourceName, QString::fromLatin1(rows[i].name));
         EXPECT_EQ(QSize(entry.pageWidth, entry.pageHeight), QSize(32, 24));
         EXPECT_EQ(entry.styleIndex, 2);
@@ -183,7 +184,7 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
     QTimer* timer = &Access::batch(*window).autosaveTimer();
     EXPECT_TRUE(timer->isSingleShot());
     EXPECT_EQ(timer->interval(), 650);
-    pages().clear();
+    records().clear();
     Access::refreshThumbnailCaptions(*window);
     QSignalSpy fired(timer, &QTimer::timeout);
     ASSERT_TRUE(fired.wait(30000));
@@ -220,7 +221,7 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
     session.activePageIndex = 40;
     ASSERT_TRUE(Access::restoreRecoveredSession(*window, session));
 
-    ASSERT_EQ(pages().size(), 2);
+    ASSERT_EQ(records().size(), 2);
     EXPECT_EQ(store().sessionFolder(), folder);
     EXPECT_GT(store().lastSwapId, 7);
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("undo_3_1.tqraw"))));
@@ -229,7 +230,7 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
     EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->count(), 2);
     EXPECT_EQ(TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->currentRow(), 1);
 
-    const BatchPage& fromState = pages()[0];
+    const BatchPage& fromState = records()[0];
     EXPECT_EQ(fromState.swapId, 3);
     EXPECT_EQ(fromState.styleIndex, 2);
     EXPECT_EQ(fromState.strokeIndex, 1);
@@ -238,18 +239,18 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
     EXPECT_EQ(fromState.customDocName, QStringLiteral("Lease"));
     EXPECT_EQ(fromState.redactionRects, QList<QRect>{QRect(2, 2, 4, 4)});
     ASSERT_TRUE(Access::batch(*window).ensureResident(0));
-    EXPECT_EQ(qGray(pages()[0].original.pixel(30, 30)), 60) << "the scan replaced the state";
+    EXPECT_EQ(qGray(records()[0].original.pixel(30, 30)), 60) << "the scan replaced the state";
 
     {
         ASSERT_TRUE(Access::batch(*window).ensureResident(1));
-        const BatchPage& page = pages()[1];
+        const BatchPage& page = records()[1];
         EXPECT_EQ(page.original.size(), QSize(64, 48));
         EXPECT_EQ(page.bitonal.size(), size_t{64 * 48});
         EXPECT_EQ(page.bitonalImage.size(), QSize(64, 48));
         EXPECT_FALSE(page.originalThumbnail.isNull());
         EXPECT_FALSE(page.bitonalThumbnail.isNull());
     }
-    const BatchPage& rebuilt = pages()[1];
+    const BatchPage& rebuilt = records()[1];
     EXPECT_EQ(rebuilt.swapId, 5);
     EXPECT_EQ(rebuilt.despeckleIndex, 2);
     EXPECT_EQ(rebuilt.redactionRects, QList<QRect>{QRect(10, 8, 6, 5)});
@@ -311,9 +312,9 @@ TEST_F(CrashRecovery, RedactedPagesComeBackFromTheirScanTurnedAsTheyWereOrNotAtA
     ASSERT_TRUE(Access::restoreRecoveredSession(*window, session));
 
     QStringList restored;
-    for (int row = 0; row < pages().size(); ++row) {
+    for (int row = 0; row < records().size(); ++row) {
         ASSERT_TRUE(Access::batch(*window).ensureResident(row));
-        const BatchPage& page = pages()[row];
+        const BatchPage& page = records()[row];
         restored.append(page.sourceName);
         int valuePixels = 0;
         for (int y = 0; y < page.original.height(); ++y)
@@ -352,7 +353,7 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     session.pages = {entryOf(8, QStringLiteral("b.png"), 64, 48)};
     window->statusBar()->clearMessage();  // the active job profile's, from the start
     EXPECT_FALSE(Access::restoreRecoveredSession(*window, session));
-    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(records().isEmpty());
     EXPECT_TRUE(message().isEmpty());
 
     // The session of a running window is locked by it.
@@ -360,18 +361,18 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     BatchPage page;
     page.swapId = 1;
     page.original = toned(64, 48, 100);
-    Access::batch(running).pages().append(page);
+    TessivoTest::pageRecords(Access::batch(running)).append(page);
     Access::batch(running).checkpoint();
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
         Access::batch(running).swapStore().sessionFolder(), session));
     MainWindow other;
     page.swapId = 6;
-    Access::batch(other).pages().append(page);
+    TessivoTest::pageRecords(Access::batch(other)).append(page);
     const QString ownFolder = Access::batch(other).swapStore().sessionFolder();
     EXPECT_FALSE(Access::restoreRecoveredSession(other, session));
     EXPECT_EQ(Access::batch(other).swapStore().sessionFolder(), ownFolder);
-    ASSERT_EQ(Access::batch(other).pages().size(), 1);
-    EXPECT_EQ(Access::batch(other).pages()[0].swapId, 6);
+    ASSERT_EQ(Access::batch(other).size(), 1);
+    EXPECT_EQ(TessivoTest::pageRecords(Access::batch(other))[0].swapId, 6);
 }
 
 // Two crashed sessions: the newer is offered; resuming restores it and deletes the older,
@@ -411,7 +412,7 @@ TEST_F(CrashRecovery, OffersTheNewestSessionAndDeletesAsTheUserChooses)
         if (row.pagesInBatch) {
             BatchPage page;
             page.swapId = 1;
-            Access::batch(fresh).pages().append(page);
+            TessivoTest::pageRecords(Access::batch(fresh)).append(page);
         }
         const qsizetype askedBefore = prompts.asked().size();
         if (row.answer == QLatin1String("-"))
@@ -421,9 +422,10 @@ TEST_F(CrashRecovery, OffersTheNewestSessionAndDeletesAsTheUserChooses)
 
         fresh.offerCrashRecovery();
         EXPECT_EQ(prompts.asked().size() - askedBefore, row.answer.isEmpty() ? 0 : 1);
-        EXPECT_EQ(Access::batch(fresh).pages().size(), row.restoredPages);
+        EXPECT_EQ(Access::batch(fresh).size(), row.restoredPages);
         if (row.restoredPages == 3) {
-            EXPECT_EQ(Access::batch(fresh).pages()[0].sourceName, QStringLiteral("n1.png"));
+            EXPECT_EQ(TessivoTest::pageRecords(Access::batch(fresh))[0].sourceName,
+                      QStringLiteral("n1.png"));
         }
         EXPECT_EQ(QDir(older).exists(), row.olderKept);
         EXPECT_EQ(QDir(newer).exists(), row.newerKept);

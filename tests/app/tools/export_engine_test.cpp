@@ -176,9 +176,9 @@ TEST_F(ExportEngineTest, OutputBytesStayAsPinned)
 TEST_F(ExportEngineTest, SplitExportsWriteOneFilePerDocument)
 {
     addPages(7);
-    pages()[2].splitBefore = true;
-    pages()[2].customDocName = QStringLiteral("Invoice");
-    pages()[4].splitBefore = true;
+    records()[2].splitBefore = true;
+    records()[2].customDocName = QStringLiteral("Invoice");
+    records()[4].splitBefore = true;
 
     const fs::path pdfFolder = folder("split_pdf") / "new" / "deeper";
     UnifiedExportOptions options;
@@ -217,7 +217,7 @@ TEST_F(ExportEngineTest, SplitExportsWriteOneFilePerDocument)
     EXPECT_EQ(completion[0], "Split CCITT G4 TIFFs Exported");
 
     // One document only, or the selected pages: a single file at the path.
-    for (BatchPage& page : pages()) page.splitBefore = false;
+    for (BatchPage& page : records()) page.splitBefore = false;
     const fs::path single = folder("single") / "all.tif";
     options.outputPath = QString::fromStdString(single.string());
     expectCompletion();
@@ -229,7 +229,7 @@ TEST_F(ExportEngineTest, SplitExportsWriteOneFilePerDocument)
 TEST_F(ExportEngineTest, PageFilesAreNumberedByPositionInEachFormat)
 {
     addPages(3);
-    pages()[1].dpi = 200;
+    records()[1].dpi = 200;
     struct Row {
         const char* name;
         int format;
@@ -278,8 +278,8 @@ TEST_F(ExportEngineTest, PageFilesAreNumberedByPositionInEachFormat)
 TEST_F(ExportEngineTest, TranscriptHoldsEveryPageUnderItsBatchNumber)
 {
     addPages(2);
-    pages()[1].ocrWords.append({QStringLiteral("Zweite"), 80, 10, 40, 20, -1, false});
-    pages()[1].ocrText = QStringLiteral("Alpha2 Zweite\nÜbertrag");
+    records()[1].ocrWords.append({QStringLiteral("Zweite"), 80, 10, 40, 20, -1, false});
+    records()[1].ocrText = QStringLiteral("Alpha2 Zweite\nÜbertrag");
     const fs::path text = folder("ocr") / "batch_OCR.txt";
     UnifiedExportOptions options;
     options.kind = 3;
@@ -357,8 +357,8 @@ TEST_F(ExportEngineTest, CancelKeepsTheFileThatWasThereBefore)
 TEST_F(ExportEngineTest, CancelInTheSecondDocumentKeepsTheFirstOnly)
 {
     addPages(6);
-    pages()[2].splitBefore = true;
-    pages()[4].splitBefore = true;
+    records()[2].splitBefore = true;
+    records()[4].splitBefore = true;
     const fs::path out = folder("cancel_split");
     UnifiedExportOptions options;
     options.splitDocuments = true;
@@ -386,7 +386,7 @@ TEST_F(ExportEngineTest, FailuresAreReportedInABox)
         fs::path path;
         QString text;
     };
-    pages()[1].splitBefore = true;
+    records()[1].splitBefore = true;
     const Row rows[] = {
         {"PDF", 0, false, blocker / "out.pdf", "Could not write PDF document to disk."},
         {"TIFF", 1, false, blocker / "out.tif",
@@ -565,7 +565,7 @@ TEST_F(ExportEngineTest, LongBatchesStreamWithinTheResidencyLimit)
     run(options);
     EXPECT_EQ(countOf(toolOutput({"tiffinfo", tiff.string()}), "TIFF Directory"), 30);
     int resident = 0;
-    for (const BatchPage& page : pages()) resident += page.resident ? 1 : 0;
+    for (const BatchPage& page : records()) resident += page.resident ? 1 : 0;
     EXPECT_LE(resident, Tessivo::kMaxResidentPages);
 
     // Evicted pages come back from the swap store with their own pixels.

@@ -78,10 +78,10 @@ void ExportTest::TearDown()
 
 void ExportTest::addPages(int count)
 {
-    const int first = static_cast<int>(pages().size());
+    const int first = static_cast<int>(records().size());
     for (int i = first; i < first + count; ++i) {
         const QString word = QStringLiteral("Alpha%1").arg(i + 1);
-        pages().append(makeBatchPage(
+        records().append(makeBatchPage(
             i + 1, drawTextPage(QSize(400, 300), word, QRect(20, 100, 360, 80)), {word}));
     }
 }

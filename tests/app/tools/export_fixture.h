@@ -6,6 +6,7 @@
 
 #include "app/shell/main_window.h"
 #include "app/tools/export/unified_export_options.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -33,9 +34,9 @@ protected:
     void TearDown() override;
 
     Tessivo::MainWindow& window() { return *owned; }
-    QList<Tessivo::BatchPage>& pages()
+    QList<Tessivo::BatchPage>& records()
     {
-        return Tessivo::MainWindowTestAccess::batch(*owned).pages();
+        return TessivoTest::pageRecords(Tessivo::MainWindowTestAccess::batch(*owned));
     }
     // `count` pages 400 x 300 px at 300 dpi, page i reading "Alpha<i+1>" (1-based).
     void addPages(int count);

@@ -85,9 +85,9 @@ TEST_F(ExportPageRecordsTest, ColourPlaneComesFromAnOriginalOfTheSameShape)
     UnifiedExportOptions mrc;
     mrc.mrc = true;
     for (const Row& r : rows) {
-        pages().clear();
+        records().clear();
         addPages(1);
-        BatchPage& page = pages()[0];
+        BatchPage& page = records()[0];
         page.original.fill(200);
         ASSERT_TRUE(store().saveOriginalJpeg(page.swapId, solid(r.stored, Qt::red)));
         const std::vector<uint8_t> plane = Tessivo::buildMrcColorPlane(
@@ -104,7 +104,7 @@ TEST_F(ExportPageRecordsTest, ColourPlaneComesFromAnOriginalOfTheSameShape)
     }
 
     UnifiedExportOptions noMrc;
-    EXPECT_TRUE(Tessivo::buildMrcColorPlane(noMrc, pages()[0],
+    EXPECT_TRUE(Tessivo::buildMrcColorPlane(noMrc, records()[0],
                                             MainWindowTestAccess::batch(window()).swapStore())
                     .empty());
     BatchPage empty;
@@ -183,7 +183,7 @@ TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
         MainWindowTestAccess::batch(window()).setCurrentIndex(i);
         for (const char* command : rows[i].commands) invoke(command);
         ASSERT_TRUE(MainWindowTestAccess::batch(window()).ensureResident(i));
-        const BatchPage& page = pages()[i];
+        const BatchPage& page = records()[i];
         // The slanted letter was straightened indeed.
         ASSERT_TRUE(rows[i].slant == 0.0 || page.scanTurns == Tessivo::kScanGeometryLost)
             << rows[i].name;
@@ -203,9 +203,9 @@ TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
 TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
 {
     addPages(2);
-    pages()[0].sourceName = QStringLiteral("  invoice.pdf ");
-    pages()[1].sourceName = QStringLiteral("   ");
-    ASSERT_TRUE(store().saveOriginalJpeg(pages()[0].swapId, solid({400, 300}, Qt::blue)));
+    records()[0].sourceName = QStringLiteral("  invoice.pdf ");
+    records()[1].sourceName = QStringLiteral("   ");
+    ASSERT_TRUE(store().saveOriginalJpeg(records()[0].swapId, solid({400, 300}, Qt::blue)));
 
     PdfEmbeddedAttachment first;
     ASSERT_TRUE(
@@ -219,7 +219,7 @@ TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
     EXPECT_GT(qBlue(stored.pixel(200, 150)), 200);
 
     // Without a swap id: the current grey original as JPEG.
-    pages()[1].swapId = 0;
+    records()[1].swapId = 0;
     PdfEmbeddedAttachment second;
     ASSERT_TRUE(
         Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 1, 12, second));
@@ -232,8 +232,8 @@ TEST_F(ExportPageRecordsTest, OriginalAttachmentNamesItsPageAndSource)
         Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 2, 1, none));
     EXPECT_FALSE(
         Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), -1, 1, none));
-    pages()[1].original = QImage();
-    pages()[1].resident = true;
+    records()[1].original = QImage();
+    records()[1].resident = true;
     EXPECT_FALSE(
         Tessivo::provideOriginalAttachment(MainWindowTestAccess::batch(window()), 1, 1, none));
 }
@@ -249,12 +249,12 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     page.redactionRects = {secret};
     // The batch's grey original carries the redaction burned in; the stored scans do not.
     QPainter(&page.original).fillRect(secret, Qt::black);
-    pages().append(page);
+    records().append(page);
     ASSERT_TRUE(store().saveOriginalJpeg(1, scan.convertToFormat(QImage::Format_RGB32)));
     // A stored scan twice the page's size: the rectangle is scaled with it.
-    pages().append(makeBatchPage(2, scan, {QStringLiteral("Visible")}));
-    pages()[1].redactionRects = {secret};
-    QPainter(&pages()[1].original).fillRect(secret, Qt::black);
+    records().append(makeBatchPage(2, scan, {QStringLiteral("Visible")}));
+    records()[1].redactionRects = {secret};
+    QPainter(&records()[1].original).fillRect(secret, Qt::black);
     ASSERT_TRUE(
         store().saveOriginalJpeg(2, scan.scaled(800, 600).convertToFormat(QImage::Format_RGB32)));
 
@@ -263,7 +263,7 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     options.mrc = true;
     options.pdfA3Originals = true;
     const std::vector<uint8_t> plane = Tessivo::buildMrcColorPlane(
-        options, pages()[0], MainWindowTestAccess::batch(window()).swapStore());
+        options, records()[0], MainWindowTestAccess::batch(window()).swapStore());
     ASSERT_EQ(plane.size(), 400u * 300u * 3u);
     EXPECT_LT(planeMean(plane, 400, inside, 0), 20);
 
@@ -463,7 +463,7 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
             << rows[i].name;
         MainWindowTestAccess::batch(window()).setCurrentIndex(i);
         rows[i].putRight();
-        ASSERT_EQ(pages()[i].original.size(), kStatementSize) << rows[i].name;
+        ASSERT_EQ(records()[i].original.size(), kStatementSize) << rows[i].name;
     }
 
     const fs::path scratch = folder("edited_scans");
@@ -500,8 +500,8 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
     zone(Tessivo::ViewerTool::Redact, kCardBox);
     const QRect below(0, 300, 1000, 400);  // the statement line, without the number
     zone(Tessivo::ViewerTool::Crop, below);
-    ASSERT_EQ(pages()[0].original.size(), below.size());
-    ASSERT_TRUE(pages()[0].redactionRects.isEmpty());
+    ASSERT_EQ(records()[0].original.size(), below.size());
+    ASSERT_TRUE(records()[0].redactionRects.isEmpty());
 
     const fs::path scratch = folder("cropped_away");
     const fs::path pdf = scratch / "statement.pdf";
@@ -515,7 +515,7 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
     };
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "cropped";
     invoke("onUndoPageEdit");
-    ASSERT_EQ(pages()[0].redactionRects, QList<QRect>{kCardBox});
+    ASSERT_EQ(records()[0].redactionRects, QList<QRect>{kCardBox});
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "crop undone";
     zone(Tessivo::ViewerTool::Crop, below);
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "cropped again";
@@ -533,7 +533,7 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
     Tessivo::RecoverableSession left;
     ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(crashed.path(), left));
     ASSERT_TRUE(MainWindowTestAccess::restoreRecoveredSession(window(), left));
-    ASSERT_EQ(pages().size(), 1);
+    ASSERT_EQ(records().size(), 1);
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "recovered";
 }
 

@@ -42,7 +42,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             const QString word = QStringLiteral("Page%1").arg(i + 1);
-            pages().append(
+            records().append(
                 makeBatchPage(i + 1, drawTextPage(QSize(850, 1100), word, QRect(50, 100, 750, 120)),
                               {word}, 100));
         }
@@ -89,7 +89,7 @@ TEST_F(ExportTaskTest, TheEventLoopKeepsTurningWhilePagesAreEncoded)
 TEST_F(ExportTaskTest, ACancelReachesThePageBeingRecognised)
 {
     addLargePages(3);
-    for (BatchPage& page : pages()) page.ocrValid = false;
+    for (BatchPage& page : records()) page.ocrValid = false;
     std::mutex mutex;
     std::condition_variable wake;
     bool released = false;
@@ -137,7 +137,7 @@ TEST_F(ExportTaskTest, ACancelReachesThePageBeingRecognised)
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(folder_listing(out).empty());
     EXPECT_EQ(status(), QStringLiteral("PDF export canceled."));
-    for (const BatchPage& page : pages()) EXPECT_FALSE(page.ocrValid);
+    for (const BatchPage& page : records()) EXPECT_FALSE(page.ocrValid);
 }
 
 // Cancelled from the progress dialog or by closing the window after a few pages, the export
@@ -160,8 +160,8 @@ TEST_F(ExportTaskTest, AStoppedExportLeavesNoFileAndTheBatchAsItWas)
     for (const Row& row : rows) {
         owned = std::make_unique<Tessivo::MainWindow>();
         addLargePages(12);
-        pages()[6].splitBefore = true;
-        const QList<BatchPage> before = pages();
+        records()[6].splitBefore = true;
+        const QList<BatchPage> before = records();
         MainWindowTestAccess::batch(window()).setUnsavedChanges(true);
         window().show();
         const fs::path out = folder(row.name);
@@ -192,12 +192,12 @@ TEST_F(ExportTaskTest, AStoppedExportLeavesNoFileAndTheBatchAsItWas)
         EXPECT_FALSE(MainWindowTestAccess::busy(window())) << row.name;
         EXPECT_EQ(window().isVisible(), !row.closeWindow) << row.name;
         EXPECT_EQ(MainWindowTestAccess::batch(window()).hasUnsavedChanges(), true) << row.name;
-        ASSERT_EQ(pages().size(), before.size()) << row.name;
+        ASSERT_EQ(records().size(), before.size()) << row.name;
         for (int i = 0; i < before.size(); ++i) {
             MainWindowTestAccess::batch(window()).ensureResident(i);
-            EXPECT_EQ(pages()[i].swapId, before[i].swapId) << row.name << " " << i;
-            EXPECT_EQ(pages()[i].bitonal, before[i].bitonal) << row.name << " " << i;
-            EXPECT_EQ(pages()[i].ocrText, before[i].ocrText) << row.name << " " << i;
+            EXPECT_EQ(records()[i].swapId, before[i].swapId) << row.name << " " << i;
+            EXPECT_EQ(records()[i].bitonal, before[i].bitonal) << row.name << " " << i;
+            EXPECT_EQ(records()[i].ocrText, before[i].ocrText) << row.name << " " << i;
         }
     }
 }
@@ -222,15 +222,15 @@ TEST_F(ExportTaskTest, NothingElseLongStartsWhileAnExportRuns)
     EXPECT_EQ(pdfPageCount(out / "first.pdf"), 10);
     EXPECT_EQ(status(), QStringLiteral("PDF export complete."));
     for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(pages()[i].redactionRects.isEmpty()) << i;
-        EXPECT_TRUE(pages()[i].undoStack.isEmpty()) << i;
+        EXPECT_TRUE(records()[i].redactionRects.isEmpty()) << i;
+        EXPECT_TRUE(records()[i].undoStack.isEmpty()) << i;
     }
 }
 
 TEST_F(ExportTaskTest, PagesWithoutOcrAreRecognisedWithoutANestedEventLoop)
 {
     addLargePages(4);
-    for (BatchPage& page : pages()) page.ocrValid = false;
+    for (BatchPage& page : records()) page.ocrValid = false;
     const int baseLevel = QThread::currentThread()->loopLevel();
     struct Row {
         const char* name;
@@ -239,7 +239,7 @@ TEST_F(ExportTaskTest, PagesWithoutOcrAreRecognisedWithoutANestedEventLoop)
     };
     const Row rows[] = {{"searchable PDF", 0, "out.pdf"}, {"transcript", 3, "out.txt"}};
     for (const Row& row : rows) {
-        for (BatchPage& page : pages()) page.ocrValid = false;
+        for (BatchPage& page : records()) page.ocrValid = false;
         TessivoTest::WatchedRecogniser recogniser;
         expectCompletion();
         const fs::path file = folder(row.name) / row.file;
@@ -248,7 +248,7 @@ TEST_F(ExportTaskTest, PagesWithoutOcrAreRecognisedWithoutANestedEventLoop)
         EXPECT_FALSE(recogniser.onGuiThread) << row.name;
         EXPECT_FALSE(recogniser.timedOut) << row.name;
         EXPECT_EQ(recogniser.deepestLoop, baseLevel) << row.name;
-        for (const BatchPage& page : pages()) EXPECT_EQ(page.ocrText, "Recognised") << row.name;
+        for (const BatchPage& page : records()) EXPECT_EQ(page.ocrText, "Recognised") << row.name;
         EXPECT_TRUE(fs::exists(file)) << row.name;
     }
 }

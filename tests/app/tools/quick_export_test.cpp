@@ -243,8 +243,8 @@ TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
 {
     addPages(4);
     for (int i = 0; i < 4; ++i)
-        pages()[i].sourceStem = QStringLiteral("p%1").arg(i + 1, 2, 10, QChar('0'));
-    pages()[2].splitBefore = true;
+        records()[i].sourceStem = QStringLiteral("p%1").arg(i + 1, 2, 10, QChar('0'));
+    records()[2].splitBefore = true;
     window().show();
     MainWindowTestAccess::showCurrentRow(window(), 3);
     const fs::path out = folder("split");
@@ -270,7 +270,7 @@ TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
         EXPECT_EQ(title.trimmed().toStdString(), name) << info.toStdString();
     }
 
-    pages()[3].sourceStem = QStringLiteral("reimport_Cleaned");
+    records()[3].sourceStem = QStringLiteral("reimport_Cleaned");
     prompts.chooseSaveFile(QString());
     ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportPdf"));
     MainWindowTestAccess::finishLongTask(window());

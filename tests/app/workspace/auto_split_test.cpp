@@ -68,7 +68,7 @@ protected:
     // A fresh batch of `count` pages "A", "B", ...
     void startBatch(int count)
     {
-        pages().clear();
+        records().clear();
         list()->clear();
         addPages(count);
         Access::batch(*window).setCurrentIndex(0);
@@ -90,7 +90,7 @@ protected:
     // at 128 as its 1-bit page (white when `blankBitonal`, as if thresholding lost the ink).
     void setPageImage(int row, const QImage& grey, bool blankBitonal = false)
     {
-        BatchPage& page = pages()[row];
+        BatchPage& page = records()[row];
         page.original = grey;
         page.pageWidth = grey.width();
         page.pageHeight = grey.height();
@@ -116,7 +116,7 @@ protected:
         QStringList parts;
         for (const Tessivo::SplitDocument& document : Access::batch(*window).splitDocuments({})) {
             QString names;
-            for (const int row : document.pages) names += pages()[row].sourceName;
+            for (const int row : document.pages) names += records()[row].sourceName;
             parts.append(document.name + QLatin1Char(':') + names);
         }
         return parts.join(QLatin1Char(' '));
@@ -126,7 +126,7 @@ protected:
     QStringList marks()
     {
         QStringList rows;
-        for (const BatchPage& page : pages())
+        for (const BatchPage& page : records())
             rows.append((page.splitBefore ? QStringLiteral("|") : QString()) + page.sourceName +
                         QLatin1Char('=') + page.customDocName);
         return rows;
@@ -169,8 +169,8 @@ TEST_F(AutoSplitTest, EveryNPagesCutsFromTheFirstPageAndReplacesEarlierStarts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startBatch(c.pages);
-        pages()[1].splitBefore = true;
-        pages()[1].customDocName = QStringLiteral("Earlier");
+        records()[1].splitBefore = true;
+        records()[1].customDocName = QStringLiteral("Earlier");
         applyRule(everyN(c.pagesPerDocument, QStringLiteral("  Part ")));
         EXPECT_EQ(documents(), c.documents);
         EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Part"));
@@ -203,7 +203,7 @@ TEST_F(AutoSplitTest, BlankSheetsSeparateDocumentsAndMayBeDeleted)
         SCOPED_TRACE(c.name);
         startBatch(c.pages);
         QList<qint64> blankIds;
-        for (BatchPage& page : pages()) {
+        for (BatchPage& page : records()) {
             page.isBlankCandidate = c.blanks.contains(page.sourceName);
             if (page.isBlankCandidate) blankIds.append(page.swapId);
         }
@@ -213,9 +213,9 @@ TEST_F(AutoSplitTest, BlankSheetsSeparateDocumentsAndMayBeDeleted)
         applyRule(rule);
 
         EXPECT_EQ(documents(), c.documents);
-        EXPECT_FALSE(pages().first().splitBefore);
-        EXPECT_EQ(list()->count(), pages().size());
-        EXPECT_EQ(pages().size(), c.remove ? c.pages - c.blanks.size() : c.pages);
+        EXPECT_FALSE(records().first().splitBefore);
+        EXPECT_EQ(list()->count(), records().size());
+        EXPECT_EQ(records().size(), c.remove ? c.pages - c.blanks.size() : c.pages);
         for (const qint64 id : blankIds)
             EXPECT_EQ(QFile::exists(store().pristinePath(id)), !c.remove) << id;
     }
@@ -224,12 +224,12 @@ TEST_F(AutoSplitTest, BlankSheetsSeparateDocumentsAndMayBeDeleted)
 TEST_F(AutoSplitTest, RemovingEverySeparatorLeavesAnEmptyBatch)
 {
     startBatch(3);
-    for (BatchPage& page : pages()) page.isBlankCandidate = true;
+    for (BatchPage& page : records()) page.isBlankCandidate = true;
     SplitRule rule;
     rule.mode = 1;
     applyRule(rule);
 
-    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(status(), completion(QString()));
@@ -277,10 +277,10 @@ TEST_F(AutoSplitTest, SeparatorSheetsAndHeaderKeywordsSeparateDocuments)
             {wordAt(QStringLiteral("body"), 30.0f)},
         };
         for (int row = 0; row < 6; ++row) {
-            pages()[row].ocrWords = words[row];
-            pages()[row].ocrValid = row != 1;
+            records()[row].ocrWords = words[row];
+            records()[row].ocrValid = row != 1;
         }
-        pages()[4].hasPatchHeader = true;
+        records()[4].hasPatchHeader = true;
         recognitions = 0;
         SplitRule rule;
         rule.mode = 2;
@@ -365,14 +365,14 @@ TEST_F(AutoSplitTest, BarcodesAreReadOnEvictedPagesAndOnTheGreyScan)
     setPageImage(13, barcodeSheet("CODE39", "BOX-2"), true);
     for (int row = 0; row < 12; ++row) ASSERT_TRUE(Access::batch(*window).ensureResident(row));
     Access::batch(*window).evictResident(0);
-    ASSERT_FALSE(pages()[13].resident);
+    ASSERT_FALSE(records()[13].resident);
 
     SplitRule rule;
     rule.mode = 3;
     applyRule(rule);
 
     EXPECT_EQ(documents(), QStringLiteral("Doc_001:ABCDE BOX-1:FGHIJKLM BOX-2:N"));
-    EXPECT_LE(std::count_if(pages().cbegin(), pages().cend(),
+    EXPECT_LE(std::count_if(records().cbegin(), records().cend(),
                             [](const BatchPage& page) { return page.resident; }),
               Tessivo::kMaxResidentPages);
 }
@@ -395,11 +395,11 @@ TEST_F(AutoSplitTest, CancellingAScanKeepsStartsStemsAndPrefix)
         for (int row = 0; row < 5; ++row) setPageImage(row, whiteSheet());
         // Separators on the first two pages, which are scanned before the cancel.
         setPageImage(0, barcodeSheet("CODE128", "INV-7"));
-        pages()[1].hasPatchHeader = true;
-        for (BatchPage& page : pages()) page.ocrValid = false;
-        pages()[1].splitBefore = true;
-        pages()[1].customDocName = QStringLiteral("Kept");
-        pages()[3].splitBefore = true;
+        records()[1].hasPatchHeader = true;
+        for (BatchPage& page : records()) page.ocrValid = false;
+        records()[1].splitBefore = true;
+        records()[1].customDocName = QStringLiteral("Kept");
+        records()[3].splitBefore = true;
         Access::batch(*window).setSplitPrefix(QStringLiteral("Old"));
         const QStringList before = marks();
 
@@ -415,7 +415,7 @@ TEST_F(AutoSplitTest, CancellingAScanKeepsStartsStemsAndPrefix)
 
         EXPECT_EQ(marks(), before);
         EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Old"));
-        EXPECT_EQ(pages().size(), 5);
+        EXPECT_EQ(records().size(), 5);
         EXPECT_EQ(list()->count(), 5);
         EXPECT_EQ(status(),
                   QStringLiteral("Auto-Split canceled — kept previous document boundaries."));
@@ -427,9 +427,9 @@ TEST_F(AutoSplitTest, CancellingAScanKeepsStartsStemsAndPrefix)
 TEST_F(AutoSplitTest, ClearingMergesTheBatchIntoOneDocument)
 {
     startBatch(4);
-    pages()[2].splitBefore = true;
-    pages()[2].customDocName = QStringLiteral("Second");
-    pages()[0].customDocName = QStringLiteral("First");
+    records()[2].splitBefore = true;
+    records()[2].customDocName = QStringLiteral("Second");
+    records()[0].customDocName = QStringLiteral("First");
     SplitRule rule;
     rule.mode = 4;
     rule.stemPrefix = QStringLiteral("Merged");
@@ -461,11 +461,11 @@ TEST_F(AutoSplitTest, EveryRunDropsOpenSearchResults)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startBatch(4);
-        for (BatchPage& page : pages()) {
+        for (BatchPage& page : records()) {
             page.ocrWords = {wordAt(QStringLiteral("Invoice"), 2.0f)};
             page.ocrValid = true;
         }
-        pages()[2].splitBefore = true;
+        records()[2].splitBefore = true;
         QMetaObject::invokeMethod(window.get(), "onOpenSearchDialog");
         auto* studio = window->findChild<Tessivo::SearchRedactDialog*>();
         ASSERT_NE(studio, nullptr);
@@ -475,7 +475,7 @@ TEST_F(AutoSplitTest, EveryRunDropsOpenSearchResults)
         ASSERT_EQ(results->topLevelItemCount(), 4);
 
         applyRule(c.rule);
-        EXPECT_EQ(pages().size(), 4);
+        EXPECT_EQ(records().size(), 4);
         EXPECT_EQ(results->topLevelItemCount(), 0);
     }
 }
@@ -518,8 +518,8 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pages()[2].splitBefore = true;
-        pages()[2].customDocName = QStringLiteral("Kept");
+        records()[2].splitBefore = true;
+        records()[2].customDocName = QStringLiteral("Kept");
         Access::batch(*window).setSplitPrefix(QStringLiteral("Old"));
         const QStringList before = marks();
         prompts.handleDialog(c.handler);

@@ -6,6 +6,7 @@
 #include "app/shell/main_window.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -44,7 +45,7 @@ protected:
             page.originalThumbnail = QPixmap::fromImage(page.original);
             page.bitonalThumbnail = QPixmap::fromImage(page.bitonalImage);
             Tessivo::writeRawGray(store().pristinePath(page.swapId), page.original);
-            pages().append(page);
+            records().append(page);
             list()->addItem(new QListWidgetItem);
         }
         Access::updateBatchControls(*window);
@@ -53,7 +54,7 @@ protected:
     QString order()
     {
         QString names;
-        for (const Tessivo::BatchPage& page : pages()) names += page.sourceName;
+        for (const Tessivo::BatchPage& page : records()) names += page.sourceName;
         return names;
     }
     void select(std::initializer_list<int> rows)
@@ -69,7 +70,10 @@ protected:
         return rows;
     }
 
-    QList<Tessivo::BatchPage>& pages() { return Access::batch(*window).pages(); }
+    QList<Tessivo::BatchPage>& records()
+    {
+        return TessivoTest::pageRecords(Access::batch(*window));
+    }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     Tessivo::BatchThumbnailList* list()
     {

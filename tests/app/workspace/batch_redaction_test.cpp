@@ -133,7 +133,7 @@ TEST_F(BatchRedaction, ARedactionChangesOnlyItsOwnBox)
          box.adjusted(-2, -2, 2, 2)},
     };
     for (const auto& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         Access::despeckleIndex(*window) = 2;
         ASSERT_TRUE(Access::addPageImage(*window, TessivoTest::drawDegradedSheet(letter),

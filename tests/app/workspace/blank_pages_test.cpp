@@ -21,7 +21,7 @@ protected:
     void addFlaggedPages(int count, QList<int> blank)
     {
         addPages(count);
-        for (const int i : blank) pages()[i].isBlankCandidate = true;
+        for (const int i : blank) records()[i].isBlankCandidate = true;
     }
 };
 
@@ -64,33 +64,33 @@ TEST_F(BlankPages, RemovalKeepsDocumentStartsAndNames)
          "No blank pages were detected in the current batch."},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         addFlaggedPages(row.count, row.blank);
-        for (const int i : row.starts) pages()[i].splitBefore = true;
-        if (row.count == 6) pages()[3].customDocName = QStringLiteral("Invoices");
+        for (const int i : row.starts) records()[i].splitBefore = true;
+        if (row.count == 6) records()[3].customDocName = QStringLiteral("Invoices");
         run("onRemoveBlankPages");
 
         EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
         QList<bool> startsAfter;
-        for (const Tessivo::BatchPage& p : pages()) startsAfter.append(p.splitBefore);
+        for (const Tessivo::BatchPage& p : records()) startsAfter.append(p.splitBefore);
         EXPECT_EQ(startsAfter, row.startsAfter) << row.name;
         if (!row.nameOfPage4.isEmpty()) {
-            EXPECT_EQ(pages()[3].customDocName, row.nameOfPage4) << row.name;
+            EXPECT_EQ(records()[3].customDocName, row.nameOfPage4) << row.name;
         }
-        EXPECT_EQ(list()->count(), pages().size()) << row.name;
+        EXPECT_EQ(list()->count(), records().size()) << row.name;
         EXPECT_EQ(status(), QString::fromUtf8(row.message)) << row.name;
-        EXPECT_TRUE(QFile::exists(store().pristinePath(pages()[0].swapId))) << row.name;
+        EXPECT_TRUE(QFile::exists(store().pristinePath(records()[0].swapId))) << row.name;
     }
 }
 
 TEST_F(BlankPages, RemovingEveryPageClearsTheBatch)
 {
     addFlaggedPages(3, {0, 1, 2});
-    const qint64 firstId = pages()[0].swapId;
+    const qint64 firstId = records()[0].swapId;
     Access::batch(*window).setCurrentIndex(2);
     run("onRemoveBlankPages");
-    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
               QStringLiteral("Batch cleared • Ready"));
@@ -191,7 +191,7 @@ TEST_F(CleanupPanel, AppliesTheChosenOperationsAsOneUndoStepPerPage)
         },
         QStringLiteral("Apply && Close"));
     run("onPageCleanupPanelDialog");
-    EXPECT_EQ(pages().size(), 3);
+    EXPECT_EQ(records().size(), 3);
     EXPECT_EQ(status(), QStringLiteral("Detected and removed 1 blank page(s) from the batch."));
 }
 

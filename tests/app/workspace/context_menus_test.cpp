@@ -77,7 +77,7 @@ TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
     addPages(1);
     Tessivo::DocumentViewer* viewer =
         TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas");
-    viewer->setImages(pages()[0].original, pages()[0].bitonalImage, false);
+    viewer->setImages(records()[0].original, records()[0].bitonalImage, false);
     viewer->setZoom(2.0);
     QSignalSpy zoom(viewer, &Tessivo::DocumentViewer::zoomChanged);
     prompts.chooseMenuEntry(QStringLiteral("Actual Pixels (100%)"));

@@ -244,7 +244,7 @@ TEST_F(DocumentSummary, TooLittleTextSaysSo)
 TEST_F(DocumentSummary, OnePageWithoutOcrIsRecognisedWithAStatusAndNoProgressDialog)
 {
     addRecognisedPages({kInvoicePage, QString(), kTermsPage});
-    pages()[1].ocrValid = false;
+    records()[1].ocrValid = false;
     engineText = QStringLiteral("Reference INV-2002 page text");
     bool progressShown = false;
     QString statusDuringOcr;
@@ -267,15 +267,15 @@ TEST_F(DocumentSummary, OnePageWithoutOcrIsRecognisedWithAStatusAndNoProgressDia
     EXPECT_EQ(engineCalls, 1);
     EXPECT_FALSE(progressShown);
     EXPECT_EQ(statusDuringOcr, QStringLiteral("Running offline OCR for document summary..."));
-    EXPECT_TRUE(pages()[1].ocrValid);
-    EXPECT_EQ(pages()[1].ocrText, engineText);
+    EXPECT_TRUE(records()[1].ocrValid);
+    EXPECT_EQ(records()[1].ocrText, engineText);
     EXPECT_FALSE(Access::busy(*window));
 }
 
 TEST_F(DocumentSummary, CancellingTheOcrKeepsWhatWasRecognisedAndShowsNoDialog)
 {
     addRecognisedPages({QString(), QString(), QString()});
-    for (Tessivo::BatchPage& page : pages()) page.ocrValid = false;
+    for (Tessivo::BatchPage& page : records()) page.ocrValid = false;
     // The engine cancels the progress window while it reads the first page, and returns
     // only once that happened, so the command is still waiting for that page.
     QString progressTitle, progressLabel;
@@ -303,8 +303,8 @@ TEST_F(DocumentSummary, CancellingTheOcrKeepsWhatWasRecognisedAndShowsNoDialog)
     EXPECT_EQ(progressTitle, QStringLiteral("Document Summary"));
     EXPECT_EQ(progressLabel, QStringLiteral("Page 1 of 3"));
     EXPECT_EQ(engineCalls, 1);
-    EXPECT_TRUE(pages()[0].ocrValid);
-    EXPECT_FALSE(pages()[1].ocrValid);
+    EXPECT_TRUE(records()[0].ocrValid);
+    EXPECT_FALSE(records()[1].ocrValid);
     EXPECT_EQ(status(), QStringLiteral("Document summary canceled."));
     EXPECT_FALSE(Access::busy(*window));
 }

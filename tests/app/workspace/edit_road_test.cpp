@@ -142,7 +142,7 @@ TEST_F(EditRoad, AnEditedPageIsThePipelinesPageForTheSameOptions)
             SCOPED_TRACE(std::string(named.name) + " / " + edit.name);
             window = std::make_unique<Tessivo::MainWindow>();
             takeIn(named.image);
-            ASSERT_EQ(pages().size(), 1);
+            ASSERT_EQ(records().size(), 1);
             const Tessivo::BatchPage taken = page(0);
             edit.run(*this);
 

@@ -115,13 +115,13 @@ TEST_F(GeometryCommands, WholeBatchRunsShowProgressAndTakeOneUndoStepPerChangedP
          "Suppressed duplex bleed-through across all 1 page(s)."},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         for (const QImage& image : row.pages) addPage(image);
         const QList<ProgressSeen> seen = runWatchingProgress(row.slot);
 
         QList<int> undo;
-        for (int i = 0; i < pages().size(); ++i) undo.append(undoSteps(i));
+        for (int i = 0; i < records().size(); ++i) undo.append(undoSteps(i));
         EXPECT_EQ(undo, row.undoSteps) << row.name;
         EXPECT_EQ(status(), QString::fromUtf8(row.message)) << row.name;
         // The window shows each page done but the last (the run ends with it); the bar
@@ -191,7 +191,7 @@ TEST_F(GeometryCommands, SelectionCommandsReportWhatTheyFoundAndTouchOnlyChanged
          "Cleaned dark scanner borders on 1 page(s)."},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         addPage(row.page);
         run(row.slot);

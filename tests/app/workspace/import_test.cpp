@@ -2,6 +2,7 @@
 #include "app/shell/main_window.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/main_window_parts.h"
@@ -75,7 +76,7 @@ protected:
     QStringList names()
     {
         QStringList out;
-        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+        for (const Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window)))
             out << page.sourceName;
         return out;
     }
@@ -106,8 +107,9 @@ TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
 
     EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]", "stack.tif [2/5]",
                                     "stack.tif [3/5]", "stack.tif [4/5]", "stack.tif [5/5]"}));
-    EXPECT_EQ(Access::batch(*window).pages()[1].sourceStem, QStringLiteral("stack"));
-    EXPECT_EQ(Access::batch(*window).pages()[1].dpi, 300);
+    EXPECT_EQ(TessivoTest::pageRecords(Access::batch(*window))[1].sourceStem,
+              QStringLiteral("stack"));
+    EXPECT_EQ(TessivoTest::pageRecords(Access::batch(*window))[1].dpi, 300);
     EXPECT_EQ(statusMessage(), QStringLiteral("Imported 6 page(s) from 3 file(s) (LRU Disk Swap "
                                               "active beyond 12 hot pages)."));
     EXPECT_EQ(warningText(),
@@ -177,7 +179,7 @@ TEST_F(FileImport, AScannedPageThatCannotBePreparedIsNamedInTheStatusBar)
     setenv("TESSIVO_TEST_ENGINE_FAULT", "520x400", 1);
     EXPECT_FALSE(Access::addPageImage(*window, textPage(), 300, QStringLiteral("Scan #1"),
                                       QStringLiteral("Tessivo_Scan"), false));
-    EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
+    EXPECT_TRUE(Access::batch(*window).isEmpty());
     EXPECT_EQ(statusMessage(), QStringLiteral("Scan #1 could not be prepared: the binarisation "
                                               "engine failed (injected binarisation engine "
                                               "fault)."));
@@ -228,7 +230,7 @@ TEST_F(FileImport, FilesAreDecodedOnTheWindowsTaskWhileTheWindowRuns)
                                     "stack.tif [4/5]", "stack.tif [5/5]"}));
     // At least once per page the GUI thread went back to its events.
     EXPECT_GE(probe.turns(), 5);
-    for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+    for (const Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window)))
         EXPECT_TRUE(page.undoStack.isEmpty());
     EXPECT_EQ(statusMessage(),
               QStringLiteral("Imported 5 page(s) from 1 file(s) (LRU Disk Swap active beyond "
@@ -264,12 +266,12 @@ TEST_F(FileImport, RefusedRunsDoNothing)
     Access::busy(*window) = true;
     window->importFilePaths({path(QStringLiteral("single.png"))});
     Access::finishLongTask(*window);
-    EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
+    EXPECT_TRUE(Access::batch(*window).isEmpty());
     Access::busy(*window) = false;
 
     window->importFilePaths({});
     Access::finishLongTask(*window);
-    EXPECT_TRUE(Access::batch(*window).pages().isEmpty());
+    EXPECT_TRUE(Access::batch(*window).isEmpty());
     EXPECT_TRUE(statusMessage().isEmpty());
 }
 
@@ -286,7 +288,7 @@ TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
     window->importFilePaths({path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
     Access::finishLongTask(*window);
 
-    const auto& pages = Access::batch(*window).pages();
+    const auto& pages = TessivoTest::pageRecords(Access::batch(*window));
     ASSERT_EQ(pages.size(), 2);
     Tessivo::PageSwapStore& store = Access::batch(*window).swapStore();
     EXPECT_EQ(watch.count("orig_", Tessivo::SwapFileAccess::Write, false), 1);

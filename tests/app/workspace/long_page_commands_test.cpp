@@ -566,7 +566,7 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
         for (int i = 0; i < kPages; ++i) {
             ASSERT_TRUE(resumed.ensureResident(i)) << row.name << " page " << i;
             ASSERT_TRUE(batch.ensureResident(i)) << row.name << " page " << i;
-            const Tessivo::BatchPage& back = resumed.pages()[i];
+            const Tessivo::BatchPage& back = resumed.page(i);
             EXPECT_EQ(back.original, page(i).original) << row.name << " page " << i;
             EXPECT_EQ(back.bitonal, page(i).bitonal) << row.name << " page " << i;
             EXPECT_EQ(back.currentThreshold, page(i).currentThreshold) << row.name << " page " << i;

@@ -111,10 +111,10 @@ protected:
         const std::filesystem::path file = saved(page, "desktop");
         window->importFilePaths({QString::fromStdString(file.string())});
         Access::finishLongTask(*window);
-        EXPECT_EQ(pages().size(), 1);
-        if (pages().isEmpty()) return {};
+        EXPECT_EQ(records().size(), 1);
+        if (records().isEmpty()) return {};
         Access::ensurePageOcr(*window, 0);
-        const Tessivo::BatchPage& read = pages()[0];
+        const Tessivo::BatchPage& read = records()[0];
         Reading reading;
         reading.read = read.ocrValid;
         for (const Tessivo::OcrWordBox& word : read.ocrWords) reading.words.append(word.text);

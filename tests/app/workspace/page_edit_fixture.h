@@ -23,7 +23,7 @@ protected:
     {
         Tessivo::BatchPage page;
         page.swapId = ++store().lastSwapId;
-        page.sourceName = QStringLiteral("P%1").arg(pages().size() + 1);
+        page.sourceName = QStringLiteral("P%1").arg(records().size() + 1);
         page.dpi = dpi;
         page.original = image.convertToFormat(QImage::Format_Grayscale8);
         const int w = page.original.width();
@@ -42,7 +42,7 @@ protected:
         }
         Tessivo::PageBatch::refreshDerived(page, true);
         Tessivo::writeRawGray(store().pristinePath(page.swapId), page.original);
-        pages().append(page);
+        records().append(page);
         list()->addItem(new QListWidgetItem);
         Access::updateBatchControls(*window);
     }
@@ -67,8 +67,8 @@ protected:
     }
 
     QString status() { return window->statusBar()->currentMessage(); }
-    Tessivo::BatchPage& page(int index) { return pages()[index]; }
-    int undoSteps(int index) { return static_cast<int>(pages()[index].undoStack.size()); }
+    Tessivo::BatchPage& page(int index) { return records()[index]; }
+    int undoSteps(int index) { return static_cast<int>(records()[index].undoStack.size()); }
 };
 
 // What an edit of a page may change: its grey original, enhancement map and 1-bit page,

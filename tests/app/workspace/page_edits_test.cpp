@@ -193,7 +193,7 @@ TEST_F(PageEdits, CropBoxesUnder32PixelsAreRefusedAndTinyBoxesIgnored)
         {"3 pixels high", QRect(10, 10, 100, 3), QSize(120, 80), ""},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         window->statusBar()->clearMessage();
         addPage(pageWithMark({120, 80}, {50, 40}));
@@ -264,7 +264,7 @@ TEST_F(PageEdits, EditsAndUndoReachPagesThatWereWrittenOut)
     EXPECT_EQ(page(0).original, before);
     // Undo and reprocessing leave the batch within its memory limit.
     int resident = 0;
-    for (const Tessivo::BatchPage& p : pages()) resident += p.resident ? 1 : 0;
+    for (const Tessivo::BatchPage& p : records()) resident += p.resident ? 1 : 0;
     EXPECT_LE(resident, Tessivo::kMaxResidentPages);
 }
 

@@ -40,8 +40,8 @@ TEST_P(CopyPageOcrText, CopiesAndShowsTheCurrentPageText)
     const CopyRow& row = GetParam();
     addRecognisedPages({QStringLiteral("first page"), row.text});
     if (!row.recognised) {
-        pages()[1].ocrValid = false;
-        pages()[1].ocrText.clear();
+        records()[1].ocrValid = false;
+        records()[1].ocrText.clear();
         engineText = row.text;
     }
     Access::batch(*window).setCurrentIndex(1);

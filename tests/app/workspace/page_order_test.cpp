@@ -31,7 +31,7 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
         {"before the start", {4}, -3, "EABCD", {0}},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         addPages(5);
         select(row.selected);
@@ -57,11 +57,11 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
 TEST_F(PageOrder, MovingAStartPageToTheFrontDropsItsMark)
 {
     addPages(3);
-    pages()[2].splitBefore = true;
+    records()[2].splitBefore = true;
     select({2});
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages", Q_ARG(int, 0)));
     EXPECT_EQ(order(), QStringLiteral("CAB"));
-    EXPECT_FALSE(pages()[0].splitBefore);
+    EXPECT_FALSE(records()[0].splitBefore);
 }
 
 TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
@@ -92,18 +92,18 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
 TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
 {
     addPages(5);
-    pages()[2].splitBefore = true;
-    pages()[2].customDocName = QStringLiteral("Invoices");
-    pages()[3].customDocName = QString();
-    const qint64 deletedId = pages()[2].swapId;
-    const qint64 keptId = pages()[3].swapId;
+    records()[2].splitBefore = true;
+    records()[2].customDocName = QStringLiteral("Invoices");
+    records()[3].customDocName = QString();
+    const qint64 deletedId = records()[2].swapId;
+    const qint64 keptId = records()[3].swapId;
     select({2});
 
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
     EXPECT_EQ(order(), QStringLiteral("ABDE"));
     EXPECT_EQ(list()->count(), 4);
-    EXPECT_TRUE(pages()[2].splitBefore);
-    EXPECT_EQ(pages()[2].customDocName, QStringLiteral("Invoices"));
+    EXPECT_TRUE(records()[2].splitBefore);
+    EXPECT_EQ(records()[2].customDocName, QStringLiteral("Invoices"));
     EXPECT_FALSE(QFile::exists(store().pristinePath(deletedId)));
     EXPECT_TRUE(QFile::exists(store().pristinePath(keptId)));
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
@@ -126,28 +126,28 @@ TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
         {"next page has only a name", false, "Receipts", true, "Receipts"},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         list()->clear();
         addPages(3);
-        pages()[1].splitBefore = true;
-        pages()[1].customDocName = QStringLiteral("Invoices");
-        pages()[2].splitBefore = row.nextStarts;
-        pages()[2].customDocName = QString::fromUtf8(row.nextName);
+        records()[1].splitBefore = true;
+        records()[1].customDocName = QStringLiteral("Invoices");
+        records()[2].splitBefore = row.nextStarts;
+        records()[2].customDocName = QString::fromUtf8(row.nextName);
         select({1});
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
         ASSERT_EQ(order(), QStringLiteral("AC")) << row.name;
-        EXPECT_EQ(pages()[1].splitBefore, row.expectedStart) << row.name;
-        EXPECT_EQ(pages()[1].customDocName, QString::fromUtf8(row.expectedName)) << row.name;
+        EXPECT_EQ(records()[1].splitBefore, row.expectedStart) << row.name;
+        EXPECT_EQ(records()[1].customDocName, QString::fromUtf8(row.expectedName)) << row.name;
     }
 }
 
 TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
 {
     addPages(3);
-    pages()[1].splitBefore = true;
+    records()[1].splitBefore = true;
     select({0, 1, 2});
     TessivoTest::windowPart<QPushButton>(*window, "batchDeleteButton")->click();
-    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
@@ -158,7 +158,7 @@ TEST_F(PageOrder, DeletingEveryPageEmptiesTheBatchWithoutAsking)
 TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
 {
     addPages(3);
-    const qint64 id = pages()[0].swapId;
+    const qint64 id = records()[0].swapId;
     Access::batch(*window).setUnsavedChanges(true);
 
     prompts.answer(QStringLiteral("No"));
@@ -167,7 +167,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
     EXPECT_EQ(prompts.asked()[0].text,
               QStringLiteral("Discard all 3 page(s) in the current batch?"));
-    EXPECT_EQ(pages().size(), 3);
+    EXPECT_EQ(records().size(), 3);
 
     Access::busy(*window) = true;
     ASSERT_TRUE(
@@ -178,7 +178,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     prompts.answer(QStringLiteral("Yes"));
     Access::batch(*window).autosaveTimer().start();
     TessivoTest::windowPart<QPushButton>(*window, "batchClearAllButton")->click();
-    EXPECT_TRUE(pages().isEmpty());
+    EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(list()->count(), 0);
     EXPECT_FALSE(Access::batch(*window).hasUnsavedChanges());
     EXPECT_FALSE(Access::batch(*window).autosaveTimer().isActive());

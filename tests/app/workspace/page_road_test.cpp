@@ -191,11 +191,11 @@ protected:
             for (const QString& line : warning.split(QLatin1Char('\n')))
                 if (line.startsWith(QStringLiteral("• ")) && line.contains(files[int(i)]))
                     outcomes[i].failure = line.mid(2);
-            for (int row = 0; row < pages().size(); ++row) {
-                if (pages()[row].sourceName != fileName) continue;
+            for (int row = 0; row < records().size(); ++row) {
+                if (records()[row].sourceName != fileName) continue;
                 Access::ensurePageOcr(*window, row);
                 EXPECT_TRUE(Access::batch(*window).ensureResident(row));
-                const Tessivo::BatchPage& page = pages()[row];
+                const Tessivo::BatchPage& page = records()[row];
                 outcomes[i].kept = true;
                 outcomes[i].bitonal = page.bitonalImage.copy();
                 QStringList words;

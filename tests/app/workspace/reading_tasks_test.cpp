@@ -47,8 +47,8 @@ protected:
         PageEditTest::SetUp();
         for (int i = 0; i < kPages; ++i)
             addPage(TessivoTest::pageWithMark(QSize(120, 90), QPoint(20 + 10 * i, 40)));
-        pages()[2].splitBefore = true;
-        pages()[2].customDocName = QStringLiteral("Kept");
+        records()[2].splitBefore = true;
+        records()[2].customDocName = QStringLiteral("Kept");
         Access::batch(*window).setSplitPrefix(QStringLiteral("Old"));
         for (int i = 0; i < kPages; ++i) before.append(TessivoTest::PageState(page(i)));
     }
@@ -92,7 +92,7 @@ protected:
     QStringList marks()
     {
         QStringList rows;
-        for (const Tessivo::BatchPage& p : pages())
+        for (const Tessivo::BatchPage& p : records())
             rows.append((p.splitBefore ? QStringLiteral("|") : QString()) + p.customDocName);
         return rows;
     }
@@ -100,7 +100,7 @@ protected:
     // Every page's pictures, undo and order as SetUp left them.
     void expectPagesUnedited()
     {
-        ASSERT_EQ(pages().size(), kPages);
+        ASSERT_EQ(records().size(), kPages);
         for (int i = 0; i < kPages; ++i) {
             ASSERT_TRUE(Access::batch(*window).ensureResident(i));
             const TessivoTest::PageState now(page(i));

@@ -1,6 +1,7 @@
 #include "app/intake/twain_controller.h"
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -92,7 +93,7 @@ protected:
     QStringList names()
     {
         QStringList out;
-        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+        for (const Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window)))
             out << page.sourceName;
         return out;
     }
@@ -116,7 +117,7 @@ TEST_F(Scanning, VirtualFeederPagesArriveWithTheirResolution)
 
     EXPECT_FALSE(Access::busy(*window));
     EXPECT_EQ(names(), (QStringList{"Scan #1", "Scan #2"}));
-    for (const Tessivo::BatchPage& page : Access::batch(*window).pages()) {
+    for (const Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window))) {
         EXPECT_EQ(page.dpi, 200);
         EXPECT_EQ(page.pageWidth, 1700);  // 8.5 inch
         EXPECT_EQ(page.sourceStem, QStringLiteral("Tessivo_Scan"));
@@ -310,15 +311,16 @@ TEST_F(Scanning, PagesWithoutResolutionTakeTheScanResolutionAndNumbersRunOn)
     QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 5),
                               Q_ARG(int, 150));
     Access::finishScanIntake(*window);
-    Access::batch(*window).pages().clear();
+    TessivoTest::pageRecords(Access::batch(*window)).clear();
     QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
                               Q_ARG(int, 600));
     Access::finishScanIntake(*window);
 
     ASSERT_EQ(Access::scanCounter(*window), 3);
-    ASSERT_EQ(Access::batch(*window).pages().size(), 1);
-    EXPECT_EQ(Access::batch(*window).pages()[0].sourceName, QStringLiteral("Scan #3"));
-    EXPECT_EQ(Access::batch(*window).pages()[0].dpi, 600);
+    ASSERT_EQ(Access::batch(*window).size(), 1);
+    EXPECT_EQ(TessivoTest::pageRecords(Access::batch(*window))[0].sourceName,
+              QStringLiteral("Scan #3"));
+    EXPECT_EQ(TessivoTest::pageRecords(Access::batch(*window))[0].dpi, 600);
 }
 
 // Scanned pages are prepared away from the GUI thread and join in the order they came; what
@@ -344,7 +346,8 @@ TEST_F(Scanning, ScannedPagesJoinInOrderBeforeTheOutcome)
 
     EXPECT_FALSE(Access::busy(*window));
     EXPECT_EQ(names(), (QStringList{"Scan #1", "Scan #2", "Scan #3"}));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Access::batch(*window).pages()[i].pageWidth, widths[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TessivoTest::pageRecords(Access::batch(*window))[i].pageWidth, widths[i]);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Scan complete. Ingested 3 page(s)."));
@@ -368,9 +371,9 @@ TEST_F(Scanning, ClosingDuringTheScanIntakeDropsThePagesNotJoined)
 
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(Access::busy(*window));
-    EXPECT_GE(Access::batch(*window).pages().size(), 1);
-    EXPECT_LT(Access::batch(*window).pages().size(), 3);
-    for (const Tessivo::BatchPage& joined : Access::batch(*window).pages()) {
+    EXPECT_GE(Access::batch(*window).size(), 1);
+    EXPECT_LT(Access::batch(*window).size(), 3);
+    for (const Tessivo::BatchPage& joined : TessivoTest::pageRecords(Access::batch(*window))) {
         EXPECT_EQ(joined.bitonal.size(), size_t(400 * 500));
         EXPECT_EQ(joined.bitonalImage.size(), QSize(400, 500));
     }

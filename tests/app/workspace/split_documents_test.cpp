@@ -3,6 +3,7 @@
 
 #include "app/shell/batch/split_document.h"
 #include "app/shell/main_window.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -29,7 +30,7 @@ struct Mark {
 // `count` pages; each mark sets splitBefore (and the stem) on its row.
 void fillBatch(MainWindow& window, int count, const QList<Mark>& marks)
 {
-    QList<BatchPage>& pages = MainWindowTestAccess::batch(window).pages();
+    QList<BatchPage>& pages = TessivoTest::pageRecords(MainWindowTestAccess::batch(window));
     pages.clear();
     for (int i = 0; i < count; ++i) {
         BatchPage page;
@@ -165,8 +166,9 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
     fillBatch(window, 3, {{2, "Kept"}});
     MainWindowTestAccess::batch(window).setCurrentIndex(2);
     ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onToggleSplitBeforeSelected"));
-    EXPECT_FALSE(MainWindowTestAccess::batch(window).pages()[2].splitBefore);
-    EXPECT_EQ(MainWindowTestAccess::batch(window).pages()[2].customDocName, "Kept");
+    EXPECT_FALSE(TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].splitBefore);
+    EXPECT_EQ(TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].customDocName,
+              "Kept");
 }
 
 TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
@@ -188,9 +190,10 @@ TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
     };
     for (const Row& r : rows) {
         fillBatch(window, 5, {{2, ""}});
-        MainWindowTestAccess::batch(window).pages()[2].customDocName = QStringLiteral("Old");
+        TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].customDocName =
+            QStringLiteral("Old");
         if (r.stem.isEmpty() && r.result == QDialog::Accepted)
-            MainWindowTestAccess::batch(window).pages()[2].customDocName.clear();
+            TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].customDocName.clear();
         MainWindowTestAccess::batch(window).setCurrentIndex(3);
         window.statusBar()->clearMessage();
         QString title, label, proposal;
@@ -207,7 +210,9 @@ TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
         EXPECT_EQ(label, "Filename stem for Document #2 (starting at Page 3):") << r.name;
         EXPECT_EQ(proposal, r.stem.isEmpty() && r.result == QDialog::Accepted ? "Doc_002" : "Old")
             << r.name;
-        EXPECT_EQ(MainWindowTestAccess::batch(window).pages()[2].customDocName, r.stem) << r.name;
+        EXPECT_EQ(TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].customDocName,
+                  r.stem)
+            << r.name;
         EXPECT_EQ(window.statusBar()->currentMessage(), r.message) << r.name;
     }
 }

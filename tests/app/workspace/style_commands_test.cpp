@@ -28,7 +28,7 @@ protected:
     QList<int> thresholds()
     {
         QList<int> values;
-        for (const Tessivo::BatchPage& p : pages()) values.append(p.currentThreshold);
+        for (const Tessivo::BatchPage& p : records()) values.append(p.currentThreshold);
         return values;
     }
     QList<int> undo() { return {undoSteps(0), undoSteps(1), undoSteps(2)}; }
@@ -66,7 +66,7 @@ TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoSte
 TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
 {
     select({1, 2});
-    pages()[2].styleIndex = 2;
+    records()[2].styleIndex = 2;
     run("onStyleChanged", 2);
     EXPECT_EQ(Access::styleIndex(*window), 2);
     EXPECT_EQ(QList<int>({page(0).styleIndex, page(1).styleIndex, page(2).styleIndex}),

@@ -37,10 +37,10 @@ protected:
     // word), the first page's source stem "invoice".
     void addRecognisedPages(const QStringList& texts)
     {
-        const int first = int(pages().size());
+        const int first = int(records().size());
         addPages(int(texts.size()));
         for (int i = 0; i < texts.size(); ++i) {
-            Tessivo::BatchPage& page = pages()[first + i];
+            Tessivo::BatchPage& page = records()[first + i];
             page.sourceStem = QStringLiteral("invoice");
             page.ocrText = texts[i];
             page.ocrWords.clear();

@@ -60,7 +60,7 @@ TEST_F(SummarySidecars, MatchTheCommandLinesForTheSamePages)
     window->importFilePaths(
         {QString::fromStdString(desktopFirst), QString::fromStdString(desktopSecond)});
     Access::finishLongTask(*window);
-    ASSERT_EQ(pages().size(), 2);
+    ASSERT_EQ(records().size(), 2);
     prompts.chooseSaveFile(QString::fromStdString((folder / "desktop.csv").string()));
     prompts.chooseSaveFile(QString::fromStdString((folder / "desktop.json").string()));
     prompts.handleDialog([](QDialog& dialog) {

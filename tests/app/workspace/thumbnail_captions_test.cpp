@@ -22,7 +22,7 @@ class ThumbnailCaptions : public TessivoTest::BatchWindowTest {};
 TEST_F(ThumbnailCaptions, ShowNumberNameDocumentStartAndState)
 {
     addPages(5);
-    auto& p = pages();
+    auto& p = records();
     p[0].sourceName = QStringLiteral("scan_0001_front.tif");  // 19 characters
     p[1].sourceName = QStringLiteral("scan_0001_back.tif");   // 18 characters
     p[1].redactionRects = {QRect(1, 1, 5, 5)};
@@ -51,8 +51,8 @@ TEST_F(ThumbnailCaptions, ShowNumberNameDocumentStartAndState)
 TEST_F(ThumbnailCaptions, StateTagsFollowTheInterfaceLanguage)
 {
     addPages(2);
-    pages()[0].redactionRects = {QRect(1, 1, 5, 5)};
-    pages()[1].styleIndex = 1;
+    records()[0].redactionRects = {QRect(1, 1, 5, 5)};
+    records()[1].styleIndex = 1;
     Access::refreshThumbnailCaptions(*window);
     const auto tags = [this] {
         return QStringList{list()->item(0)->text().section(QLatin1Char('\n'), 1),
@@ -74,7 +74,7 @@ TEST_F(ThumbnailCaptions, StateTagsFollowTheInterfaceLanguage)
 TEST_F(ThumbnailCaptions, ANamedFirstPageOfASingleDocumentShowsItsNameOnly)
 {
     addPages(2);
-    pages()[0].customDocName = QStringLiteral("Contract");
+    records()[0].customDocName = QStringLiteral("Contract");
     Access::refreshThumbnailCaptions(*window);
     EXPECT_EQ(list()->item(0)->text(), QStringLiteral("✂ Contract\n1 • A"));
     EXPECT_EQ(list()->item(0)->background().style(), Qt::NoBrush);
@@ -83,7 +83,7 @@ TEST_F(ThumbnailCaptions, ANamedFirstPageOfASingleDocumentShowsItsNameOnly)
 TEST_F(ThumbnailCaptions, TooltipNamesSizeStyleDocumentAndSwap)
 {
     addPages(3);
-    auto& p = pages();
+    auto& p = records();
     p[1].sourceName = QStringLiteral("invoice %3.pdf");  // a placeholder-like name stays as is
     p[1].dpi = 600;
     p[1].styleIndex = 1;
@@ -102,8 +102,8 @@ TEST_F(ThumbnailCaptions, TooltipNamesSizeStyleDocumentAndSwap)
                              "[Paged to Disk Swap — Instant Hydration]"));
     EXPECT_EQ(list()->item(2)->text(), QStringLiteral("✂ Receipts\nPage 3"));
 
-    pages().removeLast();
-    pages().removeLast();
+    records().removeLast();
+    records().removeLast();
     Access::refreshThumbnailCaptions(*window);  // one page: no document line
     EXPECT_EQ(list()->item(0)->toolTip(),
               QStringLiteral("Page 1 • A\n40×50 px @ 300 DPI • Style: Crisp"));
@@ -112,7 +112,7 @@ TEST_F(ThumbnailCaptions, TooltipNamesSizeStyleDocumentAndSwap)
 TEST_F(ThumbnailCaptions, EveryLineFitsItsItemKeepingNumberAndName)
 {
     addPages(4);
-    auto& p = pages();
+    auto& p = records();
     const QString names[] = {QStringLiteral("01-letter.png"), QStringLiteral("02-blank.png"),
                              QStringLiteral("03-separator.png"), QStringLiteral("04-report.jpg")};
     for (int i = 0; i < 4; ++i) p[i].sourceName = names[i];
@@ -196,13 +196,13 @@ TEST_F(ThumbnailCaptions, CaptionsSitBelowTheirThumbnailsAndReadWellInEveryTheme
     const QColor thumbnail(0, 200, 0);  // a colour no theme draws
     QPixmap full(Tessivo::kThumbnailWidth, Tessivo::kThumbnailHeight);
     full.fill(thumbnail);
-    for (Tessivo::BatchPage& page : pages()) {
+    for (Tessivo::BatchPage& page : records()) {
         page.originalThumbnail = full;
         page.bitonalThumbnail = full;
         page.sourceName = QStringLiteral("03-separator.png");
     }
-    pages()[1].redactionRects = {QRect(1, 1, 5, 5)};
-    pages()[2].splitBefore = true;
+    records()[1].redactionRects = {QRect(1, 1, 5, 5)};
+    records()[2].splitBefore = true;
     // Unselected: a selected thumbnail is drawn tinted.
     const char* const rows[] = {"first page", "redacted page", "document start"};
     window->resize(1280, 720);
@@ -253,7 +253,7 @@ QColor topOfIcon(const QListWidgetItem* item)
 TEST_F(ThumbnailCaptions, IconsShowTheChosenThumbnailAndBannerDocumentStarts)
 {
     addPages(3);
-    pages()[2].splitBefore = true;
+    records()[2].splitBefore = true;
     QAction* grey =
         TessivoTest::menuItem(*window, QStringLiteral("&View|Grayscale Document Thumbnails"));
     grey->setChecked(true);
@@ -274,8 +274,8 @@ TEST_F(ThumbnailCaptions, IconsShowTheChosenThumbnailAndBannerDocumentStarts)
     EXPECT_EQ(topOfIcon(list()->item(1)), QColor(Qt::white));
 
     // Without a 1-bit thumbnail the grey one stands in; one document: no banner.
-    pages()[2].splitBefore = false;
-    pages()[0].bitonalThumbnail = QPixmap();
+    records()[2].splitBefore = false;
+    records()[0].bitonalThumbnail = QPixmap();
     Access::refreshAllThumbnailIcons(*window);
     EXPECT_EQ(topOfIcon(list()->item(0)), QColor(10, 10, 10));
 }

@@ -5,6 +5,7 @@
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/crashed_session_copy.h"
 #include "tests/support/desktop/resident_page.h"
 #include "tests/support/gui_application.h"
@@ -48,11 +49,11 @@ protected:
     QList<int> residentRows()
     {
         QList<int> rows;
-        for (int i = 0; i < pages().size(); ++i)
-            if (pages()[i].resident) rows.append(i);
+        for (int i = 0; i < records().size(); ++i)
+            if (records()[i].resident) rows.append(i);
         return rows;
     }
-    QList<BatchPage>& pages() { return batch->pages(); }
+    QList<BatchPage>& records() { return TessivoTest::pageRecords(*batch); }
     PageSwapStore& store() { return batch->swapStore(); }
 
     std::unique_ptr<PageBatch> batch;
@@ -68,7 +69,7 @@ TEST_F(BatchModel, EvictsTheLeastRecentlyUsedPagesAndReloadsThemOnAccess)
     batch->evictResident(12);
     QList<int> expected = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(residentRows(), expected);
-    const BatchPage& evicted = pages()[5];
+    const BatchPage& evicted = records()[5];
     EXPECT_FALSE(evicted.dirty);
     EXPECT_TRUE(evicted.original.isNull());
     EXPECT_TRUE(evicted.bitonalImage.isNull());
@@ -81,7 +82,7 @@ TEST_F(BatchModel, EvictsTheLeastRecentlyUsedPagesAndReloadsThemOnAccess)
     ASSERT_TRUE(batch->ensureResident(5));
     expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12};
     EXPECT_EQ(residentRows(), expected);
-    const BatchPage& back = pages()[5];
+    const BatchPage& back = records()[5];
     EXPECT_FALSE(back.dirty);
     ASSERT_EQ(back.original.size(), QSize(16, 12));
     EXPECT_EQ(back.original.pixelColor(3, 4).red(), 50);
@@ -107,7 +108,7 @@ TEST_F(BatchModel, FortyPagesKeepTwelveInMemoryAndComeBackByteIdentical)
     QList<BatchPage> expected;
     auto imagesInMemory = [this] {
         int count = 0;
-        for (const BatchPage& page : pages()) {
+        for (const BatchPage& page : records()) {
             const bool any = !page.original.isNull() || !page.bitonalImage.isNull() ||
                              page.scanOutput.map.capacity() > 0 || page.bitonal.capacity() > 0;
             count += any ? 1 : 0;
@@ -141,7 +142,7 @@ TEST_F(BatchModel, FortyPagesKeepTwelveInMemoryAndComeBackByteIdentical)
         batch->setCurrentIndex(i);
         ASSERT_TRUE(batch->ensureResident(i)) << "page " << i;
         ASSERT_LE(imagesInMemory(), 12) << "after showing page " << i;
-        const BatchPage& back = pages()[i];
+        const BatchPage& back = records()[i];
         ASSERT_EQ(back.original.format(), QImage::Format_Grayscale8) << "page " << i;
         EXPECT_EQ(back.original, expected[i].original) << "page " << i;
         EXPECT_EQ(back.bitonalImage, expected[i].bitonalImage) << "page " << i;
@@ -155,18 +156,18 @@ TEST_F(BatchModel, ACleanPageWithAStateFileIsDroppedWithoutAWrite)
     addPages(13);
     touch({1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     batch->evictResident(12);
-    ASSERT_FALSE(pages()[1].resident);
+    ASSERT_FALSE(records()[1].resident);
     touch({1});  // page 1 comes back clean
 
     // Replace page 1's state file behind the batch's back: a write would overwrite it.
     const BatchPage other = residentPage(store(), 16, 12, 200);
-    ASSERT_TRUE(store().savePageState(pages()[1].swapId, other.original, other.scanOutput.map,
+    ASSERT_TRUE(store().savePageState(records()[1].swapId, other.original, other.scanOutput.map,
                                       other.bitonal));
     // Each access reloads a page and pushes out the least recent one, in the end page 1.
     touch({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    ASSERT_FALSE(pages()[1].resident);
+    ASSERT_FALSE(records()[1].resident);
     touch({1});
-    EXPECT_EQ(pages()[1].original.pixelColor(0, 0).red(), 200);
+    EXPECT_EQ(records()[1].original.pixelColor(0, 0).red(), 200);
 }
 
 TEST_F(BatchModel, APageWhoseWriteFailsStaysInMemoryAndTheNextGoes)
@@ -174,12 +175,12 @@ TEST_F(BatchModel, APageWhoseWriteFailsStaysInMemoryAndTheNextGoes)
     addPages(13);
     touch({3, 4, 0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12});
     // A folder where the state file would be makes every write of page 3 fail.
-    ASSERT_TRUE(QDir().mkpath(store().statePath(pages()[3].swapId)));
+    ASSERT_TRUE(QDir().mkpath(store().statePath(records()[3].swapId)));
 
     batch->evictResident(12);
-    EXPECT_TRUE(pages()[3].resident);
-    EXPECT_FALSE(pages()[3].original.isNull());
-    EXPECT_FALSE(pages()[4].resident);
+    EXPECT_TRUE(records()[3].resident);
+    EXPECT_FALSE(records()[3].original.isNull());
+    EXPECT_FALSE(records()[4].resident);
     EXPECT_EQ(residentRows().size(), 12);
 }
 
@@ -188,7 +189,7 @@ TEST_F(BatchModel, TwelvePagesNeverTouchTheDisk)
     addPages(12);
     batch->evictResident(-1);
     EXPECT_EQ(residentRows().size(), 12);
-    for (const BatchPage& page : pages()) EXPECT_FALSE(store().hasState(page.swapId));
+    for (const BatchPage& page : records()) EXPECT_FALSE(store().hasState(page.swapId));
 }
 
 TEST_F(BatchModel, AnEvictedPageThatCannotBeLoadedStaysEvicted)
@@ -203,12 +204,12 @@ TEST_F(BatchModel, AnEvictedPageThatCannotBeLoadedStaysEvicted)
         {"state file without the map", false, true},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         addPages(13);
         touch({7, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12});
         batch->evictResident(12);
-        ASSERT_FALSE(pages()[7].resident) << row.name;
-        const qint64 id = pages()[7].swapId;
+        ASSERT_FALSE(records()[7].resident) << row.name;
+        const qint64 id = records()[7].swapId;
         if (row.removeStateFile) {
             ASSERT_TRUE(QFile::remove(store().statePath(id)));
         }
@@ -218,9 +219,9 @@ TEST_F(BatchModel, AnEvictedPageThatCannotBeLoadedStaysEvicted)
         }
 
         EXPECT_FALSE(batch->ensureResident(7)) << row.name;
-        EXPECT_FALSE(pages()[7].resident) << row.name;
-        EXPECT_TRUE(pages()[7].original.isNull()) << row.name;
-        EXPECT_TRUE(pages()[7].scanOutput.map.empty()) << row.name;
+        EXPECT_FALSE(records()[7].resident) << row.name;
+        EXPECT_TRUE(records()[7].original.isNull()) << row.name;
+        EXPECT_TRUE(records()[7].scanOutput.map.empty()) << row.name;
         EXPECT_EQ(residentRows().size(), 12) << row.name;
     }
     EXPECT_FALSE(batch->ensureResident(-1));
@@ -230,7 +231,7 @@ TEST_F(BatchModel, AnEvictedPageThatCannotBeLoadedStaysEvicted)
 TEST_F(BatchModel, UndoKeepsTheFifteenNewestStepsOfAPage)
 {
     addPages(2);
-    BatchPage& page = pages()[1];
+    BatchPage& page = records()[1];
     page.redactionRects = {QRect(1, 2, 3, 4)};
     page.styleIndex = 2;
     page.strokeIndex = 1;
@@ -264,18 +265,18 @@ TEST_F(BatchModel, UndoKeepsTheFifteenNewestStepsOfAPage)
     EXPECT_FALSE(batch->currentHasUndo());
     batch->pushUndoSnapshot(0);
     EXPECT_TRUE(batch->currentHasUndo());
-    EXPECT_EQ(pages()[0].undoStack.first().version, 17);
+    EXPECT_EQ(records()[0].undoStack.first().version, 17);
 }
 
 TEST_F(BatchModel, AFailedUndoWriteTakesNoStepAndUsesUpItsVersion)
 {
     addPages(1);
-    ASSERT_TRUE(QDir().mkpath(store().undoPath(pages()[0].swapId, 1)));
+    ASSERT_TRUE(QDir().mkpath(store().undoPath(records()[0].swapId, 1)));
     batch->pushUndoSnapshot(0);
-    EXPECT_TRUE(pages()[0].undoStack.isEmpty());
+    EXPECT_TRUE(records()[0].undoStack.isEmpty());
     batch->pushUndoSnapshot(0);
-    ASSERT_EQ(pages()[0].undoStack.size(), 1);
-    EXPECT_EQ(pages()[0].undoStack.first().version, 2);
+    ASSERT_EQ(records()[0].undoStack.size(), 1);
+    EXPECT_EQ(records()[0].undoStack.first().version, 2);
 }
 
 TEST_F(BatchModel, TakingAnUndoStepPutsThePageSettingsBackWithItsImage)
@@ -293,9 +294,9 @@ TEST_F(BatchModel, TakingAnUndoStepPutsThePageSettingsBackWithItsImage)
         {"step file lost", true, false, false, false},
     };
     for (const Row& row : rows) {
-        pages().clear();
+        records().clear();
         addPages(1);
-        BatchPage& page = pages()[0];
+        BatchPage& page = records()[0];
         page.redactionRects = {QRect(2, 2, 4, 4)};
         page.hasBeenRedacted = true;
         page.scanTurns = 1;
@@ -412,11 +413,11 @@ TEST_F(BatchModel, RemovingADocumentsFirstPageHandsItsStartAndNameToTheNext)
     for (const Row& row : rows) {
         batch->clear();
         addPages(4);
-        for (const int mark : row.marks) pages()[mark].splitBefore = true;
+        for (const int mark : row.marks) records()[mark].splitBefore = true;
         for (auto name = row.names.cbegin(); name != row.names.cend(); ++name)
-            pages()[name.key()].customDocName = name.value();
-        const qint64 removedId = pages()[row.removed].swapId;
-        ASSERT_TRUE(Tessivo::writeRawGray(store().pristinePath(removedId), pages()[0].original));
+            records()[name.key()].customDocName = name.value();
+        const qint64 removedId = records()[row.removed].swapId;
+        ASSERT_TRUE(Tessivo::writeRawGray(store().pristinePath(removedId), records()[0].original));
         QSignalSpy removed(batch.get(), &PageBatch::pageRemoved);
 
         batch->removePage(row.removed);
@@ -425,8 +426,8 @@ TEST_F(BatchModel, RemovingADocumentsFirstPageHandsItsStartAndNameToTheNext)
         EXPECT_EQ(removed[0].at(0).toInt(), row.removed) << row.name;
         EXPECT_FALSE(QFile::exists(store().pristinePath(removedId))) << row.name;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(pages()[i].splitBefore, row.startsAfter[i]) << row.name << " page " << i;
-            EXPECT_EQ(pages()[i].customDocName, row.namesAfter[i]) << row.name << " page " << i;
+            EXPECT_EQ(records()[i].splitBefore, row.startsAfter[i]) << row.name << " page " << i;
+            EXPECT_EQ(records()[i].customDocName, row.namesAfter[i]) << row.name << " page " << i;
         }
     }
     batch->removePage(3);  // outside the batch
@@ -439,11 +440,11 @@ TEST_F(BatchModel, SplitMarksCutTheBatchIntoUniquelyNamedDocuments)
     EXPECT_TRUE(batch->splitDocuments(QString()).isEmpty());
     addPages(6);
     EXPECT_EQ(batch->documentCount(), 1);
-    pages()[0].splitBefore = true;  // the first page's mark counts for nothing more
-    for (const int start : {2, 3, 5}) pages()[start].splitBefore = true;
-    pages()[2].customDocName = QStringLiteral("  lease  ");
-    pages()[3].customDocName = QStringLiteral("LEASE");
-    pages()[5].customDocName = QStringLiteral("a/b");
+    records()[0].splitBefore = true;  // the first page's mark counts for nothing more
+    for (const int start : {2, 3, 5}) records()[start].splitBefore = true;
+    records()[2].customDocName = QStringLiteral("  lease  ");
+    records()[3].customDocName = QStringLiteral("LEASE");
+    records()[5].customDocName = QStringLiteral("a/b");
     batch->setSplitPrefix(QStringLiteral("Case"));
     EXPECT_EQ(batch->documentCount(), 4);
 
@@ -480,10 +481,11 @@ TEST_F(BatchModel, DocumentsNamedAfterTheirSourcesTakeTheirOwnFirstPages)
 {
     addPages(7);
     const QString stems[] = {"p01", "p02", "p03", "scan_Cleaned", "", "P03", "p07"};
-    for (int i = 0; i < 7; ++i) pages()[i].sourceStem = stems[i];
-    for (const int start : {2, 3, 4, 5, 6}) pages()[start].splitBefore = true;
-    pages()[6].customDocName = QStringLiteral("Lease");
-    const QList<Tessivo::SplitDocument> documents = Tessivo::splitDocumentsOf(pages(), "Box", true);
+    for (int i = 0; i < 7; ++i) records()[i].sourceStem = stems[i];
+    for (const int start : {2, 3, 4, 5, 6}) records()[start].splitBefore = true;
+    records()[6].customDocName = QStringLiteral("Lease");
+    const QList<Tessivo::SplitDocument> documents =
+        Tessivo::splitDocumentsOf(records(), "Box", true);
     QStringList names;
     for (const Tessivo::SplitDocument& document : documents) names.append(document.name);
     EXPECT_EQ(names, (QStringList{"p01_Cleaned", "p03_Cleaned", "scan_Cleaned", "Box_004",
@@ -520,7 +522,7 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
                 << row.name;
         }
         batch->addPlannedPage(residentPage(store(), 20, 10, 77), files);
-        const BatchPage& page = pages().last();
+        const BatchPage& page = records().last();
         EXPECT_EQ(page.swapId, before + 1) << row.name;
         EXPECT_TRUE(page.resident) << row.name;
         EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(page.swapId)), pristine) << row.name;
@@ -535,35 +537,35 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
         files.writeEvictions();
         batch->addPlannedPage(residentPage(store(), 20, 10, 1), files);
     }
-    EXPECT_FALSE(pages()[0].resident);
-    EXPECT_FALSE(pages()[0].dirty);
+    EXPECT_FALSE(records()[0].resident);
+    EXPECT_FALSE(records()[0].dirty);
     EXPECT_EQ(residentRows().size(), 12);
     EXPECT_TRUE(batch->ensureResident(0));
-    EXPECT_EQ(pages()[0].original.size(), QSize(20, 10));
+    EXPECT_EQ(records()[0].original.size(), QSize(20, 10));
 }
 
 TEST_F(BatchModel, ACancelledSplitRulePutsTheMarksItClearedBack)
 {
     addPages(4);
-    pages()[2].splitBefore = true;
-    pages()[2].customDocName = QStringLiteral("Lease");
-    pages()[3].customDocName = QStringLiteral("Note");
+    records()[2].splitBefore = true;
+    records()[2].customDocName = QStringLiteral("Lease");
+    records()[3].customDocName = QStringLiteral("Note");
     batch->setSplitPrefix(QStringLiteral("Case"));
 
     const Tessivo::SplitMarkSnapshot saved = batch->clearSplitMarks(QStringLiteral("Box"));
     EXPECT_EQ(batch->splitPrefix(), QStringLiteral("Box"));
     EXPECT_EQ(batch->documentCount(), 1);
-    for (const BatchPage& page : pages()) EXPECT_TRUE(page.customDocName.isEmpty());
+    for (const BatchPage& page : records()) EXPECT_TRUE(page.customDocName.isEmpty());
 
     // The rule marked page 1 and deleted the last page before it was cancelled.
-    pages()[1].splitBefore = true;
+    records()[1].splitBefore = true;
     batch->removePage(3);
     batch->restoreSplitMarks(saved);
     EXPECT_EQ(batch->splitPrefix(), QStringLiteral("Case"));
     ASSERT_EQ(batch->size(), 3);
-    EXPECT_FALSE(pages()[1].splitBefore);
-    EXPECT_TRUE(pages()[2].splitBefore);
-    EXPECT_EQ(pages()[2].customDocName, QStringLiteral("Lease"));
+    EXPECT_FALSE(records()[1].splitBefore);
+    EXPECT_TRUE(records()[2].splitBefore);
+    EXPECT_EQ(records()[2].customDocName, QStringLiteral("Lease"));
     EXPECT_EQ(batch->documentCount(), 2);
 }
 
@@ -592,8 +594,8 @@ TEST_F(BatchModel, ChangesMarkTheBatchUnsavedAndSignalTheViews)
     ASSERT_EQ(current.size(), 1);
     EXPECT_EQ(current[0].at(0).toInt(), 1);
 
-    const qint64 id = pages()[0].swapId;
-    ASSERT_TRUE(Tessivo::writeRawGray(store().pristinePath(id), pages()[0].original));
+    const qint64 id = records()[0].swapId;
+    ASSERT_TRUE(Tessivo::writeRawGray(store().pristinePath(id), records()[0].original));
     batch->clear();
     EXPECT_TRUE(batch->isEmpty());
     EXPECT_EQ(cleared.size(), 1);
@@ -608,15 +610,15 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
     // 14 pages, so that two live only in their state files; page 1 starts document "Lease"
     // and carries a redaction, the batch's prefix is "Case", page 2 is current.
     addPages(14);
-    const QList<BatchPage> expected = pages();
+    const QList<BatchPage> expected = records();
     for (int i = 0; i < 14; ++i)
-        ASSERT_TRUE(
-            Tessivo::writeRawGray(store().pristinePath(pages()[i].swapId), pages()[i].original));
-    pages()[1].splitBefore = true;
-    pages()[1].customDocName = QStringLiteral("Lease");
-    pages()[1].redactionRects = {QRect(1, 1, 3, 3)};
-    pages()[1].currentThreshold = 141;
-    pages()[1].dpi = 240;
+        ASSERT_TRUE(Tessivo::writeRawGray(store().pristinePath(records()[i].swapId),
+                                          records()[i].original));
+    records()[1].splitBefore = true;
+    records()[1].customDocName = QStringLiteral("Lease");
+    records()[1].redactionRects = {QRect(1, 1, 3, 3)};
+    records()[1].currentThreshold = 141;
+    records()[1].dpi = 240;
     batch->setSplitPrefix(QStringLiteral("Case"));
     batch->setCurrentIndex(2);
     batch->evictResident(2);
@@ -626,14 +628,14 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
     batch->markChanged();
     ASSERT_TRUE(fired.wait(30000));
     ASSERT_TRUE(QFile::exists(store().manifestPath()));
-    for (const BatchPage& page : pages()) EXPECT_FALSE(page.dirty);
+    for (const BatchPage& page : records()) EXPECT_FALSE(page.dirty);
 
     const Tessivo::RecoverableSession session = crashedCopyOf(store());
     ASSERT_EQ(session.pages.size(), 14);
     // Page 5 lost its state file: it comes back from its scan.
     ASSERT_TRUE(
         QFile::remove(QDir(session.folderPath)
-                          .filePath(QFileInfo(store().statePath(pages()[5].swapId)).fileName())));
+                          .filePath(QFileInfo(store().statePath(records()[5].swapId)).fileName())));
 
     PageBatch resumed;
     TessivoCore::Pipeline::Scanner scanner;
@@ -648,17 +650,17 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
     EXPECT_EQ(resumed.splitPrefix(), QStringLiteral("Case"));
     EXPECT_EQ(resumed.documentCount(), 2);
     EXPECT_EQ(resumed.splitDocuments(QString())[1].name, QStringLiteral("Lease"));
-    const BatchPage& redacted = resumed.pages()[1];
+    const BatchPage& redacted = resumed.page(1);
     EXPECT_EQ(redacted.redactionRects, QList<QRect>{QRect(1, 1, 3, 3)});
     EXPECT_TRUE(redacted.hasBeenRedacted);
     EXPECT_EQ(redacted.currentThreshold, 141);
     EXPECT_EQ(redacted.dpi, 240);
     for (int i = 0; i < 14; ++i) {
         ASSERT_TRUE(resumed.ensureResident(i)) << "page " << i;
-        EXPECT_EQ(resumed.pages()[i].swapId, expected[i].swapId) << "page " << i;
-        EXPECT_EQ(resumed.pages()[i].original, expected[i].original) << "page " << i;
+        EXPECT_EQ(resumed.page(i).swapId, expected[i].swapId) << "page " << i;
+        EXPECT_EQ(resumed.page(i).original, expected[i].original) << "page " << i;
         if (i != 5) {
-            EXPECT_EQ(resumed.pages()[i].bitonal, expected[i].bitonal) << "page " << i;
+            EXPECT_EQ(resumed.page(i).bitonal, expected[i].bitonal) << "page " << i;
         }
     }
 }

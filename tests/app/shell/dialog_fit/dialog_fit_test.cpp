@@ -124,8 +124,8 @@ TEST_F(DialogFit, EveryDialogFitsA1280By720ScreenInEveryLanguage)
     FitInspector inspector;
     // Two documents, so that Export Studio opens with its split rows.
     TessivoTest::runEveryWindowSlot(*window, [this] {
-        if (pages().size() < 4) addPages(4 - static_cast<int>(pages().size()));
-        pages()[2].splitBefore = true;
+        if (records().size() < 4) addPages(4 - static_cast<int>(records().size()));
+        records()[2].splitBefore = true;
     });
     EXPECT_GT(inspector.shown, 8 * 7);
     EXPECT_TRUE(inspector.faults.isEmpty())

@@ -1,6 +1,7 @@
 #include "app/shell/startup/startup_actions.h"
 
 #include "app/shell/settings_stores.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -124,7 +125,7 @@ TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
         for (int i = 0; i < row.pages; ++i) {
             Tessivo::BatchPage page;
             page.swapId = i + 1;
-            MainWindowTestAccess::batch(window).pages().append(page);
+            TessivoTest::pageRecords(MainWindowTestAccess::batch(window)).append(page);
         }
         Tessivo::deferredStartupImport(window, {}, row.splitPreview);
         EXPECT_EQ(splitView->isChecked(), row.checked) << row.name;
@@ -165,7 +166,8 @@ TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
         Tessivo::deferredStartupImport(window, row.arguments, false);
         MainWindowTestAccess::finishLongTask(window);
         QStringList names;
-        for (const Tessivo::BatchPage& page : MainWindowTestAccess::batch(window).pages())
+        for (const Tessivo::BatchPage& page :
+             TessivoTest::pageRecords(MainWindowTestAccess::batch(window)))
             names.append(page.sourceName);
         EXPECT_EQ(names, row.pages);
         // No "Could not load" warning.
@@ -179,7 +181,7 @@ TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // A window that would ask before closing, or refuse: the snapshot must end the run anyway.
-    MainWindowTestAccess::batch(window).pages().append(Tessivo::BatchPage{});
+    TessivoTest::pageRecords(MainWindowTestAccess::batch(window)).append(Tessivo::BatchPage{});
     MainWindowTestAccess::batch(window).setUnsavedChanges(true);
     const QString png =
         QString::fromStdString((TessivoTest::test_root() / "tmp" / "w.png").string());

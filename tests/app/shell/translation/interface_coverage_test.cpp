@@ -207,7 +207,8 @@ protected:
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
             const QMetaMethod slot = meta.method(i);
             if (slot.methodType() != QMetaMethod::Slot || slot.parameterCount() != 0) continue;
-            if (pages().size() < pageCount) addPages(pageCount - static_cast<int>(pages().size()));
+            if (records().size() < pageCount)
+                addPages(pageCount - static_cast<int>(records().size()));
             slot.invoke(window.get(), Qt::DirectConnection);
             QCoreApplication::processEvents();
             texts.append({QStringLiteral("status bar after ") + QString::fromLatin1(slot.name()),

@@ -301,7 +301,7 @@ TEST_F(TextFit, EveryDialogsTextsFitInEveryLanguage)
     Faults faults;
     DialogInspector inspector(faults);
     TessivoTest::runEveryWindowSlot(*window, [this] {
-        if (pages().size() < 2) addPages(2 - static_cast<int>(pages().size()));
+        if (records().size() < 2) addPages(2 - static_cast<int>(records().size()));
     });
     EXPECT_GT(inspector.dialogs, 8);
     EXPECT_TRUE(faults.cut.isEmpty()) << report(faults.cut);

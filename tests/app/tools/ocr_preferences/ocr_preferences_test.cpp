@@ -5,6 +5,7 @@
 #include "app/shell/main_window.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
 #include "tests/app/tools/export_fixture.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -49,19 +50,21 @@ protected:
 
         const QImage page = drawTextPage({200, 120}, "Text", {10, 10, 150, 60});
         for (int i = 0; i < 2; ++i)
-            Access::batch(*window).pages().append(makeBatchPage(i + 1, page, {"Text"}));
+            TessivoTest::pageRecords(Access::batch(*window))
+                .append(makeBatchPage(i + 1, page, {"Text"}));
     }
     void TearDown() override { window.reset(); }
 
     bool anyPageOcrValid()
     {
-        for (const Tessivo::BatchPage& page : Access::batch(*window).pages())
+        for (const Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window)))
             if (page.ocrValid) return true;
         return false;
     }
     void markPagesRecognised()
     {
-        for (Tessivo::BatchPage& page : Access::batch(*window).pages()) page.ocrValid = true;
+        for (Tessivo::BatchPage& page : TessivoTest::pageRecords(Access::batch(*window)))
+            page.ocrValid = true;
     }
     QString status() { return window->statusBar()->currentMessage(); }
 

@@ -96,8 +96,8 @@ protected:
     {
         QImage original(size, QImage::Format_Grayscale8);
         original.fill(0);
-        const auto id = static_cast<qint64>(pages().size()) + 1;
-        pages().append(TessivoTest::makeBatchPage(id, original, {}));
+        const auto id = static_cast<qint64>(records().size()) + 1;
+        records().append(TessivoTest::makeBatchPage(id, original, {}));
     }
 
     // What the print dialog was opened with.
@@ -298,7 +298,7 @@ TEST_F(Printing, ABatchWhosePagesCannotBeLoadedPrintsNothingAndSaysSo)
 {
     addInkPage(QSize(300, 420));
     addInkPage(QSize(300, 420));
-    for (Tessivo::BatchPage& page : pages()) page.bitonalImage = QImage();
+    for (Tessivo::BatchPage& page : records()) page.bitonalImage = QImage();
     answerPrintDialog(out / "empty.pdf");
 
     print();
@@ -359,7 +359,7 @@ TEST_F(Printing, TheJobRunsAsTheWindowsTaskAndNothingElseLongStartsMeanwhile)
     EXPECT_FALSE(MainWindowTestAccess::busy(window()));
     EXPECT_EQ(imagesPerSheet(pdf),
               (std::vector<std::string>{"1:300x420", "2:310x420", "3:320x420"}));
-    for (const Tessivo::BatchPage& page : pages()) EXPECT_TRUE(page.undoStack.isEmpty());
+    for (const Tessivo::BatchPage& page : records()) EXPECT_TRUE(page.undoStack.isEmpty());
 }
 
 TEST_F(Printing, LongBatchesPrintWithinTheResidencyLimit)
@@ -375,7 +375,7 @@ TEST_F(Printing, LongBatchesPrintWithinTheResidencyLimit)
     ASSERT_EQ(sheets.size(), size_t(Tessivo::kMaxResidentPages + 4));
     EXPECT_EQ(sheets.back(), "16:215x300");
     int resident = 0;
-    for (const Tessivo::BatchPage& page : pages()) resident += page.resident ? 1 : 0;
+    for (const Tessivo::BatchPage& page : records()) resident += page.resident ? 1 : 0;
     EXPECT_LE(resident, Tessivo::kMaxResidentPages);
 }
 

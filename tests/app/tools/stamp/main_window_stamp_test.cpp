@@ -55,7 +55,7 @@ protected:
     QList<QImage> originals()
     {
         QList<QImage> images;
-        for (const Tessivo::BatchPage& p : pages()) images.append(p.original);
+        for (const Tessivo::BatchPage& p : records()) images.append(p.original);
         return images;
     }
 
