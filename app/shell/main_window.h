@@ -3,10 +3,12 @@
 // page canvas and thumbnail list, the binarisation engine, the scanner controller and the
 // watch-folder worker.
 //
-// Every command of the program is a slot or member function of this class; menus,
-// toolbar, inspector, batch panel and context menus only connect to them. Commands whose
-// behaviour has not arrived yet are declared in their place and do nothing. The unified
-// export's work is done by MainWindowExport, a handle on the window (app/tools/export).
+// The window's own commands are slots or member functions of this class; the features'
+// commands belong to feature objects (DesktopFeatures, made by the top layer app/desktop),
+// which work through the window's narrow face (WindowServices) and bind their commands in
+// its CommandBindings. Menus, toolbar, inspector, batch panel and context menus only connect
+// to them. The unified export's work is done by MainWindowExport, a handle on the window
+// (app/tools/export).
 //
 // Ownership: the binarisation engine and the batch model are owned outright and go when the
 // window goes (the batch first: its pages, then its swap store's session folder); widgets,
@@ -20,6 +22,8 @@
 #pragma once
 
 #include "app/shell/batch/page_batch.h"
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/icons/icon_binding.h"
 #include "app/shell/job_profile.h"
 #include "app/shell/tasks/page_intake_queue.h"
@@ -29,6 +33,7 @@
 #include "app/shell/viewer_tool.h"
 #include "app/shell/window_actions.h"
 #include "app/shell/window_controls.h"
+#include "app/shell/window_services.h"
 #include "core/recognition/qt/ocr_settings.h"
 
 #include <QElapsedTimer>
@@ -62,6 +67,7 @@ namespace Tessivo {
 
 class BatchThumbnailList;
 class BatchWorker;
+struct DesktopFeatures;
 class DocumentViewer;
 class PageInspector;
 struct DocumentSummaryView;
@@ -77,9 +83,8 @@ struct PageOcrJob;
 struct PageEditRun;
 struct PagePlanes;
 struct ScanDialogChoices;
-struct StampSettings;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 
 public:
@@ -87,9 +92,12 @@ public:
     // and the batch (its swap store sweeps stale sessions, then opens and locks its own), reads the
     // scanner settings, builds the interface and applies the current theme.
     MainWindow();
-    // Releases the pages, deletes the swap store (its session folder is removed), then the
-    // engine (its threads are joined); Qt deletes the children.
+    // Releases the features, then the pages, deletes the swap store (its session folder is
+    // removed), then the engine (its threads are joined); Qt deletes the children.
     ~MainWindow() override;
+
+    // The feature objects, made with the window and living as long as it does.
+    DesktopFeatures& features();
 
     // Imports document files into the batch in order as the window's task and returns while
     // it runs (the window stays usable; its other long commands are refused meanwhile).
@@ -148,8 +156,6 @@ private slots:
     void onSaveJobProfile();
     void onDeleteJobProfile();
     void onQuickExportProfilePreferred();
-    void onStampDialog();
-    void onQuickStampBatch();
     void onUndoPageEdit();
     void onResetPageToOriginal();
     void onViewerRegionSelected(Tessivo::ViewerTool tool, QRect imageRect);
@@ -197,9 +203,17 @@ private slots:
     void showCanvasContextMenu(QPoint globalPos);
 
 private:
+    // ---- WindowServices --------------------------------------------------------------------
+    PageBatch& pageBatch() override;
+    CommandState& commandState() override;
+    CommandBindings& commandBindings() override;
+    PageTask& windowTask() override;
+    QWidget* dialogParent() override;
+    void showStatus(const QString& text, int timeoutMs) override;
+
     // The helpers' contracts sit at their definitions.
     // ---- Page batch ----------------------------------------------------------------------
-    QList<int> selectedPageRows() const;
+    QList<int> selectedPageRows() const override;
     QList<int> targetPageRows() const;
     QList<int> selectedThumbnailRows() const;
     QString defaultExportBaseName(bool wholeBatch = false) const;
@@ -234,9 +248,9 @@ private:
     void reenhancePage(int index, bool keepThreshold);
 
     // ---- Page edits --------------------------------------------------------------------------
-    bool startPageEditTask(const QList<int>& rows, const PageEditRun& run);
+    bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) override;
     void applyPageEdit(int row, PageEditResult result, PagePlanes* planes, const PageEditRun& run);
-    QList<int> allPageRows() const;
+    QList<int> allPageRows() const override;
     bool wholeBatchScope() const;
     void turnTargetPages(int degrees, const QString& report);
     void cropBordersOf(const QList<int>& rows);
@@ -286,9 +300,6 @@ private:
     void applyJobProfile(const JobProfile& profile, bool applyToSelection);
     void reloadJobProfiles();
 
-    // ---- Stamping ----------------------------------------------------------------------------
-    void applyStamp(const QList<int>& rows, const StampSettings& settings);
-
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
     void buildBatchDock();
@@ -334,7 +345,7 @@ private:
     void showToolHint(Tessivo::ViewerTool tool);
     // True while the binarisation engine runs. Without one, says so (a warning box the first
     // time, the status bar always) and gives false: page work that needs it is refused.
-    bool engineReady();
+    bool engineReady() override;
     // The sentence naming why the engine could not start and what to do.
     QString engineStoppedText() const;
     void switchUiLanguage(int language);
@@ -358,7 +369,9 @@ private:
     // The scanned pages on their way into the batch, in order; stopped first, like longTask.
     std::unique_ptr<PageIntakeQueue> scanIntake = std::make_unique<PageIntakeQueue>();
     int scanCounter = 0;
-    bool busy = false;
+    // Whether a long command may start; made with the window, after the task and scanner.
+    std::unique_ptr<CommandState> runState;
+    CommandBindings bindings;
     bool thresholdDragUndoTaken = false;
     int styleIndex = 0;
     int strokeIndex = 0;
@@ -380,6 +393,8 @@ private:
     int preferredExport = 0;      // quick export of the active profile: 0 PDF, 1 TIFF
     WindowActions windowActions;
     QList<IconBinding> iconBindings;
+    // Last: the features go first, while what they work with is still there.
+    std::unique_ptr<DesktopFeatures> desktopFeatures;
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
                                       bool splitPreview, std::function<void()> done);

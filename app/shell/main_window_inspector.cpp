@@ -36,8 +36,6 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::bleedThroughRequested, &MainWindow::onSuppressBleedThroughSmart},
         {&PageInspector::removeBlankPagesRequested, &MainWindow::onRemoveBlankPages},
         {&PageInspector::cleanupChecklistRequested, &MainWindow::onPageCleanupPanelDialog},
-        {&PageInspector::stampDialogRequested, &MainWindow::onStampDialog},
-        {&PageInspector::quickStampRequested, &MainWindow::onQuickStampBatch},
         {&PageInspector::searchRedactRequested, &MainWindow::onOpenPiiRedactDialog},
         {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
         {&PageInspector::summaryRequested, &MainWindow::onSummarizeDocument},
@@ -46,6 +44,12 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::thresholdDragFinished, &MainWindow::finishThresholdDrag},
     };
     for (const auto& [request, command] : commands) connect(inspector, request, this, command);
+    static const std::pair<Request, CommandId> featureCommands[] = {
+        {&PageInspector::stampDialogRequested, CommandId::StampDialog},
+        {&PageInspector::quickStampRequested, CommandId::QuickStampBatch},
+    };
+    for (const auto& [request, id] : featureCommands)
+        connect(inspector, request, this, [this, id = id] { bindings.run(id); });
 
     using Choice = void (PageInspector::*)(int);
     using Setter = void (MainWindow::*)(int);

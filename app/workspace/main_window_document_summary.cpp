@@ -159,7 +159,7 @@ SummaryButtons addSummaryButtons(QDialog& dialog, QVBoxLayout& layout, bool viet
 
 void MainWindow::onSummarizeDocument()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->pages().isEmpty()) {
         MessagePrompt info;
         info.parent = this;
@@ -248,7 +248,7 @@ void MainWindow::recogniseSummaryScope(bool allPages, std::function<void(bool co
     for (const int row : scope) {
         if (row < batch->pages().size() && !batch->pages()[row].ocrValid) missing.append(row);
     }
-    if (missing.isEmpty() || busy) {
+    if (missing.isEmpty() || !runState->idle()) {
         done(missing.isEmpty());
         return;
     }

@@ -25,7 +25,7 @@ namespace Tessivo {
 
 void MainWindow::onCopyPageOcrText()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->pages().isEmpty() || batch->currentIndex() < 0 ||
         batch->currentIndex() >= batch->pages().size()) {
         MessagePrompt info;
@@ -45,11 +45,11 @@ void MainWindow::onCopyPageOcrText()
     // Recognised on the window's task: the window keeps repainting meanwhile.
     const auto prepare = [work = pageOcrWork(job)](int) { return work; };
     const auto finish = [this, swapId](bool cancelled) {
-        busy = false;
+        runState->end();
         if (!cancelled) showPageOcrText(swapId);
     };
     if (!longTask->start(1, prepare, finish)) return;
-    busy = true;
+    runState->begin();
     showStatusMessage(statusBar(), QStringLiteral("Running %1 on current page...")
                                        .arg(ocrEngineDisplayName(ocrSettings.engine)));
 }

@@ -28,7 +28,7 @@ void MainWindow::showPageInViewer(int index, bool refit)
 
 void MainWindow::onReorderSelectedPages(int targetRow)
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     const QList<int> selected = selectedPageRows();
     const int n = static_cast<int>(batch->pages().size());
     if (selected.isEmpty() || n < 2) return;
@@ -88,7 +88,7 @@ void MainWindow::onMoveSelectedPagesDown()
 
 void MainWindow::onDeleteSelectedPages()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     {
@@ -124,7 +124,7 @@ void MainWindow::settleAfterPageRemoval(int current, bool refit)
 
 void MainWindow::onClearPages()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (!runState->idle() || batch->pages().isEmpty()) return;
     MessagePrompt question;
     question.parent = this;
     question.icon = QMessageBox::Question;
@@ -134,7 +134,7 @@ void MainWindow::onClearPages()
     question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
                         {{}, QMessageBox::NoRole, QMessageBox::No}};
     // The question runs an event loop: a long operation may have started meanwhile.
-    if (prompts().ask(question).button != 0 || busy) return;
+    if (prompts().ask(question).button != 0 || !runState->idle()) return;
 
     batch->clear();
     if (viewer) viewer->clear();

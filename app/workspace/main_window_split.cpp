@@ -15,7 +15,7 @@ namespace Tessivo {
 
 void MainWindow::onToggleSplitBeforeSelected()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->pages().size() < 2) {
         showStatusMessage(
             statusBar(),
@@ -47,7 +47,7 @@ void MainWindow::onToggleSplitBeforeSelected()
 
 void MainWindow::onRenameSplitDocument()
 {
-    if (busy || batch->pages().isEmpty()) return;
+    if (!runState->idle() || batch->pages().isEmpty()) return;
     const QList<int> selected = selectedPageRows();
     const int anchor = std::clamp(selected.isEmpty() ? batch->currentIndex() : selected.first(), 0,
                                   static_cast<int>(batch->pages().size()) - 1);
@@ -69,7 +69,7 @@ void MainWindow::onRenameSplitDocument()
     input.setTextValue(proposal);
     if (prompts().runDialog(input) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed under it.
-    if (busy || first >= batch->pages().size()) return;
+    if (!runState->idle() || first >= batch->pages().size()) return;
 
     const QString stem = sanitizeStem(input.textValue(), QString());
     batch->pages()[first].customDocName = stem;

@@ -168,7 +168,7 @@ void MainWindow::onSaveProcessedAs()
 
 void MainWindow::onSaveProcessedAs(bool currentPageOnly)
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->pages().isEmpty()) {
         MessagePrompt box;
         box.parent = this;
@@ -267,7 +267,7 @@ void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 
 void MainWindow::onOpenExportStudio()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->pages().isEmpty()) {
         MessagePrompt box;
         box.parent = this;

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,8 @@ struct ItemRow {
     bool icon;
     bool needsPage;
     const char* slot;
+    // An item that runs a feature's command names it here instead of a slot.
+    std::optional<Tessivo::CommandId> command = std::nullopt;
 };
 
 const ItemRow kItems[] = {
@@ -183,10 +186,10 @@ const ItemRow kItems[] = {
      true, "onToggleSplitBeforeSelected"},
     {"&Workflow && Automation|Rename Current Split Document...", "", false, true,
      "onRenameSplitDocument"},
-    {"&Workflow && Automation|Bates Numbering && Page Endorsements...", "Ctrl+B", true, false,
-     "onStampDialog"},
+    {"&Workflow && Automation|Bates Numbering && Page Endorsements...", "Ctrl+B", true, false, "",
+     Tessivo::CommandId::StampDialog},
     {"&Workflow && Automation|Quick-Apply Configured Stamp to Batch", "Ctrl+Shift+B", false, true,
-     "onQuickStampBatch"},
+     "", Tessivo::CommandId::QuickStampBatch},
     {"&Workflow && Automation|Configure Watch Folder / Hot Folder...", "", true, false,
      "onConfigureWatchFolder"},
     {"&Workflow && Automation|OCR && Neural ICR Preferences...", "", true, false,
@@ -230,8 +233,27 @@ TEST_F(MainWindowMenus, EveryItemHasItsKeysIconPageNeedAndSlot)
             // Disconnecting succeeds only for a connection that was there.
             EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &w, slot)) << row.path;
         }
+        if (row.command) {
+            EXPECT_TRUE(Access::runsCommand(w, *row.command, [action] {
+                emit action->triggered();
+            })) << row.path;
+        }
     }
     EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), TessivoTest::undoItem(w));
+}
+
+// An item that names a feature's command runs what a feature bound to it: none is left
+// without one in a built window.
+TEST_F(MainWindowMenus, EveryFeatureCommandOfTheTableIsBound)
+{
+    int commands = 0;
+    for (const Tessivo::Command& row : Tessivo::MainWindowCommands::table()) {
+        if (!row.command) continue;
+        ++commands;
+        EXPECT_TRUE(Access::bindings(*window).isBound(*row.command))
+            << (row.text ? row.text : "(no text)");
+    }
+    EXPECT_GT(commands, 0);
 }
 
 TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)

@@ -33,8 +33,6 @@ MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& nam
         {"onSaveJobProfile", &MainWindow::onSaveJobProfile},
         {"onDeleteJobProfile", &MainWindow::onDeleteJobProfile},
         {"onQuickExportProfilePreferred", &MainWindow::onQuickExportProfilePreferred},
-        {"onStampDialog", &MainWindow::onStampDialog},
-        {"onQuickStampBatch", &MainWindow::onQuickStampBatch},
         {"onUndoPageEdit", &MainWindow::onUndoPageEdit},
         {"onResetPageToOriginal", &MainWindow::onResetPageToOriginal},
         {"onRotateLeft", &MainWindow::onRotateLeft},
