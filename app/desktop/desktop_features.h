@@ -3,7 +3,10 @@
 // before it. Reached as `window.features()`.
 #pragma once
 
+#include "app/tools/model_pack/model_pack_feature.h"
+#include "app/tools/ocr_preferences/ocr_preferences_feature.h"
 #include "app/tools/stamp/stamping_feature.h"
+#include "app/workspace/document_summary_feature.h"
 
 #include <memory>
 
@@ -11,6 +14,9 @@ namespace Tessivo {
 
 struct DesktopFeatures {
     std::unique_ptr<StampingFeature> stamping;
+    std::unique_ptr<OcrPreferencesFeature> ocrPreferences;
+    std::unique_ptr<ModelPackFeature> modelPack;
+    std::unique_ptr<DocumentSummaryFeature> summary;
 };
 
 }  // namespace Tessivo

@@ -60,6 +60,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
     desktopFeatures = std::make_unique<DesktopFeatures>();
     desktopFeatures->stamping = std::make_unique<StampingFeature>(*this);
+    desktopFeatures->ocrPreferences = std::make_unique<OcrPreferencesFeature>(*this);
+    desktopFeatures->modelPack = std::make_unique<ModelPackFeature>(*this);
+    desktopFeatures->summary = std::make_unique<DocumentSummaryFeature>(*this);
 
     setupUi();
     buildMenus();
@@ -79,12 +82,22 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectViewer();
     connectScannerController();
     connectBatchWorker();
+    connectFeatures();
     resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
 
     if (!scanner) {
         showStatusMessage(statusBar(), engineStoppedText());
     } else if (controls.engineStatusLabel) {
         controls.engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
+    }
+}
+
+void MainWindow::connectFeatures()
+{
+    if (inspector) {
+        OcrPreferencesFeature* ocr = desktopFeatures->ocrPreferences.get();
+        connect(inspector, &PageInspector::ocrEngineChanged, this,
+                [ocr](int engine) { ocr->chooseEngine(engine); });
     }
 }
 

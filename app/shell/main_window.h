@@ -70,7 +70,6 @@ class BatchWorker;
 struct DesktopFeatures;
 class DocumentViewer;
 class PageInspector;
-struct DocumentSummaryView;
 class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
@@ -150,7 +149,6 @@ private slots:
     void onPrintDocument();
     void onPrintPreview();
     void onCopyPageOcrText();
-    void onSummarizeDocument();
     void onExportBatchOcrText();
     void onJobProfileSelected(int index);
     void onSaveJobProfile();
@@ -191,9 +189,6 @@ private slots:
     void onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
     void onConfigureWatchFolder();
     void onWatchFolderToggled();
-    void onOcrEngineChanged(int engine);
-    void onManageOcrModels();
-    void onOcrPreferencesDialog();
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
     void onThemeSelected(Tessivo::AppThemeId theme);
     void onUserGuideDialog();
@@ -210,13 +205,16 @@ private:
     PageTask& windowTask() override;
     QWidget* dialogParent() override;
     void showStatus(const QString& text, int timeoutMs) override;
+    void showStatusAsGiven(const QString& text, int timeoutMs) override;
+    OcrSettings& ocrSettingsInUse() override;
+    void showOcrEngine(int engine) override;
 
     // The helpers' contracts sit at their definitions.
     // ---- Page batch ----------------------------------------------------------------------
     QList<int> selectedPageRows() const override;
     QList<int> targetPageRows() const;
     QList<int> selectedThumbnailRows() const;
-    QString defaultExportBaseName(bool wholeBatch = false) const;
+    QString defaultExportBaseName(bool wholeBatch = false) const override;
     void updateUndoAction();
 
     // ---- Page intake and reprocessing --------------------------------------------------
@@ -259,12 +257,12 @@ private:
     void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
     void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
-                        std::function<void(bool complete)> done);
+                        std::function<void(bool complete)> done) override;
     PageOcrJob pageOcrJob(int index);
     PageTask::Work pageOcrWork(const PageOcrJob& job);
     void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result);
     void showPageOcrText(qint64 swapId);
-    void updateModelsButton();
+    void updateModelsButton() override;
 
     // ---- Batch search and redaction ------------------------------------------------------
     void openSearchRedactStudio(bool piiMode);
@@ -274,16 +272,10 @@ private:
     void redactRegions(const QMap<int, QList<QRect>>& rectsByPage,
                        std::function<void(int pagesChanged, const QList<int>& burnedPages)> done);
 
-    // ---- OCR text and document summary --------------------------------------------------
-    void runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& shown, bool allPages);
-    void recogniseSummaryScope(bool allPages, std::function<void(bool complete)> done);
-    void rebuildSummaryView(bool allPages);
-    void saveSummaryText();
-    void exportSummaryFieldsCsv();
-    void exportSummaryFieldsJson();
-
     // ---- Watch folder ----------------------------------------------------------------------
     void connectBatchWorker();
+    // The features' own signals and widgets: made and wired by the assembly (app/desktop).
+    void connectFeatures();
 
     // ---- Export commands and printing --------------------------------------------------
     void exportSelectedPages();
@@ -358,7 +350,6 @@ private:
     BatchWorker* batchWorker = nullptr;
     PageInspector* inspector = nullptr;  // the right-hand dock
     SearchRedactDialog* searchDialog = nullptr;
-    DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
     // Null when the engine could not start; `engineFailure` then says why.
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
     std::string engineFailure;

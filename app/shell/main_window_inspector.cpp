@@ -38,8 +38,6 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::cleanupChecklistRequested, &MainWindow::onPageCleanupPanelDialog},
         {&PageInspector::searchRedactRequested, &MainWindow::onOpenPiiRedactDialog},
         {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
-        {&PageInspector::summaryRequested, &MainWindow::onSummarizeDocument},
-        {&PageInspector::modelsRequested, &MainWindow::onManageOcrModels},
         {&PageInspector::thresholdDragStarted, &MainWindow::beginThresholdDrag},
         {&PageInspector::thresholdDragFinished, &MainWindow::finishThresholdDrag},
     };
@@ -47,6 +45,8 @@ void MainWindow::buildInspectorDock()
     static const std::pair<Request, CommandId> featureCommands[] = {
         {&PageInspector::stampDialogRequested, CommandId::StampDialog},
         {&PageInspector::quickStampRequested, CommandId::QuickStampBatch},
+        {&PageInspector::summaryRequested, CommandId::SummarizeDocument},
+        {&PageInspector::modelsRequested, CommandId::ManageOcrModels},
     };
     for (const auto& [request, id] : featureCommands)
         connect(inspector, request, this, [this, id = id] { bindings.run(id); });
@@ -59,7 +59,6 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::despeckleChanged, &MainWindow::onDespeckleChanged},
         {&PageInspector::thresholdChanged, &MainWindow::onThresholdSliderChanged},
         {&PageInspector::thresholdPresetChosen, &MainWindow::applyThresholdPreset},
-        {&PageInspector::ocrEngineChanged, &MainWindow::onOcrEngineChanged},
     };
     for (const auto& [choice, setter] : choices) connect(inspector, choice, this, setter);
 }

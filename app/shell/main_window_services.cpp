@@ -2,7 +2,9 @@
 
 #include "app/shell/main_window.h"
 
+#include "app/shell/inspector/page_inspector.h"
 #include "app/shell/translation/widget_retranslation.h"
+#include "core/recognition/qt/neural_icr_engine_cache.h"
 
 #include <QStatusBar>
 
@@ -36,6 +38,28 @@ QWidget* MainWindow::dialogParent()
 void MainWindow::showStatus(const QString& text, int timeoutMs)
 {
     showStatusMessage(statusBar(), text, timeoutMs);
+}
+
+void MainWindow::showStatusAsGiven(const QString& text, int timeoutMs)
+{
+    statusBar()->showMessage(text, timeoutMs);
+}
+
+OcrSettings& MainWindow::ocrSettingsInUse()
+{
+    return ocrSettings;
+}
+
+void MainWindow::showOcrEngine(int engine)
+{
+    if (inspector) inspector->showOcrEngine(engine);
+}
+
+// "Models: Ready" on the inspector's models button when the configured model folder
+// passes the model check, else "Models...". Nothing without the inspector.
+void MainWindow::updateModelsButton()
+{
+    if (inspector) inspector->showModelsReady(checkNeuralIcrModels(ocrSettings.modelDir, nullptr));
 }
 
 DesktopFeatures& MainWindow::features()

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace Tessivo {
@@ -15,6 +17,7 @@ class CommandBindings;
 class CommandState;
 class PageBatch;
 class PageTask;
+struct OcrSettings;
 struct PageEditRun;
 
 class WindowServices {
@@ -34,15 +37,36 @@ public:
     // `text` (English, translated when shown) in the status bar for `timeoutMs` ms (0: until
     // replaced).
     virtual void showStatus(const QString& text, int timeoutMs) = 0;
+    // `text` in the status bar as given, untranslated (a file name), for `timeoutMs` ms.
+    virtual void showStatusAsGiven(const QString& text, int timeoutMs) = 0;
     // True while the binarisation engine runs; otherwise says why (a warning box the first
     // time, the status bar always) and gives false.
     virtual bool engineReady() = 0;
+    // The OCR choice the window's recognition uses; a feature that changes it stores it.
+    virtual OcrSettings& ocrSettingsInUse() = 0;
+    // The inspector's engine combo shows `engine` (0..2), without choosing it again.
+    virtual void showOcrEngine(int engine) = 0;
+    // The inspector's models button says whether the configured model folder holds the
+    // neural models.
+    virtual void updateModelsButton() = 0;
 
     // The selected thumbnail rows, ascending; the current row when none is selected; empty
     // without pages.
     virtual QList<int> selectedPageRows() const = 0;
     // Every page row, ascending.
     virtual QList<int> allPageRows() const = 0;
+    // The name an export of the selected pages (or, with `wholeBatch`, of the batch) is
+    // proposed under, without extension.
+    virtual QString defaultExportBaseName(bool wholeBatch = false) const = 0;
+
+    // The OCR road: recognises the pages `rows` whose OCR is not valid on the window's task,
+    // the command state busy meanwhile. `beforeRow`(row now or -1, step) runs before each
+    // page on the GUI thread; false from it stops the run. Then `done`(true), at once when
+    // no page needs recognition; `done`(false) after a stop, when the window closes, and at
+    // once while a long command runs.
+    virtual void recognisePages(const QList<int>& rows,
+                                std::function<bool(int row, int step)> beforeRow,
+                                std::function<void(bool complete)> done) = 0;
 
     // Runs `run`'s edit over the pages `rows` (valid rows) on the window's task, the command
     // state busy meanwhile; false, running nothing, when the state is not idle, `rows` is empty

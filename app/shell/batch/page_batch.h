@@ -216,6 +216,10 @@ public:
     bool restoreSession(const RecoverableSession& session, TessivoCore::Pipeline::Scanner& scanner,
                         QStringList& leftOut);
 
+    // Every page's recognised text becomes stale (the OCR choice changed): export and search
+    // recognise the pages again.
+    void invalidateOcr();
+
 signals:
     void pageAdded(int row);
     void pageRemoved(int row);

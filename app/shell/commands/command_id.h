@@ -10,6 +10,9 @@ namespace Tessivo {
 enum class CommandId : std::uint8_t {
     StampDialog,
     QuickStampBatch,
+    OcrPreferencesDialog,
+    ManageOcrModels,
+    SummarizeDocument,
 };
 
 }  // namespace Tessivo

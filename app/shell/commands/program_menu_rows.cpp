@@ -144,10 +144,10 @@ std::span<const Command> MainWindowCommands::programMenuRows()
         {.menu = kWorkflow,
          .text = "OCR && Neural ICR Preferences...",
          .glyph = G::OcrText,
-         .slot = &W::onOcrPreferencesDialog},
+         .command = CommandId::OcrPreferencesDialog},
         {.menu = kWorkflow,
          .text = "Download / Manage Offline Neural ICR Models...",
-         .slot = &W::onManageOcrModels},
+         .command = CommandId::ManageOcrModels},
 
         {.menu = kHelp,
          .text = "User Guide...",

@@ -185,17 +185,17 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
         {"Summarize Document && Key Facts...",
          "Extract document type, key facts, dates, totals, and top highlights 100% offline "
          "(Ctrl+Shift+U)",
-         &PageInspector::summaryRequested, "onSummarizeDocument"},
+         &PageInspector::summaryRequested, "", Tessivo::CommandId::SummarizeDocument},
         {"Models...",
          "Download or verify offline Neural ICR model pack (~85 MB) or configure ICR preferences",
-         &PageInspector::modelsRequested, "onManageOcrModels"},
+         &PageInspector::modelsRequested, "", Tessivo::CommandId::ManageOcrModels},
     };
     for (const Row& row : rows) {
         QPushButton* found = button(QString::fromUtf8(row.text));
         ASSERT_NE(found, nullptr) << row.text;
         EXPECT_EQ(found->toolTip(), QString::fromUtf8(row.toolTip)) << row.text;
         EXPECT_EQ(found->icon().isNull(), row.command == Tessivo::CommandId::QuickStampBatch ||
-                                              QByteArray(row.slot) == "onManageOcrModels")
+                                              row.command == Tessivo::CommandId::ManageOcrModels)
             << row.text;
         // The button asks the inspector, whose request runs the window's command.
         EXPECT_TRUE(QObject::disconnect(found, &QPushButton::clicked, &inspector, row.request))

@@ -1,0 +1,10 @@
+#include "app/shell/batch/page_batch.h"
+
+namespace Tessivo {
+
+void PageBatch::invalidateOcr()
+{
+    for (BatchPage& page : pageList) page.ocrValid = false;
+}
+
+}  // namespace Tessivo
