@@ -1,8 +1,6 @@
 #include "app/shell/main_window.h"
 
 #include "app/intake/twain_controller.h"
-#include "app/intake/watch/batch_worker.h"
-#include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -29,68 +27,9 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace Tessivo {
-
-MainWindow::MainWindow() : QMainWindow(nullptr)
-{
-    qRegisterMetaType<ViewerTool>();
-    qRegisterMetaType<ViewMode>();
-    qRegisterMetaType<AppThemeId>();
-
-    viewer = new DocumentViewer(this);
-    viewer->setObjectName(QStringLiteral("pageCanvas"));
-    thumbnailList = new BatchThumbnailList(this);
-    twainController = new TwainController(this);
-    batchWorker = new BatchWorker(this);
-    // An engine that cannot start its threads (memory or threads exhausted) leaves a window
-    // that opens, says so and refuses page work, rather than a program that never opens.
-    try {
-        scanner = std::make_unique<TessivoCore::Pipeline::Scanner>();
-    } catch (const std::exception& error) {
-        engineFailure = error.what();
-    }
-    batch = std::make_unique<PageBatch>();
-    connectBatch();
-    ocrSettings = loadOcrSettings();
-
-    const ProgramSettings settings;
-    bool numeric = false;
-    const int dpi = settings.value(QStringLiteral("scanner/dpi"), 300).toInt(&numeric);
-    scanDpi = numeric ? std::clamp(dpi, 100, 1200) : 300;
-    const int sourceMode = settings.value(QStringLiteral("scanner/sourceMode"), 2).toInt();
-    scanSourceMode = sourceMode == 0 || sourceMode == 1 ? sourceMode : 2;
-    scanColorMode = settings.value(QStringLiteral("scanner/colorMode"), false).toBool();
-    skipScanDialog = settings.value(QStringLiteral("scanner/skipDialog"), false).toBool();
-
-    setupUi();
-    buildMenus();
-    buildInspectorDock();
-    buildToolbar();
-    dropClashingAlternateKeys(findChildren<QAction*>());
-    applyTheme(currentThemeId());
-    reloadJobProfiles();
-    updateBatchControls();
-    updateUndoAction();
-    retranslateWidgetTree(this);
-
-    // Listing the scanners can take seconds (SANE probes every backend it is configured
-    // with): the window is shown meanwhile, and the scan dialog fills in its list when it
-    // arrives.
-    twainController->listSourcesInBackground(winId());
-    connectViewer();
-    connectScannerController();
-    connectBatchWorker();
-    resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
-
-    if (!scanner) {
-        showStatusMessage(statusBar(), engineStoppedText());
-    } else if (controls.engineStatusLabel) {
-        controls.engineStatusLabel->setText(QStringLiteral("Ready • AVX2 Cognitive Engine"));
-    }
-}
 
 QString MainWindow::engineStoppedText() const
 {
@@ -172,10 +111,6 @@ void MainWindow::connectViewer()
             &MainWindow::showCanvasContextMenu);
 }
 
-// The members' own order releases the batch (its pages, then its swap store) before the
-// engine.
-MainWindow::~MainWindow() = default;
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // A long page command stops after the page in flight, which is dropped: every page is
@@ -185,7 +120,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         longTask->cancelAndWait();
         scanIntake->cancelAndWait();
     }
-    if (busy || twainController->busy()) {
+    if (!runState->idle()) {
         showStatusMessage(
             statusBar(),
             QStringLiteral(

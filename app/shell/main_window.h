@@ -3,10 +3,12 @@
 // page canvas and thumbnail list, the binarisation engine, the scanner controller and the
 // watch-folder worker.
 //
-// Every command of the program is a slot or member function of this class; menus,
-// toolbar, inspector, batch panel and context menus only connect to them. Commands whose
-// behaviour has not arrived yet are declared in their place and do nothing. The unified
-// export's work is done by MainWindowExport, a handle on the window (app/tools/export).
+// The window's own commands are slots or member functions of this class; the features'
+// commands belong to feature objects (DesktopFeatures, made by the top layer app/desktop),
+// which work through the window's narrow face (WindowServices) and bind their commands in
+// its CommandBindings. Menus, toolbar, inspector, batch panel and context menus only connect
+// to them. The unified export's work is done by MainWindowExport, a handle on the window
+// (app/tools/export).
 //
 // Ownership: the binarisation engine and the batch model are owned outright and go when the
 // window goes (the batch first: its pages, then its swap store's session folder); widgets,
@@ -20,6 +22,8 @@
 #pragma once
 
 #include "app/shell/batch/page_batch.h"
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/icons/icon_binding.h"
 #include "app/shell/job_profile.h"
 #include "app/shell/tasks/page_intake_queue.h"
@@ -29,6 +33,7 @@
 #include "app/shell/viewer_tool.h"
 #include "app/shell/window_actions.h"
 #include "app/shell/window_controls.h"
+#include "app/shell/window_services.h"
 #include "core/recognition/qt/ocr_settings.h"
 
 #include <QElapsedTimer>
@@ -62,9 +67,9 @@ namespace Tessivo {
 
 class BatchThumbnailList;
 class BatchWorker;
+struct DesktopFeatures;
 class DocumentViewer;
 class PageInspector;
-struct DocumentSummaryView;
 class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
@@ -77,9 +82,8 @@ struct PageOcrJob;
 struct PageEditRun;
 struct PagePlanes;
 struct ScanDialogChoices;
-struct StampSettings;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 
 public:
@@ -87,9 +91,12 @@ public:
     // and the batch (its swap store sweeps stale sessions, then opens and locks its own), reads the
     // scanner settings, builds the interface and applies the current theme.
     MainWindow();
-    // Releases the pages, deletes the swap store (its session folder is removed), then the
-    // engine (its threads are joined); Qt deletes the children.
+    // Releases the features, then the pages, deletes the swap store (its session folder is
+    // removed), then the engine (its threads are joined); Qt deletes the children.
     ~MainWindow() override;
+
+    // The feature objects, made with the window and living as long as it does.
+    DesktopFeatures& features();
 
     // Imports document files into the batch in order as the window's task and returns while
     // it runs (the window stays usable; its other long commands are refused meanwhile).
@@ -142,14 +149,11 @@ private slots:
     void onPrintDocument();
     void onPrintPreview();
     void onCopyPageOcrText();
-    void onSummarizeDocument();
     void onExportBatchOcrText();
     void onJobProfileSelected(int index);
     void onSaveJobProfile();
     void onDeleteJobProfile();
     void onQuickExportProfilePreferred();
-    void onStampDialog();
-    void onQuickStampBatch();
     void onUndoPageEdit();
     void onResetPageToOriginal();
     void onViewerRegionSelected(Tessivo::ViewerTool tool, QRect imageRect);
@@ -185,9 +189,6 @@ private slots:
     void onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
     void onConfigureWatchFolder();
     void onWatchFolderToggled();
-    void onOcrEngineChanged(int engine);
-    void onManageOcrModels();
-    void onOcrPreferencesDialog();
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
     void onThemeSelected(Tessivo::AppThemeId theme);
     void onUserGuideDialog();
@@ -197,12 +198,23 @@ private slots:
     void showCanvasContextMenu(QPoint globalPos);
 
 private:
+    // ---- WindowServices --------------------------------------------------------------------
+    PageBatch& pageBatch() override;
+    CommandState& commandState() override;
+    CommandBindings& commandBindings() override;
+    PageTask& windowTask() override;
+    QWidget* dialogParent() override;
+    void showStatus(const QString& text, int timeoutMs) override;
+    void showStatusAsGiven(const QString& text, int timeoutMs) override;
+    OcrSettings& ocrSettingsInUse() override;
+    void showOcrEngine(int engine) override;
+
     // The helpers' contracts sit at their definitions.
     // ---- Page batch ----------------------------------------------------------------------
-    QList<int> selectedPageRows() const;
+    QList<int> selectedPageRows() const override;
     QList<int> targetPageRows() const;
     QList<int> selectedThumbnailRows() const;
-    QString defaultExportBaseName(bool wholeBatch = false) const;
+    QString defaultExportBaseName(bool wholeBatch = false) const override;
     void updateUndoAction();
 
     // ---- Page intake and reprocessing --------------------------------------------------
@@ -234,9 +246,9 @@ private:
     void reenhancePage(int index, bool keepThreshold);
 
     // ---- Page edits --------------------------------------------------------------------------
-    bool startPageEditTask(const QList<int>& rows, const PageEditRun& run);
+    bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) override;
     void applyPageEdit(int row, PageEditResult result, PagePlanes* planes, const PageEditRun& run);
-    QList<int> allPageRows() const;
+    QList<int> allPageRows() const override;
     bool wholeBatchScope() const;
     void turnTargetPages(int degrees, const QString& report);
     void cropBordersOf(const QList<int>& rows);
@@ -245,12 +257,12 @@ private:
     void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
     void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
-                        std::function<void(bool complete)> done);
+                        std::function<void(bool complete)> done) override;
     PageOcrJob pageOcrJob(int index);
     PageTask::Work pageOcrWork(const PageOcrJob& job);
     void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result);
     void showPageOcrText(qint64 swapId);
-    void updateModelsButton();
+    void updateModelsButton() override;
 
     // ---- Batch search and redaction ------------------------------------------------------
     void openSearchRedactStudio(bool piiMode);
@@ -260,16 +272,10 @@ private:
     void redactRegions(const QMap<int, QList<QRect>>& rectsByPage,
                        std::function<void(int pagesChanged, const QList<int>& burnedPages)> done);
 
-    // ---- OCR text and document summary --------------------------------------------------
-    void runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& shown, bool allPages);
-    void recogniseSummaryScope(bool allPages, std::function<void(bool complete)> done);
-    void rebuildSummaryView(bool allPages);
-    void saveSummaryText();
-    void exportSummaryFieldsCsv();
-    void exportSummaryFieldsJson();
-
     // ---- Watch folder ----------------------------------------------------------------------
     void connectBatchWorker();
+    // The features' own signals and widgets: made and wired by the assembly (app/desktop).
+    void connectFeatures();
 
     // ---- Export commands and printing --------------------------------------------------
     void exportSelectedPages();
@@ -285,9 +291,6 @@ private:
     JobProfile captureJobProfile() const;
     void applyJobProfile(const JobProfile& profile, bool applyToSelection);
     void reloadJobProfiles();
-
-    // ---- Stamping ----------------------------------------------------------------------------
-    void applyStamp(const QList<int>& rows, const StampSettings& settings);
 
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
@@ -334,7 +337,7 @@ private:
     void showToolHint(Tessivo::ViewerTool tool);
     // True while the binarisation engine runs. Without one, says so (a warning box the first
     // time, the status bar always) and gives false: page work that needs it is refused.
-    bool engineReady();
+    bool engineReady() override;
     // The sentence naming why the engine could not start and what to do.
     QString engineStoppedText() const;
     void switchUiLanguage(int language);
@@ -347,7 +350,6 @@ private:
     BatchWorker* batchWorker = nullptr;
     PageInspector* inspector = nullptr;  // the right-hand dock
     SearchRedactDialog* searchDialog = nullptr;
-    DocumentSummaryView* summaryView = nullptr;  // while the summary dialog runs
     // Null when the engine could not start; `engineFailure` then says why.
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
     std::string engineFailure;
@@ -358,7 +360,9 @@ private:
     // The scanned pages on their way into the batch, in order; stopped first, like longTask.
     std::unique_ptr<PageIntakeQueue> scanIntake = std::make_unique<PageIntakeQueue>();
     int scanCounter = 0;
-    bool busy = false;
+    // Whether a long command may start; made with the window, after the task and scanner.
+    std::unique_ptr<CommandState> runState;
+    CommandBindings bindings;
     bool thresholdDragUndoTaken = false;
     int styleIndex = 0;
     int strokeIndex = 0;
@@ -380,6 +384,8 @@ private:
     int preferredExport = 0;      // quick export of the active profile: 0 PDF, 1 TIFF
     WindowActions windowActions;
     QList<IconBinding> iconBindings;
+    // Last: the features go first, while what they work with is still there.
+    std::unique_ptr<DesktopFeatures> desktopFeatures;
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
                                       bool splitPreview, std::function<void()> done);

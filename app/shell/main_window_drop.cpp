@@ -64,7 +64,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 // while busy or when nothing is left.
 void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
 {
-    if (busy || urls.isEmpty()) return;
+    if (!runState->idle() || urls.isEmpty()) return;
     QStringList paths;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;

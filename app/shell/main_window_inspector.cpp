@@ -36,16 +36,20 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::bleedThroughRequested, &MainWindow::onSuppressBleedThroughSmart},
         {&PageInspector::removeBlankPagesRequested, &MainWindow::onRemoveBlankPages},
         {&PageInspector::cleanupChecklistRequested, &MainWindow::onPageCleanupPanelDialog},
-        {&PageInspector::stampDialogRequested, &MainWindow::onStampDialog},
-        {&PageInspector::quickStampRequested, &MainWindow::onQuickStampBatch},
         {&PageInspector::searchRedactRequested, &MainWindow::onOpenPiiRedactDialog},
         {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
-        {&PageInspector::summaryRequested, &MainWindow::onSummarizeDocument},
-        {&PageInspector::modelsRequested, &MainWindow::onManageOcrModels},
         {&PageInspector::thresholdDragStarted, &MainWindow::beginThresholdDrag},
         {&PageInspector::thresholdDragFinished, &MainWindow::finishThresholdDrag},
     };
     for (const auto& [request, command] : commands) connect(inspector, request, this, command);
+    static const std::pair<Request, CommandId> featureCommands[] = {
+        {&PageInspector::stampDialogRequested, CommandId::StampDialog},
+        {&PageInspector::quickStampRequested, CommandId::QuickStampBatch},
+        {&PageInspector::summaryRequested, CommandId::SummarizeDocument},
+        {&PageInspector::modelsRequested, CommandId::ManageOcrModels},
+    };
+    for (const auto& [request, id] : featureCommands)
+        connect(inspector, request, this, [this, id = id] { bindings.run(id); });
 
     using Choice = void (PageInspector::*)(int);
     using Setter = void (MainWindow::*)(int);
@@ -55,7 +59,6 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::despeckleChanged, &MainWindow::onDespeckleChanged},
         {&PageInspector::thresholdChanged, &MainWindow::onThresholdSliderChanged},
         {&PageInspector::thresholdPresetChosen, &MainWindow::applyThresholdPreset},
-        {&PageInspector::ocrEngineChanged, &MainWindow::onOcrEngineChanged},
     };
     for (const auto& [choice, setter] : choices) connect(inspector, choice, this, setter);
 }

@@ -172,7 +172,7 @@ void MainWindow::buildStatusBarWidgets()
 // row outside the batch (a cleared list).
 void MainWindow::showCurrentRow(int row)
 {
-    if (busy || row < 0 || row >= batch->size()) return;
+    if (!runState->idle() || row < 0 || row >= batch->size()) return;
     batch->setCurrentIndex(row);
     showPageInViewer(row, true);
     refreshInspector();
@@ -183,7 +183,7 @@ void MainWindow::showCurrentRow(int row)
 // busy (they catch up with the next change).
 void MainWindow::syncSelectionControls()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     refreshInspector();
     updateBatchControls();
 }

@@ -95,14 +95,14 @@ void MainWindow::recognisePages(const QList<int>& rows,
     };
     const auto finish = [this, stopped, done](bool cancelled) {
         batch->evictResident(batch->currentIndex());
-        busy = false;
+        runState->end();
         done(!cancelled && !*stopped);
     };
-    if (busy || !longTask->start(static_cast<int>(pages.size()), prepare, finish)) {
+    if (!runState->idle() || !longTask->start(static_cast<int>(pages.size()), prepare, finish)) {
         done(false);
         return;
     }
-    busy = true;
+    runState->begin();
 }
 
 }  // namespace Tessivo

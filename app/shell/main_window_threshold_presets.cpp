@@ -56,7 +56,7 @@ PresetCut cutAtPreset(const PresetSource& source)
 // while busy or without pages.
 void MainWindow::applyThresholdPreset(int level)
 {
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     const auto prepare = [this, rows, level](int step) -> PageTask::Work {
@@ -86,10 +86,10 @@ void MainWindow::applyThresholdPreset(int level)
     };
     // A command on the selection: no progress shown.
     const auto finish = [this](bool) {
-        busy = false;
+        runState->end();
         refreshInspector();
     };
-    if (longTask->start(static_cast<int>(rows.size()), prepare, finish)) busy = true;
+    if (longTask->start(static_cast<int>(rows.size()), prepare, finish)) runState->begin();
 }
 
 // The threshold slider's press and release: a drag previews on the current page and
@@ -102,7 +102,7 @@ void MainWindow::beginThresholdDrag()
 void MainWindow::finishThresholdDrag()
 {
     const bool undoTaken = std::exchange(thresholdDragUndoTaken, false);
-    if (busy || !inspector) return;
+    if (!runState->idle() || !inspector) return;
     // The current page was re-binarised live during the drag, which took the undo steps.
     QList<int> others = selectedPageRows();
     others.removeAll(batch->currentIndex());

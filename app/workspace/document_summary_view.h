@@ -1,7 +1,7 @@
 // The state of one run of the document summary dialog: what the dialog was opened on, the
-// last summary text and document fields it made, and the widgets a rebuild rewrites. Lives
-// on the stack of MainWindow::onSummarizeDocument while the dialog runs; the window's
-// rebuild and file commands reach it through MainWindow::summaryView.
+// last summary text and document fields it made, and the widgets a rebuild rewrites. Made by
+// DocumentSummaryFeature::summarize and kept while the dialog runs; the feature's rebuild
+// and file commands reach it through the feature's view.
 //
 // Also the HTML of the summary's browser. GUI thread only.
 #pragma once

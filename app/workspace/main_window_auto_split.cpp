@@ -101,7 +101,7 @@ BarcodePlanes barcodePlanesOf(const BatchPage& page)
 
 void MainWindow::onOpenSplitBatchDialog()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->pages().size() < 2) {
         MessagePrompt notice;
         notice.parent = this;
@@ -115,7 +115,8 @@ void MainWindow::onOpenSplitBatchDialog()
     SplitBatchDialog dialog(static_cast<int>(batch->pages().size()), batch->documentCount(),
                             batch->splitPrefix(), this);
     // The dialog ran an event loop: the batch may have changed or a long operation started.
-    if (prompts().runDialog(dialog) != QDialog::Accepted || busy || batch->pages().size() < 2)
+    if (prompts().runDialog(dialog) != QDialog::Accepted || !runState->idle() ||
+        batch->pages().size() < 2)
         return;
     const SplitRule rule = dialog.rule();
     const SplitMarkSnapshot saved =
@@ -260,14 +261,14 @@ void MainWindowAutoSplit::markBarcodeSeparators(const SplitRule& rule, const Pas
         cancelled = cancelled || progress->wasCanceled();
         progress->close();
         window.batch->evictResident(window.batch->currentIndex());
-        window.busy = false;
+        window.runState->end();
         done(!cancelled, cancelled ? QList<int>() : *removal);
     };
-    if (window.busy || !window.longTask->start(count, prepare, finish)) {
+    if (!window.runState->idle() || !window.longTask->start(count, prepare, finish)) {
         done(false, {});
         return;
     }
-    window.busy = true;
+    window.runState->begin();
 }
 
 void MainWindowAutoSplit::restoreMarkers(const SplitMarkSnapshot& saved) const

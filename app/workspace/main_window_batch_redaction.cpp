@@ -76,7 +76,7 @@ QString joinedText(const QList<OcrWordBox>& words)
 // cannot be loaded stays without OCR.
 void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done)
 {
-    if (busy || longTask->running()) {
+    if (!runState->idle()) {
         done(false);
         return;
     }
@@ -115,7 +115,7 @@ void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete
 // or for a page outside the batch.
 void MainWindow::showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused)
 {
-    if (busy || page < 0 || page >= batch->pages().size()) return;
+    if (!runState->idle() || page < 0 || page >= batch->pages().size()) return;
     if (page != batch->currentIndex()) {
         if (thumbnailList) thumbnailList->setCurrentRow(page);
         if (viewer) viewer->zoomToFit();
@@ -134,7 +134,7 @@ void MainWindow::redactRegions(
     const QMap<int, QList<QRect>>& rectsByPage,
     std::function<void(int pagesChanged, const QList<int>& burnedPages)> done)
 {
-    if (busy || longTask->running()) {
+    if (!runState->idle()) {
         done(-1, {});
         return;
     }

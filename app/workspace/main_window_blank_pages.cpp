@@ -13,7 +13,7 @@ namespace Tessivo {
 
 void MainWindow::onRemoveBlankPages()
 {
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     int removed = 0;
     {
         const QSignalBlocker blocker(thumbnailList);

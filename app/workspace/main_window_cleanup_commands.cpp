@@ -66,7 +66,7 @@ void MainWindow::onCleanBordersSmart()
 
 void MainWindow::onCleanBordersCurrent()
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     PageEditRun run = cleanBordersRun(PageEditShape::Selection);
@@ -80,7 +80,7 @@ void MainWindow::onCleanBordersCurrent()
 
 void MainWindow::onCleanBordersAll()
 {
-    if (busy || !engineReady() || batch->isEmpty()) return;
+    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = cleanBordersRun(PageEditShape::LongRun);
     run.done = [this](int) {
         showStatusMessage(statusBar(),
@@ -98,7 +98,7 @@ void MainWindow::onRemovePunchHolesSmart()
 
 void MainWindow::onRemovePunchHolesCurrent()
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     const auto holes = std::make_shared<int>(0);
@@ -115,7 +115,7 @@ void MainWindow::onRemovePunchHolesCurrent()
 
 void MainWindow::onRemovePunchHolesAll()
 {
-    if (busy || !engineReady() || batch->isEmpty()) return;
+    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
     const auto holes = std::make_shared<int>(0);
     PageEditRun run = punchHolesRun(PageEditShape::LongRun, holes);
     run.done = [this, holes](int changed) {
@@ -136,7 +136,7 @@ void MainWindow::onSuppressBleedThroughSmart()
 
 void MainWindow::onSuppressBleedThroughCurrent()
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     PageEditRun run = bleedThroughRun(PageEditShape::Selection);
@@ -152,7 +152,7 @@ void MainWindow::onSuppressBleedThroughCurrent()
 
 void MainWindow::onSuppressBleedThroughAll()
 {
-    if (busy || !engineReady() || batch->isEmpty()) return;
+    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = bleedThroughRun(PageEditShape::LongRun);
     run.done = [this](int) {
         showStatusMessage(statusBar(),

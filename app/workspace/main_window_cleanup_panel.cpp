@@ -41,7 +41,7 @@ PageEditResult cleanedPage(const BatchPage& page, const PageCleanupChoices& choi
 
 void MainWindow::onPageCleanupPanelDialog()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     PageCleanupChoices initial;
     initial.styleIndex = inspector ? inspector->styleIndex() : 0;
     initial.strokeIndex = inspector ? inspector->strokeIndex() : 0;
@@ -66,7 +66,7 @@ void MainWindow::onPageCleanupPanelDialog()
 // operations on the chosen pages. Nothing while busy.
 void MainWindow::applyPageCleanupPanel(const PageCleanupChoices& choices)
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     setChecked(windowActions.autoOrient, choices.importAutoOrient);
     setChecked(windowActions.autoDeskew, choices.importAutoDeskew);
     setChecked(windowActions.autoCleanBorders, choices.importCleanBorders);

@@ -81,7 +81,7 @@ PageEditRun cropBordersRun()
 // their count.
 void MainWindow::turnTargetPages(int degrees, const QString& report)
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QList<int> rows = targetPageRows();
     if (rows.isEmpty()) return;
     PageEditRun run = turnRun(degrees);
@@ -113,7 +113,7 @@ void MainWindow::onAutoOrientSmart()
 
 void MainWindow::onAutoOrientCurrent()
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     // Reading the text's direction takes a while per page: the pages are turned on the
@@ -134,7 +134,7 @@ void MainWindow::onAutoOrientCurrent()
 
 void MainWindow::onAutoOrientAll()
 {
-    if (busy || !engineReady() || batch->isEmpty()) return;
+    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = orientRun();
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
@@ -153,7 +153,7 @@ void MainWindow::onAutoDeskewSmart()
 
 void MainWindow::onAutoDeskewCurrent()
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     auto angle = std::make_shared<double>(0.0);
@@ -179,7 +179,7 @@ void MainWindow::onAutoDeskewCurrent()
 
 void MainWindow::onAutoDeskewAll()
 {
-    if (busy || !engineReady() || batch->isEmpty()) return;
+    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
     PageEditRun run = deskewRun(PageEditShape::LongRun, {});
     run.done = [this](int changed) {
         showStatusMessage(statusBar(),
@@ -194,7 +194,7 @@ void MainWindow::onAutoDeskewAll()
 // Crops the dark borders off `rows` and reports how many pages were cropped.
 void MainWindow::cropBordersOf(const QList<int>& rows)
 {
-    if (busy || !engineReady() || rows.isEmpty()) return;
+    if (!runState->idle() || !engineReady() || rows.isEmpty()) return;
     PageEditRun run = cropBordersRun();
     run.done = [this](int changed) {
         showStatusMessage(

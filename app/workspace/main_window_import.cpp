@@ -33,7 +33,7 @@ namespace Tessivo {
 
 void MainWindow::onOpenFiles()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     const QStringList paths = prompts().openFileNames(
         this, QStringLiteral("Select Document Images or PDFs"), QString(),
         QStringLiteral("Scanned Documents (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.pdf);;PDF "
@@ -43,7 +43,7 @@ void MainWindow::onOpenFiles()
 
 void MainWindow::onOpenFolder()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     const QString folder = prompts().existingFolder(
         this, QStringLiteral("Select Batch Document Directory"), QString());
     if (folder.isEmpty()) return;
@@ -87,7 +87,7 @@ struct ImportRun {
 // the window repaints and takes the progress dialog's Cancel between pages.
 void MainWindow::importFilePaths(const QStringList& paths, std::function<void()> done)
 {
-    if (busy || paths.isEmpty() || !engineReady()) {
+    if (!runState->idle() || paths.isEmpty() || !engineReady()) {
         if (done) done();
         return;
     }
@@ -116,7 +116,7 @@ void MainWindow::importFilePaths(const QStringList& paths, std::function<void()>
         if (thumbnailList) thumbnailList->setUpdatesEnabled(true);
         // The task keeps its last step's updater, and with it the run, until its next run.
         run->progress.reset();
-        busy = false;
+        runState->end();
         batch->holdPageWrites(false);
         showImportedPages(*run);
         run->shownOriginal = QImage();
@@ -128,7 +128,7 @@ void MainWindow::importFilePaths(const QStringList& paths, std::function<void()>
         if (done) done();
         return;
     }
-    busy = true;
+    runState->begin();
     // The pages are written on the task's thread (prepareIntakePage), not by the autosave.
     batch->holdPageWrites(true);
     if (thumbnailList) thumbnailList->setUpdatesEnabled(false);

@@ -41,7 +41,7 @@ PagePlanes markedStepPlanes(const PageStepFiles& files, const BatchPage& residen
 
 bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& run)
 {
-    if (busy || rows.isEmpty() || !run.edit || !engineReady()) return false;
+    if (!runState->idle() || rows.isEmpty() || !run.edit || !engineReady()) return false;
     auto changed = std::make_shared<int>(0);
     // The step whose files are written but not yet taken: a cancelled run removes them.
     auto pending = std::make_shared<std::shared_ptr<PageStepFiles>>();
@@ -122,13 +122,13 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
         }
         refreshInspector();
         if (controls.watchProgressBar) controls.watchProgressBar->hide();
-        busy = false;
+        runState->end();
         updateUndoAction();
         if (run.done) run.done(*changed);
     };
     if (!longTask->start(static_cast<int>(rows.size()), prepare, finish)) return false;
 
-    busy = true;
+    runState->begin();
     batch->holdPageWrites(true);
     if (run.shape == PageEditShape::LongRun && rows.size() > 1 && controls.watchProgressBar) {
         controls.watchProgressBar->setRange(0, static_cast<int>(rows.size()));

@@ -62,7 +62,7 @@ void MainWindow::applyPageEdit(int row, PageEditResult result, PagePlanes* plane
 void MainWindow::onUndoPageEdit()
 {
     const int index = batch->currentIndex();
-    if (busy || !engineReady() || !batch->ensureResident(index)) return;
+    if (!runState->idle() || !engineReady() || !batch->ensureResident(index)) return;
     bool resized = false;
     const QImage image = batch->takeUndoStep(index, resized);
     if (image.isNull()) return;
@@ -73,7 +73,7 @@ void MainWindow::onUndoPageEdit()
 
 void MainWindow::onResetPageToOriginal()
 {
-    if (busy || !engineReady()) return;
+    if (!runState->idle() || !engineReady()) return;
     const QString sessionFolder = batch->swapStore().sessionFolder();
     if (sessionFolder.isEmpty()) return;
     PageEditRun run;
@@ -103,7 +103,8 @@ void MainWindow::onResetPageToOriginal()
 
 void MainWindow::onViewerRegionSelected(ViewerTool tool, QRect imageRect)
 {
-    if (busy || !engineReady() || !batch->ensureResident(batch->currentIndex())) return;
+    if (!runState->idle() || !engineReady() || !batch->ensureResident(batch->currentIndex()))
+        return;
     const int index = batch->currentIndex();
     const QRect zone = imageRect & batch->page(index).original.rect();
     if (zone.width() <= 3 || zone.height() <= 3) return;

@@ -23,8 +23,9 @@ namespace Tessivo {
 
 void MainWindow::onCopyPageOcrText()
 {
-    if (busy) return;
-    if (batch->isEmpty() || batch->currentIndex() < 0 || batch->currentIndex() >= batch->size()) {
+    if (!runState->idle()) return;
+    if (batch->isEmpty() || batch->currentIndex() < 0 ||
+        batch->currentIndex() >= batch->size()) {
         MessagePrompt info;
         info.parent = this;
         info.title = QStringLiteral("OCR Text");
@@ -42,11 +43,11 @@ void MainWindow::onCopyPageOcrText()
     // Recognised on the window's task: the window keeps repainting meanwhile.
     const auto prepare = [work = pageOcrWork(job)](int) { return work; };
     const auto finish = [this, swapId](bool cancelled) {
-        busy = false;
+        runState->end();
         if (!cancelled) showPageOcrText(swapId);
     };
     if (!longTask->start(1, prepare, finish)) return;
-    busy = true;
+    runState->begin();
     showStatusMessage(statusBar(), QStringLiteral("Running %1 on current page...")
                                        .arg(ocrEngineDisplayName(ocrSettings.engine)));
 }

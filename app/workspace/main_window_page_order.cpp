@@ -27,7 +27,7 @@ void MainWindow::showPageInViewer(int index, bool refit)
 
 void MainWindow::onReorderSelectedPages(int targetRow)
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     const QList<int> selected = selectedPageRows();
     const int position = batch->movePages(selected, targetRow);
     if (position < 0) return;
@@ -71,7 +71,7 @@ void MainWindow::onMoveSelectedPagesDown()
 
 void MainWindow::onDeleteSelectedPages()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     const QList<int> rows = selectedPageRows();
     if (rows.isEmpty()) return;
     {
@@ -106,7 +106,7 @@ void MainWindow::settleAfterPageRemoval(int current, bool refit)
 
 void MainWindow::onClearPages()
 {
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     MessagePrompt question;
     question.parent = this;
     question.icon = QMessageBox::Question;
@@ -116,7 +116,7 @@ void MainWindow::onClearPages()
     question.buttons = {{{}, QMessageBox::YesRole, QMessageBox::Yes},
                         {{}, QMessageBox::NoRole, QMessageBox::No}};
     // The question runs an event loop: a long operation may have started meanwhile.
-    if (prompts().ask(question).button != 0 || busy) return;
+    if (prompts().ask(question).button != 0 || !runState->idle()) return;
 
     batch->clear();
     if (viewer) viewer->clear();

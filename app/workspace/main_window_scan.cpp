@@ -47,14 +47,14 @@ void MainWindow::connectScannerController()
                 scanIntake->then([this, pageCount, dpi] { warnOneBitScan(pageCount, dpi); });
             });
     connect(twainController, &TwainController::scanCompleted, this,
-            [this] { scanIntake->then([this] { busy = false; }); });
+            [this] { scanIntake->then([this] { runState->end(); }); });
     connect(twainController, &TwainController::scannerStatusChanged, this,
             [this](const QString& status) {
                 scanIntake->then([this, status] { showStatusMessage(statusBar(), status, 4000); });
             });
     connect(twainController, &TwainController::scanFailed, this, [this](const QString& message) {
         scanIntake->then([this, message] {
-            busy = false;
+            runState->end();
             showMessage(this, QMessageBox::Warning, QStringLiteral("TWAIN Scanner"), message);
         });
     });
@@ -69,7 +69,7 @@ void MainWindow::onTwainScan()
 // to skip it and `forceDialog` is false. Nothing while busy or scanning.
 void MainWindow::openScanDialog(bool forceDialog)
 {
-    if (busy || (twainController && twainController->busy())) return;
+    if (!runState->idle()) return;
     if (!forceDialog && skipScanDialog) {
         startTwainScan(scanSourceMode);
         return;
@@ -139,14 +139,14 @@ void MainWindow::saveScanDialogSettings(const ScanDialogChoices& choices)
 // scanning.
 void MainWindow::startTwainScan(int sourceMode)
 {
-    if (busy || (twainController && twainController->busy())) return;
+    if (!runState->idle()) return;
     ScannerConfig config;
     config.dpi = scanDpi;
     config.sourceMode = sourceMode;
     config.color = scanColorMode;
     config.showNativeUi =
         windowActions.nativeScannerUi && windowActions.nativeScannerUi->isChecked();
-    if (twainController && twainController->startScan(config)) busy = true;
+    if (twainController && twainController->startScan(config)) runState->begin();
 }
 
 // Queues the page on the scan intake: prepared on its thread with the window's settings now,

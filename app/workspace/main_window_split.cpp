@@ -15,7 +15,7 @@ namespace Tessivo {
 
 void MainWindow::onToggleSplitBeforeSelected()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->size() < 2) {
         showStatusMessage(
             statusBar(),
@@ -45,7 +45,7 @@ void MainWindow::onToggleSplitBeforeSelected()
 
 void MainWindow::onRenameSplitDocument()
 {
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     const QList<int> selected = selectedPageRows();
     const int anchor = std::clamp(selected.isEmpty() ? batch->currentIndex() : selected.first(), 0,
                                   batch->size() - 1);
@@ -67,7 +67,7 @@ void MainWindow::onRenameSplitDocument()
     input.setTextValue(proposal);
     if (prompts().runDialog(input) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed under it.
-    if (busy || first >= batch->size()) return;
+    if (!runState->idle() || first >= batch->size()) return;
 
     const QString stem = sanitizeStem(input.textValue(), QString());
     batch->setDocumentName(first, stem);

@@ -22,7 +22,7 @@ namespace Tessivo {
 void MainWindow::onThresholdSliderChanged(int value)
 {
     if (inspector) inspector->showThresholdValue(value);
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     const QList<int> rows = selectedPageRows();
     const int current = batch->currentIndex();
 
@@ -89,7 +89,7 @@ void MainWindow::changeSelectedPages(int BatchPage::*setting, int value, bool ke
 
 void MainWindow::onStyleChanged(int index)
 {
-    if (busy || (!batch->isEmpty() && !engineReady())) return;
+    if (!runState->idle() || (!batch->isEmpty() && !engineReady())) return;
     styleIndex = std::clamp(index, 0, 2);
     syncStyleActions();
     changeSelectedPages(&BatchPage::styleIndex, styleIndex, false);
@@ -97,21 +97,21 @@ void MainWindow::onStyleChanged(int index)
 
 void MainWindow::onStrokeChanged(int index)
 {
-    if (busy || (!batch->isEmpty() && !engineReady())) return;
+    if (!runState->idle() || (!batch->isEmpty() && !engineReady())) return;
     strokeIndex = std::clamp(index, 0, 2);
     changeSelectedPages(&BatchPage::strokeIndex, strokeIndex, true);
 }
 
 void MainWindow::onDespeckleChanged(int index)
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     despeckleIndex = std::clamp(index, 0, 3);
     changeSelectedPages(&BatchPage::despeckleIndex, despeckleIndex, true);
 }
 
 void MainWindow::onApplyToAllPages()
 {
-    if (busy || !engineReady() || batch->isEmpty()) return;
+    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 

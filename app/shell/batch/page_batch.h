@@ -184,6 +184,9 @@ public:
     bool storeOcr(qint64 swapId, const QList<OcrWordBox>& words, const QString& text, bool valid);
     // Page `row`'s OCR no longer belongs to its image (nothing for an invalid row).
     void invalidateOcr(int row);
+    // Every page's recognised text becomes stale (the OCR choice changed): export and search
+    // recognise the pages again.
+    void invalidateOcr();
 
     // ---- Order and documents (page_batch_order.cpp) -------------------------------------
     // Moves the pages of `rows` (valid rows, ascending, no duplicates) as one block, in their

@@ -28,4 +28,9 @@ void PageBatch::invalidateOcr(int row)
     if (row >= 0 && row < size()) pageList[row].ocrValid = false;
 }
 
+void PageBatch::invalidateOcr()
+{
+    for (BatchPage& page : pageList) page.ocrValid = false;
+}
+
 }  // namespace Tessivo

@@ -5,12 +5,14 @@
 // Plain data: rows are constants, built once at compile time.
 #pragma once
 
+#include "app/shell/commands/command_id.h"
 #include "app/shell/window_actions.h"
 
 #include <QKeySequence>
 #include <QList>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -82,11 +84,13 @@ struct Command {
     CommandKeys keys = {};
     int glyph = kNoGlyph;  // icon_glyph.h
     Need need = Need::Nothing;
-    // What the item runs: the window's slot or, where the command takes an argument or is no
-    // slot, a handler of its own; neither for a shared action or a toggle that only holds a
-    // state. A checkable item outside a group runs `run` whenever it toggles.
+    // What the item runs: the window's slot, a handler of its own where the command takes an
+    // argument or is no slot, or a feature's command (run through the window's
+    // CommandBindings); none for a shared action or a toggle that only holds a state. A
+    // checkable item outside a group runs `run` whenever it toggles.
     Slot slot = nullptr;
     Run run = nullptr;
+    std::optional<CommandId> command = std::nullopt;
     Check check = Check::None;
     Group group = Group::None;
     // Where the window keeps the item's action. On a toolbar or canvas row without a

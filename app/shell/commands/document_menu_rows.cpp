@@ -117,7 +117,7 @@ std::span<const Command> MainWindowCommands::documentMenuRows()
          .keys = keys("Ctrl+Shift+U"),
          .glyph = G::Checklist,
          .need = kPages,
-         .slot = &W::onSummarizeDocument},
+         .command = CommandId::SummarizeDocument},
         {.menu = kFile,
          .text = "Export Batch OCR Plain Text (.txt)...",
          .need = kPages,

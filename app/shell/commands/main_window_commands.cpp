@@ -1,5 +1,6 @@
 #include "app/shell/commands/main_window_commands.h"
 
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/icons/themed_icon.h"
 #include "app/shell/main_window.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -43,6 +44,9 @@ QAction* MainWindowCommands::addItem(MainWindow& window, const Command& row, QWi
     }
     if (row.slot) {
         QObject::connect(action, &QAction::triggered, &window, row.slot);
+    } else if (row.command) {
+        QObject::connect(action, &QAction::triggered, &window,
+                         [&window, id = *row.command] { window.bindings.run(id); });
     } else if (row.run) {
         // A toggle reacts to every change of its state, also one made in code.
         const bool onToggle = row.check != Check::None && row.group == Group::None;

@@ -1,8 +1,9 @@
 // MainWindowCommands: the main window's command table, one row per item of the menu bar, the
 // toolbar, the toolbar buttons' menus and the context menus, and the code that turns rows
 // into actions. MainWindow::buildMenus, buildToolbar and the context menus are loops over
-// the table; the handlers remain the window's slots. A friend of MainWindow, since rows name
-// its private slots and members. GUI thread only.
+// the table; the handlers are the window's slots or the features' commands, which an item
+// runs through the window's CommandBindings. A friend of MainWindow, since rows name its
+// private slots and members. GUI thread only.
 #pragma once
 
 #include "app/shell/commands/command.h"

@@ -93,8 +93,7 @@ void announceSplitDocuments(QWidget* window, QStatusBar* bar, const ExportRun& r
 
 void MainWindowExport::execute(const UnifiedExportOptions& options) const
 {
-    if (window.busy || window.longTask->running() || window.batch->isEmpty() ||
-        options.outputPath.isEmpty())
+    if (!window.runState->idle() || window.batch->isEmpty() || options.outputPath.isEmpty())
         return;
     auto run = std::make_shared<ExportRun>();
     run->options = options;
@@ -130,12 +129,12 @@ void MainWindowExport::startTask(const std::shared_ptr<ExportRun>& run, int step
 {
     const auto finish = [*this, run, report = std::move(report)](bool cancelled) {
         run->progress->close();
-        window.busy = false;
+        window.runState->end();
         window.batch->evictResident(window.batch->currentIndex());
         report(cancelled);
     };
     if (!window.longTask->start(steps, std::move(prepare), finish)) return;
-    window.busy = true;
+    window.runState->begin();
     QObject::connect(run->progress.get(), &QProgressDialog::canceled, window.longTask.get(),
                      &PageTask::cancel);
 }

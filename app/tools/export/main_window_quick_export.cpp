@@ -168,7 +168,7 @@ void MainWindow::onSaveProcessedAs()
 
 void MainWindow::onSaveProcessedAs(bool currentPageOnly)
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->isEmpty()) {
         MessagePrompt box;
         box.parent = this;
@@ -266,7 +266,7 @@ void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
 
 void MainWindow::onOpenExportStudio()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     if (batch->isEmpty()) {
         MessagePrompt box;
         box.parent = this;

@@ -146,15 +146,15 @@ void MainWindow::reloadJobProfiles()
 
 void MainWindow::onJobProfileSelected(int index)
 {
-    if (busy || index < 0 || index >= jobProfiles.size()) return;
+    if (!runState->idle() || index < 0 || index >= jobProfiles.size()) return;
     applyJobProfile(jobProfiles[index], true);
 }
 
 void MainWindow::onSaveJobProfile()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     SaveJobProfileDialog dialog(captureJobProfile(), this);
-    if (prompts().runDialog(dialog) != QDialog::Accepted || busy) return;
+    if (prompts().runDialog(dialog) != QDialog::Accepted || !runState->idle()) return;
     const JobProfile saved = dialog.profile();
 
     const auto sameCustomName = [&saved](const JobProfile& profile) {
@@ -175,7 +175,7 @@ void MainWindow::onSaveJobProfile()
 
 void MainWindow::onDeleteJobProfile()
 {
-    if (busy) return;
+    if (!runState->idle()) return;
     QStringList names;
     for (const JobProfile& profile : jobProfiles)
         if (!profile.builtIn) names.append(profile.name);
@@ -197,7 +197,7 @@ void MainWindow::onDeleteJobProfile()
     if (prompts().runDialog(picker) != QDialog::Accepted) return;
     const QString choice = picker.textValue();
     // The picker ran an event loop: a long operation may have started under it.
-    if (choice.isEmpty() || busy) return;
+    if (choice.isEmpty() || !runState->idle()) return;
 
     for (qsizetype row = jobProfiles.size() - 1; row >= 0; --row) {
         if (!jobProfiles[row].builtIn && jobProfiles[row].name == choice) jobProfiles.removeAt(row);

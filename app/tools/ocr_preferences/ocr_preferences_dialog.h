@@ -1,7 +1,7 @@
 // The OCR preferences: engine, neural recogniser mode, compute device and model folder, with
 // the model folder's status and a way into the model pack manager.
 //
-// Run modally by MainWindow::onOcrPreferencesDialog, which reads the result straight from
+// Run modally by OcrPreferencesFeature::openDialog, which reads the result straight from
 // the widgets after an Accepted run: each combo's current item data (int) and the folder
 // text, trimmed. GUI thread only.
 #pragma once

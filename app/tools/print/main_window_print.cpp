@@ -151,7 +151,7 @@ PrintOutcome printSheets(QPrinter& printer, const QList<int>& rows,
 // thread, which hands over one page at a time, and the outcome goes to the status bar.
 void MainWindow::onPrintDocument()
 {
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Cleaned Document"));
@@ -161,7 +161,7 @@ void MainWindow::onPrintDocument()
     dialog.setMinMax(1, batch->size());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed or a long run started.
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
 
     const QList<int> rows = printedRows(*printer, batch->size(), batch->currentIndex());
     const BatchPage& first = batch->page(rows.first());
@@ -186,7 +186,7 @@ void MainWindow::onPrintDocument()
         });
     };
     const auto finish = [this, outcome, sheets, fileError](bool) {
-        busy = false;
+        runState->end();
         if (*outcome == PrintOutcome::CannotOpen) reportPrinterError();
         if (*outcome == PrintOutcome::NotWritten) reportPrintedFileError(this, *fileError);
         // A job that drew nothing is no job: saying it was submitted would hide the failure.
@@ -197,13 +197,13 @@ void MainWindow::onPrintDocument()
                           4000);
     };
     if (!longTask->start(1, prepare, finish)) return;
-    busy = true;
+    runState->begin();
     showStatusMessage(statusBar(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
 }
 
 void MainWindow::onPrintPreview()
 {
-    if (busy || batch->isEmpty()) return;
+    if (!runState->idle() || batch->isEmpty()) return;
     const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
     QPrintPreviewDialog dialog(printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print Preview — Tessivo® Razizizode"));

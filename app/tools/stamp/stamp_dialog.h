@@ -2,7 +2,7 @@
 // preview of page 1, ending in one of three choices (save only, stamp the selected pages,
 // stamp every page).
 //
-// Run modally by MainWindow::onStampDialog, which reads settings(), chosenAction() and
+// Run modally by StampingFeature::openDialog, which reads settings(), chosenAction() and
 // nextNumberTyped() after an Accepted run and carries the choice out itself. Builds on the
 // stamp settings and text expansion of the imaging core (core/imaging/stamp). GUI thread
 // only.

@@ -23,7 +23,8 @@ void MainWindow::connectBatchWorker()
     connect(batchWorker, &BatchWorker::jobFinished, this, &MainWindow::onBatchJobFinished);
     connect(batchWorker, &BatchWorker::liveThresholdComputed, this, [this](int threshold) {
         // The slider belongs to the batch's pages while there are any.
-        if (batch->isEmpty() && !busy && inspector) inspector->showLiveThreshold(threshold);
+        if (batch->isEmpty() && runState->idle() && inspector)
+            inspector->showLiveThreshold(threshold);
     });
     connect(
         batchWorker, &BatchWorker::jobFileNotWritten, this,
@@ -103,7 +104,7 @@ void MainWindow::onBatchJobFinished(int totalCompleted, double totalSeconds, dou
 {
     if (controls.watchProgressBar) controls.watchProgressBar->hide();
     // A long command running now refreshes these itself when it ends.
-    if (!busy) {
+    if (runState->idle()) {
         updateBatchControls();
         refreshInspector();
     }

@@ -47,7 +47,7 @@ TEST_F(MainWindowClose, IsRefusedWhileBusyAndWritesNothing)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString manifest = writeManifest(window);
-    MainWindowTestAccess::busy(window) = true;
+    MainWindowTestAccess::setBusy(window, true);
 
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
@@ -57,7 +57,7 @@ TEST_F(MainWindowClose, IsRefusedWhileBusyAndWritesNothing)
     EXPECT_TRUE(QFile::exists(manifest));
     EXPECT_FALSE(Tessivo::ProgramSettings().contains(QLatin1String(kGeometryKey)));
 
-    MainWindowTestAccess::busy(window) = false;
+    MainWindowTestAccess::setBusy(window, false);
     EXPECT_TRUE(window.close());
 }
 

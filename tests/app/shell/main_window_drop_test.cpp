@@ -175,14 +175,14 @@ TEST_F(DropImport, ADropWhileBusyImportsNothingButClearsTheHighlight)
 {
     writePage(QStringLiteral("page.png"));
     const std::unique_ptr<QMimeData> data(urlData({url(QStringLiteral("page.png"))}));
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
 
     EXPECT_TRUE(dropOn(window.get(), *data));
 
     EXPECT_FALSE(highlighted());
     EXPECT_TRUE(names().isEmpty());
     EXPECT_TRUE(window->findChildren<QProgressDialog*>().isEmpty());
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
 }
 
 TEST_F(DropImport, FilesDroppedOnTheThumbnailListTakeTheSameRoad)

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -140,6 +141,8 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
         const char* toolTip;
         Request request;
         const char* slot;
+        // A button that runs a feature's command names it here instead of a slot.
+        std::optional<Tessivo::CommandId> command = std::nullopt;
     };
     const Row rows[] = {
         {"Apply Style && Threshold to All Pages",
@@ -168,9 +171,9 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
          "Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)",
          &PageInspector::cleanupChecklistRequested, "onPageCleanupPanelDialog"},
         {"Bates / Stamp...", "Configure Bates numbering or legal endorsements (Ctrl+B)",
-         &PageInspector::stampDialogRequested, "onStampDialog"},
+         &PageInspector::stampDialogRequested, "", Tessivo::CommandId::StampDialog},
         {"Quick Stamp", "Apply saved Bates / endorsement stamp across batch (Ctrl+Shift+B)",
-         &PageInspector::quickStampRequested, "onQuickStampBatch"},
+         &PageInspector::quickStampRequested, "", Tessivo::CommandId::QuickStampBatch},
         {"Search Batch && Auto-Redact PII...",
          "Search keywords/regex across batch or auto-detect & redact SSNs, Cards, Emails, Phones "
          "(Ctrl+F / Ctrl+Shift+R)",
@@ -182,23 +185,29 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
         {"Summarize Document && Key Facts...",
          "Extract document type, key facts, dates, totals, and top highlights 100% offline "
          "(Ctrl+Shift+U)",
-         &PageInspector::summaryRequested, "onSummarizeDocument"},
+         &PageInspector::summaryRequested, "", Tessivo::CommandId::SummarizeDocument},
         {"Models...",
          "Download or verify offline Neural ICR model pack (~85 MB) or configure ICR preferences",
-         &PageInspector::modelsRequested, "onManageOcrModels"},
+         &PageInspector::modelsRequested, "", Tessivo::CommandId::ManageOcrModels},
     };
     for (const Row& row : rows) {
         QPushButton* found = button(QString::fromUtf8(row.text));
         ASSERT_NE(found, nullptr) << row.text;
         EXPECT_EQ(found->toolTip(), QString::fromUtf8(row.toolTip)) << row.text;
-        EXPECT_EQ(found->icon().isNull(), QByteArray(row.slot) == "onQuickStampBatch" ||
-                                              QByteArray(row.slot) == "onManageOcrModels")
+        EXPECT_EQ(found->icon().isNull(), row.command == Tessivo::CommandId::QuickStampBatch ||
+                                              row.command == Tessivo::CommandId::ManageOcrModels)
             << row.text;
         // The button asks the inspector, whose request runs the window's command.
         EXPECT_TRUE(QObject::disconnect(found, &QPushButton::clicked, &inspector, row.request))
             << row.text;
-        EXPECT_TRUE(QObject::disconnect(&inspector, row.request, &w, Access::slotNamed(row.slot)))
-            << row.text;
+        if (row.command) {
+            EXPECT_TRUE(Access::runsCommand(w, *row.command, [&] { (inspector.*row.request)(); }))
+                << row.text;
+        } else {
+            EXPECT_TRUE(
+                QObject::disconnect(&inspector, row.request, &w, Access::slotNamed(row.slot)))
+                << row.text;
+        }
     }
     // The combos are wired to the window too, through the inspector's choices.
     for (QComboBox* combo : {Panel::styleCombo(inspector), Panel::strokeCombo(inspector),
@@ -321,11 +330,11 @@ TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
     }
     records()[1].currentThreshold = 160;
 
-    Access::busy(w) = true;
+    Access::setBusy(w, true);
     select({0, 1, 2});
     button(QStringLiteral("Dark"))->click();
     EXPECT_EQ(thresholds(), (QList<int>{128, 160, 128, 128}));
-    Access::busy(w) = false;
+    Access::setBusy(w, false);
 
     button(QStringLiteral("Dark"))->click();
     // The preset runs as the window's task, which holds the window busy until its end.

@@ -124,10 +124,10 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
     Access::showCurrentRow(window, -1);  // the list was cleared
     Access::showCurrentRow(window, 3);
     EXPECT_EQ(Access::batch(window).currentIndex(), 0);
-    Access::busy(window) = true;
+    Access::setBusy(window, true);
     Access::showCurrentRow(window, 1);
     EXPECT_EQ(Access::batch(window).currentIndex(), 0);
-    Access::busy(window) = false;
+    Access::setBusy(window, false);
 
     // A page that cannot be loaded still becomes current and is described.
     Access::showCurrentRow(window, 2);
@@ -175,14 +175,14 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
               QStringLiteral("Page 2 of 3 • p1"));
 
     // While busy a click moves the selection only; the next change catches up.
-    Access::busy(window) = true;
+    Access::setBusy(window, true);
     list->setCurrentRow(2);
     EXPECT_EQ(Access::batch(window).currentIndex(), 1);
     EXPECT_EQ(Panel::headerLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window))->text(),
               QStringLiteral("Page 2 of 3 • p1"));
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(window, "batchPageCount")->text(),
               QStringLiteral("3 Pages"));
-    Access::busy(window) = false;
+    Access::setBusy(window, false);
     list->item(0)->setSelected(true);
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(window, "batchPageCount")->text(),
               QStringLiteral("3 Pages • 2 Sel"));

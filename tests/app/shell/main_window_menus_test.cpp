@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -68,6 +69,8 @@ struct ItemRow {
     bool icon;
     bool needsPage;
     const char* slot;
+    // An item that runs a feature's command names it here instead of a slot.
+    std::optional<Tessivo::CommandId> command = std::nullopt;
 };
 
 const ItemRow kItems[] = {
@@ -90,7 +93,8 @@ const ItemRow kItems[] = {
     {"&File|Print Preview...", "Ctrl+Shift+P", false, true, "onPrintPreview"},
     {"&File|Copy Current Page OCR Text...", "Ctrl+Shift+C", true, true, "onCopyPageOcrText"},
     // Menus read "&" as a mnemonic: a literal ampersand is shown escaped.
-    {"&File|Summarize Document && Key Facts...", "Ctrl+Shift+U", true, true, "onSummarizeDocument"},
+    {"&File|Summarize Document && Key Facts...", "Ctrl+Shift+U", true, true, "",
+     Tessivo::CommandId::SummarizeDocument},
     {"&File|Export Batch OCR Plain Text (.txt)...", "", false, true, "onExportBatchOcrText"},
     {"&File|Exit", "=Quit", false, false, ""},
     // The toolbar renames the shared undo action.
@@ -183,16 +187,16 @@ const ItemRow kItems[] = {
      true, "onToggleSplitBeforeSelected"},
     {"&Workflow && Automation|Rename Current Split Document...", "", false, true,
      "onRenameSplitDocument"},
-    {"&Workflow && Automation|Bates Numbering && Page Endorsements...", "Ctrl+B", true, false,
-     "onStampDialog"},
+    {"&Workflow && Automation|Bates Numbering && Page Endorsements...", "Ctrl+B", true, false, "",
+     Tessivo::CommandId::StampDialog},
     {"&Workflow && Automation|Quick-Apply Configured Stamp to Batch", "Ctrl+Shift+B", false, true,
-     "onQuickStampBatch"},
+     "", Tessivo::CommandId::QuickStampBatch},
     {"&Workflow && Automation|Configure Watch Folder / Hot Folder...", "", true, false,
      "onConfigureWatchFolder"},
-    {"&Workflow && Automation|OCR && Neural ICR Preferences...", "", true, false,
-     "onOcrPreferencesDialog"},
-    {"&Workflow && Automation|Download / Manage Offline Neural ICR Models...", "", false, false,
-     "onManageOcrModels"},
+    {"&Workflow && Automation|OCR && Neural ICR Preferences...", "", true, false, "",
+     Tessivo::CommandId::OcrPreferencesDialog},
+    {"&Workflow && Automation|Download / Manage Offline Neural ICR Models...", "", false, false, "",
+     Tessivo::CommandId::ManageOcrModels},
     {"&Help|User Guide...", "=HelpContents", false, false, "onUserGuideDialog"},
     {"&Help|Check for Updates...", "", false, false, "onCheckForUpdates"},
     {"&Help|About Tessivo® Razizizode...", "", false, false, "onAboutDialog"},
@@ -230,8 +234,27 @@ TEST_F(MainWindowMenus, EveryItemHasItsKeysIconPageNeedAndSlot)
             // Disconnecting succeeds only for a connection that was there.
             EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &w, slot)) << row.path;
         }
+        if (row.command) {
+            EXPECT_TRUE(Access::runsCommand(w, *row.command, [action] {
+                emit action->triggered();
+            })) << row.path;
+        }
     }
     EXPECT_EQ(menuItem(w, QStringLiteral("&Edit && Zones|Undo")), TessivoTest::undoItem(w));
+}
+
+// An item that names a feature's command runs what a feature bound to it: none is left
+// without one in a built window.
+TEST_F(MainWindowMenus, EveryFeatureCommandOfTheTableIsBound)
+{
+    int commands = 0;
+    for (const Tessivo::Command& row : Tessivo::MainWindowCommands::table()) {
+        if (!row.command) continue;
+        ++commands;
+        EXPECT_TRUE(Access::bindings(*window).isBound(*row.command))
+            << (row.text ? row.text : "(no text)");
+    }
+    EXPECT_GT(commands, 0);
 }
 
 TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)

@@ -305,10 +305,10 @@ TEST_F(ExportEngineTest, RefusedRequestsWriteNothingAndSayNothing)
     run(options);  // empty batch
 
     addPages(2);
-    MainWindowTestAccess::busy(window()) = true;
+    MainWindowTestAccess::setBusy(window(), true);
     run(options);
     EXPECT_TRUE(MainWindowTestAccess::busy(window()));
-    MainWindowTestAccess::busy(window()) = false;
+    MainWindowTestAccess::setBusy(window(), false);
 
     UnifiedExportOptions noPath;
     run(noPath);

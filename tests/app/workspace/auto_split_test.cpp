@@ -494,9 +494,9 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
 
     // Busy: nothing at all (an unexpected dialog or notice would fail the test).
     startBatch(4);
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
 
     struct Case {
         const char* name;
@@ -512,7 +512,7 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
         {"a long operation started while the dialog was open",
          [this](QDialog& dialog) {
              enterSplitRule(dialog, everyN(1, QStringLiteral("New")));
-             Access::busy(*window) = true;
+             Access::setBusy(*window, true);
              return static_cast<int>(QDialog::Accepted);
          }},
     };
@@ -524,7 +524,7 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
         const QStringList before = marks();
         prompts.handleDialog(c.handler);
         QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
-        Access::busy(*window) = false;
+        Access::setBusy(*window, false);
         EXPECT_EQ(marks(), before);
         EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Old"));
     }

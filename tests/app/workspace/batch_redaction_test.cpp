@@ -223,7 +223,7 @@ TEST_F(BatchRedaction, BusyWindowRefuses)
     addPage(pageWithMark(QSize(100, 80), QPoint(50, 50)));
     std::atomic<int> calls = 0;
     const EngineScope engine(drawnWordsEngine({}, &calls));
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
 
     EXPECT_EQ(redact({{0, {QRect(10, 10, 10, 10)}}}), -1);
     EXPECT_FALSE(Access::indexBatchOcr(*window, nullptr));

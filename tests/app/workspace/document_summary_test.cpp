@@ -1,6 +1,7 @@
 // The document summary on a real main window: the dialog's texts in every interface
 // language, its scopes, the OCR it runs first, and the three files it writes.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/translation/ui_language.h"
 #include "tests/app/intake/qt_test_printers.h"
 #include "tests/app/workspace/summary_fixture.h"
@@ -92,7 +93,7 @@ protected:
             shown.html = dialog.findChild<QTextBrowser*>()->toHtml();
             return int(QDialog::Accepted);
         });
-        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+        window->features().summary->summarize();
         Access::finishLongTask(*window);
         return shown;
     }
@@ -262,7 +263,7 @@ TEST_F(DocumentSummary, OnePageWithoutOcrIsRecognisedWithAStatusAndNoProgressDia
             return result;
         });
     prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    window->features().summary->summarize();
     Access::finishLongTask(*window);
     EXPECT_EQ(engineCalls, 1);
     EXPECT_FALSE(progressShown);
@@ -298,7 +299,7 @@ TEST_F(DocumentSummary, CancellingTheOcrKeepsWhatWasRecognisedAndShowsNoDialog)
             result.text = QStringLiteral("first");
             return result;
         });
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    window->features().summary->summarize();
     Access::finishLongTask(*window);
     EXPECT_EQ(progressTitle, QStringLiteral("Document Summary"));
     EXPECT_EQ(progressLabel, QStringLiteral("Page 1 of 3"));
@@ -312,7 +313,7 @@ TEST_F(DocumentSummary, CancellingTheOcrKeepsWhatWasRecognisedAndShowsNoDialog)
 TEST_F(DocumentSummary, AnEmptyBatchOnlyAsksForPages)
 {
     prompts.answer(QStringLiteral("Ok"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    window->features().summary->summarize();
     Access::finishLongTask(*window);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Document Summary"));

@@ -246,13 +246,13 @@ TEST_F(GeometryCommands, TheWholeBatchScopeTurnsEveryPageWhateverIsSelected)
     EXPECT_EQ(status(), QStringLiteral("Cleaned dark scanner borders across all 3 page(s)."));
 
     // Busy: every command refuses silently.
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     window->statusBar()->clearMessage();
     run("onRotate180");
     run("onAutoDeskewAll");
     EXPECT_EQ(sizes(), QList<QSize>({{40, 60}, {60, 40}, {40, 60}}));
     EXPECT_TRUE(status().isEmpty());
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
 }
 
 }  // namespace

@@ -263,11 +263,11 @@ TEST_F(FileImport, RefusedRunsDoNothing)
 {
     ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
     window->statusBar()->clearMessage();  // the active job profile's, from the start
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     window->importFilePaths({path(QStringLiteral("single.png"))});
     Access::finishLongTask(*window);
     EXPECT_TRUE(Access::batch(*window).isEmpty());
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
 
     window->importFilePaths({});
     Access::finishLongTask(*window);

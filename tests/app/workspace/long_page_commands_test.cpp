@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -54,13 +56,25 @@ protected:
         EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), name));
         return Access::busy(*window);
     }
+    // Starts the feature command `id` as a menu would; true when it is still running when
+    // the command returns.
+    bool start(Tessivo::CommandId id)
+    {
+        Access::bindings(*window).run(id);
+        return Access::busy(*window);
+    }
+    bool start(const std::variant<const char*, Tessivo::CommandId>& command)
+    {
+        return std::visit([this](auto named) { return start(named); }, command);
+    }
     void waitWhileBusy()
     {
         while (Access::busy(*window)) QCoreApplication::processEvents();
     }
-    // Shows the window, starts its slot `name` and closes the window (without saving) once
-    // `steps` pages are done, as a user would mid-run; returns when the run has ended.
-    void closeDuring(const char* name, int steps)
+    // Shows the window, starts its slot or feature command `name` and closes the window
+    // (without saving) once `steps` pages are done, as a user would mid-run; returns when the
+    // run has ended.
+    void closeDuring(const std::variant<const char*, Tessivo::CommandId>& name, int steps)
     {
         window->show();
         prompts.answer(QStringLiteral("Close Without Saving"));
@@ -228,12 +242,12 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
     using Tessivo::SwapFileAccess;
     struct Row {
         const char* name;
-        const char* slot;
+        std::variant<const char*, Tessivo::CommandId> slot;
         int changed;  // pages the command changes: deskew leaves the straight third alone
     };
     const Row rows[] = {{"deskew", "onAutoDeskewAll", 20},
                         {"style", "onApplyToAllPages", 30},
-                        {"stamp", "onQuickStampBatch", 30}};
+                        {"stamp", Tessivo::CommandId::QuickStampBatch, 30}};
     constexpr int kPages = 30;
     constexpr int kEvicted = kPages - Tessivo::kMaxResidentPages;
     addTextPages(kPages);
@@ -320,7 +334,7 @@ TEST_F(LongPageCommands, AStampRunMarksOnlyEachStampAndStoresEachPageAsItShowsIt
     ASSERT_FALSE(page(1).resident);
     ASSERT_TRUE(page(kPages - 1).resident);
 
-    ASSERT_TRUE(start("onQuickStampBatch"));
+    ASSERT_TRUE(start(Tessivo::CommandId::QuickStampBatch));
     waitWhileBusy();
 
     for (int i = 0; i < kPages; ++i) {
@@ -357,7 +371,7 @@ TEST_F(LongPageCommands, ACancelledStampRunLeavesTheLaterPagesAloneAndNumbersThe
     QList<PageState> before;
     for (int i = 0; i < kPages; ++i) before.append(PageState(page(i)));
 
-    closeDuring("onQuickStampBatch", 3);
+    closeDuring(Tessivo::CommandId::QuickStampBatch, 3);
 
     int done = 0;
     while (done < kPages && undoSteps(done) > 0) ++done;
@@ -426,10 +440,10 @@ TEST_F(LongPageCommands, AnotherCommandIsRefusedWhileOneRuns)
     QList<QImage> before;
     for (int i = 0; i < 6; ++i) before.append(page(i).original.copy());
     ASSERT_TRUE(start("onAutoDeskewAll"));
-    for (const char* second :
-         {"onApplyToAllPages", "onAutoDeskewAll", "onRotateRight", "onCleanBordersAll",
-          "onRemovePunchHolesAll", "onQuickStampBatch", "onUndoPageEdit"})
+    for (const char* second : {"onApplyToAllPages", "onAutoDeskewAll", "onRotateRight",
+                               "onCleanBordersAll", "onRemovePunchHolesAll", "onUndoPageEdit"})
         EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), second)) << second;
+    Access::bindings(*window).run(Tessivo::CommandId::QuickStampBatch);
     waitWhileBusy();
 
     for (int i = 0; i < 6; ++i) EXPECT_EQ(undoSteps(i), i % 3 == 0 ? 0 : 1) << i;

@@ -59,6 +59,13 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name, Q_ARG(int, value)));
         Access::finishLongTask(*window);
     }
+    // Runs the feature command `id`, as a menu or button would, and lets the long task it may
+    // have started run to its end.
+    void run(Tessivo::CommandId id)
+    {
+        Access::bindings(*window).run(id);
+        Access::finishLongTask(*window);
+    }
     void zone(Tessivo::ViewerTool tool, QRect rect)
     {
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onViewerRegionSelected",

@@ -99,7 +99,7 @@ TEST_F(SummaryWindowTest, CopyOnAnEmptyBatchOnlyAsksForPages)
 TEST_F(SummaryWindowTest, CopyDoesNothingWhileBusy)
 {
     addRecognisedPages({QStringLiteral("text")});
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
     Access::finishLongTask(*window);
     EXPECT_TRUE(prompts.asked().isEmpty());

@@ -83,7 +83,7 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
         QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesDown"));  // already last
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     select({4});
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
@@ -169,10 +169,10 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
               QStringLiteral("Discard all 3 page(s) in the current batch?"));
     EXPECT_EQ(records().size(), 3);
 
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     ASSERT_TRUE(
         QMetaObject::invokeMethod(window.get(), "onClearPages"));  // refused without a question
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
     EXPECT_EQ(prompts.asked().size(), 1);
 
     prompts.answer(QStringLiteral("Yes"));

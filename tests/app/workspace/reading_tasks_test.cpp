@@ -2,6 +2,7 @@
 // turns its event loop while a slow recogniser reads, nothing else long starts meanwhile, and
 // a cancel keeps the pages read before it and changes nothing else.
 
+#include "app/desktop/desktop_features.h"
 #include "app/workspace/split_batch_dialog.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/app/workspace/split_rule_entry.h"
@@ -60,7 +61,7 @@ protected:
         const Reader reader = GetParam().reader;
         if (reader == Reader::Summary) {
             if (opensDialog) prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-            ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+            window->features().summary->summarize();
             return;
         }
         Tessivo::SplitRule rule;
@@ -84,7 +85,7 @@ protected:
         for (const char* slot : {"onAutoDeskewAll", "onRotateRight", "onApplyToAllPages",
                                  "onOpenSplitBatchDialog", "onCopyPageOcrText", "onPrintDocument"})
             EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), slot)) << slot;
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+        window->features().summary->summarize();
         EXPECT_EQ(Access::redactRegions(*window, {{0, {QRect(2, 2, 30, 30)}}}), -1);
     }
 

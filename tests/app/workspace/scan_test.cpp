@@ -330,7 +330,7 @@ TEST_F(Scanning, ScannedPagesJoinInOrderBeforeTheOutcome)
 {
     TwainController* controller = TessivoTest::windowPart<TwainController>(*window);
     const int widths[] = {300, 420, 360};
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     for (int i = 0; i < 3; ++i) {
         QImage page(widths[i], 500, QImage::Format_Grayscale8);
         page.fill(230);
@@ -358,7 +358,7 @@ TEST_F(Scanning, ScannedPagesJoinInOrderBeforeTheOutcome)
 TEST_F(Scanning, ClosingDuringTheScanIntakeDropsThePagesNotJoined)
 {
     TwainController* controller = TessivoTest::windowPart<TwainController>(*window);
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     QImage page(400, 500, QImage::Format_Grayscale8);
     page.fill(230);
     for (int i = 0; i < 3; ++i) emit controller->pageScanned(page, i, 100);
@@ -391,7 +391,7 @@ TEST_F(Scanning, ControllerNoticesReachTheUser)
         prompts.asked()[0].text,
         QStringLiteral("Your scanner delivered 2 pages in 1-bit (Black & White) mode (200 DPI)."));
 
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     prompts.answer(QStringLiteral("OK"));
     emit controller->scanFailed(QStringLiteral("The scanner is out of paper."));
     EXPECT_FALSE(Access::busy(*window));
@@ -401,7 +401,7 @@ TEST_F(Scanning, ControllerNoticesReachTheUser)
 
     emit controller->scannerStatusChanged(QStringLiteral("Selected: x"));
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Selected: x"));
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     emit controller->scanCompleted(0);
     EXPECT_FALSE(Access::busy(*window));
 }

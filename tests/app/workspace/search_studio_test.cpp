@@ -181,14 +181,14 @@ TEST_F(SearchStudio, RowsSurviveARefusedAndAPartialBurn)
     searchPersonalData();
     ASSERT_EQ(rows(), personalData);
 
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     prompts.answer(QStringLiteral("Yes"));
     prompts.answer(QStringLiteral("OK"));
     press("onRedactCheckedMatches");
     EXPECT_EQ(prompts.asked().last().title, QStringLiteral("Batch Busy"));
     EXPECT_EQ(rows(), personalData);
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
 
     tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     tree()->topLevelItem(2)->setCheckState(0, Qt::Unchecked);

@@ -155,9 +155,9 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
         fillBatch(window, r.pages, {});
         window.statusBar()->clearMessage();
         MainWindowTestAccess::batch(window).setCurrentIndex(r.current);
-        MainWindowTestAccess::busy(window) = r.busy;
+        MainWindowTestAccess::setBusy(window, r.busy);
         ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onToggleSplitBeforeSelected"));
-        MainWindowTestAccess::busy(window) = false;
+        MainWindowTestAccess::setBusy(window, false);
         EXPECT_EQ(window.statusBar()->currentMessage(), r.message) << r.name;
         EXPECT_EQ(MainWindowTestAccess::batch(window).splitDocuments({}).size(), r.documents)
             << r.name;

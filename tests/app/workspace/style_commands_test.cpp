@@ -55,7 +55,7 @@ TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoSte
     EXPECT_EQ(thresholds(), QList<int>({180, 128, 151}));
     EXPECT_EQ(undo(), QList<int>({3, 0, 3}));
 
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     run("onThresholdSliderChanged", 90);
     EXPECT_EQ(Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                   ->text(),

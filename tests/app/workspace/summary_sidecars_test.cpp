@@ -3,6 +3,7 @@
 // process on copies of the page images named after the desktop's export base name, which
 // both programs write as the document's source name.
 
+#include "app/desktop/desktop_features.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scans/scan_sheet.h"
@@ -69,7 +70,7 @@ TEST_F(SummarySidecars, MatchTheCommandLinesForTheSamePages)
         buttons.at(3)->click();
         return int(QDialog::Accepted);
     });
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSummarizeDocument"));
+    window->features().summary->summarize();
     Access::finishLongTask(*window);
 
     const std::string json = read_file_bytes(folder / "cli.json");

@@ -278,11 +278,11 @@ TEST_F(WatchFolderControl, AJobEndingDuringALongCommandLeavesTheControlsToIt)
     addPages(2);
     QLabel* count = TessivoTest::windowPart<QLabel>(*window, "batchPageCount");
     count->setText(QStringLiteral("stale"));
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 1),
                                           Q_ARG(double, 1.0), Q_ARG(double, 1.0)));
     EXPECT_EQ(count->text(), QStringLiteral("stale"));
-    Access::busy(*window) = false;
+    Access::setBusy(*window, false);
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 1),
                                           Q_ARG(double, 1.0), Q_ARG(double, 1.0)));
     EXPECT_NE(count->text(), QStringLiteral("stale"));

@@ -1,10 +1,13 @@
 // The desktop tests' way into what only MainWindow itself holds (the class names this one as
-// its friend): its busy flag and long task, its page batch, its settings read at start, and
+// its friend): its command state and long task, its page batch, its settings read at start, and
 // the members no control reaches with the arguments a test needs. Its widgets and menu items
 // are found as a user meets them (main_window_parts.h); its commands run through the
-// controls or the slots they connect to.
+// controls or the slots and command bindings they connect to. Its features are reached as
+// `window.features()`.
 #pragma once
 
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/main_window.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
 
@@ -23,7 +26,28 @@ public:
     using Slot = void (MainWindow::*)();
     static Slot slotNamed(const QByteArray& name);
 
-    static bool& busy(MainWindow& w) { return w.busy; }
+    // Whether a long command runs (the command state is not idle).
+    static bool busy(const MainWindow& w) { return !w.runState->idle(); }
+    // A long command begins (true) or ends (false), as the window's own long commands do.
+    static void setBusy(MainWindow& w, bool busy)
+    {
+        if (busy)
+            w.runState->begin();
+        else
+            w.runState->end();
+    }
+    // What each feature command runs, as a menu item runs it.
+    static CommandBindings& bindings(MainWindow& w) { return w.bindings; }
+    // Whether `trigger` (clicking an item, emitting a request) runs the feature command `id`
+    // and nothing else: `id` is bound to a probe for good, so the command itself never runs.
+    static bool runsCommand(MainWindow& w, CommandId id, const std::function<void()>& trigger)
+    {
+        int runs = 0;
+        w.bindings.bind(id, [&runs] { ++runs; });
+        trigger();
+        w.bindings.bind(id, [] {});
+        return runs == 1;
+    }
     static bool longTaskRunning(const MainWindow& w) { return w.longTask->running(); }
     // The window's task for long commands: its progress signals reach a watching test.
     static PageTask& longTask(MainWindow& w) { return *w.longTask; }

@@ -33,6 +33,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -97,8 +98,10 @@ const std::filesystem::path& scanFolder()
     return folder;
 }
 
-// `slot`: the window's whole-batch command, as its menu runs it.
-void BM_PageCommand_Desktop(benchmark::State& state, const char* slot)
+// `command`: the window's whole-batch command (its slot's name or a feature's command), as its
+// menu runs it.
+void BM_PageCommand_Desktop(benchmark::State& state,
+                            std::variant<const char*, Tessivo::CommandId> command)
 {
     constexpr double kMiB = 1024.0 * 1024.0;
     for (auto _ : state) {
@@ -116,7 +119,10 @@ void BM_PageCommand_Desktop(benchmark::State& state, const char* slot)
         TessivoTest::EventLoopProbe probe;
         QObject::connect(&Access::longTask(*window), &Tessivo::PageTask::progressed, &probe,
                          [&probe] { probe.markStep(); });
-        QMetaObject::invokeMethod(window.get(), slot);
+        if (const char* const* slot = std::get_if<const char*>(&command))
+            QMetaObject::invokeMethod(window.get(), *slot);
+        else
+            Access::bindings(*window).run(std::get<Tessivo::CommandId>(command));
         while (Access::busy(*window)) QCoreApplication::processEvents();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         const double stallMs = probe.longestGapMs();
@@ -147,7 +153,7 @@ BENCHMARK_CAPTURE(BM_PageCommand_Desktop, ApplyToAll, "onApplyToAllPages")
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_PageCommand_Desktop, StampAll, "onQuickStampBatch")
+BENCHMARK_CAPTURE(BM_PageCommand_Desktop, StampAll, Tessivo::CommandId::QuickStampBatch)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -247,7 +247,7 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
     EXPECT_EQ(page(0).currentThreshold, page(0).tLight);
 
     // While a long operation runs, selecting does nothing.
-    Access::busy(*window) = true;
+    Access::setBusy(*window, true);
     combo()->setCurrentIndex(4);
     EXPECT_EQ(Access::scanDpi(*window), 300);
     EXPECT_EQ(undoSteps(2), 3);
@@ -302,7 +302,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
     run("onSaveJobProfile");
     saveWith([this](Tessivo::SaveJobProfileDialog& dialog) {
         dialog.nameEdit->setText(QStringLiteral("Late"));
-        Access::busy(*window) = true;
+        Access::setBusy(*window, true);
     });
     run("onSaveJobProfile");  // refused before any dialog
     EXPECT_EQ(customNames(), QStringList{"LEDGER"});

@@ -1,6 +1,7 @@
 // The OCR choice on a main window: the preferences dialog, the inspector's engine combo and
 // the way both make recognised page text stale.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/main_window.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
@@ -237,8 +238,7 @@ TEST_F(OcrPreferencesTest, EngineComboAsksOnlyForNeuralWithoutModels)
                 managerOpened = true;
                 return int(QDialog::Accepted);
             });
-        ASSERT_TRUE(
-            QMetaObject::invokeMethod(window.get(), "onOcrEngineChanged", Q_ARG(int, row.row)));
+        window->features().ocrPreferences->chooseEngine(row.row);
 
         EXPECT_EQ(prompts.asked().size(), asked + (row.answer ? 1 : 0));
         if (row.answer != nullptr) {

@@ -314,9 +314,9 @@ TEST_F(Printing, CancelledRefusedOrOvertakenPrintsPrintNothing)
     // Without pages or while busy no dialog opens (an unanswered one would fail the test).
     print();
     addInkPage(QSize(300, 420));
-    MainWindowTestAccess::busy(window()) = true;
+    MainWindowTestAccess::setBusy(window(), true);
     print();
-    MainWindowTestAccess::busy(window()) = false;
+    MainWindowTestAccess::setBusy(window(), false);
 
     const fs::path cancelled = out / "cancelled.pdf";
     answerPrintDialog(cancelled, QPrinter::AllPages, 0, 0, false);
@@ -329,13 +329,13 @@ TEST_F(Printing, CancelledRefusedOrOvertakenPrintsPrintNothing)
         auto* print = qobject_cast<QPrintDialog*>(&dialog);
         EXPECT_NE(print, nullptr);
         if (print) print->printer()->setOutputFileName(QString::fromStdString(overtaken.string()));
-        MainWindowTestAccess::busy(window()) = true;
+        MainWindowTestAccess::setBusy(window(), true);
         return int(QDialog::Accepted);
     });
     print();
     EXPECT_FALSE(fs::exists(overtaken));
     EXPECT_TRUE(MainWindowTestAccess::busy(window()));  // still the other operation's
-    MainWindowTestAccess::busy(window()) = false;
+    MainWindowTestAccess::setBusy(window(), false);
     EXPECT_TRUE(status().isEmpty());
 }
 

@@ -87,7 +87,7 @@ protected:
             if (target) target->click();
             return dialog.result();
         });
-        run("onStampDialog");
+        run(Tessivo::CommandId::StampDialog);
     }
 
     // The next number the dialog shows when opened now.
@@ -98,7 +98,7 @@ protected:
             shown = DialogAccess::nextNumberEdit(static_cast<StampDialog&>(d)).text();
             return int(QDialog::Rejected);
         });
-        run("onStampDialog");
+        run(Tessivo::CommandId::StampDialog);
         return shown;
     }
 };
@@ -218,7 +218,7 @@ TEST_F(Stamping, NumbersReservedWhileTheDialogIsOpenAreNeverHandedOutAgain)
 TEST_F(Stamping, UndoTakesOnePagesStampAwayAndKeepsTheNumbersUsed)
 {
     const QList<QImage> scans = originals();
-    run("onQuickStampBatch");
+    run(Tessivo::CommandId::QuickStampBatch);
     expectStamps(scans, {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"}, "stamped");
 
     Access::batch(*window).setCurrentIndex(1);
@@ -275,7 +275,7 @@ TEST_F(Stamping, ARedactionStaysBlackUnderTheWhiteBackingBox)
     page(0).redactionRects = {redaction};
     const QList<QImage> scans = originals();
 
-    run("onQuickStampBatch");
+    run(Tessivo::CommandId::QuickStampBatch);
     expectStamps(scans, {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"}, "stamped");
     EXPECT_TRUE(TessivoTest::allBlack(page(0).original, redaction));
     EXPECT_TRUE(TessivoTest::allBlack(page(0).bitonalImage, redaction));
@@ -309,7 +309,7 @@ TEST_F(StampingScans, OnlyTheStampsBoxChangesOnTheGreyAndTheOneBitPage)
     const TessivoTest::PageState before[] = {TessivoTest::PageState(page(0)),
                                              TessivoTest::PageState(page(1))};
 
-    run("onQuickStampBatch");
+    run(Tessivo::CommandId::QuickStampBatch);
 
     const StampSettings look = Tessivo::loadStampSettings();
     ASSERT_FALSE(look.drawBorder);
@@ -393,7 +393,7 @@ TEST_F(StampingScans, AMarkedBlankSheetStaysWhiteWhenALaterCommandEnhancesItAgai
                 ASSERT_TRUE(Access::addPageImage(*window, sheet.image, 200,
                                                  QStringLiteral("blank.png"),
                                                  QStringLiteral("blank"), false));
-                if (mark.stamp) run("onQuickStampBatch");
+                if (mark.stamp) run(Tessivo::CommandId::QuickStampBatch);
                 if (mark.redact) zone(Tessivo::ViewerTool::Redact, QRect(100, 80, 200, 120));
                 const auto [marked, redactedBefore] = inkOutsideAndInsideRedactions(page(0));
 
@@ -416,7 +416,7 @@ class StampingWithoutPages : public TessivoTest::PageEditTest {};
 TEST_F(StampingWithoutPages, QuickStampAsksForPagesFirst)
 {
     prompts.answer(QStringLiteral("Ok"));
-    run("onQuickStampBatch");
+    run(Tessivo::CommandId::QuickStampBatch);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, "Bates / Endorsement Stamp");
     EXPECT_EQ(prompts.asked()[0].text, "Open or scan document pages before stamping.");
@@ -431,7 +431,7 @@ TEST_F(Stamping, WhenTooFewNumbersAreLeftNothingIsStamped)
     Tessivo::saveStampSettings(settings);
     const QList<QImage> scans = originals();
     prompts.answer(QStringLiteral("Ok"));
-    run("onQuickStampBatch");
+    run(Tessivo::CommandId::QuickStampBatch);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(prompts.asked()[0].text,
@@ -445,10 +445,10 @@ TEST_F(Stamping, WhenTooFewNumbersAreLeftNothingIsStamped)
 TEST_F(Stamping, NothingHappensWhileBusy)
 {
     const QList<QImage> scans = originals();
-    Access::busy(*window) = true;
-    run("onQuickStampBatch");
-    run("onStampDialog");  // an unanswered dialog would fail the test
-    Access::busy(*window) = false;
+    Access::setBusy(*window, true);
+    run(Tessivo::CommandId::QuickStampBatch);
+    run(Tessivo::CommandId::StampDialog);  // an unanswered dialog would fail the test
+    Access::setBusy(*window, false);
     expectStamps(scans, {"", "", ""}, "busy");
 }
 

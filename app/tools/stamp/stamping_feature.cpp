@@ -1,10 +1,11 @@
-// MainWindow's Bates and endorsement stamping: the stamp dialog, the quick stamp of the
-// whole batch with the stored settings, and the stamp run itself.
+#include "app/tools/stamp/stamping_feature.h"
 
-#include "app/shell/main_window.h"
-
+#include "app/shell/batch/page_batch.h"
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/window_services.h"
 #include "app/tools/stamp/stamp_dialog.h"
 #include "app/workspace/page_edit.h"
 #include "core/imaging/qt/stamp/stamp_renderer.h"
@@ -13,19 +14,24 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QStatusBar>
 
 #include <cstdint>
 #include <memory>
 
 namespace Tessivo {
 
-void MainWindow::onStampDialog()
+StampingFeature::StampingFeature(WindowServices& window) : window(window)
 {
-    if (busy) return;
-    StampDialog dialog(loadStampSettings(), !batch->pages().isEmpty(),
-                       static_cast<int>(batch->pages().size()), this);
-    if (prompts().runDialog(dialog) != QDialog::Accepted || busy) return;
+    window.commandBindings().bind(CommandId::StampDialog, [this] { openDialog(); });
+    window.commandBindings().bind(CommandId::QuickStampBatch, [this] { quickStampBatch(); });
+}
+
+void StampingFeature::openDialog()
+{
+    if (!window.commandState().idle()) return;
+    const PageBatch& batch = window.pageBatch();
+    StampDialog dialog(loadStampSettings(), !batch.isEmpty(), batch.size(), window.dialogParent());
+    if (prompts().runDialog(dialog) != QDialog::Accepted || !window.commandState().idle()) return;
 
     StampSettings settings = dialog.settings();
     // The number the dialog shows was read when it opened; the watch folder may have
@@ -38,33 +44,32 @@ void MainWindow::onStampDialog()
 
     switch (dialog.chosenAction()) {
         case StampDialog::SaveOnly:
-            showStatusMessage(statusBar(),
-                              QStringLiteral("Saved Bates / Endorsement stamp configuration."),
+            window.showStatus(QStringLiteral("Saved Bates / Endorsement stamp configuration."),
                               3500);
             break;
         case StampDialog::StampSelected:
-            applyStamp(selectedPageRows(), settings);
+            applyStamp(window.selectedPageRows(), settings);
             break;
         case StampDialog::StampAll:
-            applyStamp(allPageRows(), settings);
+            applyStamp(window.allPageRows(), settings);
             break;
         default:
             break;
     }
 }
 
-void MainWindow::onQuickStampBatch()
+void StampingFeature::quickStampBatch()
 {
-    if (busy) return;
-    if (batch->pages().isEmpty()) {
+    if (!window.commandState().idle()) return;
+    if (window.pageBatch().isEmpty()) {
         MessagePrompt info;
-        info.parent = this;
+        info.parent = window.dialogParent();
         info.title = QStringLiteral("Bates / Endorsement Stamp");
         info.text = QStringLiteral("Open or scan document pages before stamping.");
         prompts().ask(info);
         return;
     }
-    applyStamp(allPageRows(), loadStampSettings());
+    applyStamp(window.allPageRows(), loadStampSettings());
 }
 
 // Burns `settings`' stamp text into the pages `rows` (valid page indexes kept, in the
@@ -73,12 +78,13 @@ void MainWindow::onQuickStampBatch()
 // settings.startNumber. A page that cannot be loaded is skipped and uses no number.
 // Nothing while busy or without pages; a refused reservation is shown in a warning and
 // nothing is stamped.
-void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& settings)
+void StampingFeature::applyStamp(const QList<int>& rows, const StampSettings& settings)
 {
-    if (busy || rows.isEmpty() || batch->pages().isEmpty()) return;
+    const PageBatch& batch = window.pageBatch();
+    if (!window.commandState().idle() || rows.isEmpty() || batch.isEmpty()) return;
     QList<int> kept;
     for (const int row : rows)
-        if (row >= 0 && row < batch->pages().size()) kept.append(row);
+        if (row >= 0 && row < batch.size()) kept.append(row);
     if (kept.isEmpty()) return;
 
     qint64 start = settings.startNumber;
@@ -89,20 +95,19 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
         // Stamping without a reserved range would give numbers that the next run, or the
         // watch folder, hands out again.
         if (!reserveBatesRange(static_cast<int>(kept.size()), reserved, error)) {
-            showMessage(this, QMessageBox::Warning, QStringLiteral("Bates / Endorsement Stamp"),
-                        error);
+            showMessage(window.dialogParent(), QMessageBox::Warning,
+                        QStringLiteral("Bates / Endorsement Stamp"), error);
             return;
         }
         start = reserved.startNumber;
     }
-    const int total = static_cast<int>(batch->pages().size());
+    const int total = batch.size();
     const QDateTime now = QDateTime::currentDateTime();
 
     // The run hands over pages, not rows, off the GUI thread: a page's position is found by
     // its swap id, and only pages that load use a number, in the order they are stamped.
     QHash<qint64, int> pageNumbers;
-    for (int i = 0; i < batch->pages().size(); ++i)
-        pageNumbers.insert(batch->pages()[i].swapId, i + 1);
+    for (int i = 0; i < total; ++i) pageNumbers.insert(batch.page(i).swapId, i + 1);
     const auto stamped = std::make_shared<qint64>(0);
     PageEditRun run;
     run.shape = PageEditShape::LongRun;
@@ -128,14 +133,13 @@ void MainWindow::applyStamp(const QList<int>& rows, const StampSettings& setting
     };
     run.done = [this, first = expandStampText(settings, start, kept.first() + 1, total, now)](
                    int stamped) {
-        showStatusMessage(
-            statusBar(),
+        window.showStatus(
             QStringLiteral("Stamped %1 page(s) starting with \"%2\" (Ctrl+Z to undo).")
                 .arg(stamped)
                 .arg(first),
             5000);
     };
-    startPageEditTask(kept, run);
+    window.startPageEditTask(kept, run);
 }
 
 }  // namespace Tessivo

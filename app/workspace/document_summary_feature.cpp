@@ -1,9 +1,8 @@
-// MainWindow's document summary: the scope's pages recognised where needed (on the window's
-// task), the offline analysis of their texts shown in a dialog, and the summary text and
-// structured fields taken away through the clipboard or files. GUI thread only.
+#include "app/workspace/document_summary_feature.h"
 
-#include "app/shell/main_window.h"
-
+#include "app/shell/batch/page_batch.h"
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
@@ -11,6 +10,7 @@
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/ui_text_translation.h"
 #include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/window_services.h"
 #include "app/workspace/document_summary_view.h"
 #include "core/analysis/understanding/sidecars/csv_sidecar.h"
 #include "core/analysis/understanding/sidecars/json_sidecar.h"
@@ -29,7 +29,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -49,9 +48,9 @@ QPushButton* addUntranslatedButton(QWidget* parent, QHBoxLayout* row, const QStr
 
 // Writes `bytes` to the file the user picks, after the outputs' replacement rule through a
 // temporary file that replaces it only once complete, and reports the outcome: the file's
-// name in the status bar, or a warning naming the path and the reason (nothing then replaces
-// an earlier file).
-void saveChosenFile(QWidget* dialog, QStatusBar* statusBar, const QString& caption,
+// name in `window`'s status bar, or a warning naming the path and the reason (nothing then
+// replaces an earlier file).
+void saveChosenFile(QWidget* dialog, WindowServices& window, const QString& caption,
                     const QString& proposedName, const QString& filter, const QByteArray& bytes)
 {
     const QString path =
@@ -68,7 +67,7 @@ void saveChosenFile(QWidget* dialog, QStatusBar* statusBar, const QString& capti
         prompts().ask(warning);
         return;
     }
-    statusBar->showMessage(QFileInfo(path).fileName(), 5000);
+    window.showStatusAsGiven(QFileInfo(path).fileName(), 5000);
 }
 
 // The dialog's first row: the title the rebuild writes, and the scope combo (all pages or
@@ -157,77 +156,81 @@ SummaryButtons addSummaryButtons(QDialog& dialog, QVBoxLayout& layout, bool viet
 
 }  // namespace
 
-void MainWindow::onSummarizeDocument()
+DocumentSummaryFeature::DocumentSummaryFeature(WindowServices& window) : window(window)
 {
-    if (busy) return;
-    if (batch->pages().isEmpty()) {
+    window.commandBindings().bind(CommandId::SummarizeDocument, [this] { summarize(); });
+}
+
+void DocumentSummaryFeature::summarize()
+{
+    if (!window.commandState().idle()) return;
+    const PageBatch& batch = window.pageBatch();
+    if (batch.isEmpty()) {
         MessagePrompt info;
-        info.parent = this;
+        info.parent = window.dialogParent();
         info.title = translateUiText(QStringLiteral("Document Summary"));
         info.text = translateUiText(QStringLiteral("Open or scan a document page first."));
         prompts().ask(info);
         return;
     }
 
-    auto view = std::make_shared<DocumentSummaryView>();
-    view->language = languageCode().toStdString();
-    view->vietnamese = view->language == "vi";
-    view->pageCount = int(batch->pages().size());
-    view->currentPage = batch->currentIndex() >= 0 && batch->currentIndex() < view->pageCount
-                            ? batch->currentIndex()
-                            : 0;
-    view->palette = themePalette(currentThemeId());
-    const bool allPages = view->pageCount >= 2;
+    auto shown = std::make_shared<DocumentSummaryView>();
+    shown->language = languageCode().toStdString();
+    shown->vietnamese = shown->language == "vi";
+    shown->pageCount = batch.size();
+    shown->currentPage = batch.currentIndex() >= 0 && batch.currentIndex() < shown->pageCount
+                             ? batch.currentIndex()
+                             : 0;
+    shown->palette = themePalette(currentThemeId());
+    const bool allPages = shown->pageCount >= 2;
 
     // The scope's pages are recognised on the window's task; the dialog opens once they are.
-    summaryView = view.get();
-    recogniseSummaryScope(allPages, [this, view, allPages](bool recognised) {
-        const auto forgetView = qScopeGuard([this] { summaryView = nullptr; });
+    view = shown.get();
+    recogniseScope(allPages, [this, shown, allPages](bool recognised) {
+        const auto forgetView = qScopeGuard([this] { view = nullptr; });
         if (!recognised) {
-            showStatusMessage(statusBar(),
-                              translateUiText(QStringLiteral("Document summary canceled.")), 3000);
+            window.showStatus(translateUiText(QStringLiteral("Document summary canceled.")), 3000);
             return;
         }
-        runSummaryDialog(view, allPages);
+        runDialog(shown, allPages);
     });
 }
 
 // Shows the summary of `view`'s scope (all pages or its current page) in its dialog until
 // the user closes it; changing the scope there recognises what the new scope lacks, then
 // rebuilds the summary.
-void MainWindow::runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& shown, bool allPages)
+void DocumentSummaryFeature::runDialog(const std::shared_ptr<DocumentSummaryView>& shown,
+                                       bool allPages)
 {
-    DocumentSummaryView& view = *shown;
-    QDialog dialog(this);
-    QVBoxLayout* layout = buildSummaryDialog(view, dialog, allPages);
-    const SummaryButtons buttons = addSummaryButtons(dialog, *layout, view.vietnamese);
-    connect(buttons.copy, &QPushButton::clicked, this, [this, &view] {
-        QApplication::clipboard()->setText(view.summaryText);
-        showStatusMessage(statusBar(),
-                          translateUiText(QStringLiteral("Document summary copied to clipboard.")),
+    DocumentSummaryView& open = *shown;
+    QDialog dialog(window.dialogParent());
+    QVBoxLayout* layout = buildSummaryDialog(open, dialog, allPages);
+    const SummaryButtons buttons = addSummaryButtons(dialog, *layout, open.vietnamese);
+    QObject::connect(buttons.copy, &QPushButton::clicked, &dialog, [this, &open] {
+        QApplication::clipboard()->setText(open.summaryText);
+        window.showStatus(translateUiText(QStringLiteral("Document summary copied to clipboard.")),
                           4000);
     });
-    connect(buttons.save, &QPushButton::clicked, this, &MainWindow::saveSummaryText);
-    connect(buttons.csv, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsCsv);
-    connect(buttons.json, &QPushButton::clicked, this, &MainWindow::exportSummaryFieldsJson);
-    connect(buttons.close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(buttons.save, &QPushButton::clicked, &dialog, [this] { saveSummaryText(); });
+    QObject::connect(buttons.csv, &QPushButton::clicked, &dialog, [this] { exportFieldsCsv(); });
+    QObject::connect(buttons.json, &QPushButton::clicked, &dialog, [this] { exportFieldsJson(); });
+    QObject::connect(buttons.close, &QPushButton::clicked, &dialog, &QDialog::accept);
 
-    rebuildSummaryView(allPages);
-    connect(view.scopeCombo, &QComboBox::currentIndexChanged, this,
-            [this, weak = std::weak_ptr(shown)](int index) {
-                const auto open = weak.lock();
-                if (!open) return;
-                const bool scopeAll = open->scopeCombo->itemData(index).toBool();
-                recogniseSummaryScope(scopeAll, [this, weak, scopeAll](bool recognised) {
-                    // The dialog may have closed while the pages were recognised.
-                    const auto still = weak.lock();
-                    if (recognised && still && summaryView == still.get())
-                        rebuildSummaryView(scopeAll);
-                });
-            });
+    rebuildView(allPages);
+    QObject::connect(open.scopeCombo, &QComboBox::currentIndexChanged, &dialog,
+                     [this, weak = std::weak_ptr(shown)](int index) {
+                         const auto still = weak.lock();
+                         if (!still) return;
+                         const bool scopeAll = still->scopeCombo->itemData(index).toBool();
+                         recogniseScope(scopeAll, [this, weak, scopeAll](bool recognised) {
+                             // The dialog may have closed while the pages were recognised.
+                             const auto shownStill = weak.lock();
+                             if (recognised && shownStill && view == shownStill.get())
+                                 rebuildView(scopeAll);
+                         });
+                     });
 
-    showStatusMessage(statusBar(),
-                      view.vietnamese ? QStringLiteral("Đã tạo tóm tắt tài liệu ngoại tuyến.")
+    window.showStatus(open.vietnamese ? QStringLiteral("Đã tạo tóm tắt tài liệu ngoại tuyến.")
                                       : QStringLiteral("Offline document summary ready."),
                       4000);
     prompts().runDialog(dialog);
@@ -239,16 +242,17 @@ void MainWindow::runSummaryDialog(const std::shared_ptr<DocumentSummaryView>& sh
 // Then `done`(true), at once when every page has valid OCR; `done`(false) when the user
 // cancelled, the window closed or another long task runs. Pages recognised before a cancel
 // keep their OCR.
-void MainWindow::recogniseSummaryScope(bool allPages, std::function<void(bool complete)> done)
+void DocumentSummaryFeature::recogniseScope(bool allPages, std::function<void(bool complete)> done)
 {
+    const PageBatch& batch = window.pageBatch();
     QList<int> missing;
-    const QList<int> scope = allPages      ? allPageRows()
-                             : summaryView ? QList<int>{summaryView->currentPage}
-                                           : QList<int>{};
+    const QList<int> scope = allPages ? window.allPageRows()
+                             : view   ? QList<int>{view->currentPage}
+                                      : QList<int>{};
     for (const int row : scope) {
-        if (row < batch->pages().size() && !batch->pages()[row].ocrValid) missing.append(row);
+        if (row < batch.size() && !batch.page(row).ocrValid) missing.append(row);
     }
-    if (missing.isEmpty() || busy) {
+    if (missing.isEmpty() || !window.commandState().idle()) {
         done(missing.isEmpty());
         return;
     }
@@ -257,25 +261,26 @@ void MainWindow::recogniseSummaryScope(bool allPages, std::function<void(bool co
         translateUiText(QStringLiteral("Running offline OCR for document summary..."));
     std::shared_ptr<QProgressDialog> progress;
     if (missing.size() == 1) {
-        showStatusMessage(statusBar(), running);
+        window.showStatus(running, 0);
     } else {
-        progress = std::make_shared<QProgressDialog>(
-            running, translateUiText(QStringLiteral("Cancel")), 0, int(missing.size()), this);
+        progress =
+            std::make_shared<QProgressDialog>(running, translateUiText(QStringLiteral("Cancel")), 0,
+                                              int(missing.size()), window.dialogParent());
         progress->setWindowTitle(translateUiText(QStringLiteral("Document Summary")));
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
     }
-    const auto beforeRow = [this, progress](int row, int step) {
+    const auto beforeRow = [&batch, progress](int row, int step) {
         if (!progress) return true;
         if (progress->wasCanceled()) return false;
-        showProgressQuietly(*progress,
-                            translateUiText(QStringLiteral("Page %1 of %2")
-                                                .arg(QString::number(row + 1),
-                                                     QString::number(batch->pages().size()))),
-                            step);
+        showProgressQuietly(
+            *progress,
+            translateUiText(QStringLiteral("Page %1 of %2")
+                                .arg(QString::number(row + 1), QString::number(batch.size()))),
+            step);
         return true;
     };
-    recognisePages(missing, beforeRow, [progress, done = std::move(done)](bool complete) {
+    window.recognisePages(missing, beforeRow, [progress, done = std::move(done)](bool complete) {
         // A Cancel pressed while the last page was read counts too.
         const bool cancelled = progress && progress->wasCanceled();
         if (progress) progress->close();
@@ -284,72 +289,70 @@ void MainWindow::recogniseSummaryScope(bool allPages, std::function<void(bool co
 }
 
 // Recomputes the summary, the summary text and the document fields of the scope and
-// redraws summaryView; pages of the scope without valid OCR count as empty. Nothing without
+// redraws the view; pages of the scope without valid OCR count as empty. Nothing without
 // a summary view.
-void MainWindow::rebuildSummaryView(bool allPages)
+void DocumentSummaryFeature::rebuildView(bool allPages)
 {
-    if (!summaryView) return;
-    DocumentSummaryView& view = *summaryView;
+    if (!view) return;
+    DocumentSummaryView& shown = *view;
+    const PageBatch& batch = window.pageBatch();
 
     std::vector<std::string> texts;
-    const QList<int> scope = allPages ? allPageRows() : QList<int>{view.currentPage};
+    const QList<int> scope = allPages ? window.allPageRows() : QList<int>{shown.currentPage};
     for (const int row : scope) {
-        if (row < batch->pages().size())
-            texts.push_back(batch->pages()[row].ocrText.toUtf8().toStdString());
+        if (row < batch.size()) texts.push_back(batch.page(row).ocrText.toUtf8().toStdString());
     }
     TessivoCore::SummaryOptions options;
     options.maxHighlights = allPages ? 6 : 4;
     options.maxKeyFacts = 6;
-    options.vietnamese = view.vietnamese;
-    options.language = view.language;
+    options.vietnamese = shown.vietnamese;
+    options.language = shown.language;
     const TessivoCore::DocumentSummary summary = TessivoCore::analyze_document(texts, options);
     // The exported fields use the sidecar analysis, not the interface language, so that they
     // match byte for byte what the command line and the watch folder write for these pages.
-    view.fields = TessivoCore::extract_document_fields(
-        texts, defaultExportBaseName().toUtf8().toStdString(), TessivoCore::kSidecarSummaryOptions);
-    view.summaryText =
-        QString::fromStdString(TessivoCore::build_offline_summary(summary, view.language));
+    shown.fields = TessivoCore::extract_document_fields(
+        texts, window.defaultExportBaseName().toUtf8().toStdString(),
+        TessivoCore::kSidecarSummaryOptions);
+    shown.summaryText =
+        QString::fromStdString(TessivoCore::build_offline_summary(summary, shown.language));
 
-    view.titleLabel->setText(QString::fromStdString(summary.title));
-    view.statsLabel->setText(
+    shown.titleLabel->setText(QString::fromStdString(summary.title));
+    shown.statsLabel->setText(
         QStringLiteral("%1  •  %2  •  %3")
             .arg(
                 QString::fromStdString(summary.docTypeName),
                 translateUiText(QStringLiteral("%1 Pages").arg(QString::number(summary.pageCount))),
                 translateUiText(QStringLiteral("Document Summary"))));
-    view.browser->setHtml(documentSummaryHtml(summary, view.palette));
+    shown.browser->setHtml(documentSummaryHtml(summary, shown.palette));
 }
 
 // The summary dialog's file buttons: the summary text, and the fields as the CSV and
 // JSON sidecars, each to a file the user picks. A file that cannot be written is
 // reported in a warning and leaves an earlier file of that name as it was.
-void MainWindow::saveSummaryText()
+void DocumentSummaryFeature::saveSummaryText()
 {
-    if (!summaryView) return;
-    saveChosenFile(summaryView->dialog, statusBar(), QStringLiteral("Save Document Summary"),
-                   defaultExportBaseName() + QStringLiteral("_summary.txt"),
-                   QStringLiteral("Text Files (*.txt);;All Files (*)"),
-                   summaryView->summaryText.toUtf8());
+    if (!view) return;
+    saveChosenFile(view->dialog, window, QStringLiteral("Save Document Summary"),
+                   window.defaultExportBaseName() + QStringLiteral("_summary.txt"),
+                   QStringLiteral("Text Files (*.txt);;All Files (*)"), view->summaryText.toUtf8());
 }
 
-void MainWindow::exportSummaryFieldsCsv()
+void DocumentSummaryFeature::exportFieldsCsv()
 {
-    if (!summaryView) return;
-    saveChosenFile(
-        summaryView->dialog, statusBar(), QStringLiteral("Export Structured CSV"),
-        defaultExportBaseName() + QStringLiteral("_fields.csv"),
-        QStringLiteral("CSV Files (*.csv);;All Files (*)"),
-        QByteArray::fromStdString(TessivoCore::document_fields_to_csv({summaryView->fields})));
+    if (!view) return;
+    saveChosenFile(view->dialog, window, QStringLiteral("Export Structured CSV"),
+                   window.defaultExportBaseName() + QStringLiteral("_fields.csv"),
+                   QStringLiteral("CSV Files (*.csv);;All Files (*)"),
+                   QByteArray::fromStdString(TessivoCore::document_fields_to_csv({view->fields})));
 }
 
-void MainWindow::exportSummaryFieldsJson()
+void DocumentSummaryFeature::exportFieldsJson()
 {
-    if (!summaryView) return;
-    saveChosenFile(
-        summaryView->dialog, statusBar(), QStringLiteral("Export Structured JSON"),
-        defaultExportBaseName() + QStringLiteral("_fields.json"),
-        QStringLiteral("JSON Files (*.json);;All Files (*)"),
-        QByteArray::fromStdString(TessivoCore::document_fields_to_json(summaryView->fields)));
+    if (!view) return;
+    saveChosenFile(view->dialog, window, QStringLiteral("Export Structured JSON"),
+                   window.defaultExportBaseName() + QStringLiteral("_fields.json"),
+                   QStringLiteral("JSON Files (*.json);;All Files (*)"),
+                   QByteArray::fromStdString(TessivoCore::document_fields_to_json(view->fields)));
 }
 
 }  // namespace Tessivo

@@ -1,0 +1,18 @@
+// CommandId: the commands the desktop's feature objects own, one value per command. A row of
+// the command table names one (Command::command) and the window's CommandBindings runs what
+// the owning feature bound to it. Commands the window still owns are named by their slot.
+#pragma once
+
+#include <cstdint>
+
+namespace Tessivo {
+
+enum class CommandId : std::uint8_t {
+    StampDialog,
+    QuickStampBatch,
+    OcrPreferencesDialog,
+    ManageOcrModels,
+    SummarizeDocument,
+};
+
+}  // namespace Tessivo
