@@ -3,7 +3,12 @@
 // before it. Reached as `window.features()`.
 #pragma once
 
+#include "app/tools/export/export_feature.h"
+#include "app/tools/print/print_feature.h"
 #include "app/tools/stamp/stamping_feature.h"
+#include "app/workspace/cleanup/cleanup_panel_feature.h"
+#include "app/workspace/search/search_redaction_feature.h"
+#include "app/workspace/split/auto_split_feature.h"
 
 #include <memory>
 
@@ -11,6 +16,11 @@ namespace Tessivo {
 
 struct DesktopFeatures {
     std::unique_ptr<StampingFeature> stamping;
+    std::unique_ptr<SearchRedactionFeature> searchRedaction;
+    std::unique_ptr<AutoSplitFeature> autoSplit;
+    std::unique_ptr<CleanupPanelFeature> cleanupPanel;
+    std::unique_ptr<ExportFeature> exporting;
+    std::unique_ptr<PrintFeature> printing;
 };
 
 }  // namespace Tessivo

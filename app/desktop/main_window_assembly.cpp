@@ -60,6 +60,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
     desktopFeatures = std::make_unique<DesktopFeatures>();
     desktopFeatures->stamping = std::make_unique<StampingFeature>(*this);
+    desktopFeatures->searchRedaction = std::make_unique<SearchRedactionFeature>(*this);
+    desktopFeatures->autoSplit = std::make_unique<AutoSplitFeature>(*this);
+    desktopFeatures->cleanupPanel = std::make_unique<CleanupPanelFeature>(*this);
+    desktopFeatures->exporting = std::make_unique<ExportFeature>(*this);
+    desktopFeatures->printing = std::make_unique<PrintFeature>(*this);
 
     setupUi();
     buildMenus();

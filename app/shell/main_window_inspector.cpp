@@ -35,8 +35,6 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::punchHolesRequested, &MainWindow::onRemovePunchHolesSmart},
         {&PageInspector::bleedThroughRequested, &MainWindow::onSuppressBleedThroughSmart},
         {&PageInspector::removeBlankPagesRequested, &MainWindow::onRemoveBlankPages},
-        {&PageInspector::cleanupChecklistRequested, &MainWindow::onPageCleanupPanelDialog},
-        {&PageInspector::searchRedactRequested, &MainWindow::onOpenPiiRedactDialog},
         {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
         {&PageInspector::summaryRequested, &MainWindow::onSummarizeDocument},
         {&PageInspector::modelsRequested, &MainWindow::onManageOcrModels},
@@ -45,8 +43,10 @@ void MainWindow::buildInspectorDock()
     };
     for (const auto& [request, command] : commands) connect(inspector, request, this, command);
     static const std::pair<Request, CommandId> featureCommands[] = {
+        {&PageInspector::cleanupChecklistRequested, CommandId::PageCleanupPanel},
         {&PageInspector::stampDialogRequested, CommandId::StampDialog},
         {&PageInspector::quickStampRequested, CommandId::QuickStampBatch},
+        {&PageInspector::searchRedactRequested, CommandId::PiiRedactDialog},
     };
     for (const auto& [request, id] : featureCommands)
         connect(inspector, request, this, [this, id = id] { bindings.run(id); });

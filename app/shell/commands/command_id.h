@@ -10,6 +10,20 @@ namespace Tessivo {
 enum class CommandId : std::uint8_t {
     StampDialog,
     QuickStampBatch,
+    SearchDialog,
+    PiiRedactDialog,
+    SplitBatchDialog,
+    PageCleanupPanel,
+    SaveProcessedAs,
+    SaveCurrentPageAs,
+    ExportStudio,
+    ExportPdf,
+    ExportTiff,
+    ExportIndividualPages,
+    ExportSelectedPages,
+    ExportBatchOcrText,
+    PrintDocument,
+    PrintPreview,
 };
 
 }  // namespace Tessivo
