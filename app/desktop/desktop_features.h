@@ -3,10 +3,15 @@
 // before it. Reached as `window.features()`.
 #pragma once
 
+#include "app/tools/export/export_feature.h"
 #include "app/tools/model_pack/model_pack_feature.h"
 #include "app/tools/ocr_preferences/ocr_preferences_feature.h"
+#include "app/tools/print/print_feature.h"
 #include "app/tools/stamp/stamping_feature.h"
+#include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/search/search_redaction_feature.h"
+#include "app/workspace/split/auto_split_feature.h"
 
 #include <memory>
 
@@ -17,6 +22,11 @@ struct DesktopFeatures {
     std::unique_ptr<OcrPreferencesFeature> ocrPreferences;
     std::unique_ptr<ModelPackFeature> modelPack;
     std::unique_ptr<DocumentSummaryFeature> summary;
+    std::unique_ptr<SearchRedactionFeature> searchRedaction;
+    std::unique_ptr<AutoSplitFeature> autoSplit;
+    std::unique_ptr<CleanupPanelFeature> cleanupPanel;
+    std::unique_ptr<ExportFeature> exporting;
+    std::unique_ptr<PrintFeature> printing;
 };
 
 }  // namespace Tessivo

@@ -63,6 +63,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     desktopFeatures->ocrPreferences = std::make_unique<OcrPreferencesFeature>(*this);
     desktopFeatures->modelPack = std::make_unique<ModelPackFeature>(*this);
     desktopFeatures->summary = std::make_unique<DocumentSummaryFeature>(*this);
+    desktopFeatures->searchRedaction = std::make_unique<SearchRedactionFeature>(*this);
+    desktopFeatures->autoSplit = std::make_unique<AutoSplitFeature>(*this);
+    desktopFeatures->cleanupPanel = std::make_unique<CleanupPanelFeature>(*this);
+    desktopFeatures->exporting = std::make_unique<ExportFeature>(*this);
+    desktopFeatures->printing = std::make_unique<PrintFeature>(*this);
 
     setupUi();
     buildMenus();

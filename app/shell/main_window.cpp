@@ -150,7 +150,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         question.defaultButton = 0;
         const int choice = prompts().ask(question).button;
         if (choice == 0) {
-            onExportPdf();
+            bindings.run(CommandId::ExportPdf);
             // A cancelled or failed export leaves the pages unsaved: stay open.
             if (batch->hasUnsavedChanges()) {
                 event->ignore();

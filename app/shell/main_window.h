@@ -7,8 +7,7 @@
 // commands belong to feature objects (DesktopFeatures, made by the top layer app/desktop),
 // which work through the window's narrow face (WindowServices) and bind their commands in
 // its CommandBindings. Menus, toolbar, inspector, batch panel and context menus only connect
-// to them. The unified export's work is done by MainWindowExport, a handle on the window
-// (app/tools/export).
+// to them.
 //
 // Ownership: the binarisation engine and the batch model are owned outright and go when the
 // window goes (the batch first: its pages, then its swap store's session folder); widgets,
@@ -57,7 +56,6 @@ class QDockWidget;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDropEvent;
-class QPrinter;
 
 namespace TessivoCore::Pipeline {
 class Scanner;
@@ -70,13 +68,11 @@ class BatchWorker;
 struct DesktopFeatures;
 class DocumentViewer;
 class PageInspector;
-class SearchRedactDialog;
 struct RecoverableSession;
 class TwainController;
 struct ImportRun;
 struct IntakePage;
 struct IntakeSettings;
-struct PageCleanupChoices;
 struct PageEditResult;
 struct PageOcrJob;
 struct PageEditRun;
@@ -136,20 +132,8 @@ private slots:
     void onReorderSelectedPages(int targetRow);
     void onToggleSplitBeforeSelected();
     void onRenameSplitDocument();
-    void onOpenSplitBatchDialog();
-    void onOpenSearchDialog();
-    void onOpenPiiRedactDialog();
     void onTwainScan();
-    void onSaveProcessedAs(bool currentPageOnly);
-    void onSaveProcessedAs();
-    void onOpenExportStudio();
-    void onExportPdf();
-    void onExportTiff();
-    void onExportIndividualPages();
-    void onPrintDocument();
-    void onPrintPreview();
     void onCopyPageOcrText();
-    void onExportBatchOcrText();
     void onJobProfileSelected(int index);
     void onSaveJobProfile();
     void onDeleteJobProfile();
@@ -178,7 +162,6 @@ private slots:
     void onSuppressBleedThroughCurrent();
     void onSuppressBleedThroughAll();
     void onRemoveBlankPages();
-    void onPageCleanupPanelDialog();
     void onApplyToAllPages();
     void onThresholdSliderChanged(int value);
     void onStyleChanged(int index);
@@ -208,6 +191,17 @@ private:
     void showStatusAsGiven(const QString& text, int timeoutMs) override;
     OcrSettings& ocrSettingsInUse() override;
     void showOcrEngine(int engine) override;
+    // main_window_page_services.cpp
+    WindowActions& actions() override;
+    DocumentViewer* pageViewer() override;
+    void goToPage(int row) override;
+    void removePages(const QList<int>& rows) override;
+    int quickExportFormat() const override;
+    PageStyleLevels shownPageStyle() const override;
+    void setPageStyle(const PageStyleLevels& levels, bool show) override;
+    void removeBlankPages() override;
+    // Reaches the search feature (app/desktop/main_window_feature_links.cpp).
+    void invalidateSearchResults() override;
 
     // The helpers' contracts sit at their definitions.
     // ---- Page batch ----------------------------------------------------------------------
@@ -215,7 +209,7 @@ private:
     QList<int> targetPageRows() const;
     QList<int> selectedThumbnailRows() const;
     QString defaultExportBaseName(bool wholeBatch = false) const override;
-    void updateUndoAction();
+    void updateUndoAction() override;
 
     // ---- Page intake and reprocessing --------------------------------------------------
     bool addPageImage(const QImage& image, int dpi, const QString& displayName,
@@ -254,38 +248,20 @@ private:
     void cropBordersOf(const QList<int>& rows);
     void changeSelectedPages(int BatchPage::*setting, int value, bool keepThreshold);
     void rethresholdPages(const QList<int>& rows, int value, bool undo);
-    void applyPageCleanupPanel(const PageCleanupChoices& choices);
 
     void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
                         std::function<void(bool complete)> done) override;
-    PageOcrJob pageOcrJob(int index);
+    PageOcrJob pageOcrJob(int index) override;
     PageTask::Work pageOcrWork(const PageOcrJob& job);
-    void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result);
+    void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result) override;
     void showPageOcrText(qint64 swapId);
     void updateModelsButton() override;
 
-    // ---- Batch search and redaction ------------------------------------------------------
-    void openSearchRedactStudio(bool piiMode);
-    void invalidateSearchResults();
-    void indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done);
-    void showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused);
-    void redactRegions(const QMap<int, QList<QRect>>& rectsByPage,
-                       std::function<void(int pagesChanged, const QList<int>& burnedPages)> done);
 
     // ---- Watch folder ----------------------------------------------------------------------
     void connectBatchWorker();
     // The features' own signals and widgets: made and wired by the assembly (app/desktop).
     void connectFeatures();
-
-    // ---- Export commands and printing --------------------------------------------------
-    void exportSelectedPages();
-    // True when the batch's current index names one of its pages.
-    bool validCurrentPage() const;
-    void saveProcessedPng(const QString& file, bool currentPageOnly);
-    void runExportDialog(int initialFormat, bool followOcrToggle);
-    int printDocument(QPrinter* printer);
-    QImage printablePage(int row);
-    void reportPrinterError();
 
     // ---- Job profiles ----------------------------------------------------------------------
     JobProfile captureJobProfile() const;
@@ -306,14 +282,14 @@ private:
     void finishThresholdDrag();
     void showCurrentRow(int row);
     void syncSelectionControls();
-    void updateBatchControls();
+    void updateBatchControls() override;
     void refreshInspector();
     void syncStyleActions();
 
     // ---- Thumbnails, captions and page order ---------------------------------------------
     void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
-    void refreshAllThumbnailIcons();
-    void refreshThumbnailCaptions();
+    void refreshAllThumbnailIcons() override;
+    void refreshThumbnailCaptions() override;
     void writeThumbnailCaptions();
     void settleAfterPageRemoval(int current, bool refit);
     void showPageInViewer(int index, bool refit);
@@ -349,7 +325,6 @@ private:
     TwainController* twainController = nullptr;
     BatchWorker* batchWorker = nullptr;
     PageInspector* inspector = nullptr;  // the right-hand dock
-    SearchRedactDialog* searchDialog = nullptr;
     // Null when the engine could not start; `engineFailure` then says why.
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
     std::string engineFailure;
@@ -391,10 +366,6 @@ private:
                                       bool splitPreview, std::function<void()> done);
     // The command table names the window's slots and members.
     friend struct MainWindowCommands;
-    // Handles on the window for the unified export (app/tools/export) and the auto-split's
-    // separator passes (app/workspace): they read the batch and run on the window's task.
-    friend class MainWindowExport;
-    friend class MainWindowAutoSplit;
     // Tests reach the window's state through this.
     friend class MainWindowTestAccess;
 };

@@ -35,18 +35,18 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::punchHolesRequested, &MainWindow::onRemovePunchHolesSmart},
         {&PageInspector::bleedThroughRequested, &MainWindow::onSuppressBleedThroughSmart},
         {&PageInspector::removeBlankPagesRequested, &MainWindow::onRemoveBlankPages},
-        {&PageInspector::cleanupChecklistRequested, &MainWindow::onPageCleanupPanelDialog},
-        {&PageInspector::searchRedactRequested, &MainWindow::onOpenPiiRedactDialog},
         {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
         {&PageInspector::thresholdDragStarted, &MainWindow::beginThresholdDrag},
         {&PageInspector::thresholdDragFinished, &MainWindow::finishThresholdDrag},
     };
     for (const auto& [request, command] : commands) connect(inspector, request, this, command);
     static const std::pair<Request, CommandId> featureCommands[] = {
+        {&PageInspector::cleanupChecklistRequested, CommandId::PageCleanupPanel},
         {&PageInspector::stampDialogRequested, CommandId::StampDialog},
         {&PageInspector::quickStampRequested, CommandId::QuickStampBatch},
         {&PageInspector::summaryRequested, CommandId::SummarizeDocument},
         {&PageInspector::modelsRequested, CommandId::ManageOcrModels},
+        {&PageInspector::searchRedactRequested, CommandId::PiiRedactDialog},
     };
     for (const auto& [request, id] : featureCommands)
         connect(inspector, request, this, [this, id = id] { bindings.run(id); });

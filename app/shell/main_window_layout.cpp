@@ -118,7 +118,8 @@ QBoxLayout* MainWindow::buildBatchPanelHeader(QWidget* panel)
     header->addWidget(controls.splitButton, 0);
     header->addWidget(controls.moveUpButton, 0);
     header->addWidget(controls.moveDownButton, 0);
-    connect(controls.splitButton, &QPushButton::clicked, this, &MainWindow::onOpenSplitBatchDialog);
+    connect(controls.splitButton, &QPushButton::clicked, this,
+            [this] { bindings.run(CommandId::SplitBatchDialog); });
     connect(controls.moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
     connect(controls.moveDownButton, &QPushButton::clicked, this,
             &MainWindow::onMoveSelectedPagesDown);

@@ -181,7 +181,7 @@ void MainWindowCommands::addSaveAsButton(MainWindow& window, QWidget* toolbar)
     save->setMenu(menu);
     save->setPopupMode(QToolButton::MenuButtonPopup);
     QObject::connect(save, &QToolButton::clicked, &window,
-                     [&window] { window.onSaveProcessedAs(false); });
+                     [&window] { window.bindings.run(CommandId::SaveProcessedAs); });
     addWidget(toolbar, save);
     window.controls.saveAsButton = save;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -15,10 +16,22 @@ namespace Tessivo {
 
 class CommandBindings;
 class CommandState;
+class DocumentViewer;
 class PageBatch;
 class PageTask;
 struct OcrSettings;
+struct OcrPageResult;
 struct PageEditRun;
+struct PageOcrJob;
+struct WindowActions;
+
+// The style, stroke and despeckle levels of a page (BatchPage::styleIndex 0..2,
+// strokeIndex 0..2, despeckleIndex 0..3).
+struct PageStyleLevels {
+    int style = 0;
+    int stroke = 0;
+    int despeckle = 0;
+};
 
 class WindowServices {
 public:
@@ -72,6 +85,54 @@ public:
     // state busy meanwhile; false, running nothing, when the state is not idle, `rows` is empty
     // or the engine is missing (page_edit.h).
     virtual bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) = 0;
+
+    // ---- Views, OCR and defaults of the search, split, cleanup and export features --------
+    // The window's kept menu actions (import cleanups, export toggles); any may be null.
+    virtual WindowActions& actions() = 0;
+    // The page canvas; null while the window is built.
+    virtual DocumentViewer* pageViewer() = 0;
+    // Makes page `row` (valid) current as choosing its thumbnail does: the canvas shows it
+    // and the inspector follows.
+    virtual void goToPage(int row) = 0;
+    // Takes the pages of `rows` (valid rows, ascending; may be empty) out of the batch, last
+    // first, then settles the window on the current page: the first page starts the first
+    // document, and icons, captions, canvas, inspector, controls and undo follow.
+    virtual void removePages(const QList<int>& rows) = 0;
+    // Redraws every thumbnail's icon (document marks included).
+    virtual void refreshAllThumbnailIcons() = 0;
+    // Rewrites every thumbnail's caption; marks the batch changed (autosave restarts).
+    virtual void refreshThumbnailCaptions() = 0;
+    // The batch panel's and toolbar's controls follow the batch and the selection.
+    virtual void updateBatchControls() = 0;
+    // The undo action follows the current page's steps.
+    virtual void updateUndoAction() = 0;
+    // The open search results are dropped: the pages changed under them.
+    virtual void invalidateSearchResults() = 0;
+    // The OCR road: recognises the pages of `rows` whose OCR is not valid as the window's
+    // task, followed by identity; `beforeRow`(row now or -1 when gone, step) runs before each
+    // page on the GUI thread and stops the run with false. Then `done`(true), at once when no
+    // page needs it; `done`(false) after a stop, a closed window, or at once while not idle.
+    virtual void recognisePages(const QList<int>& rows,
+                                std::function<bool(int row, int step)> beforeRow,
+                                std::function<void(bool complete)> done) = 0;
+    // What recognising page `row` needs, copied from the page; a job that is not needed for
+    // a row outside the batch, a page whose OCR is valid or one that cannot be loaded.
+    virtual PageOcrJob pageOcrJob(int row) = 0;
+    // `result` becomes the OCR of the job's page wherever that page is now (of none when it
+    // was removed); an engine warning goes to the status bar.
+    virtual void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result) = 0;
+    // The stem exports propose: the first selected page's source stem (the first page's with
+    // `wholeBatch`) marked "_Cleaned" once, or "Tessivo_Batch".
+    virtual QString defaultExportBaseName(bool wholeBatch) const = 0;
+    // The quick export of the active job profile: 0 PDF, 1 TIFF.
+    virtual int quickExportFormat() const = 0;
+    // The style levels the inspector shows (0 each without an inspector).
+    virtual PageStyleLevels shownPageStyle() const = 0;
+    // The levels new pages and the style commands take from now on; with `show` the
+    // inspector and the style menu show them too.
+    virtual void setPageStyle(const PageStyleLevels& levels, bool show) = 0;
+    // The Remove Blank Pages command, as its menu item runs it.
+    virtual void removeBlankPages() = 0;
 };
 
 }  // namespace Tessivo

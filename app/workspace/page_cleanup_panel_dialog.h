@@ -1,7 +1,7 @@
 // The page cleanup panel, "Page Cleanup & Document Style Checklist": a style, stroke and
 // despeckle level, any of seven cleanup operations, the pages to run them on and the
 // automatic cleanups of future imports and scans. The main window applies the choices
-// (MainWindow::applyPageCleanupPanel) each time the panel asks for it; the panel itself
+// (CleanupPanelFeature) each time the panel asks for it; the panel itself
 // changes nothing. GUI thread only.
 #pragma once
 

@@ -5,7 +5,7 @@
 // the pages.
 //
 // The dialog never touches the batch: everything goes through the SearchRedactCallbacks the
-// main window hands it (MainWindow::openSearchRedactStudio). The page text, the hit
+// search feature hands it (SearchRedactionFeature). The page text, the hit
 // rectangles and the context come from search_page_text.h, the personal-data rules from
 // the core's desktop rule set through pii_text_adapter.h. GUI thread only.
 #pragma once

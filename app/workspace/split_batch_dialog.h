@@ -4,7 +4,7 @@
 // of documents without a name of their own.
 //
 // The dialog only collects the rule; the main window applies it after the dialog closes
-// (MainWindow::onOpenSplitBatchDialog). GUI thread only.
+// (AutoSplitFeature). GUI thread only.
 #pragma once
 
 #include <QDialog>

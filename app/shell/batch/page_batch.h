@@ -288,6 +288,13 @@ public:
     bool restoreSession(const RecoverableSession& session, TessivoCore::Pipeline::Scanner& scanner,
                         QStringList& leftOut);
 
+    // ---- Split rules (page_batch_split_rules.cpp) ---------------------------------------
+    // Page `row` starts a document (the first page always does, and carries no mark) and,
+    // when `stem` is not empty, that document takes `stem` as its name. Changes nothing else:
+    // the rule that sets the marks refreshes the views, which marks the batch changed.
+    // Nothing for an invalid row.
+    void markDocumentStart(int row, const QString& stem = QString());
+
 signals:
     void pageAdded(int row);
     void pageRemoved(int row);

@@ -13,6 +13,20 @@ enum class CommandId : std::uint8_t {
     OcrPreferencesDialog,
     ManageOcrModels,
     SummarizeDocument,
+    SearchDialog,
+    PiiRedactDialog,
+    SplitBatchDialog,
+    PageCleanupPanel,
+    SaveProcessedAs,
+    SaveCurrentPageAs,
+    ExportStudio,
+    ExportPdf,
+    ExportTiff,
+    ExportIndividualPages,
+    ExportSelectedPages,
+    ExportBatchOcrText,
+    PrintDocument,
+    PrintPreview,
 };
 
 }  // namespace Tessivo

@@ -49,7 +49,7 @@ std::span<const Command> MainWindowCommands::contextMenuRows()
         {.place = kThumbs,
          .text = "Auto-Split Batch Rules...",
          .need = Need::SeveralPages,
-         .slot = &W::onOpenSplitBatchDialog},
+         .command = CommandId::SplitBatchDialog},
         {.place = kThumbs},
         {.place = kThumbs,
          .text = "Move Earlier in Batch",
@@ -68,11 +68,11 @@ std::span<const Command> MainWindowCommands::contextMenuRows()
         {.place = kThumbs,
          .text = "Save Processed Page As (TIFF / PNG / PDF)...",
          .glyph = G::Export,
-         .run = saveCurrentPage},
+         .command = CommandId::SaveCurrentPageAs},
         {.place = kThumbs,
          .text = "Export Selected Page(s)...",
          .glyph = G::Export,
-         .run = [](MainWindow& window) { window.exportSelectedPages(); }},
+         .command = CommandId::ExportSelectedPages},
         {.place = kThumbs,
          .text = "Reset to Original Scan",
          .glyph = G::Reset,
@@ -110,7 +110,7 @@ std::span<const Command> MainWindowCommands::contextMenuRows()
         {.place = kCanvas,
          .text = "Save Processed Page As (TIFF / PNG / PDF)...",
          .glyph = G::Export,
-         .run = saveCurrentPage},
+         .command = CommandId::SaveCurrentPageAs},
     };
     return rows;
 }

@@ -104,11 +104,6 @@ void MainWindowCommands::openScanSettings(MainWindow& window)
     window.openScanDialog(true);
 }
 
-void MainWindowCommands::saveCurrentPage(MainWindow& window)
-{
-    window.onSaveProcessedAs(true);
-}
-
 void MainWindowCommands::chooseTool(MainWindow& window, ViewerTool tool, const char* message)
 {
     if (window.viewer && window.viewer->currentTool() != tool) window.viewer->setActiveTool(tool);

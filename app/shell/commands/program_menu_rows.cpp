@@ -113,7 +113,7 @@ std::span<const Command> MainWindowCommands::programMenuRows()
          .text = "Auto-Split Batch into Documents...",
          .glyph = G::SplitDocument,
          .need = kPages,
-         .slot = &W::onOpenSplitBatchDialog},
+         .command = CommandId::SplitBatchDialog},
         {.menu = kWorkflow,
          .text = "Toggle Document Split Before Selected Page",
          .keys = keys("Ctrl+Alt+S"),

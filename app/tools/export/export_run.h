@@ -1,6 +1,6 @@
 // The state one export shares between the GUI thread and the window's task, and the small
-// helpers the export's files have in common. Used by the unified export (MainWindowExport,
-// main_window_export*.cpp).
+// helpers the export's files have in common. Used by the unified export (ExportFeature,
+// export_feature*.cpp).
 //
 // Threads: the GUI thread fills the run before the task starts and reads it after it
 // ended; in between each field is written by one side only, as its comment says, and the

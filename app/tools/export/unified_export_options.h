@@ -1,4 +1,4 @@
-// The export request: what MainWindowExport::execute writes and where. Filled by the
+// The export request: what ExportFeature::execute writes and where. Filled by the
 // export dialog and the quick exports; read only by the export engine.
 #pragma once
 

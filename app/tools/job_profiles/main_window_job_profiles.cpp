@@ -211,10 +211,7 @@ void MainWindow::onDeleteJobProfile()
 
 void MainWindow::onQuickExportProfilePreferred()
 {
-    if (preferredExport == 1)
-        onExportTiff();
-    else
-        onExportPdf();
+    bindings.run(preferredExport == 1 ? CommandId::ExportTiff : CommandId::ExportPdf);
 }
 
 }  // namespace Tessivo

@@ -169,7 +169,7 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
          &PageInspector::removeBlankPagesRequested, "onRemoveBlankPages"},
         {"Multi-Step Cleanup Checklist...",
          "Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)",
-         &PageInspector::cleanupChecklistRequested, "onPageCleanupPanelDialog"},
+         &PageInspector::cleanupChecklistRequested, "", Tessivo::CommandId::PageCleanupPanel},
         {"Bates / Stamp...", "Configure Bates numbering or legal endorsements (Ctrl+B)",
          &PageInspector::stampDialogRequested, "", Tessivo::CommandId::StampDialog},
         {"Quick Stamp", "Apply saved Bates / endorsement stamp across batch (Ctrl+Shift+B)",
@@ -177,7 +177,7 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
         {"Search Batch && Auto-Redact PII...",
          "Search keywords/regex across batch or auto-detect & redact SSNs, Cards, Emails, Phones "
          "(Ctrl+F / Ctrl+Shift+R)",
-         &PageInspector::searchRedactRequested, "onOpenPiiRedactDialog"},
+         &PageInspector::searchRedactRequested, "", Tessivo::CommandId::PiiRedactDialog},
         // A literal "&" is shown escaped on a button, which reads "&" as a mnemonic.
         {"Inspect && Copy Page OCR Text",
          "Run selected OCR engine on active page and copy text to clipboard (Ctrl+Shift+C)",

@@ -1,6 +1,6 @@
 #include "tests/app/tools/export_fixture.h"
 
-#include "app/tools/export/main_window_export.h"
+#include "app/desktop/desktop_features.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -97,7 +97,7 @@ void ExportTest::expectCompletion()
 
 void ExportTest::run(const Tessivo::UnifiedExportOptions& options)
 {
-    Tessivo::MainWindowExport(*owned).execute(options);
+    owned->features().exporting->execute(options);
     MainWindowTestAccess::finishLongTask(*owned);
 }
 

@@ -1,8 +1,8 @@
 // What a page gives the writers beyond its 1-bit plane: the colour plane of mixed-raster
 // pages and the embedded original scan, and that neither shows what the user redacted.
 
+#include "app/desktop/desktop_features.h"
 #include "app/tools/export/export_page_extras.h"
-#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/writers/pdf_export_options.h"
@@ -271,7 +271,7 @@ TEST_F(ExportPageRecordsTest, RedactionsReachEveryExportedImage)
     const fs::path pdf = out / "archive.pdf";
     options.outputPath = QString::fromStdString(pdf.string());
     expectCompletion();
-    Tessivo::MainWindowExport(window()).execute(options);
+    window().features().exporting->execute(options);
     MainWindowTestAccess::finishLongTask(window());
     ASSERT_TRUE(fs::exists(pdf));
 

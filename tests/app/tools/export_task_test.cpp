@@ -3,7 +3,7 @@
 // nothing else long starts meanwhile, and pages without OCR are recognised off the GUI
 // thread without a nested event loop.
 
-#include "app/tools/export/main_window_export.h"
+#include "app/desktop/desktop_features.h"
 #include "app/tools/export/unified_export_options.h"
 #include "platform/ocr/system_ocr_cancel.h"
 #include "tests/app/tools/export_fixture.h"
@@ -11,6 +11,7 @@
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/page_engine_scope.h"
 #include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/desktop/watched_recogniser.h"
 #include "tests/support/test_environment.h"
 
@@ -108,7 +109,7 @@ TEST_F(ExportTaskTest, ACancelReachesThePageBeingRecognised)
     UnifiedExportOptions options = optionsFor(0, out / "out.pdf");
     options.runOcr = true;
     window().show();
-    Tessivo::MainWindowExport(window()).execute(options);
+    window().features().exporting->execute(options);
     ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window()));
     // The user's Cancel once the page is being read; the turn after it lets the engine go.
     bool cancelled = false;
@@ -167,7 +168,7 @@ TEST_F(ExportTaskTest, AStoppedExportLeavesNoFileAndTheBatchAsItWas)
         const fs::path out = folder(row.name);
         if (row.closeWindow) prompts.answer(QStringLiteral("Close Without Saving"));
 
-        Tessivo::MainWindowExport(window()).execute(
+        window().features().exporting->execute(
             optionsFor(row.kind, row.split ? out : out / "out.file", row.split));
         ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window())) << row.name;
         QTimer closer;
@@ -210,12 +211,12 @@ TEST_F(ExportTaskTest, NothingElseLongStartsWhileAnExportRuns)
     addLargePages(10);
     const fs::path out = folder("first");
     expectCompletion();
-    Tessivo::MainWindowExport(window()).execute(optionsFor(0, out / "first.pdf"));
+    window().features().exporting->execute(optionsFor(0, out / "first.pdf"));
     ASSERT_TRUE(MainWindowTestAccess::busy(window()));
 
-    Tessivo::MainWindowExport(window()).execute(optionsFor(1, out / "second.tif"));
+    window().features().exporting->execute(optionsFor(1, out / "second.tif"));
     EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "onAutoDeskewAll"));
-    EXPECT_EQ(MainWindowTestAccess::redactRegions(window(), {{0, {QRect(10, 10, 40, 40)}}}), -1);
+    EXPECT_EQ(TessivoTest::redactRegions(window(), {{0, {QRect(10, 10, 40, 40)}}}), -1);
     MainWindowTestAccess::finishLongTask(window());
 
     EXPECT_EQ(folder_listing(out), std::vector<std::string>{"first.pdf"});

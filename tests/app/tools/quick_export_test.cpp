@@ -92,7 +92,7 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
         const fs::path pdf = out / (std::string(r.name).substr(0, 5) + ".pdf");
         prompts.chooseSaveFile(QString::fromStdString(pdf.string()));
         expectCompletion();
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportPdf"));
+        MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportPdf);
         MainWindowTestAccess::finishLongTask(window());
         const std::string list = toolOutput({"pdfimages", "-list", pdf.string()});
         EXPECT_NE(list.find(r.encoding), std::string::npos) << r.name << list;
@@ -115,23 +115,23 @@ TEST_F(QuickExportTest, QuickPdfFollowsTheStoredEncodingAndArchiveChoice)
 
 TEST_F(QuickExportTest, QuickTiffAndTranscriptUseTheirOwnNames)
 {
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(&window(), "onExportTiff"));  // no pages: no dialog at all
+    MainWindowTestAccess::bindings(window()).run(
+        Tessivo::CommandId::ExportTiff);  // no pages: no dialog at all
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_TRUE(prompts.saveDialogs().isEmpty());
     addPages(2);
     prompts.chooseSaveFile(QString());
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(&window(), "onExportTiff"));  // cancelled: nothing written
+    MainWindowTestAccess::bindings(window()).run(
+        Tessivo::CommandId::ExportTiff);  // cancelled: nothing written
     MainWindowTestAccess::finishLongTask(window());
     const fs::path out = folder("quick");
     prompts.chooseSaveFile(QString::fromStdString((out / "t.tif").string()));
     expectCompletion();
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportTiff"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportTiff);
     MainWindowTestAccess::finishLongTask(window());
     prompts.chooseSaveFile(QString::fromStdString((out / "t.txt").string()));
     expectCompletion();
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportBatchOcrText"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportBatchOcrText);
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(folder_listing(out), (std::vector<std::string>{"t.tif", "t.txt"}));
     const auto& dialogs = prompts.saveDialogs();
@@ -168,7 +168,7 @@ TEST_F(QuickExportTest, SaveAsDecidesTheFormatByNameThenFilter)
         prompts.chooseSaveFile(QString::fromStdString((out / r.typed.toStdString()).string()),
                                r.filter);
         expectCompletion();
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+        MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::SaveProcessedAs);
         MainWindowTestAccess::finishLongTask(window());
         EXPECT_EQ(folder_listing(out), std::vector<std::string>{r.written}) << r.name;
         EXPECT_EQ(
@@ -196,7 +196,7 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     const fs::path out = folder("png_batch");
     prompts.chooseSaveFile(QString::fromStdString((out / "Invoice.png").string()));
     expectCompletion();
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::SaveProcessedAs);
     MainWindowTestAccess::finishLongTask(window());
     const std::vector<std::string> files = folder_listing(out);
     ASSERT_EQ(files.size(), 7u);
@@ -209,7 +209,7 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
     const fs::path page = folder("png_page") / "third.png";
     prompts.chooseSaveFile(QString::fromStdString(page.string()));
     expectCompletion();
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, true)));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::SaveCurrentPageAs);
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_TRUE(prompts.saveDialogs().last().proposedPath.endsWith("Stem_Cleaned_p3.png"));
     EXPECT_EQ(prompts.saveDialogs().last().caption, "Save Processed Page As");
@@ -222,12 +222,12 @@ TEST_F(QuickExportTest, SavingPngOfABatchWritesNumberedPagesBesideTheName)
 TEST_F(QuickExportTest, CommandsWithoutPagesExplainThemselves)
 {
     prompts.answer(QStringLiteral("Ok"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onSaveProcessedAs", Q_ARG(bool, false)));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::SaveProcessedAs);
     MainWindowTestAccess::finishLongTask(window());
     prompts.answer(QStringLiteral("Ok"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportStudio);
     MainWindowTestAccess::finishLongTask(window());
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportIndividualPages"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportIndividualPages);
     MainWindowTestAccess::finishLongTask(window());
     ASSERT_EQ(prompts.asked().size(), 2);
     EXPECT_EQ(prompts.asked()[0].title, "Save Processed Document");
@@ -258,7 +258,7 @@ TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
         return dialog.result();
     });
     expectCompletion();
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportStudio);
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(proposedTitle, "p01_Cleaned");
     ASSERT_EQ(folder_listing(out),
@@ -272,7 +272,7 @@ TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
 
     records()[3].sourceStem = QStringLiteral("reimport_Cleaned");
     prompts.chooseSaveFile(QString());
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportPdf"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportPdf);
     MainWindowTestAccess::finishLongTask(window());
     ASSERT_EQ(prompts.saveDialogs().size(), 1);
     EXPECT_TRUE(prompts.saveDialogs()[0].proposedPath.endsWith("/reimport_Cleaned.pdf"))
@@ -299,7 +299,7 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
         return dialog.result();
     });
     expectCompletion();
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onOpenExportStudio"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportStudio);
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 1);
     EXPECT_EQ(pdfPageCount(out / "studio.pdf"), 3);
@@ -312,7 +312,7 @@ TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
         startFormat = dialog.findChild<QComboBox*>()->currentIndex();
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onExportIndividualPages"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::ExportIndividualPages);
     MainWindowTestAccess::finishLongTask(window());
     EXPECT_EQ(startFormat, 2);
     EXPECT_EQ(folder_listing(out).size(), 1u);

@@ -82,7 +82,7 @@ protected:
             buttonWithText<QPushButton>(dialog, QStringLiteral("Apply Split Rule"))->click();
             return dialog.result();
         });
-        QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
+        Access::bindings(*window).run(Tessivo::CommandId::SplitBatchDialog);
         Access::finishLongTask(*window);
     }
 
@@ -466,7 +466,7 @@ TEST_F(AutoSplitTest, EveryRunDropsOpenSearchResults)
             page.ocrValid = true;
         }
         records()[2].splitBefore = true;
-        QMetaObject::invokeMethod(window.get(), "onOpenSearchDialog");
+        Access::bindings(*window).run(Tessivo::CommandId::SearchDialog);
         auto* studio = window->findChild<Tessivo::SearchRedactDialog*>();
         ASSERT_NE(studio, nullptr);
         studio->queryEdit->setText(QStringLiteral("invoice"));
@@ -485,7 +485,7 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
     // One page: a notice instead of the dialog.
     startBatch(1);
     prompts.answer(QStringLiteral("OK"));
-    QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
+    Access::bindings(*window).run(Tessivo::CommandId::SplitBatchDialog);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Split Batch into Documents"));
     EXPECT_EQ(prompts.asked()[0].text,
@@ -495,7 +495,7 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
     // Busy: nothing at all (an unexpected dialog or notice would fail the test).
     startBatch(4);
     Access::setBusy(*window, true);
-    QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
+    Access::bindings(*window).run(Tessivo::CommandId::SplitBatchDialog);
     Access::setBusy(*window, false);
 
     struct Case {
@@ -523,7 +523,7 @@ TEST_F(AutoSplitTest, RefusesWithoutTwoPagesWhileBusyAndWhenDismissed)
         Access::batch(*window).setSplitPrefix(QStringLiteral("Old"));
         const QStringList before = marks();
         prompts.handleDialog(c.handler);
-        QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog");
+        Access::bindings(*window).run(Tessivo::CommandId::SplitBatchDialog);
         Access::setBusy(*window, false);
         EXPECT_EQ(marks(), before);
         EXPECT_EQ(Access::batch(*window).splitPrefix(), QStringLiteral("Old"));

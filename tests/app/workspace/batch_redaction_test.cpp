@@ -23,7 +23,7 @@ using RectsByPage = QMap<int, QList<QRect>>;
 
 class BatchRedaction : public RedactionTest {
 protected:
-    int redact(const RectsByPage& rects) { return Access::redactRegions(*window, rects); }
+    int redact(const RectsByPage& rects) { return TessivoTest::redactRegions(*window, rects); }
 
     // The rectangles of the first occurrence of `needle` in page `index`'s text.
     Rects rectsOf(int index, const QString& needle)
@@ -52,7 +52,7 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
     const EngineScope engine(drawnWordsEngine(drawn.words));
     addPage(drawn.image);
     addPage(pageWithMark(QSize(200, 100), QPoint(20, 20)));
-    ASSERT_TRUE(Access::indexBatchOcr(*window, nullptr));
+    ASSERT_TRUE(TessivoTest::indexBatchOcr(*window, nullptr));
     ASSERT_TRUE(page(0).ocrValid);
     ASSERT_TRUE(wordTexts(page(0)).contains(QStringLiteral("jane.doe@example.com")));
 
@@ -101,7 +101,7 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(page(0).original, drawn.image);
     EXPECT_FALSE(page(0).ocrValid);
-    ASSERT_TRUE(Access::indexBatchOcr(*window, nullptr));
+    ASSERT_TRUE(TessivoTest::indexBatchOcr(*window, nullptr));
     EXPECT_TRUE(wordTexts(page(0)).contains(QStringLiteral("jane.doe@example.com")));
     EXPECT_TRUE(wordTexts(page(0)).contains(QStringLiteral("4111")));
 }
@@ -226,8 +226,9 @@ TEST_F(BatchRedaction, BusyWindowRefuses)
     Access::setBusy(*window, true);
 
     EXPECT_EQ(redact({{0, {QRect(10, 10, 10, 10)}}}), -1);
-    EXPECT_FALSE(Access::indexBatchOcr(*window, nullptr));
-    Access::showSearchMatches(*window, 1, {QRect(1, 1, 5, 5)}, QRect(1, 1, 5, 5));
+    EXPECT_FALSE(TessivoTest::indexBatchOcr(*window, nullptr));
+    window->features().searchRedaction->showSearchMatches(1, {QRect(1, 1, 5, 5)},
+                                                          QRect(1, 1, 5, 5));
 
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(undoSteps(0), 0);
@@ -256,10 +257,11 @@ TEST_F(BatchRedaction, BurnRunsAsTheWindowsTaskAndACancelKeepsThePagesDone)
                      });
     int changed = -2;
     QList<int> burnedRows;
-    Access::startRedaction(*window, rects, [&](int pages, const QList<int>& rows) {
-        changed = pages;
-        burnedRows = rows;
-    });
+    window->features().searchRedaction->redactRegions(rects,
+                                                      [&](int pages, const QList<int>& rows) {
+                                                          changed = pages;
+                                                          burnedRows = rows;
+                                                      });
     EXPECT_TRUE(Access::busy(*window));
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     Access::finishLongTask(*window);
@@ -288,11 +290,11 @@ TEST_F(BatchRedaction, IndexingRecognisesMissingPagesAndStopsOnCancel)
     std::atomic<int> calls = 0;
     {
         const EngineScope engine(drawnWordsEngine({}, &calls));
-        EXPECT_TRUE(Access::indexBatchOcr(*window, nullptr));
+        EXPECT_TRUE(TessivoTest::indexBatchOcr(*window, nullptr));
     }
     EXPECT_EQ(calls, 3);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(page(i).ocrValid) << i;
-    EXPECT_TRUE(Access::indexBatchOcr(*window, nullptr));  // nothing left to do
+    EXPECT_TRUE(TessivoTest::indexBatchOcr(*window, nullptr));  // nothing left to do
     EXPECT_FALSE(Access::busy(*window));
 
     for (int i = 0; i < 4; ++i) page(i).ocrValid = false;
@@ -313,7 +315,7 @@ TEST_F(BatchRedaction, IndexingRecognisesMissingPagesAndStopsOnCancel)
             result.ok = true;
             return result;
         });
-    EXPECT_FALSE(Access::indexBatchOcr(*window, nullptr));
+    EXPECT_FALSE(TessivoTest::indexBatchOcr(*window, nullptr));
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(page(0).ocrValid);
     EXPECT_TRUE(page(1).ocrValid);
@@ -326,7 +328,7 @@ TEST_F(BatchRedaction, PreviewSwitchesToThePageAndHighlights)
 {
     for (int i = 0; i < 3; ++i) addPage(pageWithMark(QSize(300, 200), QPoint(10, 10)));
     const Rects rects = {QRect(10, 10, 40, 12), QRect(100, 150, 30, 12)};
-    Access::showSearchMatches(*window, 2, rects, rects[1]);
+    window->features().searchRedaction->showSearchMatches(2, rects, rects[1]);
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(list()->currentRow(), 2);
     const Tessivo::DocumentViewer& viewer =
@@ -334,7 +336,7 @@ TEST_F(BatchRedaction, PreviewSwitchesToThePageAndHighlights)
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::highlights(viewer), rects);
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::focusedHighlight(viewer), rects[1]);
 
-    Access::showSearchMatches(*window, 3, {QRect(1, 1, 2, 2)}, QRect());
+    window->features().searchRedaction->showSearchMatches(3, {QRect(1, 1, 2, 2)}, QRect());
     EXPECT_EQ(Access::batch(*window).currentIndex(), 2);
     EXPECT_EQ(Tessivo::DocumentViewerTestAccess::highlights(viewer), rects);
 }

@@ -144,7 +144,7 @@ TEST_F(CleanupPanel, StartsOnTheWholeBatchUnlessSeveralPagesAreSelected)
         answerPanel(
             [&](Tessivo::PageCleanupPanelDialog& panel) { checked = checkedRadio(panel)->text(); },
             QStringLiteral("Close"));
-        run("onPageCleanupPanelDialog");
+        run(Tessivo::CommandId::PageCleanupPanel);
         EXPECT_EQ(checked, QString::fromUtf8(row.checked)) << row.name;
     }
     for (int i = 0; i < 5; ++i) EXPECT_EQ(undoSteps(i), 0);
@@ -168,7 +168,7 @@ TEST_F(CleanupPanel, AppliesTheChosenOperationsAsOneUndoStepPerPage)
             box(panel, QStringLiteral("Suppress Duplex Bleed-Through"))->setChecked(true);
         },
         QStringLiteral("Apply && Close"));
-    run("onPageCleanupPanelDialog");
+    run(Tessivo::CommandId::PageCleanupPanel);
 
     EXPECT_EQ(QList<int>({undoSteps(0), undoSteps(1), undoSteps(2), undoSteps(3)}),
               QList<int>({2, 1, 0, 0}));
@@ -190,7 +190,7 @@ TEST_F(CleanupPanel, AppliesTheChosenOperationsAsOneUndoStepPerPage)
             box(panel, QStringLiteral("Remove Blank Pages from Batch"))->setChecked(true);
         },
         QStringLiteral("Apply && Close"));
-    run("onPageCleanupPanelDialog");
+    run(Tessivo::CommandId::PageCleanupPanel);
     EXPECT_EQ(records().size(), 3);
     EXPECT_EQ(status(), QStringLiteral("Detected and removed 1 blank page(s) from the batch."));
 }
@@ -202,7 +202,7 @@ TEST_F(CleanupPanel, WithoutPagesItOnlyStoresTheDefaults)
             panel.findChildren<QComboBox*>()[2]->setCurrentIndex(3);  // despeckle
         },
         QStringLiteral("Apply (Keep Open)"));
-    run("onPageCleanupPanelDialog");
+    run(Tessivo::CommandId::PageCleanupPanel);
     EXPECT_EQ(Access::despeckleIndex(*window), 3);
     EXPECT_EQ(status(), QStringLiteral(
                             "Saved default Style and Auto-Cleanup settings for upcoming imports."));

@@ -74,7 +74,7 @@ public:
                 if (button->text() == QStringLiteral("Apply && Close")) button->click();
             return dialog.result();
         });
-        run("onPageCleanupPanelDialog");
+        run(Tessivo::CommandId::PageCleanupPanel);
     }
     void slot(const char* name) { run(name); }
     void slot(const char* name, int value) { run(name, value); }

@@ -4,6 +4,7 @@
 
 #include "app/workspace/search/search_page_text.h"
 #include "tests/app/workspace/page_edit_fixture.h"
+#include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/desktop/watched_recogniser.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ TEST_F(OcrTask, PagesAreRecognisedOffTheGuiThreadWithoutANestedEventLoop)
         }
         TessivoTest::WatchedRecogniser recogniser;
         if (row.indexing) {
-            EXPECT_TRUE(Access::indexBatchOcr(*window, nullptr)) << row.name;
+            EXPECT_TRUE(TessivoTest::indexBatchOcr(*window, nullptr)) << row.name;
         } else {
             prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
             ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));

@@ -8,6 +8,7 @@
 #include "tests/app/workspace/split_rule_entry.h"
 #include "tests/support/desktop/event_loop_probe.h"
 #include "tests/support/desktop/progress_cancel.h"
+#include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/desktop/watched_recogniser.h"
 
 #include <QDialog>
@@ -75,18 +76,21 @@ protected:
                 ->click();
             return dialog.result();
         });
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenSplitBatchDialog"));
+        Access::bindings(*window).run(Tessivo::CommandId::SplitBatchDialog);
     }
 
     // Starts, while the row's command runs, each other long command a user could reach.
     void tryOtherLongWork()
     {
         select({0, 1});
-        for (const char* slot : {"onAutoDeskewAll", "onRotateRight", "onApplyToAllPages",
-                                 "onOpenSplitBatchDialog", "onCopyPageOcrText", "onPrintDocument"})
+        for (const char* slot :
+             {"onAutoDeskewAll", "onRotateRight", "onApplyToAllPages", "onCopyPageOcrText"})
             EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), slot)) << slot;
+        for (const Tessivo::CommandId command :
+             {Tessivo::CommandId::SplitBatchDialog, Tessivo::CommandId::PrintDocument})
+            Access::bindings(*window).run(command);
         window->features().summary->summarize();
-        EXPECT_EQ(Access::redactRegions(*window, {{0, {QRect(2, 2, 30, 30)}}}), -1);
+        EXPECT_EQ(TessivoTest::redactRegions(*window, {{0, {QRect(2, 2, 30, 30)}}}), -1);
     }
 
     // The starts and stems of every page.

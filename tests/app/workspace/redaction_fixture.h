@@ -3,11 +3,12 @@
 // batch exported as PDF.
 #pragma once
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/page_recognizer.h"
-#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/support/desktop/page_engine_scope.h"
+#include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/text_page.h"
@@ -90,7 +91,7 @@ protected:
         Tessivo::UnifiedExportOptions options;
         options.outputPath = QString::fromStdString(pdf.string());
         prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-        Tessivo::MainWindowExport(*window).execute(options);
+        window->features().exporting->execute(options);
         Access::finishLongTask(*window);
         const CommandResult text = run_command({"pdftotext", pdf.string(), "-"});
         EXPECT_EQ(text.exit_code, 0) << text.errors;

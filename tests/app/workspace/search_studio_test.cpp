@@ -39,7 +39,7 @@ protected:
     // ticked and searches.
     void searchPersonalData()
     {
-        run("onOpenPiiRedactDialog");
+        run(Tessivo::CommandId::PiiRedactDialog);
         studio()->phoneCheck->setChecked(false);
         press("onRunSearch");
     }
@@ -61,7 +61,7 @@ protected:
 TEST_F(SearchStudio, NeedsPages)
 {
     prompts.answer(QStringLiteral("OK"));
-    run("onOpenPiiRedactDialog");
+    run(Tessivo::CommandId::PiiRedactDialog);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Batch Search & PII Redaction"));
     EXPECT_EQ(prompts.asked()[0].text,
@@ -75,7 +75,7 @@ TEST_F(SearchStudio, NeedsPages)
 TEST_F(SearchStudio, PiiModeTicksTheFourDetectorsWhenNoneIsTicked)
 {
     addPage(pageWithMark(QSize(100, 80), QPoint(10, 10)));
-    run("onOpenSearchDialog");
+    run(Tessivo::CommandId::SearchDialog);
     ASSERT_NE(studio(), nullptr);
     EXPECT_TRUE(studio()->isVisible());
     const auto checks = [this] {
@@ -88,14 +88,17 @@ TEST_F(SearchStudio, PiiModeTicksTheFourDetectorsWhenNoneIsTicked)
 
     const struct {
         const char* name;
-        const char* command;
+        Tessivo::CommandId command;
         QList<bool> before;  // ssn, card, e-mail, phone, date
         QList<bool> after;
     } cases[] = {
-        {"plain search changes nothing", "onOpenSearchDialog", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
-        {"none ticked", "onOpenPiiRedactDialog", {0, 0, 0, 0, 0}, {1, 1, 1, 1, 0}},
-        {"date alone", "onOpenPiiRedactDialog", {0, 0, 0, 0, 1}, {1, 1, 1, 1, 1}},
-        {"phone alone", "onOpenPiiRedactDialog", {0, 0, 0, 1, 0}, {0, 0, 0, 1, 0}},
+        {"plain search changes nothing",
+         Tessivo::CommandId::SearchDialog,
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}},
+        {"none ticked", Tessivo::CommandId::PiiRedactDialog, {0, 0, 0, 0, 0}, {1, 1, 1, 1, 0}},
+        {"date alone", Tessivo::CommandId::PiiRedactDialog, {0, 0, 0, 0, 1}, {1, 1, 1, 1, 1}},
+        {"phone alone", Tessivo::CommandId::PiiRedactDialog, {0, 0, 0, 1, 0}, {0, 0, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -99,34 +99,6 @@ public:
         w.recognisePages({index}, {}, [](bool) {});
         finishLongTask(w);
     }
-    // Indexes the batch's OCR to the end; whether every page got it.
-    static bool indexBatchOcr(MainWindow& w, QWidget* parent)
-    {
-        bool complete = false;
-        w.indexBatchOcr(parent, [&complete](bool ready) { complete = ready; });
-        finishLongTask(w);
-        return complete;
-    }
-    static void showSearchMatches(MainWindow& w, int page, const QList<QRect>& rects,
-                                  const QRect& focused)
-    {
-        w.showSearchMatches(page, rects, focused);
-    }
-    // Starts a burn and returns while it runs.
-    static void startRedaction(MainWindow& w, const QMap<int, QList<QRect>>& rectsByPage,
-                               std::function<void(int, const QList<int>&)> done)
-    {
-        w.redactRegions(rectsByPage, std::move(done));
-    }
-    // Burns to the end; the pages changed, -1 when refused.
-    static int redactRegions(MainWindow& w, const QMap<int, QList<QRect>>& rectsByPage)
-    {
-        int changed = -2;
-        w.redactRegions(rectsByPage, [&changed](int pages, const QList<int>&) { changed = pages; });
-        // A refused burn leaves whatever else runs alone.
-        if (changed == -2) finishLongTask(w);
-        return changed;
-    }
     static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }
 
     static bool addPageImage(MainWindow& w, const QImage& image, int dpi, const QString& name,

@@ -13,6 +13,7 @@
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/scratch_folder.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/scans/degraded_scan.h"
 
 #include <benchmark/benchmark.h>
@@ -84,7 +85,7 @@ void NoisyBlankA4_DesktopFindOcr(benchmark::State& state)
 
         QElapsedTimer clock;
         clock.start();
-        const bool complete = Access::indexBatchOcr(*window, nullptr);
+        const bool complete = TessivoTest::indexBatchOcr(*window, nullptr);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
         const Tessivo::BatchPage& page = Access::batch(*window).pages()[0];

@@ -4,8 +4,8 @@
 // process's peak resident memory after the run (VmHWM), which the batch's pages were added
 // to one at a time, so that it shows what the export itself holds.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
-#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
@@ -126,7 +126,7 @@ void runExport(benchmark::State& state, int kind)
     options.outputPath = batch.output.filePath(kind == 0 ? QStringLiteral("batch.pdf")
                                                          : QStringLiteral("batch.tif"));
     for (auto _ : state) {
-        Tessivo::MainWindowExport(*batch.window).execute(options);
+        batch.window->features().exporting->execute(options);
         MainWindowTestAccess::finishLongTask(*batch.window);
     }
     state.counters["pages_per_s"] =

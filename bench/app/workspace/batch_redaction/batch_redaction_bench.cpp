@@ -14,6 +14,7 @@
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
 #include "tests/support/desktop/main_window_test_access.h"
+#include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/scans/scan_sheet.h"
 
 #include <benchmark/benchmark.h>
@@ -67,7 +68,7 @@ void BM_BurnRegions(benchmark::State& state)
 
         QElapsedTimer clock;
         clock.start();
-        const int changed = Access::redactRegions(*window, rectsByPage);
+        const int changed = TessivoTest::redactRegions(*window, rectsByPage);
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
         state.PauseTiming();

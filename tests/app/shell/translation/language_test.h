@@ -3,10 +3,12 @@
 // the languages, and a run of every command of the window, for the tests of every dialog.
 #pragma once
 
+#include "app/shell/commands/main_window_commands.h"
 #include "app/shell/main_window.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "tests/support/desktop/desktop_test.h"
+#include "tests/support/desktop/main_window_test_access.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -16,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace TessivoTest {
@@ -64,9 +67,10 @@ inline void showDialogInLanguage(QDialog& dialog, Tessivo::UiLanguage language, 
     QCoreApplication::processEvents();
 }
 
-// Runs each slot of MainWindow that takes no argument once, in declaration order, with the
-// events it leaves processed; `beforeEach` runs before each slot (to keep a batch there).
-// The dialogs the slots open reach the installed prompts.
+// Runs each slot of MainWindow that takes no argument once, in declaration order, then each
+// feature command of the command table once, as its item runs it, with the events each leaves
+// processed; `beforeEach` runs before each (to keep a batch there). The dialogs they open
+// reach the installed prompts.
 inline void runEveryWindowSlot(Tessivo::MainWindow& window, const std::function<void()>& beforeEach)
 {
     const QMetaObject& meta = Tessivo::MainWindow::staticMetaObject;
@@ -75,6 +79,13 @@ inline void runEveryWindowSlot(Tessivo::MainWindow& window, const std::function<
         if (slot.methodType() != QMetaMethod::Slot || slot.parameterCount() != 0) continue;
         beforeEach();
         slot.invoke(&window, Qt::DirectConnection);
+        QCoreApplication::processEvents();
+    }
+    std::set<Tessivo::CommandId> run;
+    for (const Tessivo::Command& row : Tessivo::MainWindowCommands::table()) {
+        if (!row.command || !run.insert(*row.command).second) continue;
+        beforeEach();
+        Tessivo::MainWindowTestAccess::bindings(window).run(*row.command);
         QCoreApplication::processEvents();
     }
 }

@@ -132,7 +132,7 @@ protected:
     // Prints as the menu does, to the job's end.
     void print()
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onPrintDocument"));
+        MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::PrintDocument);
         MainWindowTestAccess::finishLongTask(window());
     }
     QString status() { return window().statusBar()->currentMessage(); }
@@ -348,11 +348,13 @@ TEST_F(Printing, TheJobRunsAsTheWindowsTaskAndNothingElseLongStartsMeanwhile)
     const fs::path pdf = out / "task.pdf";
     answerPrintDialog(pdf);
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onPrintDocument"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::PrintDocument);
     ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window()));
     EXPECT_EQ(status(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
-    for (const char* slot : {"onPrintDocument", "onPrintPreview", "onRotateRight"})
-        EXPECT_TRUE(QMetaObject::invokeMethod(&window(), slot)) << slot;
+    for (const Tessivo::CommandId command :
+         {Tessivo::CommandId::PrintDocument, Tessivo::CommandId::PrintPreview})
+        MainWindowTestAccess::bindings(window()).run(command);
+    EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "onRotateRight"));
     MainWindowTestAccess::finishLongTask(window());
 
     EXPECT_EQ(status(), QStringLiteral("Print job submitted."));
@@ -400,7 +402,7 @@ TEST_F(Printing, ThePreviewPaintsTheSameSheets)
         return int(QDialog::Rejected);
     });
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onPrintPreview"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::PrintPreview);
 
     EXPECT_EQ(title, QStringLiteral("Print Preview — Tessivo® Razizizode"));
     EXPECT_EQ(size, QSize(1040, 820));

@@ -4,9 +4,10 @@
 // thread puts it in place only while the run was not cancelled, so a cancel leaves no new
 // file, and whatever stood at the path before stays.
 
-#include "app/tools/export/main_window_export.h"
+#include "app/tools/export/export_feature.h"
 
-#include "app/shell/main_window.h"
+#include "app/shell/batch/page_batch.h"
+#include "app/shell/window_services.h"
 #include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
 #include "core/recognition/qt/text_layer_words.h"
@@ -56,14 +57,14 @@ bool replaceWithStaged(const QString& staged, const QString& target, QString& er
 
 }  // namespace
 
-void MainWindowExport::writeExportDocuments(ExportRun& run) const
+void ExportFeature::writeExportDocuments(ExportRun& run) const
 {
     for (const ExportFile& file : run.files) {
         QString error;
         if (writeExportFile(run, file, error)) {
             ++run.filesWritten;
             run.bytesWritten += QFileInfo(file.path).size();
-        } else if (window.longTask->cancelRequested()) {
+        } else if (window.windowTask().cancelRequested()) {
             return;
         } else if (run.cause.isEmpty()) {
             run.cause = error;
@@ -72,7 +73,7 @@ void MainWindowExport::writeExportDocuments(ExportRun& run) const
     run.completed = true;
 }
 
-bool MainWindowExport::writeExportFile(ExportRun& run, const ExportFile& file, QString& error) const
+bool ExportFeature::writeExportFile(ExportRun& run, const ExportFile& file, QString& error) const
 {
     // The writers keep the rule for the staged file only: the target is judged before any
     // page is written.
@@ -83,7 +84,7 @@ bool MainWindowExport::writeExportFile(ExportRun& run, const ExportFile& file, Q
                                                : writeTiffFile(run, file, staged, error);
     // The writers name the file they were given: the user's file is meant.
     error.replace(staged, QDir::toNativeSeparators(file.path));
-    const bool placed = written && window.longTask->fetch([&] {
+    const bool placed = written && window.windowTask().fetch([&] {
         return goesOn(run) && replaceWithStaged(staged, file.path, error);
     });
     if (!placed) QFile::remove(staged);
@@ -93,16 +94,16 @@ bool MainWindowExport::writeExportFile(ExportRun& run, const ExportFile& file, Q
 // Page `index` of `file` from the GUI thread, its words recognised here when the page had
 // none yet (the result is taken into the batch on the GUI thread); false when the page
 // could not be had or the run was cancelled.
-bool MainWindowExport::fetchExportPage(ExportRun& run, const ExportFile& file, int index,
-                                       ExportPageCopy& copy) const
+bool ExportFeature::fetchExportPage(ExportRun& run, const ExportFile& file, int index,
+                                    ExportPageCopy& copy) const
 {
-    if (!window.longTask->fetch([&] { return copyExportPage(run, file, index, copy); }))
+    if (!window.windowTask().fetch([&] { return copyExportPage(run, file, index, copy); }))
         return false;
     takeColourPlane(copy);
     if (copy.ocr.needed()) {
         const OcrPageResult result = recognizePageJob(copy.ocr);
         if (!result.words.isEmpty()) copy.words = toTextLayerWords(result.words);
-        window.longTask->fetch([&] {
+        window.windowTask().fetch([&] {
             window.applyPageOcr(copy.ocr, result);
             return true;
         });
@@ -111,8 +112,8 @@ bool MainWindowExport::fetchExportPage(ExportRun& run, const ExportFile& file, i
     return true;
 }
 
-bool MainWindowExport::writePdfFile(ExportRun& run, const ExportFile& file, const QString& path,
-                                    QString& error) const
+bool ExportFeature::writePdfFile(ExportRun& run, const ExportFile& file, const QString& path,
+                                 QString& error) const
 {
     const int count = static_cast<int>(file.rows.size());
     PdfExportOptions options = run.pdfOptions;
@@ -121,8 +122,8 @@ bool MainWindowExport::writePdfFile(ExportRun& run, const ExportFile& file, cons
     if (run.options.pdfA3Originals) {
         options.attachmentCount = count;
         options.attachmentProvider = [*this, &file](int i, PdfEmbeddedAttachment& out) {
-            return i >= 0 && i < file.rows.size() && window.longTask->fetch([&] {
-                return provideOriginalAttachment(*window.batch, file.rows[i], i + 1, out);
+            return i >= 0 && i < file.rows.size() && window.windowTask().fetch([&] {
+                return provideOriginalAttachment(window.pageBatch(), file.rows[i], i + 1, out);
             });
         };
     }
@@ -146,8 +147,8 @@ bool MainWindowExport::writePdfFile(ExportRun& run, const ExportFile& file, cons
     return written;
 }
 
-bool MainWindowExport::writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path,
-                                     QString& error) const
+bool ExportFeature::writeTiffFile(ExportRun& run, const ExportFile& file, const QString& path,
+                                  QString& error) const
 {
     return TiffExporter::writeStreamingMultiPage1BitTiff(
         path, static_cast<int>(file.rows.size()),

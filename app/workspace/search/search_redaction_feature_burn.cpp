@@ -1,19 +1,20 @@
-// MainWindow's side of batch search and redaction: OCR for every page before a search,
+// The search and redaction studio's work on the batch: OCR for every page before a search,
 // showing hits on the canvas, and burning the chosen hits into the pages for good.
 
-#include "app/shell/main_window.h"
+#include "app/workspace/search/search_redaction_feature.h"
 
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/redaction_rects.h"
-#include "app/shell/batch_panel/batch_thumbnail_list.h"
+#include "app/shell/command_state.h"
+#include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/themed_progress_dialog.h"
-#include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
+#include "app/shell/window_services.h"
 #include "app/workspace/page_edit.h"
-#include "core/imaging/qt/swap/page_swap_store.h"
+#include "app/workspace/search_redact_dialog.h"
 
 #include <QHash>
 #include <QProgressDialog>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
@@ -68,21 +69,16 @@ QString joinedText(const QList<OcrWordBox>& words)
 
 }  // namespace
 
-// Recognises every page whose OCR is not valid as the window's task, with a cancellable
-// progress dialog (child of `parent`, else of the window): each page is copied on the GUI
-// thread, recognised on the task's thread and its result taken back on the GUI thread. Then
-// `done`(true); `done`(false) at once while busy, or at the end when cancelled or when a
-// page still to read left the batch meanwhile; pages done before then keep their OCR. A page that
-// cannot be loaded stays without OCR.
-void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done)
+void SearchRedactionFeature::indexBatchOcr(QWidget* parent, std::function<void(bool complete)> done)
 {
-    if (!runState->idle()) {
+    if (!window.commandState().idle()) {
         done(false);
         return;
     }
+    const PageBatch& batch = window.pageBatch();
     QList<int> rows;
-    for (int row = 0; row < batch->pages().size(); ++row)
-        if (!batch->pages()[row].ocrValid) rows.append(row);
+    for (int row = 0; row < batch.size(); ++row)
+        if (!batch.page(row).ocrValid) rows.append(row);
     if (rows.isEmpty()) {
         done(true);
         return;
@@ -92,60 +88,55 @@ void MainWindow::indexBatchOcr(QWidget* parent, std::function<void(bool complete
     std::shared_ptr<QProgressDialog> progress(makeThemedProgressDialog(
         QStringLiteral("Indexing Batch OCR"),
         QStringLiteral("Running Windows Neural OCR across unindexed pages..."), missing,
-        parent ? parent : this));
-    const auto beforeRow = [this, progress](int row, int step) {
+        parent ? parent : window.dialogParent()));
+    const auto beforeRow = [&batch, progress](int row, int step) {
         if (progress->wasCanceled() || row < 0) return false;
-        showProgressQuietly(*progress,
-                            QStringLiteral("Recognizing OCR on Page %1 of %2...")
-                                .arg(row + 1)
-                                .arg(batch->pages().size()),
-                            step);
+        showProgressQuietly(
+            *progress,
+            QStringLiteral("Recognizing OCR on Page %1 of %2...").arg(row + 1).arg(batch.size()),
+            step);
         return true;
     };
-    recognisePages(rows, beforeRow, [progress, done = std::move(done)](bool complete) {
+    window.recognisePages(rows, beforeRow, [progress, done = std::move(done)](bool complete) {
         progress->close();
         done(complete);
     });
-    if (longTask->running())
-        connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
+    PageTask& task = window.windowTask();
+    if (task.running())
+        QObject::connect(progress.get(), &QProgressDialog::canceled, &task, &PageTask::cancel);
 }
 
-// Shows page `page` (switching and fitting the canvas when it is not current) with the
-// hit rectangles `rects` and the centred `focused` one, page pixels. Ignored while busy
-// or for a page outside the batch.
-void MainWindow::showSearchMatches(int page, const QList<QRect>& rects, const QRect& focused)
+void SearchRedactionFeature::showSearchMatches(int page, const QList<QRect>& rects,
+                                               const QRect& focused)
 {
-    if (!runState->idle() || page < 0 || page >= batch->pages().size()) return;
-    if (page != batch->currentIndex()) {
-        if (thumbnailList) thumbnailList->setCurrentRow(page);
+    const PageBatch& batch = window.pageBatch();
+    if (!window.commandState().idle() || page < 0 || page >= batch.size()) return;
+    DocumentViewer* const viewer = window.pageViewer();
+    if (page != batch.currentIndex()) {
+        window.goToPage(page);
         if (viewer) viewer->zoomToFit();
     }
     if (viewer) viewer->setSearchHighlights(rects, focused);
 }
 
-// Burns `rectsByPage` (batch row -> page-pixel rectangles) into the pages for good as the
-// window's task, with a cancellable progress dialog: each rectangle grown by 2 px and clipped
-// to the page, skipped when under 2 px either way, blackened in the grey original and the
-// 1-bit page (on the task's thread), added to the page's redactions, and the OCR words it
-// touches dropped; one undo step per changed page. Rows outside the batch and pages that
-// cannot be loaded are skipped; a cancel keeps the pages burned so far. Then `done` with the
-// number of pages changed and their rows; `done`(-1, none) at once while busy.
-void MainWindow::redactRegions(
+void SearchRedactionFeature::redactRegions(
     const QMap<int, QList<QRect>>& rectsByPage,
     std::function<void(int pagesChanged, const QList<int>& burnedPages)> done)
 {
-    if (!runState->idle()) {
+    if (!window.commandState().idle()) {
         done(-1, {});
         return;
     }
+    PageBatch& batch = window.pageBatch();
+    PageTask& task = window.windowTask();
     // What each page burns, by swap id: the task's edit sees a copy of the page, not its row.
     QList<int> rows;
     auto burnedById = std::make_shared<QHash<qint64, QList<QRect>>>();
     auto rowOfId = std::make_shared<QHash<qint64, int>>();
     for (auto entry = rectsByPage.cbegin(); entry != rectsByPage.cend(); ++entry) {
         const int row = entry.key();
-        if (row < 0 || row >= batch->pages().size()) continue;
-        const BatchPage& page = batch->pages()[row];
+        if (row < 0 || row >= batch.size()) continue;
+        const BatchPage& page = batch.page(row);
         const QRect bounds(0, 0, page.pageWidth, page.pageHeight);
         QList<QRect> burned;
         for (const QRect& rect : *entry) {
@@ -162,29 +153,29 @@ void MainWindow::redactRegions(
 
     // The studio keeps the rows it did not burn (it removes the burnt ones itself), so the
     // page changes must not drop its results as other edits do.
-    SearchRedactDialog* const studio = std::exchange(searchDialog, nullptr);
+    SearchRedactDialog* const shown = std::exchange(studio, nullptr);
     auto regions = std::make_shared<int>(0);
     auto burnedRows = std::make_shared<QList<int>>();
     std::shared_ptr<QProgressDialog> progress;
     if (!rows.isEmpty())
-        progress.reset(makeThemedProgressDialog(QStringLiteral("Burning Redactions"),
-                                                QStringLiteral("Burning permanent redactions..."),
-                                                static_cast<int>(rows.size()), this));
-    const auto end = [this, studio, regions, burnedRows, done, progress](int pagesChanged) {
+        progress.reset(makeThemedProgressDialog(
+            QStringLiteral("Burning Redactions"), QStringLiteral("Burning permanent redactions..."),
+            static_cast<int>(rows.size()), window.dialogParent()));
+    const auto end = [this, &batch, &task, shown, regions, burnedRows, done,
+                      progress](int pagesChanged) {
         if (progress) {
             // Closing counts as a cancel: it must not reach the window's next task.
-            longTask->disconnect(progress.get());
-            progress->disconnect(longTask.get());
+            task.disconnect(progress.get());
+            progress->disconnect(&task);
             progress->close();
         }
-        searchDialog = studio;
-        if (viewer) viewer->clearHighlights();
-        refreshThumbnailCaptions();
-        updateUndoAction();
+        studio = shown;
+        if (DocumentViewer* viewer = window.pageViewer()) viewer->clearHighlights();
+        window.refreshThumbnailCaptions();
+        window.updateUndoAction();
         if (*regions > 0) {
-            batch->checkpoint();
-            showStatusMessage(statusBar(),
-                              QStringLiteral("Permanently redacted %1 region(s) across %2 "
+            batch.checkpoint();
+            window.showStatus(QStringLiteral("Permanently redacted %1 region(s) across %2 "
                                              "page(s) and stripped underlying OCR text.")
                                   .arg(*regions)
                                   .arg(pagesChanged),
@@ -227,21 +218,21 @@ void MainWindow::redactRegions(
         return result;
     };
     run.done = end;
-    if (!startPageEditTask(rows, run)) {
+    if (!window.startPageEditTask(rows, run)) {
         progress->close();
-        searchDialog = studio;
+        studio = shown;
         done(-1, {});
         return;
     }
     // A cancel takes effect between pages: the pages burned so far stay burned.
-    connect(progress.get(), &QProgressDialog::canceled, longTask.get(), &PageTask::cancel);
-    connect(longTask.get(), &PageTask::progressed, progress.get(),
-            [this, dialog = progress.get()](int value) {
-                if (dialog->wasCanceled())
-                    longTask->cancel();
-                else
-                    dialog->setValue(value);
-            });
+    QObject::connect(progress.get(), &QProgressDialog::canceled, &task, &PageTask::cancel);
+    QObject::connect(&task, &PageTask::progressed, progress.get(),
+                     [&task, dialog = progress.get()](int value) {
+                         if (dialog->wasCanceled())
+                             task.cancel();
+                         else
+                             dialog->setValue(value);
+                     });
 }
 
 }  // namespace Tessivo

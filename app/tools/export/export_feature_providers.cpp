@@ -1,9 +1,10 @@
 // The GUI thread's side of the unified export's documents: each page the writers ask for
 // moves the progress on, is made resident and copied, and may be evicted again at once.
 
-#include "app/tools/export/main_window_export.h"
+#include "app/tools/export/export_feature.h"
 
-#include "app/shell/main_window.h"
+#include "app/shell/batch/page_batch.h"
+#include "app/shell/window_services.h"
 #include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
 
@@ -41,15 +42,15 @@ QString pageProgressLabel(const ExportRun& run, const ExportFile& file, int inde
 
 // The streamed records take a copy of the 1-bit plane, so the page is evicted as soon as it
 // is copied. A page without valid OCR gets a job to recognise instead of words.
-bool MainWindowExport::copyExportPage(ExportRun& run, const ExportFile& file, int index,
-                                      ExportPageCopy& copy) const
+bool ExportFeature::copyExportPage(ExportRun& run, const ExportFile& file, int index,
+                                   ExportPageCopy& copy) const
 {
     const bool split = !file.documentName.isEmpty();
     showExportProgress(run, pageProgressLabel(run, file, index), split ? run.delivered : index);
     if (!goesOn(run) || index < 0 || index >= file.rows.size()) return false;
     const int row = file.rows[index];
-    if (row >= window.batch->size() || !window.batch->ensureResident(row)) return false;
-    const BatchPage& page = window.batch->page(row);
+    if (row >= window.pageBatch().size() || !window.pageBatch().ensureResident(row)) return false;
+    const BatchPage& page = window.pageBatch().page(row);
     copy.plane = page.bitonal;
     copy.width = page.pageWidth;
     copy.height = page.pageHeight;
@@ -57,9 +58,9 @@ bool MainWindowExport::copyExportPage(ExportRun& run, const ExportFile& file, in
     if (run.options.kind == 0) {
         if (run.options.runOcr) copy.ocr = window.pageOcrJob(row);
         if (!copy.ocr.needed()) copy.words = layerWords(page, run.options.runOcr);
-        copy.colour = colourPlaneSourceOf(run.options, page, window.batch->swapStore());
+        copy.colour = colourPlaneSourceOf(run.options, page, window.pageBatch().swapStore());
     }
-    window.batch->evictResident(window.batch->currentIndex());
+    window.pageBatch().evictResident(window.pageBatch().currentIndex());
     if (split) ++run.delivered;
     return true;
 }

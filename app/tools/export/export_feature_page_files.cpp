@@ -2,10 +2,11 @@
 // OCR transcript of the exported pages, as the window's task: each page is copied on the GUI
 // thread, recognised and written on the task's thread, and counted on the GUI thread.
 
-#include "app/tools/export/main_window_export.h"
+#include "app/tools/export/export_feature.h"
 
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/split_document.h"
-#include "app/shell/main_window.h"
+#include "app/shell/window_services.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_page_extras.h"
@@ -71,14 +72,15 @@ bool writePageFile(const PageFileJob& job, int pageFormat, const PdfExportOption
 
 }  // namespace
 
-void MainWindowExport::startPageFilesExport(const std::shared_ptr<ExportRun>& run) const
+void ExportFeature::startPageFilesExport(const std::shared_ptr<ExportRun>& run) const
 {
     const UnifiedExportOptions& options = run->options;
     const int n = static_cast<int>(run->rows.size());
     QDir().mkpath(options.outputPath);
     const QString prefix = sanitizeStem(options.pageFilePrefix, QStringLiteral("Page"));
     openExportProgress(*run, QStringLiteral("Exporting Individual Pages"),
-                       QStringLiteral("Saving individual 1-bit page files..."), n, &window);
+                       QStringLiteral("Saving individual 1-bit page files..."), n,
+                       window.dialogParent());
 
     const auto prepare = [*this, run, prefix, n](int p) -> PageTask::Work {
         showExportProgress(*run, QStringLiteral("Saving Page %1 of %2...").arg(p + 1).arg(n), p);
@@ -111,11 +113,11 @@ void MainWindowExport::startPageFilesExport(const std::shared_ptr<ExportRun>& ru
 
 // Page `row`, the `position`-th exported (0-based), copied for its page file; false when it
 // cannot be loaded.
-bool MainWindowExport::copyPageFile(ExportRun& run, int row, int position, PageFileJob& job) const
+bool ExportFeature::copyPageFile(ExportRun& run, int row, int position, PageFileJob& job) const
 {
-    if (row >= window.batch->size() || !window.batch->ensureResident(row)) return false;
+    if (row >= window.pageBatch().size() || !window.pageBatch().ensureResident(row)) return false;
     const UnifiedExportOptions& options = run.options;
-    const BatchPage& page = window.batch->page(row);
+    const BatchPage& page = window.pageBatch().page(row);
     job.page.plane = page.bitonal;
     job.page.width = page.pageWidth;
     job.page.height = page.pageHeight;
@@ -124,42 +126,43 @@ bool MainWindowExport::copyPageFile(ExportRun& run, int row, int position, PageF
     if (options.pageFormat == 2) {
         if (options.runOcr) job.page.ocr = window.pageOcrJob(row);
         if (!job.page.ocr.needed()) job.page.words = layerWords(page, options.runOcr);
-        job.page.colour = colourPlaneSourceOf(options, page, window.batch->swapStore());
+        job.page.colour = colourPlaneSourceOf(options, page, window.pageBatch().swapStore());
         PdfEmbeddedAttachment original;
         if (options.pdfA3Originals &&
-            provideOriginalAttachment(*window.batch, row, position + 1, original))
+            provideOriginalAttachment(window.pageBatch(), row, position + 1, original))
             job.original = std::move(original);
     }
-    window.batch->evictResident(window.batch->currentIndex());
+    window.pageBatch().evictResident(window.pageBatch().currentIndex());
     return true;
 }
 
-void MainWindowExport::reportPageFiles(const ExportRun& run) const
+void ExportFeature::reportPageFiles(const ExportRun& run) const
 {
     if (run.saved == 0) {
         reportExportFailure(
-            &window,
+            window.dialogParent(),
             QStringLiteral("Failed to write individual page files to the destination folder."),
             run.cause);
         return;
     }
-    window.batch->setUnsavedChanges(false);
+    window.pageBatch().setUnsavedChanges(false);
     showExportCompleteDialog(
-        &window, QStringLiteral("Individual Pages Exported"),
+        window.dialogParent(), QStringLiteral("Individual Pages Exported"),
         QStringLiteral("Saved %1 of %2 processed page file(s)").arg(run.saved).arg(run.rows.size()),
         run.options.outputPath, true);
 }
 
 // Every exported page's OCR text under its batch number; pages without valid OCR are
 // recognised on the task's thread first. Cancelled, it writes nothing and says nothing.
-void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& run) const
+void ExportFeature::startTranscriptExport(const std::shared_ptr<ExportRun>& run) const
 {
     const int n = static_cast<int>(run->rows.size());
     openExportProgress(*run, QStringLiteral("Exporting Batch OCR Text"),
-                       QStringLiteral("Running Windows Neural OCR across batch..."), n, &window);
+                       QStringLiteral("Running Windows Neural OCR across batch..."), n,
+                       window.dialogParent());
     const auto addBlock = [*this, run](int row) {
-        if (row >= window.batch->size()) return;
-        const BatchPage& page = window.batch->page(row);
+        if (row >= window.pageBatch().size()) return;
+        const BatchPage& page = window.pageBatch().page(row);
         run->wordCount += static_cast<int>(page.ocrWords.size());
         run->blocks.append(
             QStringLiteral("===== Page %1 =====\n%2\n").arg(row + 1).arg(page.ocrText));
@@ -169,10 +172,11 @@ void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& r
         showExportProgress(
             *run,
             QStringLiteral("Running OCR on Page %1 (%2/%3)...").arg(row + 1).arg(i + 1).arg(n), i);
-        if (!goesOn(*run) || row >= window.batch->size() || !window.batch->ensureResident(row))
+        if (!goesOn(*run) || row >= window.pageBatch().size() ||
+            !window.pageBatch().ensureResident(row))
             return {};
         const PageOcrJob job = window.pageOcrJob(row);
-        window.batch->evictResident(window.batch->currentIndex());
+        window.pageBatch().evictResident(window.pageBatch().currentIndex());
         // A page already recognised passes through the task too: the window's events (and a
         // Cancel) are seen between any two pages.
         return [*this, job, row, addBlock]() -> PageTask::Updater {
@@ -190,16 +194,16 @@ void MainWindowExport::startTranscriptExport(const std::shared_ptr<ExportRun>& r
 
 // After the outputs' replacement rule, through a temporary file: a failed or refused write
 // leaves an earlier transcript as it was.
-void MainWindowExport::writeTranscript(const ExportRun& run) const
+void ExportFeature::writeTranscript(const ExportRun& run) const
 {
     QString error;
     if (!writeOutputFile(run.options.outputPath, run.blocks.join(QStringLiteral("\n")).toUtf8(),
                          error)) {
-        reportExportFailure(&window, QStringLiteral("Could not write OCR text file to disk."),
-                            error);
+        reportExportFailure(window.dialogParent(),
+                            QStringLiteral("Could not write OCR text file to disk."), error);
         return;
     }
-    showExportCompleteDialog(&window, QStringLiteral("OCR Transcript Exported"),
+    showExportCompleteDialog(window.dialogParent(), QStringLiteral("OCR Transcript Exported"),
                              QStringLiteral("Recognized %1 words across %2 page(s)")
                                  .arg(run.wordCount)
                                  .arg(run.rows.size()),

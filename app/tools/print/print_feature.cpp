@@ -1,12 +1,13 @@
-// MainWindow's printing: the print dialog, the print preview and the one painting routine
-// both go through. Pages print one per sheet, fitted into the printable area with their
-// aspect ratio kept and centred; the printer comes from Qt's print support (CUPS on Linux,
-// or a PDF file when the user prints to a file). A print job is painted on the window's task.
+// Printing: the print commands, the painting both go through and the sheets' layout.
 
-#include "app/shell/main_window.h"
+#include "app/tools/print/print_feature.h"
 
+#include "app/shell/batch/page_batch.h"
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/prompts.h"
-#include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/tasks/page_task.h"
+#include "app/shell/window_services.h"
 #include "app/tools/print/printed_file.h"
 
 #include <QPainter>
@@ -147,81 +148,86 @@ PrintOutcome printSheets(QPrinter& printer, const QList<int>& rows,
 
 }  // namespace
 
-// Prints the pages the user picks on the window's task: the sheets are painted off the GUI
-// thread, which hands over one page at a time, and the outcome goes to the status bar.
-void MainWindow::onPrintDocument()
+PrintFeature::PrintFeature(WindowServices& window) : window(window)
 {
-    if (!runState->idle() || batch->isEmpty()) return;
-    const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
-    QPrintDialog dialog(printer.get(), this);
+    window.commandBindings().bind(CommandId::PrintDocument, [this] { printDocument(); });
+    window.commandBindings().bind(CommandId::PrintPreview, [this] { printPreview(); });
+}
+
+void PrintFeature::printDocument()
+{
+    PageBatch& batch = window.pageBatch();
+    if (!window.commandState().idle() || batch.isEmpty()) return;
+    const std::shared_ptr<QPrinter> printer = makePrinter(window.defaultExportBaseName(false));
+    QPrintDialog dialog(printer.get(), window.dialogParent());
     dialog.setWindowTitle(QStringLiteral("Print Cleaned Document"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintCurrentPage);
-    dialog.setMinMax(1, batch->size());
+    dialog.setMinMax(1, batch.size());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     // The dialog ran an event loop: the batch may have changed or a long run started.
-    if (!runState->idle() || batch->isEmpty()) return;
+    if (!window.commandState().idle() || batch.isEmpty()) return;
 
-    const QList<int> rows = printedRows(*printer, batch->size(), batch->currentIndex());
-    const BatchPage& first = batch->page(rows.first());
+    const QList<int> rows = printedRows(*printer, batch.size(), batch.currentIndex());
+    const BatchPage& first = batch.page(rows.first());
     const QPageLayout::Orientation orientation = orientationFor(first.pageWidth, first.pageHeight);
     auto outcome = std::make_shared<PrintOutcome>(PrintOutcome::Stopped);
     auto sheets = std::make_shared<int>(0);
     auto fileError = std::make_shared<QString>();
-    const auto prepare = [this, printer, rows, orientation, outcome, sheets, fileError](int) {
-        return PageTask::Work([this, printer, rows, orientation, outcome, sheets, fileError] {
-            const auto pageImage = [this](int row) {
+    // The work on the task's thread reaches the feature only through the task's fetches,
+    // which run on the GUI thread.
+    PageTask* const task = &window.windowTask();
+    const auto prepare = [this, task, printer, rows, orientation, outcome, sheets, fileError](int) {
+        return PageTask::Work([this, task, printer, rows, orientation, outcome, sheets, fileError] {
+            const auto pageImage = [this, task](int row) {
                 QImage image;
-                longTask->fetch([&] {
+                task->fetch([&] {
                     image = printablePage(row);
                     return true;
                 });
                 return image;
             };
-            const auto stop = [this] { return longTask->cancelRequested(); };
+            const auto stop = [task] { return task->cancelRequested(); };
             *outcome =
                 printSheets(*printer, rows, orientation, pageImage, stop, *sheets, *fileError);
             return PageTask::Updater{};
         });
     };
     const auto finish = [this, outcome, sheets, fileError](bool) {
-        runState->end();
+        window.commandState().end();
         if (*outcome == PrintOutcome::CannotOpen) reportPrinterError();
-        if (*outcome == PrintOutcome::NotWritten) reportPrintedFileError(this, *fileError);
+        if (*outcome == PrintOutcome::NotWritten)
+            reportPrintedFileError(window.dialogParent(), *fileError);
         // A job that drew nothing is no job: saying it was submitted would hide the failure.
-        showStatusMessage(statusBar(),
-                          *sheets > 0 && *outcome == PrintOutcome::Printed
+        window.showStatus(*sheets > 0 && *outcome == PrintOutcome::Printed
                               ? QStringLiteral("Print job submitted.")
                               : QStringLiteral("Print failed — nothing was printed."),
                           4000);
     };
-    if (!longTask->start(1, prepare, finish)) return;
-    runState->begin();
-    showStatusMessage(statusBar(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
+    if (!window.windowTask().start(1, prepare, finish)) return;
+    window.commandState().begin();
+    window.showStatus(QStringLiteral("Sending cleaned 1-bit document to printer..."), 0);
 }
 
-void MainWindow::onPrintPreview()
+void PrintFeature::printPreview()
 {
-    if (!runState->idle() || batch->isEmpty()) return;
-    const std::shared_ptr<QPrinter> printer = makePrinter(defaultExportBaseName());
-    QPrintPreviewDialog dialog(printer.get(), this);
+    if (!window.commandState().idle() || window.pageBatch().isEmpty()) return;
+    const std::shared_ptr<QPrinter> printer = makePrinter(window.defaultExportBaseName(false));
+    QPrintPreviewDialog dialog(printer.get(), window.dialogParent());
     dialog.setWindowTitle(QStringLiteral("Print Preview — Tessivo® Razizizode"));
     dialog.resize(1040, 820);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &MainWindow::printDocument);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* printer) { paintPreview(printer); });
     prompts().runDialog(dialog);
 }
 
-// The preview's painting, on the GUI thread: the sheets of `printer`'s print range as
-// onPrintDocument prints them; pages that cannot be loaded are left out without a sheet. A
-// printer that cannot be opened, or a file printed to that is refused or cannot be put in
-// place, gets a "Print Error" box. Returns the number of sheets drawn: 0 when nothing was
-// printed.
-int MainWindow::printDocument(QPrinter* printer)
+int PrintFeature::paintPreview(QPrinter* printer)
 {
-    if (!printer || batch->isEmpty()) return 0;
-    const QList<int> rows = printedRows(*printer, batch->size(), batch->currentIndex());
-    const BatchPage& first = batch->page(rows.first());
+    const PageBatch& batch = window.pageBatch();
+    if (!printer || batch.isEmpty()) return 0;
+    const QList<int> rows = printedRows(*printer, batch.size(), batch.currentIndex());
+    const BatchPage& first = batch.page(rows.first());
     int sheets = 0;
     QString fileError;
     const PrintOutcome outcome = printSheets(
@@ -229,24 +235,23 @@ int MainWindow::printDocument(QPrinter* printer)
         [this](int row) { return printablePage(row); }, [] { return false; }, sheets, fileError);
     if (outcome == PrintOutcome::CannotOpen) reportPrinterError();
     if (outcome != PrintOutcome::NotWritten) return sheets;
-    reportPrintedFileError(this, fileError);
+    reportPrintedFileError(window.dialogParent(), fileError);
     return 0;
 }
 
-// Page `row`'s 1-bit page for a sheet, the batch then kept within its resident limit; null
-// when the page cannot be loaded. GUI thread.
-QImage MainWindow::printablePage(int row)
+QImage PrintFeature::printablePage(int row)
 {
-    if (!batch->ensureResident(row)) return QImage();
-    const QImage image = batch->page(row).bitonalImage;
-    batch->evictResident(batch->currentIndex());
+    PageBatch& batch = window.pageBatch();
+    if (!batch.ensureResident(row)) return QImage();
+    const QImage image = batch.page(row).bitonalImage;
+    batch.evictResident(batch.currentIndex());
     return image;
 }
 
-void MainWindow::reportPrinterError()
+void PrintFeature::reportPrinterError()
 {
     MessagePrompt error;
-    error.parent = this;
+    error.parent = window.dialogParent();
     error.icon = QMessageBox::Critical;
     error.title = QStringLiteral("Print Error");
     error.text = QStringLiteral("Could not initialize Windows printer device.");

@@ -1,18 +1,18 @@
 // The unified export's start, and its documents: the batch, or its selected pages, written
 // as PDF or G4 TIFF documents (one file, or one per split document) by the streaming writers.
 
-#include "app/tools/export/main_window_export.h"
+#include "app/tools/export/export_feature.h"
 
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/split_document_names.h"
+#include "app/shell/command_state.h"
 #include "app/shell/format_byte_size.h"
-#include "app/shell/main_window.h"
-#include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/window_services.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_run.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStatusBar>
 
 #include <memory>
 
@@ -42,19 +42,19 @@ QString documentProgressLabel(bool pdf, bool runOcr)
 }
 
 // The completion of a single-file export of `pages` pages to `run.options.outputPath`.
-void announceDocument(QWidget* window, QStatusBar* bar, const ExportRun& run, int pages)
+void announceDocument(WindowServices& window, const ExportRun& run, int pages)
 {
     const UnifiedExportOptions& options = run.options;
     const QString size = formatByteSize(sizeOnDisk(options.outputPath));
     if (options.kind != 0) {
-        showStatusMessage(bar, QStringLiteral("CCITT G4 TIFF export complete."), 4000);
+        window.showStatus(QStringLiteral("CCITT G4 TIFF export complete."), 4000);
         showExportCompleteDialog(
-            window, QStringLiteral("CCITT G4 TIFF Export Complete"),
+            window.dialogParent(), QStringLiteral("CCITT G4 TIFF Export Complete"),
             QStringLiteral("%1 page(s) • %2 • CCITT Group 4 1-Bit TIFF").arg(pages).arg(size),
             options.outputPath, false);
         return;
     }
-    showStatusMessage(bar, QStringLiteral("PDF export complete."), 4000);
+    window.showStatus(QStringLiteral("PDF export complete."), 4000);
     const QString details =
         options.runOcr
             ? QStringLiteral("%1 page(s) • %2 • %3%4 • %5 OCR words")
@@ -62,28 +62,28 @@ void announceDocument(QWidget* window, QStatusBar* bar, const ExportRun& run, in
                        QString::number(run.wordCount))
             : QStringLiteral("%1 page(s) • %2 • 1-Bit %3%4")
                   .arg(QString::number(pages), size, run.encodingLabel, run.archiveLabel);
-    showExportCompleteDialog(window, QStringLiteral("PDF Export Complete"), details,
+    showExportCompleteDialog(window.dialogParent(), QStringLiteral("PDF Export Complete"), details,
                              options.outputPath, false);
 }
 
 // The completion of a split export: `files` documents of `pages` pages in all, `bytes` long.
-void announceSplitDocuments(QWidget* window, QStatusBar* bar, const ExportRun& run, int files,
-                            int pages, qint64 bytes)
+void announceSplitDocuments(WindowServices& window, const ExportRun& run, int files, int pages,
+                            qint64 bytes)
 {
     const UnifiedExportOptions& options = run.options;
     const QString size = formatByteSize(bytes);
     if (options.kind == 0) {
-        showStatusMessage(bar, QStringLiteral("Split multi-document PDF export complete."), 4500);
-        showExportCompleteDialog(window, QStringLiteral("Split PDF Documents Exported"),
+        window.showStatus(QStringLiteral("Split multi-document PDF export complete."), 4500);
+        showExportCompleteDialog(window.dialogParent(),
+                                 QStringLiteral("Split PDF Documents Exported"),
                                  QStringLiteral("%1 split PDFs (%2 pages • %3 • %4%5)")
                                      .arg(QString::number(files), QString::number(pages), size,
                                           run.encodingLabel, run.archiveLabel),
                                  options.outputPath, true);
         return;
     }
-    showStatusMessage(bar, QStringLiteral("Split multi-document CCITT G4 TIFF export complete."),
-                      4500);
-    showExportCompleteDialog(window, QStringLiteral("Split CCITT G4 TIFFs Exported"),
+    window.showStatus(QStringLiteral("Split multi-document CCITT G4 TIFF export complete."), 4500);
+    showExportCompleteDialog(window.dialogParent(), QStringLiteral("Split CCITT G4 TIFFs Exported"),
                              QStringLiteral("%1 split G4 TIFFs (%2 pages • %3)")
                                  .arg(QString::number(files), QString::number(pages), size),
                              options.outputPath, true);
@@ -91,9 +91,10 @@ void announceSplitDocuments(QWidget* window, QStatusBar* bar, const ExportRun& r
 
 }  // namespace
 
-void MainWindowExport::execute(const UnifiedExportOptions& options) const
+void ExportFeature::execute(const UnifiedExportOptions& options) const
 {
-    if (!window.runState->idle() || window.batch->isEmpty() || options.outputPath.isEmpty())
+    if (!window.commandState().idle() || window.pageBatch().isEmpty() ||
+        options.outputPath.isEmpty())
         return;
     auto run = std::make_shared<ExportRun>();
     run->options = options;
@@ -103,7 +104,7 @@ void MainWindowExport::execute(const UnifiedExportOptions& options) const
     if (options.selectedOnly) {
         run->rows = window.selectedPageRows();
     } else {
-        for (int row = 0; row < window.batch->size(); ++row) run->rows.append(row);
+        for (int row = 0; row < window.pageBatch().size(); ++row) run->rows.append(row);
     }
     if (run->rows.isEmpty()) return;
 
@@ -123,45 +124,45 @@ void MainWindowExport::execute(const UnifiedExportOptions& options) const
     }
 }
 
-void MainWindowExport::startTask(const std::shared_ptr<ExportRun>& run, int steps,
-                                 PageTask::Prepare prepare,
-                                 std::function<void(bool cancelled)> report) const
+void ExportFeature::startTask(const std::shared_ptr<ExportRun>& run, int steps,
+                              PageTask::Prepare prepare,
+                              std::function<void(bool cancelled)> report) const
 {
     const auto finish = [*this, run, report = std::move(report)](bool cancelled) {
         run->progress->close();
-        window.runState->end();
-        window.batch->evictResident(window.batch->currentIndex());
+        window.commandState().end();
+        window.pageBatch().evictResident(window.pageBatch().currentIndex());
         report(cancelled);
     };
-    if (!window.longTask->start(steps, std::move(prepare), finish)) return;
-    window.runState->begin();
-    QObject::connect(run->progress.get(), &QProgressDialog::canceled, window.longTask.get(),
+    if (!window.windowTask().start(steps, std::move(prepare), finish)) return;
+    window.commandState().begin();
+    QObject::connect(run->progress.get(), &QProgressDialog::canceled, &window.windowTask(),
                      &PageTask::cancel);
 }
 
-bool MainWindowExport::goesOn(ExportRun& run) const
+bool ExportFeature::goesOn(ExportRun& run) const
 {
     if (!run.progress->wasCanceled()) return true;
-    window.longTask->cancel();
+    window.windowTask().cancel();
     return false;
 }
 
 // PDF or TIFF documents: one file, or one per split document into the output folder. The
 // files are written by one step on the task's thread, which asks the GUI thread for each
 // page (copyExportPage) and for leave to put each file in place.
-void MainWindowExport::startDocumentExport(const std::shared_ptr<ExportRun>& run) const
+void ExportFeature::startDocumentExport(const std::shared_ptr<ExportRun>& run) const
 {
     const UnifiedExportOptions& options = run->options;
     const bool pdf = options.kind == 0;
     const bool split =
-        options.splitDocuments && !options.selectedOnly && window.batch->documentCount() > 1;
+        options.splitDocuments && !options.selectedOnly && window.pageBatch().documentCount() > 1;
     if (split) {
         QDir().mkpath(options.outputPath);
         const QDir folder(options.outputPath);
         const QList<SplitDocument> documents =
             options.splitNamesFromPages
-                ? splitDocumentsOf(window.batch->pages(), options.pageFilePrefix, true)
-                : window.batch->splitDocuments(options.pageFilePrefix);
+                ? splitDocumentsOf(window.pageBatch().pages(), options.pageFilePrefix, true)
+                : window.pageBatch().splitDocuments(options.pageFilePrefix);
         run->documentTotal = static_cast<int>(documents.size());
         for (int d = 0; d < documents.size(); ++d) {
             if (documents[d].pages.isEmpty()) continue;
@@ -174,7 +175,7 @@ void MainWindowExport::startDocumentExport(const std::shared_ptr<ExportRun>& run
     }
     openExportProgress(*run, documentProgressTitle(pdf, split),
                        documentProgressLabel(pdf, options.runOcr),
-                       static_cast<int>(run->rows.size()), &window);
+                       static_cast<int>(run->rows.size()), window.dialogParent());
     startTask(
         run, 1,
         [*this, run](int) -> PageTask::Work {
@@ -186,46 +187,44 @@ void MainWindowExport::startDocumentExport(const std::shared_ptr<ExportRun>& run
         [*this, run, split](bool) { split ? reportSplitDocuments(*run) : reportDocument(*run); });
 }
 
-void MainWindowExport::reportDocument(const ExportRun& run) const
+void ExportFeature::reportDocument(const ExportRun& run) const
 {
     const bool pdf = run.options.kind == 0;
     if (!run.completed) {
-        showStatusMessage(
-            window.statusBar(),
+        window.showStatus(
             pdf ? QStringLiteral("PDF export canceled.") : QStringLiteral("TIFF export canceled."),
             3500);
     } else if (run.filesWritten == 0) {
         reportExportFailure(
-            &window,
+            window.dialogParent(),
             pdf ? QStringLiteral("Could not write PDF document to disk.")
                 : QStringLiteral("Could not write multi-page CCITT Group 4 TIFF to disk."),
             run.cause);
     } else {
-        window.batch->setUnsavedChanges(false);
-        announceDocument(&window, window.statusBar(), run, static_cast<int>(run.rows.size()));
+        window.pageBatch().setUnsavedChanges(false);
+        announceDocument(window, run, static_cast<int>(run.rows.size()));
     }
 }
 
 // A split document that failed did not stop the others; the first failure's cause is
 // reported when none was written.
-void MainWindowExport::reportSplitDocuments(const ExportRun& run) const
+void ExportFeature::reportSplitDocuments(const ExportRun& run) const
 {
     const bool pdf = run.options.kind == 0;
     if (!run.completed) {
-        showStatusMessage(window.statusBar(),
-                          pdf ? QStringLiteral("Split PDF export canceled.")
+        window.showStatus(pdf ? QStringLiteral("Split PDF export canceled.")
                               : QStringLiteral("Split TIFF export canceled."),
                           3500);
     } else if (run.filesWritten == 0) {
         reportExportFailure(
-            &window,
+            window.dialogParent(),
             pdf ? QStringLiteral("Could not write split PDF documents to destination folder.")
                 : QStringLiteral("Could not write split TIFF documents to destination folder."),
             run.cause);
     } else {
-        window.batch->setUnsavedChanges(false);
-        announceSplitDocuments(&window, window.statusBar(), run, run.filesWritten,
-                               static_cast<int>(run.rows.size()), run.bytesWritten);
+        window.pageBatch().setUnsavedChanges(false);
+        announceSplitDocuments(window, run, run.filesWritten, static_cast<int>(run.rows.size()),
+                               run.bytesWritten);
     }
 }
 

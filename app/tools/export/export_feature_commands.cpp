@@ -1,25 +1,28 @@
-// MainWindow's export commands: the quick PDF, TIFF and OCR text exports with one save
-// dialog, Save As (TIFF, PNG or PDF; the whole batch or the current page) and the export
-// dialog's openers.
+// The export commands: the quick PDF, TIFF and OCR text exports with one save dialog, Save As
+// (TIFF, PNG or PDF; the whole batch or the current page) and the export dialog's openers.
 
-#include "app/shell/main_window.h"
+#include "app/tools/export/export_feature.h"
+
+#include "app/shell/batch/page_batch.h"
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
 
 #include "app/shell/format_byte_size.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/window_actions.h"
+#include "app/shell/window_services.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/cleaned_base_name.h"
 #include "app/tools/export/export_complete_dialog.h"
 #include "app/tools/export/export_dialog.h"
 #include "app/tools/export/export_directory.h"
-#include "app/tools/export/main_window_export.h"
 #include "app/tools/export/unified_export_options.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QStatusBar>
 
 namespace Tessivo {
 
@@ -98,12 +101,26 @@ ProcessedSaveChoice askProcessedSaveFile(QWidget* parent, const QString& baseNam
 
 }  // namespace
 
-void MainWindow::onExportPdf()
+ExportFeature::ExportFeature(WindowServices& window) : window(window)
 {
-    if (batch->isEmpty()) return;
-    const bool ocrLayer = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
+    CommandBindings& bindings = window.commandBindings();
+    bindings.bind(CommandId::ExportPdf, [this] { exportPdf(); });
+    bindings.bind(CommandId::ExportTiff, [this] { exportTiff(); });
+    bindings.bind(CommandId::ExportBatchOcrText, [this] { exportBatchOcrText(); });
+    bindings.bind(CommandId::SaveProcessedAs, [this] { saveProcessedAs(false); });
+    bindings.bind(CommandId::SaveCurrentPageAs, [this] { saveProcessedAs(true); });
+    bindings.bind(CommandId::ExportStudio, [this] { openExportStudio(); });
+    bindings.bind(CommandId::ExportSelectedPages, [this] { exportSelectedPages(); });
+    bindings.bind(CommandId::ExportIndividualPages, [this] { exportIndividualPages(); });
+}
+
+void ExportFeature::exportPdf()
+{
+    if (window.pageBatch().isEmpty()) return;
+    const bool ocrLayer = !window.actions().ocrLayer || window.actions().ocrLayer->isChecked();
     const QString file =
-        askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".pdf"),
+        askExportFile(window.dialogParent(), cleanedBaseName(window.defaultExportBaseName(false)),
+                      QStringLiteral(".pdf"),
                       ocrLayer ? QStringLiteral("Export Searchable 1-Bit PDF")
                                : QStringLiteral("Export 1-Bit Compressed PDF"),
                       QStringLiteral("PDF Documents (*.pdf)"));
@@ -118,7 +135,7 @@ void MainWindow::onExportPdf()
         readSettingWithFallback(QStringLiteral("export/pdfEncodingMode"), storedG4 ? 0 : 1).toInt();
     options.ccittG4 = mode == 0;
     options.mrc = mode == 2;
-    if (windowActions.embedOriginals && windowActions.embedOriginals->isChecked()) {
+    if (window.actions().embedOriginals && window.actions().embedOriginals->isChecked()) {
         options.pdfA3Originals = true;
         options.pdfA = true;
     } else {
@@ -131,47 +148,42 @@ void MainWindow::onExportPdf()
     if (options.pdfA || !options.author.isEmpty())
         options.title = QFileInfo(file).completeBaseName();
     options.outputPath = file;
-    MainWindowExport(*this).execute(options);
+    execute(options);
 }
 
-void MainWindow::onExportTiff()
+void ExportFeature::exportTiff()
 {
-    if (batch->isEmpty()) return;
+    if (window.pageBatch().isEmpty()) return;
     const QString file =
-        askExportFile(this, cleanedBaseName(defaultExportBaseName()), QStringLiteral(".tif"),
-                      QStringLiteral("Export 1-Bit CCITT G4 TIFF"),
+        askExportFile(window.dialogParent(), cleanedBaseName(window.defaultExportBaseName(false)),
+                      QStringLiteral(".tif"), QStringLiteral("Export 1-Bit CCITT G4 TIFF"),
                       QStringLiteral("TIFF Documents (*.tif *.tiff)"));
     if (file.isEmpty()) return;
     UnifiedExportOptions options;
     options.kind = 1;
     options.outputPath = file;
-    MainWindowExport(*this).execute(options);
+    execute(options);
 }
 
-void MainWindow::onExportBatchOcrText()
+void ExportFeature::exportBatchOcrText()
 {
-    if (batch->isEmpty()) return;
-    const QString file = askExportFile(this, defaultExportBaseName(), QStringLiteral("_OCR.txt"),
-                                       QStringLiteral("Export Batch OCR Plain Text"),
-                                       QStringLiteral("Plain Text Files (*.txt)"));
+    if (window.pageBatch().isEmpty()) return;
+    const QString file = askExportFile(
+        window.dialogParent(), window.defaultExportBaseName(false), QStringLiteral("_OCR.txt"),
+        QStringLiteral("Export Batch OCR Plain Text"), QStringLiteral("Plain Text Files (*.txt)"));
     if (file.isEmpty()) return;
     UnifiedExportOptions options;
     options.kind = 3;
     options.outputPath = file;
-    MainWindowExport(*this).execute(options);
+    execute(options);
 }
 
-void MainWindow::onSaveProcessedAs()
+void ExportFeature::saveProcessedAs(bool currentPageOnly)
 {
-    onSaveProcessedAs(false);
-}
-
-void MainWindow::onSaveProcessedAs(bool currentPageOnly)
-{
-    if (!runState->idle()) return;
-    if (batch->isEmpty()) {
+    if (!window.commandState().idle()) return;
+    if (window.pageBatch().isEmpty()) {
         MessagePrompt box;
-        box.parent = this;
+        box.parent = window.dialogParent();
         box.icon = QMessageBox::Information;
         box.title = QStringLiteral("Save Processed Document");
         box.text = QStringLiteral("Scan or open a document page before saving.");
@@ -179,10 +191,11 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
         return;
     }
 
-    QString base = cleanedBaseName(defaultExportBaseName());
-    if (currentPageOnly && batch->size() > 1 && validCurrentPage())
-        base += QStringLiteral("_p%1").arg(batch->currentIndex() + 1);
-    const ProcessedSaveChoice choice = askProcessedSaveFile(this, base, currentPageOnly);
+    QString base = cleanedBaseName(window.defaultExportBaseName(false));
+    if (currentPageOnly && window.pageBatch().size() > 1 && validCurrentPage())
+        base += QStringLiteral("_p%1").arg(window.pageBatch().currentIndex() + 1);
+    const ProcessedSaveChoice choice =
+        askProcessedSaveFile(window.dialogParent(), base, currentPageOnly);
     if (choice.file.isEmpty()) return;
     rememberExportDirectory(choice.file);
     ProgramSettings().setValue(QStringLiteral("export/quickSaveExt"), choice.format);
@@ -196,98 +209,95 @@ void MainWindow::onSaveProcessedAs(bool currentPageOnly)
     options.outputPath = choice.file;
     if (choice.format == QStringLiteral("pdf")) {
         options.kind = 0;
-        options.runOcr = !windowActions.ocrLayer || windowActions.ocrLayer->isChecked();
+        options.runOcr = !window.actions().ocrLayer || window.actions().ocrLayer->isChecked();
         options.ccittG4 = true;
     } else {
         options.kind = 1;
     }
-    MainWindowExport(*this).execute(options);
+    execute(options);
 }
 
-bool MainWindow::validCurrentPage() const
+bool ExportFeature::validCurrentPage() const
 {
-    return batch->currentIndex() >= 0 && batch->currentIndex() < batch->size();
+    return window.pageBatch().currentIndex() >= 0 &&
+           window.pageBatch().currentIndex() < window.pageBatch().size();
 }
 
-// Save As PNG: the current page (or the only one) as `file`; for a whole batch of several
-// pages every page as its own PNG beside `file`, whose own name is not written.
-void MainWindow::saveProcessedPng(const QString& file, bool currentPageOnly)
+void ExportFeature::saveProcessedPng(const QString& file, bool currentPageOnly)
 {
-    if (!currentPageOnly && batch->size() != 1) {
+    if (!currentPageOnly && window.pageBatch().size() != 1) {
         const QFileInfo chosen(file);
         UnifiedExportOptions options;
         options.kind = 2;
         options.pageFormat = 1;
         options.outputPath = chosen.absolutePath();
         options.pageFilePrefix = chosen.completeBaseName();
-        MainWindowExport(*this).execute(options);
+        execute(options);
         return;
     }
-    const int row = validCurrentPage() ? batch->currentIndex() : 0;
-    if (!batch->ensureResident(row)) {
-        reportSaveFailure(this, QStringLiteral("Could not load page data for saving."));
+    const int row = validCurrentPage() ? window.pageBatch().currentIndex() : 0;
+    if (!window.pageBatch().ensureResident(row)) {
+        reportSaveFailure(window.dialogParent(),
+                          QStringLiteral("Could not load page data for saving."));
         return;
     }
-    const BatchPage& page = batch->page(row);
+    const BatchPage& page = window.pageBatch().page(row);
     QString error;
     if (!writeBitonalPng(page.bitonalImage, page.dpi, file, error)) {
         reportSaveFailure(
-            this,
+            window.dialogParent(),
             QStringLiteral("Could not write PNG file to:\n%1").arg(QDir::toNativeSeparators(file)),
             error);
         return;
     }
-    batch->setUnsavedChanges(false);
-    showStatusMessage(statusBar(),
-                      QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()), 4000);
-    showExportCompleteDialog(this, QStringLiteral("Processed PNG Saved"),
+    window.pageBatch().setUnsavedChanges(false);
+    window.showStatus(QStringLiteral("Saved 1-bit PNG: %1").arg(QFileInfo(file).fileName()), 4000);
+    showExportCompleteDialog(window.dialogParent(), QStringLiteral("Processed PNG Saved"),
                              QStringLiteral("1 page • %1 • 1-Bit Monochrome PNG (%2 DPI)")
                                  .arg(formatByteSize(QFileInfo(file).size()))
                                  .arg(page.dpi),
                              file, false);
 }
 
-// The export dialog started on `initialFormat`; runs the export it describes when
-// accepted. With `followOcrToggle` a PDF export sets the OCR layer toggle.
-void MainWindow::runExportDialog(int initialFormat, bool followOcrToggle)
+void ExportFeature::runExportDialog(int initialFormat, bool followOcrToggle)
 {
     // The dialog opens on the whole batch, so its names start from the batch's first page.
-    ExportDialog dialog(batch->size(), static_cast<int>(selectedPageRows().size()),
-                        defaultExportBaseName(true), initialFormat,
-                        !windowActions.ocrLayer || windowActions.ocrLayer->isChecked(), this,
-                        batch->documentCount(),
-                        windowActions.embedOriginals && windowActions.embedOriginals->isChecked());
+    ExportDialog dialog(
+        static_cast<int>(window.pageBatch().size()),
+        static_cast<int>(window.selectedPageRows().size()), window.defaultExportBaseName(true),
+        initialFormat, !window.actions().ocrLayer || window.actions().ocrLayer->isChecked(),
+        window.dialogParent(), window.pageBatch().documentCount(),
+        window.actions().embedOriginals && window.actions().embedOriginals->isChecked());
     if (prompts().runDialog(dialog) != QDialog::Accepted) return;
     const UnifiedExportOptions options = dialog.options();
-    if (followOcrToggle && options.kind == 0 && windowActions.ocrLayer)
-        windowActions.ocrLayer->setChecked(options.runOcr);
-    MainWindowExport(*this).execute(options);
+    if (followOcrToggle && options.kind == 0 && window.actions().ocrLayer)
+        window.actions().ocrLayer->setChecked(options.runOcr);
+    execute(options);
 }
 
-void MainWindow::onOpenExportStudio()
+void ExportFeature::openExportStudio()
 {
-    if (!runState->idle()) return;
-    if (batch->isEmpty()) {
+    if (!window.commandState().idle()) return;
+    if (window.pageBatch().isEmpty()) {
         MessagePrompt box;
-        box.parent = this;
+        box.parent = window.dialogParent();
         box.icon = QMessageBox::Information;
         box.title = QStringLiteral("Export Studio");
         box.text = QStringLiteral("Scan or open document pages before exporting.");
         prompts().ask(box);
         return;
     }
-    runExportDialog(preferredExport == 1 ? 1 : 0, true);
+    runExportDialog(window.quickExportFormat() == 1 ? 1 : 0, true);
 }
 
-// The export dialog for the selected pages, started on PDF.
-void MainWindow::exportSelectedPages()
+void ExportFeature::exportSelectedPages()
 {
     runExportDialog(0, false);
 }
 
-void MainWindow::onExportIndividualPages()
+void ExportFeature::exportIndividualPages()
 {
-    if (batch->isEmpty()) return;
+    if (window.pageBatch().isEmpty()) return;
     runExportDialog(2, false);
 }
 
