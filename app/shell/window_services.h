@@ -68,8 +68,8 @@ public:
     virtual QList<int> selectedPageRows() const = 0;
     // Every page row, ascending.
     virtual QList<int> allPageRows() const = 0;
-    // The name an export of the selected pages (or, with `wholeBatch`, of the batch) is
-    // proposed under, without extension.
+    // The stem exports propose, without extension: the first selected page's source stem (the
+    // first page's with `wholeBatch`) marked "_Cleaned" once, or "Tessivo_Batch".
     virtual QString defaultExportBaseName(bool wholeBatch = false) const = 0;
 
     // The OCR road: recognises the pages `rows` whose OCR is not valid on the window's task,
@@ -108,22 +108,12 @@ public:
     virtual void updateUndoAction() = 0;
     // The open search results are dropped: the pages changed under them.
     virtual void invalidateSearchResults() = 0;
-    // The OCR road: recognises the pages of `rows` whose OCR is not valid as the window's
-    // task, followed by identity; `beforeRow`(row now or -1 when gone, step) runs before each
-    // page on the GUI thread and stops the run with false. Then `done`(true), at once when no
-    // page needs it; `done`(false) after a stop, a closed window, or at once while not idle.
-    virtual void recognisePages(const QList<int>& rows,
-                                std::function<bool(int row, int step)> beforeRow,
-                                std::function<void(bool complete)> done) = 0;
     // What recognising page `row` needs, copied from the page; a job that is not needed for
     // a row outside the batch, a page whose OCR is valid or one that cannot be loaded.
     virtual PageOcrJob pageOcrJob(int row) = 0;
     // `result` becomes the OCR of the job's page wherever that page is now (of none when it
     // was removed); an engine warning goes to the status bar.
     virtual void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result) = 0;
-    // The stem exports propose: the first selected page's source stem (the first page's with
-    // `wholeBatch`) marked "_Cleaned" once, or "Tessivo_Batch".
-    virtual QString defaultExportBaseName(bool wholeBatch) const = 0;
     // The quick export of the active job profile: 0 PDF, 1 TIFF.
     virtual int quickExportFormat() const = 0;
     // The style levels the inspector shows (0 each without an inspector).
