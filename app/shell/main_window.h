@@ -257,7 +257,6 @@ private:
     void showPageOcrText(qint64 swapId);
     void updateModelsButton() override;
 
-
     // ---- Watch folder ----------------------------------------------------------------------
     void connectBatchWorker();
     // The features' own signals and widgets: made and wired by the assembly (app/desktop).

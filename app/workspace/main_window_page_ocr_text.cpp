@@ -24,8 +24,7 @@ namespace Tessivo {
 void MainWindow::onCopyPageOcrText()
 {
     if (!runState->idle()) return;
-    if (batch->isEmpty() || batch->currentIndex() < 0 ||
-        batch->currentIndex() >= batch->size()) {
+    if (batch->isEmpty() || batch->currentIndex() < 0 || batch->currentIndex() >= batch->size()) {
         MessagePrompt info;
         info.parent = this;
         info.title = QStringLiteral("OCR Text");
