@@ -156,6 +156,7 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
     Access::batch(*window).setCurrentIndex(2);
 
     Access::batch(*window).checkpoint();
+    Access::batch(*window).finishCheckpoint();
     RecoverableSession session;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(store().sessionFolder(), session));
     EXPECT_EQ(session.splitDocPrefix, QStringLiteral("Case"));
@@ -363,6 +364,7 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     page.original = toned(64, 48, 100);
     TessivoTest::pageRecords(Access::batch(running)).append(page);
     Access::batch(running).checkpoint();
+    Access::batch(running).finishCheckpoint();
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
         Access::batch(running).swapStore().sessionFolder(), session));
     MainWindow other;
