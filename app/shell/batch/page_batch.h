@@ -293,7 +293,8 @@ public:
     // only when the page is that scan turned (BatchPage::scanTurns and the recorded size
     // agree); otherwise it is left out and named in `leftOut` ("page <n> (<name>)"). False,
     // changing nothing, when the session lists no pages or cannot be adopted; false too when
-    // no page could be rebuilt. Emits cleared, then pageAdded per page.
+    // no page could be rebuilt. Emits cleared, then pageAdded per page. A checkpoint's write
+    // in flight is taken first (finishCheckpoint).
     bool restoreSession(const RecoverableSession& session, TessivoCore::Pipeline::Scanner& scanner,
                         QStringList& leftOut);
 

@@ -229,8 +229,11 @@ bool PageBatch::restoreSession(const RecoverableSession& session,
         keptIds.insert(entry.swapId);
         largestId = std::max(largestId, static_cast<quint64>(entry.swapId));
     }
+    // A checkpoint's write in flight goes to the folder the adoption drops.
+    finishCheckpoint();
     if (!store->adoptSession(session.folderPath, static_cast<qint64>(largestId), keptIds))
         return false;
+    retiredFiles.clear();
 
     pageList.clear();
     emit cleared();
