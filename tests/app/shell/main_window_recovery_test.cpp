@@ -264,6 +264,8 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
               QStringLiteral("Recovered 2-page batch from interrupted session. Left out "
                              "redacted page 4 (rotated.png): its saved state is lost and its "
                              "scan would show what was redacted."));
+    // The recovery's checkpoint writes on another thread.
+    Access::batch(*window).finishCheckpoint();
     RecoverableSession written;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, written));
     EXPECT_EQ(written.pages.size(), 2) << "the adopted folder holds the rebuilt batch";
