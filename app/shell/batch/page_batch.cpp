@@ -41,9 +41,14 @@ PageBatch::PageBatch(QObject* parent) : QObject(parent), store(std::make_unique<
     autosave.setSingleShot(true);
     autosave.setInterval(650);
     connect(&autosave, &QTimer::timeout, this, &PageBatch::checkpoint);
+    connect(&checkpointWatcher, &QFutureWatcher<void>::finished, this, &PageBatch::takeCheckpoint);
 }
 
-PageBatch::~PageBatch() = default;
+// The write's files go with the session folder.
+PageBatch::~PageBatch()
+{
+    checkpointWatcher.waitForFinished();
+}
 
 void PageBatch::setCurrentIndex(int index)
 {
@@ -81,7 +86,9 @@ void PageBatch::removePage(int row)
 
 void PageBatch::clear()
 {
+    finishCheckpoint();
     autosave.stop();
+    retiredFiles.clear();
     pageList.clear();
     unsaved = false;
     unsavedPages.clear();

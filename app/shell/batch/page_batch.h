@@ -7,13 +7,15 @@
 // one, reads its pages through page() and pages(), changes them only through the operations
 // here (which keep residency, the dirty state, the access ticks, the unsaved marks, undo and
 // the autosave) and wires its views to the signals; the tests drive it directly. GUI thread
-// only (the autosave timer lives on it).
+// only (the autosave timer lives on it); the autosave writes its files on a thread of the
+// global pool.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
 #include "app/shell/batch/page_edit_settings.h"
 #include "app/shell/batch/split_document.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -57,7 +59,8 @@ public:
     // Opens the swap store (it sweeps stale sessions, then opens and locks its own). Starts
     // empty, saved, with the document prefix "Doc".
     explicit PageBatch(QObject* parent = nullptr);
-    // Releases the pages, then deletes the swap store (its session folder is removed).
+    // Waits for a checkpoint's write in flight (it is not taken), releases the pages, then
+    // deletes the swap store (its session folder is removed).
     ~PageBatch() override;
 
     // The pages in display order, read only: every change goes through an operation of the
@@ -102,8 +105,8 @@ public:
     // a document and the next page starts none, the next page takes over its start and name;
     // the first page then carries no document start. Nothing for an invalid row.
     void removePage(int row);
-    // Drops every page and the session's files, stops the autosave, marks the batch saved and
-    // makes page 0 current; emits cleared.
+    // Drops every page and the session's files (after a checkpoint's write in flight ends),
+    // stops the autosave, marks the batch saved and makes page 0 current; emits cleared.
     void clear();
 
     // Marks page `index` as just used and loads its images from the swap store when it was
@@ -252,7 +255,8 @@ public:
     // planned step (planStep), whose thread writes it: a long page command writes the pages
     // it changes on its own thread, and the GUI thread neither writes a page nor waits for
     // the disk meanwhile. Dirty pages wait for the first checkpoint after; releasing the hold
-    // with a manifest no step took starts the autosave timer.
+    // with a manifest no step took starts the autosave timer. Holding first waits for a
+    // checkpoint's write in flight (finishCheckpoint): the steps write the same pending files.
     void holdPageWrites(bool hold);
 
     // Changed since the last export or clear.
@@ -272,11 +276,19 @@ public:
     QTimer& autosaveTimer() { return autosave; }
     // Stops a pending autosave (the window closes).
     void stopAutosave() { autosave.stop(); }
-    // The autosave: writes dirty pages and the recovery manifest to the swap store (while
-    // held, holdPageWrites, no page and the manifest through the next step); an empty batch
-    // removes the manifest. A page whose state write failed stays dirty for the next run;
-    // failures are not reported.
+    // The autosave: writes dirty resident pages and the recovery manifest to the swap store
+    // on a thread of the global pool (while held, holdPageWrites, no page and the manifest
+    // through the next step); an empty batch removes the manifest at once. The GUI thread
+    // only copies what to write (the images are shared, the planes copied). Each page goes
+    // to its pending state file, put in place when the write ends (checkpointWritten) if the
+    // page still holds the images written; it is then no longer dirty. A page changed
+    // meanwhile, or whose write failed, stays dirty for the next run; failures are not
+    // reported. One write at a time: a checkpoint asked for while one is in flight starts
+    // the autosave timer again when it ends.
     void checkpoint();
+    // Waits for a checkpoint's write in flight and takes its result as its end would;
+    // nothing when none is in flight. For callers that read the files next.
+    void finishCheckpoint();
 
     // Rebuilds the batch from a crashed session after adopting its folder: each page from its
     // state file, else from its pristine scan turned as the page was and binarised by
@@ -284,7 +296,8 @@ public:
     // only when the page is that scan turned (BatchPage::scanTurns and the recorded size
     // agree); otherwise it is left out and named in `leftOut` ("page <n> (<name>)"). False,
     // changing nothing, when the session lists no pages or cannot be adopted; false too when
-    // no page could be rebuilt. Emits cleared, then pageAdded per page.
+    // no page could be rebuilt. Emits cleared, then pageAdded per page. A checkpoint's write
+    // in flight is taken first (finishCheckpoint).
     bool restoreSession(const RecoverableSession& session, TessivoCore::Pipeline::Scanner& scanner,
                         QStringList& leftOut);
 
@@ -305,6 +318,8 @@ signals:
     void pageNotSwappedOut(int row, const QString& reason);
     void currentPageChanged(int row);
     void cleared();
+    // A checkpoint's write ended and its result was taken (checkpoint).
+    void checkpointWritten();
 
 private:
     // Resident with its grey original and display image.
@@ -315,6 +330,12 @@ private:
     static void dropPageImages(BatchPage& page);
     // Resident pages other than `keepIndex` and the current one, least recently used first.
     QList<int> evictionOrder(int keepIndex) const;
+    // Puts the written state of each of the files' evictions in place when the page still
+    // holds the images it had when planned (the page is then no longer dirty); else the
+    // pending file is removed.
+    void commitWrittenStates(PageStepFiles& files);
+    // The end of a checkpoint's write, once its work finished: nothing otherwise.
+    void takeCheckpoint();
     // evictResident; with `writeDirty` false, only pages whose state is current are dropped.
     void evictPages(int keepIndex, bool writeDirty);
     int residentCount() const;
@@ -345,6 +366,13 @@ private:
     // Only its pages, prefix and active page are set.
     std::unique_ptr<RecoverableSession> heldManifest;
     QString prefix = QStringLiteral("Doc");
+    // The checkpoint's write in flight: its files (null when none), its work, whether a
+    // checkpoint was asked for meanwhile, and the replaced state files' second names its
+    // commit left, which the next write removes.
+    std::unique_ptr<PageStepFiles> checkpointFiles;
+    QFutureWatcher<void> checkpointWatcher;
+    bool checkpointAgain = false;
+    QStringList retiredFiles;
 };
 
 }  // namespace Tessivo

@@ -3,6 +3,7 @@
 #include "app/shell/batch/page_batch.h"
 
 #include "app/shell/batch/page_geometry_steps.h"
+#include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/redaction_rects.h"
 #include "core/imaging/binarisation/scanner.h"
 #include "core/imaging/cleanup/despeckle.h"
@@ -12,9 +13,11 @@
 #include "core/pipeline/scan_parameter_builder.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace Tessivo {
 
@@ -132,26 +135,52 @@ TessivoCore::ScanParameters scanParametersOf(const BatchPage& page)
 
 void PageBatch::checkpoint()
 {
+    if (checkpointFiles) {
+        checkpointAgain = true;
+        return;
+    }
     if (pageList.isEmpty()) {
         store->removeRecoveryManifest();
         return;
     }
-    QList<RecoverablePage> entries;
-    entries.reserve(pageList.size());
-    for (BatchPage& page : pageList) {
-        if (!pageWritesHeld && page.resident && page.dirty && !page.original.isNull() &&
-            store->savePageState(page.swapId, page.original, page.scanOutput.map, page.bitonal))
-            page.dirty = false;
-        entries.append(recoverablePageOf(page));
+    auto files = std::make_unique<PageStepFiles>();
+    RecoverableSession& manifest =
+        pageWritesHeld ? *(heldManifest = std::make_unique<RecoverableSession>()) : files->manifest;
+    manifest.pages.reserve(pageList.size());
+    for (int row = 0; row < size(); ++row) {
+        const BatchPage& page = pageList[row];
+        if (!pageWritesHeld && page.resident && page.dirty && !page.original.isNull())
+            files->planPageWrite(row, page, *store);
+        manifest.pages.append(recoverablePageOf(page));
     }
-    if (!pageWritesHeld || entries.isEmpty()) {
-        store->writeRecoveryManifest(entries, prefix, current);
-        return;
-    }
-    heldManifest = std::make_unique<RecoverableSession>();
-    heldManifest->pages = std::move(entries);
-    heldManifest->splitDocPrefix = prefix;
-    heldManifest->activePageIndex = current;
+    manifest.splitDocPrefix = prefix;
+    manifest.activePageIndex = current;
+    if (pageWritesHeld) return;
+
+    files->manifestPath = store->manifestPath();
+    checkpointFiles = std::move(files);
+    checkpointWatcher.setFuture(QtConcurrent::run(
+        [files = checkpointFiles.get(), retired = std::exchange(retiredFiles, {})] {
+            PageStepFiles::removeFiles(retired);
+            files->writeEvictions();
+            files->writeManifest();
+        }));
+}
+
+void PageBatch::finishCheckpoint()
+{
+    checkpointWatcher.waitForFinished();
+    takeCheckpoint();
+}
+
+void PageBatch::takeCheckpoint()
+{
+    if (!checkpointFiles || !checkpointWatcher.future().isFinished()) return;
+    const std::unique_ptr<PageStepFiles> files = std::move(checkpointFiles);
+    commitWrittenStates(*files);
+    retiredFiles.append(files->obsolete);
+    if (std::exchange(checkpointAgain, false)) autosave.start();
+    emit checkpointWritten();
 }
 
 // Appends page `entry` at `position` of its session, rebuilt from its state file or its pristine
@@ -200,8 +229,11 @@ bool PageBatch::restoreSession(const RecoverableSession& session,
         keptIds.insert(entry.swapId);
         largestId = std::max(largestId, static_cast<quint64>(entry.swapId));
     }
+    // A checkpoint's write in flight goes to the folder the adoption drops.
+    finishCheckpoint();
     if (!store->adoptSession(session.folderPath, static_cast<qint64>(largestId), keptIds))
         return false;
+    retiredFiles.clear();
 
     pageList.clear();
     emit cleared();

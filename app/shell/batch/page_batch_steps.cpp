@@ -79,12 +79,7 @@ void PageBatch::planEvictions(PageStepFiles& files, int keepIndex, int resident,
         if (!page.dirty && store->hasState(page.swapId)) {
             dropPageImages(page);
         } else {
-            // Copies: the page stays whole on the GUI thread until its state is in place.
-            files.evictions.push_back({i, page.swapId, store->pendingStatePath(page.swapId),
-                                       store->statePath(page.swapId),
-                                       store->retiredStatePath(page.swapId),
-                                       page.original.cacheKey(), page.bitonalImage.cacheKey(),
-                                       page.original, page.scanOutput.map, page.bitonal});
+            files.planPageWrite(i, page, *store);
         }
         if (--resident <= kMaxResidentPages) return;
     }
@@ -115,11 +110,18 @@ bool PageBatch::takeStepPage(PageStepFiles& files)
 void PageBatch::commitStepEvictions(PageStepFiles& files)
 {
     for (const PageStepFiles::Eviction& eviction : files.evictions) {
-        if (!eviction.written) {
-            if (eviction.row < size() && pageList[eviction.row].swapId == eviction.swapId)
-                emit pageNotSwappedOut(eviction.row, eviction.writeError);
-            continue;
-        }
+        if (!eviction.written && eviction.row < size() &&
+            pageList[eviction.row].swapId == eviction.swapId)
+            emit pageNotSwappedOut(eviction.row, eviction.writeError);
+    }
+    commitWrittenStates(files);
+    evictPages(files.row, false);
+}
+
+void PageBatch::commitWrittenStates(PageStepFiles& files)
+{
+    for (const PageStepFiles::Eviction& eviction : files.evictions) {
+        if (!eviction.written) continue;
         const bool unchanged =
             eviction.row < size() && pageList[eviction.row].swapId == eviction.swapId &&
             pageList[eviction.row].resident &&
@@ -131,7 +133,6 @@ void PageBatch::commitStepEvictions(PageStepFiles& files)
             pageList[eviction.row].dirty = false;
     }
     files.evictions.clear();
-    evictPages(files.row, false);
 }
 
 void PageBatch::commitStepEdit(PageStepFiles& files)
@@ -168,6 +169,8 @@ void PageBatch::dropStep(PageStepFiles& files)
 
 void PageBatch::holdPageWrites(bool hold)
 {
+    // The command's steps write the pending state files the checkpoint's write may be writing.
+    if (hold) finishCheckpoint();
     pageWritesHeld = hold;
     // A manifest no step took is made again, with the pages' state then.
     if (!hold && heldManifest) {

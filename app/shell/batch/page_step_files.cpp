@@ -9,6 +9,15 @@
 
 namespace Tessivo {
 
+void PageStepFiles::planPageWrite(int row, const BatchPage& page, const PageSwapStore& store)
+{
+    // Copies: the page stays whole on the GUI thread until its state is in place.
+    evictions.push_back({row, page.swapId, store.pendingStatePath(page.swapId),
+                         store.statePath(page.swapId), store.retiredStatePath(page.swapId),
+                         page.original.cacheKey(), page.bitonalImage.cacheKey(), page.original,
+                         page.scanOutput.map, page.bitonal});
+}
+
 bool PageStepFiles::readPage(BatchPage& page)
 {
     if (statePath.isEmpty()) return true;

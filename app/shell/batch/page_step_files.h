@@ -8,7 +8,8 @@
 // the GUI thread puts in place), second names of the state files they replace, and the
 // manifest. PageBatch's takeStepPage, commitStepEvictions, commitStepEdit and dropStep take
 // it back on the GUI thread; the files it leaves behind (`obsolete`) go on a later step's
-// thread. Used by the main window's long page commands.
+// thread. Used by the main window's long page commands and by PageBatch's autosave
+// checkpoint, whose writes are planned evictions that drop no page.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace Tessivo {
+
+class PageSwapStore;
 
 struct PageStepFiles {
     // A page to drop once its planes are in its state file.
@@ -75,6 +78,10 @@ struct PageStepFiles {
     // state files and the undo files the commit trimmed. Removing a page-sized file frees its
     // blocks, which is left to a later step's thread (removeFiles).
     QStringList obsolete;
+
+    // GUI thread. Plans the write of resident page `row` (`page`) to its pending state file
+    // in `store` as an eviction, with copies of its planes.
+    void planPageWrite(int row, const BatchPage& page, const PageSwapStore& store);
 
     // The step's thread. When the page was planned evicted, reads its state file and gives
     // `page` (the page's copy) its grey original, display image and plane size from it.

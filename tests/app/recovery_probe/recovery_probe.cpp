@@ -13,6 +13,7 @@
 //     redactions, grey and 1-bit value inside the redaction, grey value inside the erased
 //     zone), and
 //     "sessions <n>", the crashed sessions still on disk; exit code 0.
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
@@ -25,7 +26,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -91,10 +91,10 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
     MainWindowTestAccess::reprocessPage(window, 1, withZone(pages[1].original, kRedaction, 0), true,
                                         false, false);
 
-    // The checkpoint slot was connected first, so it has run when this quits the loop.
+    // The autosave's checkpoint writes on another thread; its pages are in place once taken back.
     QEventLoop loop;
-    QObject::connect(&MainWindowTestAccess::batch(window).autosaveTimer(), &QTimer::timeout, &loop,
-                     &QEventLoop::quit);
+    QObject::connect(&MainWindowTestAccess::batch(window), &Tessivo::PageBatch::checkpointWritten,
+                     &loop, &QEventLoop::quit);
     loop.exec();
     std::printf("session %s\n",
                 qPrintable(MainWindowTestAccess::batch(window).swapStore().sessionFolder()));

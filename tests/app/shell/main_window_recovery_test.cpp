@@ -156,6 +156,7 @@ TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
     Access::batch(*window).setCurrentIndex(2);
 
     Access::batch(*window).checkpoint();
+    Access::batch(*window).finishCheckpoint();
     RecoverableSession session;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(store().sessionFolder(), session));
     EXPECT_EQ(session.splitDocPrefix, QStringLiteral("Case"));
@@ -263,6 +264,8 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
               QStringLiteral("Recovered 2-page batch from interrupted session. Left out "
                              "redacted page 4 (rotated.png): its saved state is lost and its "
                              "scan would show what was redacted."));
+    // The recovery's checkpoint writes on another thread.
+    Access::batch(*window).finishCheckpoint();
     RecoverableSession written;
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(folder, written));
     EXPECT_EQ(written.pages.size(), 2) << "the adopted folder holds the rebuilt batch";
@@ -363,6 +366,7 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     page.original = toned(64, 48, 100);
     TessivoTest::pageRecords(Access::batch(running)).append(page);
     Access::batch(running).checkpoint();
+    Access::batch(running).finishCheckpoint();
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
         Access::batch(running).swapStore().sessionFolder(), session));
     MainWindow other;

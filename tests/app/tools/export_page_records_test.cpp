@@ -522,6 +522,7 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
 
     // The session folder as a crash leaves it, resumed by a new window.
     MainWindowTestAccess::batch(window()).checkpoint();
+    MainWindowTestAccess::batch(window()).finishCheckpoint();
     const QDir session(MainWindowTestAccess::batch(window()).swapStore().sessionFolder());
     const QDir crashed(QString::fromStdString(folder("TessivoSwap_crashed").string()));
     for (const QString& name : session.entryList(QDir::Files)) {

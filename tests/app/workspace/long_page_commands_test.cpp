@@ -536,6 +536,7 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
         waitWhileBusy();
         closer.stop();
         while (batch.autosaveTimer().isActive()) QCoreApplication::processEvents();
+        batch.finishCheckpoint();
 
         int done = 0;
         for (int i = 0; i < kPages; ++i) done += undoSteps(i);

@@ -12,6 +12,7 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/main_window.h"
 #include "bench/cli/process_tree_run.h"
 #include "bench/support/desktop_benchmark_main.h"
@@ -119,13 +120,18 @@ void importIntoWindow(benchmark::State& state, const std::string& pdf)
         const double stallMs = probe.longestGapMs();
         state.PauseTiming();
         state.counters["longest_stall_ms"] = stallMs;
-        // The autosave's checkpoint, 650 ms after the last page joined, writes the dirty
-        // resident pages on the GUI thread.
+        // The autosave's checkpoint, 650 ms after the last page joined: the GUI thread copies
+        // the dirty resident pages, a pool thread writes them, the GUI thread puts them in place.
         const TessivoTest::EventLoopProbe checkpoint;
+        bool written = false;
+        const QMetaObject::Connection taken =
+            QObject::connect(&Access::batch(*window), &Tessivo::PageBatch::checkpointWritten,
+                             [&written] { written = true; });
         QElapsedTimer settle;
         settle.start();
-        while (Access::batch(*window).autosaveTimer().isActive() || settle.elapsed() < 100)
+        while ((!written && settle.elapsed() < 60000) || settle.elapsed() < 100)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(taken);
         state.counters["autosave_stall_ms"] = checkpoint.longestGapMs();
         const double peak = TessivoBench::status_bytes("VmHWM");
         int resident = 0;

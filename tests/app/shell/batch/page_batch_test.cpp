@@ -8,6 +8,7 @@
 #include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/crashed_session_copy.h"
 #include "tests/support/desktop/resident_page.h"
+#include "tests/support/desktop/swap_file_opens.h"
 #include "tests/support/gui_application.h"
 
 #include <QDir>
@@ -624,9 +625,9 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
     batch->evictResident(2);
     ASSERT_EQ(residentRows().size(), 12);
 
-    QSignalSpy fired(&batch->autosaveTimer(), &QTimer::timeout);
+    QSignalSpy written(batch.get(), &PageBatch::checkpointWritten);
     batch->markChanged();
-    ASSERT_TRUE(fired.wait(30000));
+    ASSERT_TRUE(written.wait(30000));
     ASSERT_TRUE(QFile::exists(store().manifestPath()));
     for (const BatchPage& page : records()) EXPECT_FALSE(page.dirty);
 
@@ -666,3 +667,83 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
 }
 
 }  // namespace
+
+TEST_F(BatchModel, TheCheckpointWritesOffTheGuiThreadAndKeepsAPageEditedMeanwhileDirty)
+{
+    addPages(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Tessivo::writeRawGray(store().pristinePath(records()[i].swapId),
+                                          records()[i].original));
+    // A folder where page 2's pending state file would be makes its write fail.
+    ASSERT_TRUE(QDir().mkpath(store().pendingStatePath(records()[2].swapId)));
+    QSignalSpy written(batch.get(), &PageBatch::checkpointWritten);
+    const TessivoTest::SwapFileOpens watch;
+
+    batch->checkpoint();
+    // Until the GUI thread takes the write back, it is in flight: page 1 changes meanwhile,
+    // and a second checkpoint waits for the first.
+    const BatchPage edited = residentPage(store(), 16, 12, 200);
+    const QImage firstOriginal = records()[1].original;
+    records()[1].original = edited.original;
+    records()[1].bitonalImage = edited.bitonalImage;
+    records()[1].bitonal = edited.bitonal;
+    records()[1].scanOutput.map = edited.scanOutput.map;
+    batch->checkpoint();
+    EXPECT_FALSE(batch->autosaveTimer().isActive());
+    ASSERT_TRUE(written.wait(30000));
+
+    EXPECT_EQ(watch.count("pending_", Tessivo::SwapFileAccess::Write, false), 3);
+    EXPECT_EQ(watch.count("pending_", Tessivo::SwapFileAccess::Write, true), 0);
+    EXPECT_EQ(watch.count("state_", Tessivo::SwapFileAccess::Write, true), 0);
+    EXPECT_FALSE(records()[0].dirty);
+    EXPECT_TRUE(store().hasState(records()[0].swapId));
+    EXPECT_TRUE(records()[1].dirty) << "written before its edit";
+    EXPECT_FALSE(store().hasState(records()[1].swapId));
+    EXPECT_FALSE(QFile::exists(store().pendingStatePath(records()[1].swapId)));
+    EXPECT_TRUE(records()[2].dirty) << "its write failed";
+    EXPECT_TRUE(QFile::exists(store().manifestPath()));
+    EXPECT_TRUE(batch->autosaveTimer().isActive()) << "the checkpoint asked for meanwhile";
+
+    // The next checkpoint writes the edited page, and recovery finds its new state.
+    ASSERT_TRUE(QDir(store().pendingStatePath(records()[2].swapId)).removeRecursively());
+    batch->autosaveTimer().stop();
+    batch->checkpoint();
+    ASSERT_TRUE(written.wait(30000));
+    for (const BatchPage& page : records()) EXPECT_FALSE(page.dirty);
+    EXPECT_EQ(watch.count("pending_", Tessivo::SwapFileAccess::Write, true), 0);
+
+    PageBatch resumed;
+    TessivoCore::Pipeline::Scanner scanner;
+    QStringList leftOut;
+    ASSERT_TRUE(resumed.restoreSession(crashedCopyOf(store()), scanner, leftOut));
+    ASSERT_EQ(resumed.size(), 3);
+    ASSERT_TRUE(resumed.ensureResident(1));
+    EXPECT_EQ(resumed.page(1).original, edited.original);
+    EXPECT_NE(resumed.page(1).original, firstOriginal);
+    EXPECT_EQ(resumed.page(1).bitonal, edited.bitonal);
+}
+
+TEST_F(BatchModel, ClearingOrDestroyingTheBatchDuringACheckpointWriteIsSafe)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "cleared");
+        batch = std::make_unique<PageBatch>();
+        addPages(13);
+        const QDir folder(store().sessionFolder());
+        batch->checkpoint();
+        if (destroy) {
+            batch.reset();
+            EXPECT_FALSE(folder.exists());
+            continue;
+        }
+        QSignalSpy written(batch.get(), &PageBatch::checkpointWritten);
+        batch->clear();
+        EXPECT_TRUE(batch->isEmpty());
+        EXPECT_EQ(written.size(), 1);
+        EXPECT_EQ(folder.entryList(QDir::Files), QStringList{QStringLiteral("session.lock")});
+        // An empty batch's checkpoint writes nothing and ends at once.
+        batch->checkpoint();
+        EXPECT_EQ(written.size(), 1);
+        EXPECT_FALSE(QFile::exists(store().manifestPath()));
+    }
+}
