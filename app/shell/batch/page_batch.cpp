@@ -41,6 +41,9 @@ PageBatch::PageBatch(QObject* parent) : QObject(parent), store(std::make_unique<
     autosave.setSingleShot(true);
     autosave.setInterval(650);
     connect(&autosave, &QTimer::timeout, this, &PageBatch::checkpoint);
+    checkpointPlanning.setSingleShot(true);
+    checkpointPlanning.setInterval(0);
+    connect(&checkpointPlanning, &QTimer::timeout, this, [this] { planCheckpointPages(false); });
     connect(&checkpointWatcher, &QFutureWatcher<void>::finished, this, &PageBatch::takeCheckpoint);
 }
 

@@ -279,15 +279,18 @@ public:
     // The autosave: writes dirty resident pages and the recovery manifest to the swap store
     // on a thread of the global pool (while held, holdPageWrites, no page and the manifest
     // through the next step); an empty batch removes the manifest at once. The GUI thread
-    // only copies what to write (the images are shared, the planes copied). Each page goes
+    // only copies what to write (the images are shared, the planes copied), the first dirty
+    // page at once and one more per turn of its event loop; the manifest is made when the
+    // last is copied, and the write starts then. Each page goes
     // to its pending state file, put in place when the write ends (checkpointWritten) if the
     // page still holds the images written; it is then no longer dirty. A page changed
     // meanwhile, or whose write failed, stays dirty for the next run; failures are not
     // reported. One write at a time: a checkpoint asked for while one is in flight starts
     // the autosave timer again when it ends.
     void checkpoint();
-    // Waits for a checkpoint's write in flight and takes its result as its end would;
-    // nothing when none is in flight. For callers that read the files next.
+    // Copies the pages a checkpoint still has to copy, waits for its write in flight and takes
+    // its result as its end would; nothing when none is in flight. For callers that read the
+    // files next.
     void finishCheckpoint();
 
     // Rebuilds the batch from a crashed session after adopting its folder: each page from its
@@ -334,6 +337,11 @@ private:
     // holds the images it had when planned (the page is then no longer dirty); else the
     // pending file is removed.
     void commitWrittenStates(PageStepFiles& files);
+    // The checkpoint copies the next page queued (all of them when `whole`), and starts its
+    // write once none is left.
+    void planCheckpointPages(bool whole);
+    // The recovery manifest of the batch as it is now.
+    RecoverableSession recoverableSession() const;
     // The end of a checkpoint's write, once its work finished: nothing otherwise.
     void takeCheckpoint();
     // evictResident; with `writeDirty` false, only pages whose state is current are dropped.
@@ -370,6 +378,10 @@ private:
     // checkpoint was asked for meanwhile, and the replaced state files' second names its
     // commit left, which the next write removes.
     std::unique_ptr<PageStepFiles> checkpointFiles;
+    // The dirty pages (swap ids) it has still to copy, and the zero-time timer that copies the
+    // next one.
+    QList<qint64> checkpointQueue;
+    QTimer checkpointPlanning;
     QFutureWatcher<void> checkpointWatcher;
     bool checkpointAgain = false;
     QStringList retiredFiles;

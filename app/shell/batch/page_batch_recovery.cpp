@@ -143,22 +143,36 @@ void PageBatch::checkpoint()
         store->removeRecoveryManifest();
         return;
     }
-    auto files = std::make_unique<PageStepFiles>();
-    RecoverableSession& manifest =
-        pageWritesHeld ? *(heldManifest = std::make_unique<RecoverableSession>()) : files->manifest;
-    manifest.pages.reserve(pageList.size());
-    for (int row = 0; row < size(); ++row) {
-        const BatchPage& page = pageList[row];
-        if (!pageWritesHeld && page.resident && page.dirty && !page.original.isNull())
-            files->planPageWrite(row, page, *store);
-        manifest.pages.append(recoverablePageOf(page));
+    if (pageWritesHeld) {
+        heldManifest = std::make_unique<RecoverableSession>(recoverableSession());
+        return;
     }
-    manifest.splitDocPrefix = prefix;
-    manifest.activePageIndex = current;
-    if (pageWritesHeld) return;
+    checkpointFiles = std::make_unique<PageStepFiles>();
+    for (const BatchPage& page : std::as_const(pageList))
+        if (page.resident && page.dirty && !page.original.isNull())
+            checkpointQueue.append(page.swapId);
+    planCheckpointPages(false);
+}
 
-    files->manifestPath = store->manifestPath();
-    checkpointFiles = std::move(files);
+// A page's planes are tens of megabytes: copying a dozen pages in one go held the window
+// for half a second, so each turn of the event loop copies one.
+void PageBatch::planCheckpointPages(bool whole)
+{
+    while (!checkpointQueue.isEmpty()) {
+        const int row = rowOf(checkpointQueue.takeFirst());
+        if (row >= 0 && pageList[row].resident && pageList[row].dirty &&
+            !pageList[row].original.isNull()) {
+            checkpointFiles->planPageWrite(row, pageList[row], *store);
+            if (!whole) break;
+        }
+    }
+    if (!checkpointQueue.isEmpty()) {
+        checkpointPlanning.start();
+        return;
+    }
+    checkpointPlanning.stop();
+    checkpointFiles->manifest = recoverableSession();
+    checkpointFiles->manifestPath = store->manifestPath();
     checkpointWatcher.setFuture(QtConcurrent::run(
         [files = checkpointFiles.get(), retired = std::exchange(retiredFiles, {})] {
             PageStepFiles::removeFiles(retired);
@@ -167,15 +181,27 @@ void PageBatch::checkpoint()
         }));
 }
 
+RecoverableSession PageBatch::recoverableSession() const
+{
+    RecoverableSession manifest;
+    manifest.pages.reserve(pageList.size());
+    for (const BatchPage& page : pageList) manifest.pages.append(recoverablePageOf(page));
+    manifest.splitDocPrefix = prefix;
+    manifest.activePageIndex = current;
+    return manifest;
+}
+
 void PageBatch::finishCheckpoint()
 {
+    if (checkpointFiles && !checkpointQueue.isEmpty()) planCheckpointPages(true);
     checkpointWatcher.waitForFinished();
     takeCheckpoint();
 }
 
 void PageBatch::takeCheckpoint()
 {
-    if (!checkpointFiles || !checkpointWatcher.future().isFinished()) return;
+    if (!checkpointFiles || !checkpointQueue.isEmpty() || !checkpointWatcher.future().isFinished())
+        return;
     const std::unique_ptr<PageStepFiles> files = std::move(checkpointFiles);
     commitWrittenStates(*files);
     retiredFiles.append(files->obsolete);

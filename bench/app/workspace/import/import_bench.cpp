@@ -121,7 +121,8 @@ void importIntoWindow(benchmark::State& state, const std::string& pdf)
         state.PauseTiming();
         state.counters["longest_stall_ms"] = stallMs;
         // The autosave's checkpoint, 650 ms after the last page joined: the GUI thread copies
-        // the dirty resident pages, a pool thread writes them, the GUI thread puts them in place.
+        // the dirty resident pages one per turn of its event loop, a pool thread writes them, the
+        // GUI thread puts them in place.
         const TessivoTest::EventLoopProbe checkpoint;
         bool written = false;
         const QMetaObject::Connection taken =

@@ -680,14 +680,14 @@ TEST_F(BatchModel, TheCheckpointWritesOffTheGuiThreadAndKeepsAPageEditedMeanwhil
     const TessivoTest::SwapFileOpens watch;
 
     batch->checkpoint();
-    // Until the GUI thread takes the write back, it is in flight: page 1 changes meanwhile,
-    // and a second checkpoint waits for the first.
+    // Until the GUI thread takes the write back, it is in flight: page 0, copied at once,
+    // changes meanwhile, and a second checkpoint waits for the first.
     const BatchPage edited = residentPage(store(), 16, 12, 200);
-    const QImage firstOriginal = records()[1].original;
-    records()[1].original = edited.original;
-    records()[1].bitonalImage = edited.bitonalImage;
-    records()[1].bitonal = edited.bitonal;
-    records()[1].scanOutput.map = edited.scanOutput.map;
+    const QImage firstOriginal = records()[0].original;
+    records()[0].original = edited.original;
+    records()[0].bitonalImage = edited.bitonalImage;
+    records()[0].bitonal = edited.bitonal;
+    records()[0].scanOutput.map = edited.scanOutput.map;
     batch->checkpoint();
     EXPECT_FALSE(batch->autosaveTimer().isActive());
     ASSERT_TRUE(written.wait(30000));
@@ -695,11 +695,11 @@ TEST_F(BatchModel, TheCheckpointWritesOffTheGuiThreadAndKeepsAPageEditedMeanwhil
     EXPECT_EQ(watch.count("pending_", Tessivo::SwapFileAccess::Write, false), 3);
     EXPECT_EQ(watch.count("pending_", Tessivo::SwapFileAccess::Write, true), 0);
     EXPECT_EQ(watch.count("state_", Tessivo::SwapFileAccess::Write, true), 0);
-    EXPECT_FALSE(records()[0].dirty);
-    EXPECT_TRUE(store().hasState(records()[0].swapId));
-    EXPECT_TRUE(records()[1].dirty) << "written before its edit";
-    EXPECT_FALSE(store().hasState(records()[1].swapId));
-    EXPECT_FALSE(QFile::exists(store().pendingStatePath(records()[1].swapId)));
+    EXPECT_FALSE(records()[1].dirty);
+    EXPECT_TRUE(store().hasState(records()[1].swapId));
+    EXPECT_TRUE(records()[0].dirty) << "written before its edit";
+    EXPECT_FALSE(store().hasState(records()[0].swapId));
+    EXPECT_FALSE(QFile::exists(store().pendingStatePath(records()[0].swapId)));
     EXPECT_TRUE(records()[2].dirty) << "its write failed";
     EXPECT_TRUE(QFile::exists(store().manifestPath()));
     EXPECT_TRUE(batch->autosaveTimer().isActive()) << "the checkpoint asked for meanwhile";
@@ -717,9 +717,38 @@ TEST_F(BatchModel, TheCheckpointWritesOffTheGuiThreadAndKeepsAPageEditedMeanwhil
     QStringList leftOut;
     ASSERT_TRUE(resumed.restoreSession(crashedCopyOf(store()), scanner, leftOut));
     ASSERT_EQ(resumed.size(), 3);
+    ASSERT_TRUE(resumed.ensureResident(0));
+    EXPECT_EQ(resumed.page(0).original, edited.original);
+    EXPECT_NE(resumed.page(0).original, firstOriginal);
+    EXPECT_EQ(resumed.page(0).bitonal, edited.bitonal);
+}
+
+TEST_F(BatchModel, TheCheckpointCopiesAPageAtItsTurnAsTheBatchThenHoldsIt)
+{
+    // Pages are copied one per turn of the event loop: before page 2's turn, page 1 leaves
+    // the batch and page 2 is edited.
+    addPages(4);
+    QSignalSpy written(batch.get(), &PageBatch::checkpointWritten);
+    const qint64 removedId = records()[1].swapId;
+    batch->checkpoint();
+    batch->removePage(1);
+    const BatchPage edited = residentPage(store(), 16, 12, 200);
+    records()[1].original = edited.original;
+    records()[1].bitonalImage = edited.bitonalImage;
+    records()[1].bitonal = edited.bitonal;
+    records()[1].scanOutput.map = edited.scanOutput.map;
+    ASSERT_TRUE(written.wait(30000));
+
+    for (const BatchPage& page : records()) EXPECT_FALSE(page.dirty);
+    EXPECT_FALSE(store().hasState(removedId));
+    EXPECT_FALSE(QFile::exists(store().pendingStatePath(removedId)));
+    PageBatch resumed;
+    TessivoCore::Pipeline::Scanner scanner;
+    QStringList leftOut;
+    ASSERT_TRUE(resumed.restoreSession(crashedCopyOf(store()), scanner, leftOut));
+    ASSERT_EQ(resumed.size(), 3);
     ASSERT_TRUE(resumed.ensureResident(1));
     EXPECT_EQ(resumed.page(1).original, edited.original);
-    EXPECT_NE(resumed.page(1).original, firstOriginal);
     EXPECT_EQ(resumed.page(1).bitonal, edited.bitonal);
 }
 
