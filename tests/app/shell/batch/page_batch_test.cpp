@@ -668,6 +668,19 @@ TEST_F(BatchModel, AnAutosavedBatchComesBackFromItsCrashedSession)
 
 }  // namespace
 
+namespace {
+
+// An edit of `page` that left it with the images of `edited`.
+void takeImagesOf(BatchPage& page, const BatchPage& edited)
+{
+    page.original = edited.original;
+    page.bitonalImage = edited.bitonalImage;
+    page.bitonal = edited.bitonal;
+    page.scanOutput.map = edited.scanOutput.map;
+}
+
+}  // namespace
+
 TEST_F(BatchModel, TheCheckpointWritesOffTheGuiThreadAndKeepsAPageEditedMeanwhileDirty)
 {
     addPages(3);
@@ -684,10 +697,7 @@ TEST_F(BatchModel, TheCheckpointWritesOffTheGuiThreadAndKeepsAPageEditedMeanwhil
     // changes meanwhile, and a second checkpoint waits for the first.
     const BatchPage edited = residentPage(store(), 16, 12, 200);
     const QImage firstOriginal = records()[0].original;
-    records()[0].original = edited.original;
-    records()[0].bitonalImage = edited.bitonalImage;
-    records()[0].bitonal = edited.bitonal;
-    records()[0].scanOutput.map = edited.scanOutput.map;
+    takeImagesOf(records()[0], edited);
     batch->checkpoint();
     EXPECT_FALSE(batch->autosaveTimer().isActive());
     ASSERT_TRUE(written.wait(30000));
@@ -733,10 +743,7 @@ TEST_F(BatchModel, TheCheckpointCopiesAPageAtItsTurnAsTheBatchThenHoldsIt)
     batch->checkpoint();
     batch->removePage(1);
     const BatchPage edited = residentPage(store(), 16, 12, 200);
-    records()[1].original = edited.original;
-    records()[1].bitonalImage = edited.bitonalImage;
-    records()[1].bitonal = edited.bitonal;
-    records()[1].scanOutput.map = edited.scanOutput.map;
+    takeImagesOf(records()[1], edited);
     ASSERT_TRUE(written.wait(30000));
 
     for (const BatchPage& page : records()) EXPECT_FALSE(page.dirty);
