@@ -3,11 +3,15 @@
 // before it. Reached as `window.features()`.
 #pragma once
 
+#include "app/tools/archive_inspector/archive_inspector_feature.h"
 #include "app/tools/export/export_feature.h"
+#include "app/tools/job_profiles/job_profiles_feature.h"
 #include "app/tools/model_pack/model_pack_feature.h"
 #include "app/tools/ocr_preferences/ocr_preferences_feature.h"
 #include "app/tools/print/print_feature.h"
 #include "app/tools/stamp/stamping_feature.h"
+#include "app/tools/update_check/update_check_feature.h"
+#include "app/tools/watch_folder/watch_folder_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
 #include "app/workspace/search/search_redaction_feature.h"
@@ -27,6 +31,10 @@ struct DesktopFeatures {
     std::unique_ptr<CleanupPanelFeature> cleanupPanel;
     std::unique_ptr<ExportFeature> exporting;
     std::unique_ptr<PrintFeature> printing;
+    std::unique_ptr<JobProfilesFeature> jobProfiles;
+    std::unique_ptr<WatchFolderFeature> watchFolder;
+    std::unique_ptr<ArchiveInspectorFeature> archiveInspector;
+    std::unique_ptr<UpdateCheckFeature> updateCheck;
 };
 
 }  // namespace Tessivo

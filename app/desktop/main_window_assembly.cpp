@@ -16,6 +16,7 @@
 #include "core/imaging/binarisation/scanner.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
@@ -35,7 +36,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     viewer->setObjectName(QStringLiteral("pageCanvas"));
     thumbnailList = new BatchThumbnailList(this);
     twainController = new TwainController(this);
-    batchWorker = new BatchWorker(this);
     runState = std::make_unique<CommandState>(
         *longTask, [controller = twainController] { return controller->busy(); });
     // An engine that cannot start its threads (memory or threads exhausted) leaves a window
@@ -68,6 +68,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     desktopFeatures->cleanupPanel = std::make_unique<CleanupPanelFeature>(*this);
     desktopFeatures->exporting = std::make_unique<ExportFeature>(*this);
     desktopFeatures->printing = std::make_unique<PrintFeature>(*this);
+    desktopFeatures->jobProfiles = std::make_unique<JobProfilesFeature>(*this);
+    desktopFeatures->watchFolder =
+        std::make_unique<WatchFolderFeature>(*this, *new BatchWorker(this));
+    desktopFeatures->archiveInspector = std::make_unique<ArchiveInspectorFeature>(*this);
+    desktopFeatures->updateCheck = std::make_unique<UpdateCheckFeature>(*this);
 
     setupUi();
     buildMenus();
@@ -75,7 +80,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     buildToolbar();
     dropClashingAlternateKeys(findChildren<QAction*>());
     applyTheme(currentThemeId());
-    reloadJobProfiles();
+    desktopFeatures->jobProfiles->reload();
     updateBatchControls();
     updateUndoAction();
     retranslateWidgetTree(this);
@@ -86,7 +91,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     twainController->listSourcesInBackground(winId());
     connectViewer();
     connectScannerController();
-    connectBatchWorker();
     connectFeatures();
     resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
 
@@ -103,6 +107,11 @@ void MainWindow::connectFeatures()
         OcrPreferencesFeature* ocr = desktopFeatures->ocrPreferences.get();
         connect(inspector, &PageInspector::ocrEngineChanged, this,
                 [ocr](int engine) { ocr->chooseEngine(engine); });
+    }
+    if (controls.profileCombo) {
+        JobProfilesFeature* profiles = desktopFeatures->jobProfiles.get();
+        connect(controls.profileCombo, &QComboBox::currentIndexChanged, this,
+                [profiles](int index) { profiles->select(index); });
     }
 }
 

@@ -13,4 +13,9 @@ void MainWindow::invalidateSearchResults()
         desktopFeatures->searchRedaction->invalidateResults();
 }
 
+int MainWindow::quickExportFormat() const
+{
+    return desktopFeatures->jobProfiles->quickExportFormat();
+}
+
 }  // namespace Tessivo

@@ -1,7 +1,6 @@
 // MainWindow: the one top-level window of the desktop program and the owner of what the
 // user works on: the page batch model (PageBatch: pages, swap store, undo, autosave), the
-// page canvas and thumbnail list, the binarisation engine, the scanner controller and the
-// watch-folder worker.
+// page canvas and thumbnail list, the binarisation engine and the scanner controller.
 //
 // The window's own commands are slots or member functions of this class; the features'
 // commands belong to feature objects (DesktopFeatures, made by the top layer app/desktop),
@@ -11,8 +10,8 @@
 //
 // Ownership: the binarisation engine and the batch model are owned outright and go when the
 // window goes (the batch first: its pages, then its swap store's session folder); widgets,
-// the scanner controller, the batch worker, timers and kept dialogs are Qt children. Widget
-// members (and the kept actions and controls) may be absent (null) while the window is
+// the scanner controller, the watch folder's batch worker, timers and kept dialogs are Qt children.
+// Widget members (and the kept actions and controls) may be absent (null) while the window is
 // built, and every operation that touches one checks it first. GUI thread only.
 //
 // Builds on the batch model (batch/), the binarisation engine of the imaging core, the OCR
@@ -24,7 +23,6 @@
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/icons/icon_binding.h"
-#include "app/shell/job_profile.h"
 #include "app/shell/tasks/page_intake_queue.h"
 #include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/app_theme_id.h"
@@ -64,7 +62,6 @@ class Scanner;
 namespace Tessivo {
 
 class BatchThumbnailList;
-class BatchWorker;
 struct DesktopFeatures;
 class DocumentViewer;
 class PageInspector;
@@ -124,7 +121,6 @@ protected:
 private slots:
     void onOpenFiles();
     void onOpenFolder();
-    void onInspectPdfA3Archive();
     void onClearPages();
     void onDeleteSelectedPages();
     void onMoveSelectedPagesUp();
@@ -134,10 +130,6 @@ private slots:
     void onRenameSplitDocument();
     void onTwainScan();
     void onCopyPageOcrText();
-    void onJobProfileSelected(int index);
-    void onSaveJobProfile();
-    void onDeleteJobProfile();
-    void onQuickExportProfilePreferred();
     void onUndoPageEdit();
     void onResetPageToOriginal();
     void onViewerRegionSelected(Tessivo::ViewerTool tool, QRect imageRect);
@@ -169,13 +161,9 @@ private slots:
     void onDespeckleChanged(int index);
     void onViewModeSelected(Tessivo::ViewMode mode);
     void onPageScanned(QImage image, int pageIndex, int dpi);
-    void onBatchJobFinished(int totalCompleted, double totalSeconds, double avgPagesPerSec);
-    void onConfigureWatchFolder();
-    void onWatchFolderToggled();
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
     void onThemeSelected(Tessivo::AppThemeId theme);
     void onUserGuideDialog();
-    void onCheckForUpdates();
     void onAboutDialog();
     void showThumbnailContextMenu(QPoint localPos);
     void showCanvasContextMenu(QPoint globalPos);
@@ -196,12 +184,19 @@ private:
     DocumentViewer* pageViewer() override;
     void goToPage(int row) override;
     void removePages(const QList<int>& rows) override;
-    int quickExportFormat() const override;
     PageStyleLevels shownPageStyle() const override;
     void setPageStyle(const PageStyleLevels& levels, bool show) override;
     void removeBlankPages() override;
     // Reaches the search feature (app/desktop/main_window_feature_links.cpp).
     void invalidateSearchResults() override;
+    // Reaches the job profiles feature (app/desktop/main_window_feature_links.cpp).
+    int quickExportFormat() const override;
+    // main_window_tool_services.cpp
+    WindowControls& windowControls() override;
+    IntakeDefaults intakeDefaults() const override;
+    void setIntakeDefaults(const IntakeDefaults& defaults) override;
+    int shownThreshold() const override;
+    void showLiveThreshold(int threshold) override;
 
     // The helpers' contracts sit at their definitions.
     // ---- Page batch ----------------------------------------------------------------------
@@ -228,7 +223,7 @@ private:
     void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
                        bool batchMode);
     void installPlanes(int index, PagePlanes planes, bool refit, bool batchMode);
-    void rebinarizePage(int index, int threshold, bool updateView, bool refit);
+    void rebinarizePage(int index, int threshold, bool updateView, bool refit) override;
     void markPage(int index, const QImage& newOriginal,
                   const std::function<void(std::uint8_t* plane, int width, int height)>& drawMarks,
                   bool batchMode);
@@ -237,7 +232,7 @@ private:
     void showInstalledBitonal(int index, bool updateView, bool refit, const QElapsedTimer& clock,
                               QImage shownOriginal = {}, QImage shownBitonal = {});
     void finishPageChange(int index, int threshold, bool batchMode);
-    void reenhancePage(int index, bool keepThreshold);
+    void reenhancePage(int index, bool keepThreshold) override;
 
     // ---- Page edits --------------------------------------------------------------------------
     bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) override;
@@ -257,15 +252,9 @@ private:
     void showPageOcrText(qint64 swapId);
     void updateModelsButton() override;
 
-    // ---- Watch folder ----------------------------------------------------------------------
-    void connectBatchWorker();
+    // ---- Features --------------------------------------------------------------------------
     // The features' own signals and widgets: made and wired by the assembly (app/desktop).
     void connectFeatures();
-
-    // ---- Job profiles ----------------------------------------------------------------------
-    JobProfile captureJobProfile() const;
-    void applyJobProfile(const JobProfile& profile, bool applyToSelection);
-    void reloadJobProfiles();
 
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
@@ -282,7 +271,7 @@ private:
     void showCurrentRow(int row);
     void syncSelectionControls();
     void updateBatchControls() override;
-    void refreshInspector();
+    void refreshInspector() override;
     void syncStyleActions();
 
     // ---- Thumbnails, captions and page order ---------------------------------------------
@@ -322,7 +311,6 @@ private:
     BatchThumbnailList* thumbnailList = nullptr;
     QDockWidget* batchDock = nullptr;
     TwainController* twainController = nullptr;
-    BatchWorker* batchWorker = nullptr;
     PageInspector* inspector = nullptr;  // the right-hand dock
     // Null when the engine could not start; `engineFailure` then says why.
     std::unique_ptr<TessivoCore::Pipeline::Scanner> scanner;
@@ -343,19 +331,12 @@ private:
     int despeckleIndex = 0;
     OcrSettings ocrSettings;
     WindowControls controls;
-    // Why each failed file of the running watch-folder job failed ("Not written: <file>:
-    // <reason>", or the sentence naming a page that could not be prepared or was refused),
-    // for the job's report.
-    QStringList watchFolderFailures;
-    // The presets, then the custom profiles: the order of the toolbar's combo.
-    QList<JobProfile> jobProfiles;
     int scanDpi = 300;            // "scanner/dpi", 100..1200
     int scanSourceMode = 2;       // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
     bool scanColorMode = false;   // "scanner/colorMode"
     bool skipScanDialog = false;  // "scanner/skipDialog"
     int thresholdMode = 1;        // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
     int fixedThreshold = 128;     // used in mode 3
-    int preferredExport = 0;      // quick export of the active profile: 0 PDF, 1 TIFF
     WindowActions windowActions;
     QList<IconBinding> iconBindings;
     // Last: the features go first, while what they work with is still there.

@@ -34,11 +34,6 @@ void MainWindow::removePages(const QList<int>& rows)
     settleAfterPageRemoval(batch->currentIndex(), false);
 }
 
-int MainWindow::quickExportFormat() const
-{
-    return preferredExport;
-}
-
 PageStyleLevels MainWindow::shownPageStyle() const
 {
     if (!inspector) return {};

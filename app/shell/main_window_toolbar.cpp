@@ -105,8 +105,6 @@ void MainWindowCommands::addProfileSelector(MainWindow& window, QWidget* toolbar
     window.controls.profileCombo->setObjectName(QStringLiteral("jobProfileCombo"));
     window.controls.profileCombo->setToolTip(
         QStringLiteral("Select a built-in or custom Saved Job Profile"));
-    QObject::connect(window.controls.profileCombo, &QComboBox::currentIndexChanged, &window,
-                     &MainWindow::onJobProfileSelected);
     addWidget(toolbar, window.controls.profileCombo);
 }
 
@@ -119,7 +117,8 @@ void MainWindowCommands::addWatchButton(MainWindow& window, QWidget* toolbar)
     watch->setToolTip(QStringLiteral("Toggle automated hot-folder intake monitoring"));
     setThemedIcon(watch, IconGlyph::WatchFolder, kIconSize);
     window.iconBindings.append({nullptr, watch, IconGlyph::WatchFolder, kIconSize});
-    QObject::connect(watch, &QPushButton::clicked, &window, &MainWindow::onWatchFolderToggled);
+    QObject::connect(watch, &QPushButton::clicked, &window,
+                     [&window] { window.bindings.run(CommandId::ToggleWatchFolder); });
     addWidget(toolbar, watch);
     window.controls.watchButton = watch;
 }

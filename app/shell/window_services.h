@@ -24,6 +24,7 @@ struct OcrPageResult;
 struct PageEditRun;
 struct PageOcrJob;
 struct WindowActions;
+struct WindowControls;
 
 // The style, stroke and despeckle levels of a page (BatchPage::styleIndex 0..2,
 // strokeIndex 0..2, despeckleIndex 0..3).
@@ -31,6 +32,14 @@ struct PageStyleLevels {
     int style = 0;
     int stroke = 0;
     int despeckle = 0;
+};
+
+// What new pages are scanned at and cut with: `scanDpi` 100..1200; `thresholdMode` 0 light,
+// 1 medium, 2 dark level of each page, 3 `fixedThreshold` (0..255).
+struct IntakeDefaults {
+    int scanDpi = 300;
+    int thresholdMode = 1;
+    int fixedThreshold = 128;
 };
 
 class WindowServices {
@@ -123,6 +132,29 @@ public:
     virtual void setPageStyle(const PageStyleLevels& levels, bool show) = 0;
     // The Remove Blank Pages command, as its menu item runs it.
     virtual void removeBlankPages() = 0;
+
+    // ---- Job profiles and the watch folder -------------------------------------------------
+    // The window's kept toolbar, batch panel and status bar widgets; any may be null.
+    virtual WindowControls& windowControls() = 0;
+    // What new pages are scanned at and cut with from now on.
+    virtual IntakeDefaults intakeDefaults() const = 0;
+    virtual void setIntakeDefaults(const IntakeDefaults& defaults) = 0;
+    // The threshold the inspector's slider shows (128 without an inspector).
+    virtual int shownThreshold() const = 0;
+    // The inspector's slider shows `threshold` (0..255) without changing any page; nothing
+    // without an inspector.
+    virtual void showLiveThreshold(int threshold) = 0;
+    // The inspector follows the current page.
+    virtual void refreshInspector() = 0;
+    // Enhances page `row`'s original again with its own style and stroke, then cuts it at
+    // its kept threshold (`keepThreshold`) or the new medium level; the inspector follows
+    // when it is current. Nothing for an invalid row, a page that cannot be loaded or
+    // without the engine; a page the engine refuses stays as it was, named in the status bar.
+    virtual void reenhancePage(int row, bool keepThreshold) = 0;
+    // Cuts page `row`'s 1-bit page again from its enhancement at `threshold` (0..255); with
+    // `updateView` the canvas shows it when it is current (`refit`: fitted anew). Nothing for
+    // an invalid row or a page that cannot be loaded.
+    virtual void rebinarizePage(int row, int threshold, bool updateView, bool refit) = 0;
 };
 
 }  // namespace Tessivo

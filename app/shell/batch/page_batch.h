@@ -179,6 +179,9 @@ public:
     // What an edit changes of the page after its planes, given as `settle` (the text layer
     // that survives a redaction and the redacted mark); the page counts as unsaved.
     void settleEdit(int row, const std::function<void(BatchPage& page)>& settle);
+    // The style (0..2), stroke (0..2) and despeckle (0..3) levels the page is enhanced and cut
+    // with from now on (page_batch_style.cpp); its planes follow when it is enhanced again.
+    void takeStyle(int row, int styleIndex, int strokeIndex, int despeckleIndex);
 
     // ---- A page's text (page_batch_text.cpp) --------------------------------------------
     // The OCR of the page with `swapId`: `words` and `text`, valid when `valid`. Changes no

@@ -27,6 +27,13 @@ enum class CommandId : std::uint8_t {
     ExportBatchOcrText,
     PrintDocument,
     PrintPreview,
+    SaveJobProfile,
+    DeleteJobProfile,
+    QuickExportProfilePreferred,
+    ConfigureWatchFolder,
+    ToggleWatchFolder,
+    InspectPdfA3Archive,
+    CheckForUpdates,
 };
 
 }  // namespace Tessivo

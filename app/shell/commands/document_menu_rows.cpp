@@ -38,7 +38,7 @@ std::span<const Command> MainWindowCommands::documentMenuRows()
          .slot = &W::onOpenFolder},
         {.menu = kFile,
          .text = "Inspect / Verify PDF/A-3 Compliance Archive...",
-         .slot = &W::onInspectPdfA3Archive},
+         .command = CommandId::InspectPdfA3Archive},
         {.menu = kFile},
         {.menu = kFile,
          .text = "Delete Selected Page(s)",

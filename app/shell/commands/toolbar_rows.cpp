@@ -36,7 +36,7 @@ std::span<const Command> MainWindowCommands::toolbarRows()
          .text = "",
          .toolTip = "Save current enhancement & intake settings as a reusable Job Profile",
          .glyph = G::SaveProfile,
-         .slot = &W::onSaveJobProfile},
+         .command = CommandId::SaveJobProfile},
         {.place = kBar, .fill = addWatchButton},
         {.place = kBar},
         {.place = kBar, .text = "Undo", .glyph = G::Undo, .action = &A::undo},

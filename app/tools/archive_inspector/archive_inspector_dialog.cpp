@@ -19,7 +19,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -112,8 +111,9 @@ QLabel* plainLabel(QWidget* parent)
 }  // namespace
 
 ArchiveInspectorDialog::ArchiveInspectorDialog(PdfA3Inspection result, const QString& path,
-                                               QStatusBar* bar, QWidget* parent)
-    : QDialog(parent), inspection(std::move(result)), pdfPath(path), statusBar(bar)
+                                               std::function<void(const QString&)> report,
+                                               QWidget* parent)
+    : QDialog(parent), inspection(std::move(result)), pdfPath(path), reportStatus(std::move(report))
 {
     buildWindow();
     fillList();
@@ -276,11 +276,9 @@ void ArchiveInspectorDialog::extractSelectedAttachment()
                          QStringLiteral("Could not write file to disk."), error);
         return;
     }
-    if (statusBar) {
-        statusBar->showMessage(
-            translateUiText(QStringLiteral("Extracted '%1'.")).arg(QFileInfo(path).fileName()),
-            4000);
-    }
+    if (reportStatus)
+        reportStatus(
+            translateUiText(QStringLiteral("Extracted '%1'.")).arg(QFileInfo(path).fileName()));
 }
 
 void ArchiveInspectorDialog::extractAllAttachments()

@@ -7,7 +7,7 @@
 // relationships and text previews are shown as plain text, never as rich text, and files
 // are extracted only under their last name part (extraction_file_names.h).
 //
-// Run modally by MainWindow::onInspectPdfA3Archive; questions and file dialogs go through
+// Run modally by ArchiveInspectorFeature::inspect; questions and file dialogs go through
 // prompts(). GUI thread only.
 #pragma once
 
@@ -16,10 +16,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QScrollArea;
-class QStatusBar;
 
 namespace Tessivo {
 
@@ -27,10 +28,11 @@ class ArchiveInspectorDialog : public QDialog {
 public:
     // `inspection`: the reader's result, with at least one attachment; kept, with every
     // file's bytes, for the dialog's life. `pdfPath`: the inspected file, whose name goes in
-    // the title and whose folder is proposed for extraction. `statusBar` (may be null,
-    // not owned) reports single extractions. Builds the window and shows the first file.
+    // the title and whose folder is proposed for extraction. `reportStatus` (may be empty)
+    // is given the translated report of each single extraction. Builds the window and shows
+    // the first file.
     ArchiveInspectorDialog(TessivoCore::Export::PdfA3Inspection inspection, const QString& pdfPath,
-                           QStatusBar* statusBar, QWidget* parent);
+                           std::function<void(const QString& text)> reportStatus, QWidget* parent);
 
     // Shows the preview and details of attachment `row` (0-based, list order); nothing for
     // a row out of range.
@@ -50,7 +52,7 @@ private:
 
     TessivoCore::Export::PdfA3Inspection inspection;
     QString pdfPath;
-    QStatusBar* statusBar = nullptr;
+    std::function<void(const QString& text)> reportStatus;
     QLabel* bannerLabel = nullptr;
     QListWidget* fileList = nullptr;
     QScrollArea* previewArea = nullptr;

@@ -2,7 +2,7 @@
 // version with the running one and offers the installer and the download page as links.
 // Nothing is installed or remembered; the request is sent only because the user asked.
 //
-// Run modally by MainWindow::onCheckForUpdates; the addresses and the time-out come from the
+// Run modally by UpdateCheckFeature; the addresses and the time-out come from the
 // download table. GUI thread only.
 #pragma once
 

@@ -238,10 +238,10 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
     ASSERT_EQ(peeks.size(), 1);
     EXPECT_TRUE(peeks[0][0].toBool());
 
-    EXPECT_TRUE(QObject::disconnect(TessivoTest::windowPart<QPushButton>(w, "watchFolderButton"),
-                                    &QPushButton::clicked, &w,
-                                    Access::slotNamed("onWatchFolderToggled")));
-    // The profile selector's only receiver is the window (its slot takes the index).
+    QPushButton* watch = TessivoTest::windowPart<QPushButton>(w, "watchFolderButton");
+    EXPECT_TRUE(
+        Access::runsCommand(w, Tessivo::CommandId::ToggleWatchFolder, [watch] { watch->click(); }));
+    // The profile selector's only receiver is the window (its handler takes the index).
     EXPECT_TRUE(QObject::disconnect(TessivoTest::windowPart<QComboBox>(w, "jobProfileCombo"),
                                     &QComboBox::currentIndexChanged, &w, nullptr));
 }

@@ -1,6 +1,7 @@
 // The quick exports, Save As and the export dialog's openers on a main window, and the export
 // folder they propose and remember.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/settings_stores.h"
 #include "app/tools/export/export_dialog.h"
 #include "app/tools/export/export_directory.h"
@@ -282,7 +283,10 @@ TEST_F(QuickExportTest, ExportNamesComeFromTheBatchAndKeepOneCleanedMark)
 TEST_F(QuickExportTest, ExportStudioRunsWhatTheDialogDescribes)
 {
     addPages(3);
-    MainWindowTestAccess::preferredExport(window()) = 1;
+    // The active profile exports TIFF.
+    Tessivo::JobProfile tiff = window().features().jobProfiles->capture();
+    tiff.preferredExport = 1;
+    window().features().jobProfiles->apply(tiff, false);
     TessivoTest::ocrLayerItem(window())->setChecked(true);
     const fs::path out = folder("studio");
     int startFormat = -1;

@@ -2,6 +2,7 @@
 // settings dialog, the watch button switching monitoring on and off, and the report of a
 // finished job.
 
+#include "app/desktop/desktop_features.h"
 #include "app/intake/watch/batch_worker.h"
 #include "app/tools/watch_folder/watch_folder_dialog.h"
 #include "tests/app/workspace/batch_fixture.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -266,8 +266,7 @@ TEST_F(WatchFolderControl, SavedSettingsAreShownNextTimeAndRefusedOnesAreDropped
 TEST_F(WatchFolderControl, AFinishedJobIsReportedWithOneDecimal)
 {
     TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->show();
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 12),
-                                          Q_ARG(double, 3.456), Q_ARG(double, 3.472)));
+    window->features().watchFolder->reportFinishedJob(12, 3.456, 3.472);
     EXPECT_EQ(status(),
               QStringLiteral("Watch Folder processed 12 page(s) in 3.5 s (3.5 pages/sec)."));
     EXPECT_TRUE(TessivoTest::windowPart<QProgressBar>(*window, "watchProgressBar")->isHidden());
@@ -279,12 +278,10 @@ TEST_F(WatchFolderControl, AJobEndingDuringALongCommandLeavesTheControlsToIt)
     QLabel* count = TessivoTest::windowPart<QLabel>(*window, "batchPageCount");
     count->setText(QStringLiteral("stale"));
     Access::setBusy(*window, true);
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 1),
-                                          Q_ARG(double, 1.0), Q_ARG(double, 1.0)));
+    window->features().watchFolder->reportFinishedJob(1, 1.0, 1.0);
     EXPECT_EQ(count->text(), QStringLiteral("stale"));
     Access::setBusy(*window, false);
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onBatchJobFinished", Q_ARG(int, 1),
-                                          Q_ARG(double, 1.0), Q_ARG(double, 1.0)));
+    window->features().watchFolder->reportFinishedJob(1, 1.0, 1.0);
     EXPECT_NE(count->text(), QStringLiteral("stale"));
 }
 

@@ -9,7 +9,6 @@ MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& nam
     static const QHash<QByteArray, Slot> byName{
         {"onOpenFiles", &MainWindow::onOpenFiles},
         {"onOpenFolder", &MainWindow::onOpenFolder},
-        {"onInspectPdfA3Archive", &MainWindow::onInspectPdfA3Archive},
         {"onClearPages", &MainWindow::onClearPages},
         {"onDeleteSelectedPages", &MainWindow::onDeleteSelectedPages},
         {"onMoveSelectedPagesUp", &MainWindow::onMoveSelectedPagesUp},
@@ -18,9 +17,6 @@ MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& nam
         {"onRenameSplitDocument", &MainWindow::onRenameSplitDocument},
         {"onTwainScan", &MainWindow::onTwainScan},
         {"onCopyPageOcrText", &MainWindow::onCopyPageOcrText},
-        {"onSaveJobProfile", &MainWindow::onSaveJobProfile},
-        {"onDeleteJobProfile", &MainWindow::onDeleteJobProfile},
-        {"onQuickExportProfilePreferred", &MainWindow::onQuickExportProfilePreferred},
         {"onUndoPageEdit", &MainWindow::onUndoPageEdit},
         {"onResetPageToOriginal", &MainWindow::onResetPageToOriginal},
         {"onRotateLeft", &MainWindow::onRotateLeft},
@@ -45,10 +41,7 @@ MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& nam
         {"onSuppressBleedThroughAll", &MainWindow::onSuppressBleedThroughAll},
         {"onRemoveBlankPages", &MainWindow::onRemoveBlankPages},
         {"onApplyToAllPages", &MainWindow::onApplyToAllPages},
-        {"onConfigureWatchFolder", &MainWindow::onConfigureWatchFolder},
-        {"onWatchFolderToggled", &MainWindow::onWatchFolderToggled},
         {"onUserGuideDialog", &MainWindow::onUserGuideDialog},
-        {"onCheckForUpdates", &MainWindow::onCheckForUpdates},
         {"onAboutDialog", &MainWindow::onAboutDialog},
     };
     return byName.value(name, nullptr);

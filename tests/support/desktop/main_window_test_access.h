@@ -133,15 +133,6 @@ public:
     {
         w.warnOneBitScan(pageCount, dpi);
     }
-
-    static int& preferredExport(MainWindow& w) { return w.preferredExport; }
-
-    static QList<JobProfile>& jobProfiles(MainWindow& w) { return w.jobProfiles; }
-    static JobProfile captureJobProfile(const MainWindow& w) { return w.captureJobProfile(); }
-    static void applyJobProfile(MainWindow& w, const JobProfile& profile, bool applyToSelection)
-    {
-        w.applyJobProfile(profile, applyToSelection);
-    }
 };
 
 }  // namespace Tessivo

@@ -2,6 +2,7 @@
 // the selected pages enhanced again), saving and deleting custom profiles with their
 // prompts, and the quick export in the active profile's format.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/page_planes.h"
 #include "app/shell/settings_stores.h"
@@ -46,6 +47,7 @@ protected:
     {
         Tessivo::ProgramSettings().setValue(kCustomKey, QByteArray(json));
     }
+    Tessivo::JobProfilesFeature& feature() { return *window->features().jobProfiles; }
     QComboBox* combo() { return TessivoTest::windowPart<QComboBox>(*window, "jobProfileCombo"); }
     QStringList comboItems()
     {
@@ -56,7 +58,7 @@ protected:
     QStringList customNames()
     {
         QStringList names;
-        for (const JobProfile& profile : Access::jobProfiles(*window))
+        for (const JobProfile& profile : feature().profiles())
             if (!profile.builtIn) names.append(profile.name);
         return names;
     }
@@ -83,7 +85,7 @@ protected:
                 if (button->text() == QStringLiteral("Save Profile")) button->click();
             return save.result();
         });
-        run("onSaveJobProfile");
+        run(Tessivo::CommandId::SaveJobProfile);
     }
     // The picker's answer: checks its items, then chooses `choice` (empty: cancels).
     void deleteChoosing(const QStringList& items, const QString& choice)
@@ -99,7 +101,7 @@ protected:
             picker.setTextValue(choice);
             return int(QDialog::Accepted);
         });
-        run("onDeleteJobProfile");
+        run(Tessivo::CommandId::DeleteJobProfile);
     }
 };
 
@@ -151,7 +153,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
                      "ocrEngineIndex": 2, "icrModeIndex": 2, "preferredExport": 1,
                      "autoCleanBordersOnImport": true}])");
     reopen();
-    const QList<JobProfile> profiles = Access::jobProfiles(*window);
+    const QList<JobProfile> profiles = feature().profiles();
     ASSERT_EQ(profiles.size(), 7);
     for (int index = 0; index < profiles.size(); ++index) {
         const JobProfile& profile = profiles[index];
@@ -169,7 +171,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
                       ->currentIndex(),
                   profile.despeckleIndex);
         EXPECT_EQ(Access::thresholdMode(*window), profile.thresholdMode);
-        EXPECT_EQ(Access::preferredExport(*window), profile.preferredExport);
+        EXPECT_EQ(feature().quickExportFormat(), profile.preferredExport);
         EXPECT_EQ(TessivoTest::ocrLayerItem(*window)->isChecked(), profile.embedSearchableOcr);
         EXPECT_EQ(TessivoTest::embedOriginalsItem(*window)->isChecked(),
                   profile.embedOriginalPdfA3);
@@ -195,7 +197,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
         // What the window captures is the profile it shows.
         Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
             ->setValue(profile.fixedThreshold);
-        EXPECT_EQ(Access::captureJobProfile(*window), profile);
+        EXPECT_EQ(feature().capture(), profile);
     }
     // The OCR choice of a profile lives in memory only.
     EXPECT_FALSE(Tessivo::ProgramSettings().contains(QStringLiteral("ocr/engine")));
@@ -232,12 +234,12 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
     JobProfile light;
     light.name = QStringLiteral("Light");
     light.thresholdMode = 0;
-    Access::applyJobProfile(*window, light, true);
+    feature().apply(light, true);
     EXPECT_EQ(page(0).currentThreshold, page(0).tLight);
     JobProfile fixed = light;
     fixed.thresholdMode = 3;
     fixed.fixedThreshold = 250;
-    Access::applyJobProfile(*window, fixed, true);
+    feature().apply(fixed, true);
     EXPECT_EQ(QList<int>({page(0).currentThreshold, page(2).currentThreshold}),
               QList<int>({245, 245}));
     EXPECT_EQ(undoSteps(0), 3);
@@ -299,12 +301,12 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
 
     // Cancelled, or a long operation started while the dialog was open: nothing changes.
     prompts.handleDialog([](QDialog&) { return int(QDialog::Rejected); });
-    run("onSaveJobProfile");
+    run(Tessivo::CommandId::SaveJobProfile);
     saveWith([this](Tessivo::SaveJobProfileDialog& dialog) {
         dialog.nameEdit->setText(QStringLiteral("Late"));
         Access::setBusy(*window, true);
     });
-    run("onSaveJobProfile");  // refused before any dialog
+    run(Tessivo::CommandId::SaveJobProfile);  // refused before any dialog
     EXPECT_EQ(customNames(), QStringList{"LEDGER"});
     EXPECT_EQ(Tessivo::loadJobProfiles().size(), 7);
 }
@@ -327,7 +329,7 @@ TEST_F(JobProfileCommands, RefilledListIsShownInTheLanguageInForce)
 TEST_F(JobProfileCommands, DeleteRemovesTheChosenCustomProfileAndReturnsToTheDefault)
 {
     prompts.answer(QStringLiteral("Ok"));
-    run("onDeleteJobProfile");
+    run(Tessivo::CommandId::DeleteJobProfile);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Delete Custom Profile"));
     EXPECT_EQ(prompts.asked()[0].text,
@@ -383,7 +385,7 @@ TEST_F(JobProfileCommands, QuickExportUsesTheActiveProfilesFormat)
     for (const Row& row : rows) {
         combo()->setCurrentIndex(row.profileIndex);
         prompts.chooseSaveFile(QString());
-        run("onQuickExportProfilePreferred");
+        run(Tessivo::CommandId::QuickExportProfilePreferred);
         ASSERT_FALSE(prompts.saveDialogs().isEmpty());
         EXPECT_EQ(prompts.saveDialogs().last().caption, QString::fromUtf8(row.caption));
     }

@@ -1,19 +1,13 @@
-// MainWindow's Help entries: the update check and the About box.
+// MainWindow's About box: the version and the program's main features.
 
 #include "app/shell/main_window.h"
+
 #include "app/shell/prompts.h"
-#include "app/tools/update_check/update_check_dialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 
 namespace Tessivo {
-
-void MainWindow::onCheckForUpdates()
-{
-    UpdateCheckDialog dialog(QCoreApplication::applicationVersion().trimmed(), this);
-    prompts().runDialog(dialog);
-}
 
 void MainWindow::onAboutDialog()
 {

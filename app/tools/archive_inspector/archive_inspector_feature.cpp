@@ -1,9 +1,9 @@
-// MainWindow's "Inspect / Verify PDF/A-3 Compliance Archive...": reads a PDF the user picks
-// and shows the checks of its embedded originals (archive_inspector_dialog.h).
+#include "app/tools/archive_inspector/archive_inspector_feature.h"
 
-#include "app/shell/main_window.h"
+#include "app/shell/commands/command_bindings.h"
 #include "app/shell/prompts.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/window_services.h"
 #include "app/tools/archive_inspector/archive_inspector_dialog.h"
 #include "core/writers/pdfa3_archive_reader.h"
 
@@ -13,16 +13,21 @@
 
 namespace Tessivo {
 
-void MainWindow::onInspectPdfA3Archive()
+ArchiveInspectorFeature::ArchiveInspectorFeature(WindowServices& window) : window(window)
+{
+    window.commandBindings().bind(CommandId::InspectPdfA3Archive, [this] { inspect(); });
+}
+
+void ArchiveInspectorFeature::inspect()
 {
     const QString folder =
         ProgramSettings()
             .value(QStringLiteral("export/lastDirectory"),
                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .toString();
-    const QString path =
-        prompts().openFileName(this, QStringLiteral("Inspect / Verify PDF/A-3 Compliance Archive"),
-                               folder, QStringLiteral("PDF Documents (*.pdf)"));
+    const QString path = prompts().openFileName(
+        window.dialogParent(), QStringLiteral("Inspect / Verify PDF/A-3 Compliance Archive"),
+        folder, QStringLiteral("PDF Documents (*.pdf)"));
     if (path.isEmpty()) return;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -31,7 +36,7 @@ void MainWindow::onInspectPdfA3Archive()
     QApplication::restoreOverrideCursor();
 
     MessagePrompt refusal;
-    refusal.parent = this;
+    refusal.parent = window.dialogParent();
     if (!inspection.validPdf) {
         refusal.icon = QMessageBox::Warning;
         refusal.title = QStringLiteral("Invalid PDF");
@@ -54,7 +59,10 @@ void MainWindow::onInspectPdfA3Archive()
         prompts().ask(refusal);
         return;
     }
-    ArchiveInspectorDialog dialog(std::move(inspection), path, statusBar(), this);
+    ArchiveInspectorDialog dialog(
+        std::move(inspection), path,
+        [this](const QString& text) { window.showStatusAsGiven(text, 4000); },
+        window.dialogParent());
     prompts().runDialog(dialog);
 }
 
