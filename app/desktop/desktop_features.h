@@ -8,8 +8,14 @@
 #include "app/tools/ocr_preferences/ocr_preferences_feature.h"
 #include "app/tools/print/print_feature.h"
 #include "app/tools/stamp/stamping_feature.h"
+#include "app/workspace/cleanup/cleanup_commands_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/page_edits/blank_pages_feature.h"
+#include "app/workspace/page_edits/page_edits_feature.h"
+#include "app/workspace/page_edits/page_geometry_feature.h"
+#include "app/workspace/page_edits/page_style_feature.h"
+#include "app/workspace/page_edits/threshold_feature.h"
 #include "app/workspace/search/search_redaction_feature.h"
 #include "app/workspace/split/auto_split_feature.h"
 
@@ -27,6 +33,12 @@ struct DesktopFeatures {
     std::unique_ptr<CleanupPanelFeature> cleanupPanel;
     std::unique_ptr<ExportFeature> exporting;
     std::unique_ptr<PrintFeature> printing;
+    std::unique_ptr<PageEditsFeature> pageEdits;
+    std::unique_ptr<PageGeometryFeature> geometry;
+    std::unique_ptr<CleanupCommandsFeature> cleanupCommands;
+    std::unique_ptr<PageStyleFeature> pageStyle;
+    std::unique_ptr<ThresholdFeature> threshold;
+    std::unique_ptr<BlankPagesFeature> blankPages;
 };
 
 }  // namespace Tessivo

@@ -18,6 +18,8 @@ class CommandBindings;
 class CommandState;
 class DocumentViewer;
 class PageBatch;
+class PageInspector;
+class PageReprocessor;
 class PageTask;
 struct OcrSettings;
 struct OcrPageResult;
@@ -68,6 +70,11 @@ public:
     virtual QList<int> selectedPageRows() const = 0;
     // Every page row, ascending.
     virtual QList<int> allPageRows() const = 0;
+    // True when the inspector's scope is the whole batch.
+    virtual bool wholeBatchScope() const = 0;
+    // The rows a page command of the inspector works on: every page when the inspector's
+    // scope is the whole batch, else selectedPageRows().
+    virtual QList<int> targetPageRows() const = 0;
     // The stem exports propose, without extension: the first selected page's source stem (the
     // first page's with `wholeBatch`) marked "_Cleaned" once, or "Tessivo_Batch".
     virtual QString defaultExportBaseName(bool wholeBatch = false) const = 0;
@@ -85,6 +92,8 @@ public:
     // state busy meanwhile; false, running nothing, when the state is not idle, `rows` is empty
     // or the engine is missing (page_edit.h).
     virtual bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) = 0;
+    // What keeps a page's planes in step with its grey original after an edit, and shows it.
+    virtual PageReprocessor& pageReprocessor() = 0;
 
     // ---- Views, OCR and defaults of the search, split, cleanup and export features --------
     // The window's kept menu actions (import cleanups, export toggles); any may be null.
@@ -100,8 +109,14 @@ public:
     virtual void removePages(const QList<int>& rows) = 0;
     // Redraws every thumbnail's icon (document marks included).
     virtual void refreshAllThumbnailIcons() = 0;
+    // Redraws the icon of the thumbnail of page `row` (valid).
+    virtual void refreshThumbnailIcon(int row) = 0;
     // Rewrites every thumbnail's caption; marks the batch changed (autosave restarts).
     virtual void refreshThumbnailCaptions() = 0;
+    // The inspector shows the current page (or no page) and the style menu its style.
+    virtual void refreshInspector() = 0;
+    // The right-hand inspector; null while the window is built.
+    virtual PageInspector* pageInspector() = 0;
     // The batch panel's and toolbar's controls follow the batch and the selection.
     virtual void updateBatchControls() = 0;
     // The undo action follows the current page's steps.
@@ -118,11 +133,13 @@ public:
     virtual int quickExportFormat() const = 0;
     // The style levels the inspector shows (0 each without an inspector).
     virtual PageStyleLevels shownPageStyle() const = 0;
+    // The levels new pages and the style commands take (setPageStyle).
+    virtual PageStyleLevels pageStyle() const = 0;
     // The levels new pages and the style commands take from now on; with `show` the
     // inspector and the style menu show them too.
     virtual void setPageStyle(const PageStyleLevels& levels, bool show) = 0;
-    // The Remove Blank Pages command, as its menu item runs it.
-    virtual void removeBlankPages() = 0;
+    // The style menu checks the inspector's style.
+    virtual void syncStyleActions() = 0;
 };
 
 }  // namespace Tessivo

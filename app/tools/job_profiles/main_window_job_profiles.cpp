@@ -6,6 +6,7 @@
 
 #include "app/shell/control_state.h"
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/page_reprocessor.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -99,14 +100,14 @@ void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelectio
             page.styleIndex = styleIndex;
             page.strokeIndex = strokeIndex;
             page.despeckleIndex = despeckleIndex;
-            reenhancePage(row, false);
+            reprocessor->reenhancePage(row, false);
             // The enhancement cut the page at its new medium level; the profile's rule may
             // want another.
             const int threshold = TessivoCore::Pipeline::rule_threshold(
                 TessivoCore::Pipeline::threshold_rule_of_mode(thresholdMode, fixedThreshold),
                 batch->pages()[row].scanOutput);
             if (threshold != batch->pages()[row].currentThreshold)
-                rebinarizePage(row, threshold, row == batch->currentIndex(), false);
+                reprocessor->rebinarizePage(row, threshold, row == batch->currentIndex(), false);
             batch->evictResident(batch->currentIndex());
         }
         refreshThumbnailCaptions();
