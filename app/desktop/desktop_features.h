@@ -12,8 +12,14 @@
 #include "app/tools/stamp/stamping_feature.h"
 #include "app/tools/update_check/update_check_feature.h"
 #include "app/tools/watch_folder/watch_folder_feature.h"
+#include "app/workspace/cleanup/cleanup_commands_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/page_edits/blank_pages_feature.h"
+#include "app/workspace/page_edits/page_edits_feature.h"
+#include "app/workspace/page_edits/page_geometry_feature.h"
+#include "app/workspace/page_edits/page_style_feature.h"
+#include "app/workspace/page_edits/threshold_feature.h"
 #include "app/workspace/search/search_redaction_feature.h"
 #include "app/workspace/split/auto_split_feature.h"
 
@@ -35,6 +41,12 @@ struct DesktopFeatures {
     std::unique_ptr<WatchFolderFeature> watchFolder;
     std::unique_ptr<ArchiveInspectorFeature> archiveInspector;
     std::unique_ptr<UpdateCheckFeature> updateCheck;
+    std::unique_ptr<PageEditsFeature> pageEdits;
+    std::unique_ptr<PageGeometryFeature> geometry;
+    std::unique_ptr<CleanupCommandsFeature> cleanupCommands;
+    std::unique_ptr<PageStyleFeature> pageStyle;
+    std::unique_ptr<ThresholdFeature> threshold;
+    std::unique_ptr<BlankPagesFeature> blankPages;
 };
 
 }  // namespace Tessivo

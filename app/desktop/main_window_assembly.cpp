@@ -9,7 +9,9 @@
 #include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/page_reprocessor.h"
 #include "app/shell/settings_stores.h"
+#include "app/shell/tasks/page_edit_task.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -25,6 +27,31 @@
 #include <exception>
 
 namespace Tessivo {
+
+namespace {
+
+// The inspector's style and threshold choices reach the style and threshold features.
+void connectPageEditChoices(MainWindow* window, PageInspector* inspector, DesktopFeatures& features)
+{
+    PageStyleFeature* style = features.pageStyle.get();
+    QObject::connect(inspector, &PageInspector::styleChanged, window,
+                     [style](int index) { style->changeStyle(index); });
+    QObject::connect(inspector, &PageInspector::strokeChanged, window,
+                     [style](int index) { style->changeStroke(index); });
+    QObject::connect(inspector, &PageInspector::despeckleChanged, window,
+                     [style](int index) { style->changeDespeckle(index); });
+    ThresholdFeature* threshold = features.threshold.get();
+    QObject::connect(inspector, &PageInspector::thresholdChanged, window,
+                     [threshold](int value) { threshold->thresholdChanged(value); });
+    QObject::connect(inspector, &PageInspector::thresholdPresetChosen, window,
+                     [threshold](int level) { threshold->applyThresholdPreset(level); });
+    QObject::connect(inspector, &PageInspector::thresholdDragStarted, window,
+                     [threshold] { threshold->beginThresholdDrag(); });
+    QObject::connect(inspector, &PageInspector::thresholdDragFinished, window,
+                     [threshold] { threshold->finishThresholdDrag(); });
+}
+
+}  // namespace
 
 MainWindow::MainWindow() : QMainWindow(nullptr)
 {
@@ -46,6 +73,8 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
         engineFailure = error.what();
     }
     batch = std::make_unique<PageBatch>();
+    reprocessor = std::make_unique<PageReprocessor>(*this, controls, scanner.get());
+    editTask = std::make_unique<PageEditTask>(*this, controls, *reprocessor, scanner.get());
     connectBatch();
     ocrSettings = loadOcrSettings();
 
@@ -73,6 +102,12 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
         std::make_unique<WatchFolderFeature>(*this, *new BatchWorker(this));
     desktopFeatures->archiveInspector = std::make_unique<ArchiveInspectorFeature>(*this);
     desktopFeatures->updateCheck = std::make_unique<UpdateCheckFeature>(*this);
+    desktopFeatures->pageEdits = std::make_unique<PageEditsFeature>(*this);
+    desktopFeatures->geometry = std::make_unique<PageGeometryFeature>(*this);
+    desktopFeatures->cleanupCommands = std::make_unique<CleanupCommandsFeature>(*this);
+    desktopFeatures->pageStyle = std::make_unique<PageStyleFeature>(*this);
+    desktopFeatures->threshold = std::make_unique<ThresholdFeature>(*this);
+    desktopFeatures->blankPages = std::make_unique<BlankPagesFeature>(*this);
 
     setupUi();
     buildMenus();
@@ -107,12 +142,16 @@ void MainWindow::connectFeatures()
         OcrPreferencesFeature* ocr = desktopFeatures->ocrPreferences.get();
         connect(inspector, &PageInspector::ocrEngineChanged, this,
                 [ocr](int engine) { ocr->chooseEngine(engine); });
+        connectPageEditChoices(this, inspector, *desktopFeatures);
     }
     if (controls.profileCombo) {
         JobProfilesFeature* profiles = desktopFeatures->jobProfiles.get();
         connect(controls.profileCombo, &QComboBox::currentIndexChanged, this,
                 [profiles](int index) { profiles->select(index); });
     }
+    PageEditsFeature* edits = desktopFeatures->pageEdits.get();
+    connect(viewer, &DocumentViewer::regionSelected, this,
+            [edits](ViewerTool tool, QRect imageRect) { edits->editZone(tool, imageRect); });
 }
 
 // The members' own order releases the features, then the batch (its pages, then its swap

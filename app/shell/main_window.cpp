@@ -80,7 +80,6 @@ void MainWindow::connectBatch()
 // peek button, pixel information and the canvas menu.
 void MainWindow::connectViewer()
 {
-    connect(viewer, &DocumentViewer::regionSelected, this, &MainWindow::onViewerRegionSelected);
     connect(viewer, &DocumentViewer::activeToolChanged, this, &MainWindow::showToolHint);
     connect(viewer, &DocumentViewer::emptyStateActionRequested, this, [this](int actionIndex) {
         switch (actionIndex) {

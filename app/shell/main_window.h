@@ -64,16 +64,16 @@ namespace Tessivo {
 class BatchThumbnailList;
 struct DesktopFeatures;
 class DocumentViewer;
+class PageEditTask;
 class PageInspector;
+class PageReprocessor;
 struct RecoverableSession;
 class TwainController;
 struct ImportRun;
 struct IntakePage;
 struct IntakeSettings;
-struct PageEditResult;
 struct PageOcrJob;
 struct PageEditRun;
-struct PagePlanes;
 struct ScanDialogChoices;
 
 class MainWindow : public QMainWindow, public WindowServices {
@@ -130,35 +130,6 @@ private slots:
     void onRenameSplitDocument();
     void onTwainScan();
     void onCopyPageOcrText();
-    void onUndoPageEdit();
-    void onResetPageToOriginal();
-    void onViewerRegionSelected(Tessivo::ViewerTool tool, QRect imageRect);
-    void onRotateLeft();
-    void onRotateRight();
-    void onRotate180();
-    void onAutoOrientSmart();
-    void onAutoOrientCurrent();
-    void onAutoOrientAll();
-    void onAutoDeskewSmart();
-    void onAutoDeskewCurrent();
-    void onAutoDeskewAll();
-    void onCleanBordersSmart();
-    void onCleanBordersCurrent();
-    void onCleanBordersAll();
-    void onAutoCropBordersSmart();
-    void onAutoCropBordersCurrent();
-    void onRemovePunchHolesSmart();
-    void onRemovePunchHolesCurrent();
-    void onRemovePunchHolesAll();
-    void onSuppressBleedThroughSmart();
-    void onSuppressBleedThroughCurrent();
-    void onSuppressBleedThroughAll();
-    void onRemoveBlankPages();
-    void onApplyToAllPages();
-    void onThresholdSliderChanged(int value);
-    void onStyleChanged(int index);
-    void onStrokeChanged(int index);
-    void onDespeckleChanged(int index);
     void onViewModeSelected(Tessivo::ViewMode mode);
     void onPageScanned(QImage image, int pageIndex, int dpi);
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
@@ -185,8 +156,11 @@ private:
     void goToPage(int row) override;
     void removePages(const QList<int>& rows) override;
     PageStyleLevels shownPageStyle() const override;
+    PageStyleLevels pageStyle() const override;
+    PageInspector* pageInspector() override;
+    bool wholeBatchScope() const override;
+    void refreshThumbnailIcon(int row) override;
     void setPageStyle(const PageStyleLevels& levels, bool show) override;
-    void removeBlankPages() override;
     // Reaches the search feature (app/desktop/main_window_feature_links.cpp).
     void invalidateSearchResults() override;
     // Reaches the job profiles feature (app/desktop/main_window_feature_links.cpp).
@@ -201,7 +175,7 @@ private:
     // The helpers' contracts sit at their definitions.
     // ---- Page batch ----------------------------------------------------------------------
     QList<int> selectedPageRows() const override;
-    QList<int> targetPageRows() const;
+    QList<int> targetPageRows() const override;
     QList<int> selectedThumbnailRows() const;
     QString defaultExportBaseName(bool wholeBatch = false) const override;
     void updateUndoAction() override;
@@ -217,32 +191,11 @@ private:
     // `clock` started in the engine status.
     void showScannedPage(int row, const QElapsedTimer& clock, QImage shownOriginal = {},
                          QImage shownBitonal = {});
-    // "<source name> could not be prepared: <reason>." in the status bar, for page `index`
-    // (valid) that an edit could not prepare again.
-    void showUnpreparedPage(int index, const std::string& reason);
-    void reprocessPage(int index, const QImage& newOriginal, bool keepThreshold, bool refit,
-                       bool batchMode);
-    void installPlanes(int index, PagePlanes planes, bool refit, bool batchMode);
-    void rebinarizePage(int index, int threshold, bool updateView, bool refit) override;
-    void markPage(int index, const QImage& newOriginal,
-                  const std::function<void(std::uint8_t* plane, int width, int height)>& drawMarks,
-                  bool batchMode);
-    void installBitonal(int index, int threshold, std::vector<std::uint8_t> bitonal,
-                        bool updateView, bool refit, const QElapsedTimer& clock);
-    void showInstalledBitonal(int index, bool updateView, bool refit, const QElapsedTimer& clock,
-                              QImage shownOriginal = {}, QImage shownBitonal = {});
-    void finishPageChange(int index, int threshold, bool batchMode);
-    void reenhancePage(int index, bool keepThreshold) override;
 
     // ---- Page edits --------------------------------------------------------------------------
     bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) override;
-    void applyPageEdit(int row, PageEditResult result, PagePlanes* planes, const PageEditRun& run);
+    PageReprocessor& pageReprocessor() override;
     QList<int> allPageRows() const override;
-    bool wholeBatchScope() const;
-    void turnTargetPages(int degrees, const QString& report);
-    void cropBordersOf(const QList<int>& rows);
-    void changeSelectedPages(int BatchPage::*setting, int value, bool keepThreshold);
-    void rethresholdPages(const QList<int>& rows, int value, bool undo);
 
     void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
                         std::function<void(bool complete)> done) override;
@@ -265,14 +218,11 @@ private:
     void buildMenus();
     void buildInspectorDock();
     void buildToolbar();
-    void applyThresholdPreset(int level);
-    void beginThresholdDrag();
-    void finishThresholdDrag();
     void showCurrentRow(int row);
     void syncSelectionControls();
     void updateBatchControls() override;
     void refreshInspector() override;
-    void syncStyleActions();
+    void syncStyleActions() override;
 
     // ---- Thumbnails, captions and page order ---------------------------------------------
     void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
@@ -325,7 +275,9 @@ private:
     // Whether a long command may start; made with the window, after the task and scanner.
     std::unique_ptr<CommandState> runState;
     CommandBindings bindings;
-    bool thresholdDragUndoTaken = false;
+    // After the batch and the engine: what page edits change the pages' planes through.
+    std::unique_ptr<PageReprocessor> reprocessor;
+    std::unique_ptr<PageEditTask> editTask;
     int styleIndex = 0;
     int strokeIndex = 0;
     int despeckleIndex = 0;

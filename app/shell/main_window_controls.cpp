@@ -1,10 +1,11 @@
 // MainWindow's controls kept in step with the batch: what is enabled, the count and scope
-// texts, and the style actions.
+// texts, the style actions and the canvas's view mode.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/translation/widget_retranslation.h"
+#include "app/shell/viewer/document_viewer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -67,6 +68,15 @@ void MainWindow::syncStyleActions()
         const QSignalBlocker blocker(windowActions.styles[i]);
         windowActions.styles[i]->setChecked(i == style);
     }
+}
+
+void MainWindow::onViewModeSelected(ViewMode mode)
+{
+    if (viewer) viewer->setViewMode(mode);
+    QAction* actions[] = {windowActions.cleanedView, windowActions.splitView,
+                          windowActions.sideBySideView};
+    const int index = static_cast<int>(mode);
+    if (index >= 0 && index < 3 && actions[index]) actions[index]->setChecked(true);
 }
 
 }  // namespace Tessivo

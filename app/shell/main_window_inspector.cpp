@@ -25,19 +25,7 @@ void MainWindow::buildInspectorDock()
     using Request = void (PageInspector::*)();
     using Command = void (MainWindow::*)();
     static const std::pair<Request, Command> commands[] = {
-        {&PageInspector::applyToAllRequested, &MainWindow::onApplyToAllPages},
-        {&PageInspector::rotateLeftRequested, &MainWindow::onRotateLeft},
-        {&PageInspector::rotateRightRequested, &MainWindow::onRotateRight},
-        {&PageInspector::autoOrientRequested, &MainWindow::onAutoOrientSmart},
-        {&PageInspector::autoDeskewRequested, &MainWindow::onAutoDeskewSmart},
-        {&PageInspector::cleanBordersRequested, &MainWindow::onCleanBordersSmart},
-        {&PageInspector::cropBordersRequested, &MainWindow::onAutoCropBordersSmart},
-        {&PageInspector::punchHolesRequested, &MainWindow::onRemovePunchHolesSmart},
-        {&PageInspector::bleedThroughRequested, &MainWindow::onSuppressBleedThroughSmart},
-        {&PageInspector::removeBlankPagesRequested, &MainWindow::onRemoveBlankPages},
         {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
-        {&PageInspector::thresholdDragStarted, &MainWindow::beginThresholdDrag},
-        {&PageInspector::thresholdDragFinished, &MainWindow::finishThresholdDrag},
     };
     for (const auto& [request, command] : commands) connect(inspector, request, this, command);
     static const std::pair<Request, CommandId> featureCommands[] = {
@@ -47,20 +35,19 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::summaryRequested, CommandId::SummarizeDocument},
         {&PageInspector::modelsRequested, CommandId::ManageOcrModels},
         {&PageInspector::searchRedactRequested, CommandId::PiiRedactDialog},
+        {&PageInspector::applyToAllRequested, CommandId::ApplyStyleToAllPages},
+        {&PageInspector::rotateLeftRequested, CommandId::RotateLeft},
+        {&PageInspector::rotateRightRequested, CommandId::RotateRight},
+        {&PageInspector::autoOrientRequested, CommandId::AutoOrientInScope},
+        {&PageInspector::autoDeskewRequested, CommandId::AutoDeskewInScope},
+        {&PageInspector::cleanBordersRequested, CommandId::CleanBordersInScope},
+        {&PageInspector::cropBordersRequested, CommandId::AutoCropBordersInScope},
+        {&PageInspector::punchHolesRequested, CommandId::RemovePunchHolesInScope},
+        {&PageInspector::bleedThroughRequested, CommandId::SuppressBleedThroughInScope},
+        {&PageInspector::removeBlankPagesRequested, CommandId::RemoveBlankPages},
     };
     for (const auto& [request, id] : featureCommands)
         connect(inspector, request, this, [this, id = id] { bindings.run(id); });
-
-    using Choice = void (PageInspector::*)(int);
-    using Setter = void (MainWindow::*)(int);
-    static const std::pair<Choice, Setter> choices[] = {
-        {&PageInspector::styleChanged, &MainWindow::onStyleChanged},
-        {&PageInspector::strokeChanged, &MainWindow::onStrokeChanged},
-        {&PageInspector::despeckleChanged, &MainWindow::onDespeckleChanged},
-        {&PageInspector::thresholdChanged, &MainWindow::onThresholdSliderChanged},
-        {&PageInspector::thresholdPresetChosen, &MainWindow::applyThresholdPreset},
-    };
-    for (const auto& [choice, setter] : choices) connect(inspector, choice, this, setter);
 }
 
 // Shows the current page's header line, style, stroke, despeckle and threshold.

@@ -1,10 +1,11 @@
-// MainWindow's face to the search, split, cleanup and export features (WindowServices): its
-// views, kept actions and page style.
+// MainWindow's face to its features' page work (WindowServices): its views, kept actions,
+// page style and the page edit road.
 
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/tasks/page_edit_task.h"
 
 #include <QSignalBlocker>
 
@@ -50,9 +51,41 @@ void MainWindow::setPageStyle(const PageStyleLevels& levels, bool show)
     syncStyleActions();
 }
 
-void MainWindow::removeBlankPages()
+PageStyleLevels MainWindow::pageStyle() const
 {
-    onRemoveBlankPages();
+    return {styleIndex, strokeIndex, despeckleIndex};
+}
+
+PageInspector* MainWindow::pageInspector()
+{
+    return inspector;
+}
+
+bool MainWindow::wholeBatchScope() const
+{
+    return inspector && inspector->wholeBatchScope();
+}
+
+void MainWindow::refreshThumbnailIcon(int row)
+{
+    updateThumbnailIcon(row);
+}
+
+bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& run)
+{
+    return editTask->start(rows, run);
+}
+
+PageReprocessor& MainWindow::pageReprocessor()
+{
+    return *reprocessor;
+}
+
+QList<int> MainWindow::allPageRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < batch->size(); ++i) rows.append(i);
+    return rows;
 }
 
 }  // namespace Tessivo

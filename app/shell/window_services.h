@@ -18,6 +18,8 @@ class CommandBindings;
 class CommandState;
 class DocumentViewer;
 class PageBatch;
+class PageInspector;
+class PageReprocessor;
 class PageTask;
 struct OcrSettings;
 struct OcrPageResult;
@@ -77,6 +79,11 @@ public:
     virtual QList<int> selectedPageRows() const = 0;
     // Every page row, ascending.
     virtual QList<int> allPageRows() const = 0;
+    // True when the inspector's scope is the whole batch.
+    virtual bool wholeBatchScope() const = 0;
+    // The rows a page command of the inspector works on: every page when the inspector's
+    // scope is the whole batch, else selectedPageRows().
+    virtual QList<int> targetPageRows() const = 0;
     // The stem exports propose, without extension: the first selected page's source stem (the
     // first page's with `wholeBatch`) marked "_Cleaned" once, or "Tessivo_Batch".
     virtual QString defaultExportBaseName(bool wholeBatch = false) const = 0;
@@ -94,6 +101,8 @@ public:
     // state busy meanwhile; false, running nothing, when the state is not idle, `rows` is empty
     // or the engine is missing (page_edit.h).
     virtual bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) = 0;
+    // What keeps a page's planes in step with its grey original after an edit, and shows it.
+    virtual PageReprocessor& pageReprocessor() = 0;
 
     // ---- Views, OCR and defaults of the search, split, cleanup and export features --------
     // The window's kept menu actions (import cleanups, export toggles); any may be null.
@@ -109,8 +118,14 @@ public:
     virtual void removePages(const QList<int>& rows) = 0;
     // Redraws every thumbnail's icon (document marks included).
     virtual void refreshAllThumbnailIcons() = 0;
+    // Redraws the icon of the thumbnail of page `row` (valid).
+    virtual void refreshThumbnailIcon(int row) = 0;
     // Rewrites every thumbnail's caption; marks the batch changed (autosave restarts).
     virtual void refreshThumbnailCaptions() = 0;
+    // The inspector shows the current page (or no page) and the style menu its style.
+    virtual void refreshInspector() = 0;
+    // The right-hand inspector; null while the window is built.
+    virtual PageInspector* pageInspector() = 0;
     // The batch panel's and toolbar's controls follow the batch and the selection.
     virtual void updateBatchControls() = 0;
     // The undo action follows the current page's steps.
@@ -127,11 +142,11 @@ public:
     virtual int quickExportFormat() const = 0;
     // The style levels the inspector shows (0 each without an inspector).
     virtual PageStyleLevels shownPageStyle() const = 0;
+    // The levels new pages and the style commands take (setPageStyle).
+    virtual PageStyleLevels pageStyle() const = 0;
     // The levels new pages and the style commands take from now on; with `show` the
     // inspector and the style menu show them too.
     virtual void setPageStyle(const PageStyleLevels& levels, bool show) = 0;
-    // The Remove Blank Pages command, as its menu item runs it.
-    virtual void removeBlankPages() = 0;
 
     // ---- Job profiles and the watch folder -------------------------------------------------
     // The window's kept toolbar, batch panel and status bar widgets; any may be null.
@@ -144,17 +159,8 @@ public:
     // The inspector's slider shows `threshold` (0..255) without changing any page; nothing
     // without an inspector.
     virtual void showLiveThreshold(int threshold) = 0;
-    // The inspector follows the current page.
-    virtual void refreshInspector() = 0;
-    // Enhances page `row`'s original again with its own style and stroke, then cuts it at
-    // its kept threshold (`keepThreshold`) or the new medium level; the inspector follows
-    // when it is current. Nothing for an invalid row, a page that cannot be loaded or
-    // without the engine; a page the engine refuses stays as it was, named in the status bar.
-    virtual void reenhancePage(int row, bool keepThreshold) = 0;
-    // Cuts page `row`'s 1-bit page again from its enhancement at `threshold` (0..255); with
-    // `updateView` the canvas shows it when it is current (`refit`: fitted anew). Nothing for
-    // an invalid row or a page that cannot be loaded.
-    virtual void rebinarizePage(int row, int threshold, bool updateView, bool refit) = 0;
+    // The style menu checks the inspector's style.
+    virtual void syncStyleActions() = 0;
 };
 
 }  // namespace Tessivo

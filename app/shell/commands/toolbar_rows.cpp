@@ -45,7 +45,7 @@ std::span<const Command> MainWindowCommands::toolbarRows()
          .toolTip = "Reset selected page(s) back to original unedited scan (Ctrl+Shift+Z)",
          .glyph = G::Reset,
          .need = kPages,
-         .slot = &W::onResetPageToOriginal},
+         .command = CommandId::ResetPageToOriginal},
         {.place = kBar},
         {.place = kBar,
          .text = "",

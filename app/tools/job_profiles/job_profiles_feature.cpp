@@ -4,6 +4,7 @@
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/control_state.h"
+#include "app/shell/page_reprocessor.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -113,13 +114,14 @@ void JobProfilesFeature::applyToSelectedPages(const PageStyleLevels& style,
         if (!batch.ensureResident(row)) continue;
         batch.pushUndoSnapshot(row);
         batch.takeStyle(row, style.style, style.stroke, style.despeckle);
-        window.reenhancePage(row, false);
+        window.pageReprocessor().reenhancePage(row, false);
         // The enhancement cut the page at its new medium level; the profile's rule may want
         // another.
         const int threshold =
             TessivoCore::Pipeline::rule_threshold(rule, batch.page(row).scanOutput);
         if (threshold != batch.page(row).currentThreshold)
-            window.rebinarizePage(row, threshold, row == batch.currentIndex(), false);
+            window.pageReprocessor().rebinarizePage(row, threshold, row == batch.currentIndex(),
+                                                    false);
         batch.evictResident(batch.currentIndex());
     }
     window.refreshThumbnailCaptions();

@@ -9,10 +9,10 @@
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/control_state.h"
 #include "app/shell/prompts.h"
+#include "app/shell/tasks/page_edit.h"
 #include "app/shell/window_actions.h"
 #include "app/shell/window_services.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
-#include "app/workspace/page_edit.h"
 
 #include <QAction>
 
@@ -95,7 +95,7 @@ void CleanupPanelFeature::apply(const PageCleanupChoices& choices)
                     [choices](const BatchPage& page) { return cleanedPage(page, choices); }};
     run.done = [this, removeBlank = choices.removeBlankPages](int) {
         if (removeBlank) {
-            window.removeBlankPages();
+            window.commandBindings().run(CommandId::RemoveBlankPages);
             return;
         }
         window.showStatus(QStringLiteral("Applied Page Cleanup & Style settings."), 4000);

@@ -6,11 +6,11 @@
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/command_state.h"
+#include "app/shell/tasks/page_edit.h"
 #include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/themed_progress_dialog.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/shell/window_services.h"
-#include "app/workspace/page_edit.h"
 #include "app/workspace/search_redact_dialog.h"
 
 #include <QHash>

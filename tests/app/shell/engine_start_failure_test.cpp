@@ -78,9 +78,12 @@ TEST_F(EngineStartFailure, TheWindowOpensSaysWhyAndRefusesPageWork)
         TessivoTest::residentPage(batch.swapStore(), 400, 300, 200));
     batch.setCurrentIndex(0);
     window->statusBar()->clearMessage();
-    for (const char* command : {"onRotate180", "onAutoDeskewCurrent", "onResetPageToOriginal"}) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), command)) << command;
-        EXPECT_EQ(window->statusBar()->currentMessage(), engineSentence()) << command;
+    using Tessivo::CommandId;
+    for (const CommandId command :
+         {CommandId::Rotate180, CommandId::AutoDeskewSelected, CommandId::ResetPageToOriginal}) {
+        MainWindowTestAccess::bindings(*window).run(command);
+        EXPECT_EQ(window->statusBar()->currentMessage(), engineSentence())
+            << static_cast<int>(command);
         window->statusBar()->clearMessage();
     }
     EXPECT_EQ(prompts.asked().size(), 1);

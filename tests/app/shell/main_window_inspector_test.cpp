@@ -1,5 +1,6 @@
 #include "app/shell/main_window.h"
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -147,26 +148,27 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
     const Row rows[] = {
         {"Apply Style && Threshold to All Pages",
          "Apply the active Style, Stroke, Despeckle, and Threshold across every page in the batch",
-         &PageInspector::applyToAllRequested, "onApplyToAllPages"},
+         &PageInspector::applyToAllRequested, "", Tessivo::CommandId::ApplyStyleToAllPages},
         {"Rotate 90° L", "Rotate 90° counter-clockwise (Ctrl+L)",
-         &PageInspector::rotateLeftRequested, "onRotateLeft"},
-        {"Rotate 90° R", "Rotate 90° clockwise (Ctrl+R)", &PageInspector::rotateRightRequested,
-         "onRotateRight"},
+         &PageInspector::rotateLeftRequested, "", Tessivo::CommandId::RotateLeft},
+        {"Rotate 90° R", "Rotate 90° clockwise (Ctrl+R)", &PageInspector::rotateRightRequested, "",
+         Tessivo::CommandId::RotateRight},
         {"Auto-Orient", "Detect sideways or upside-down text and rotate upright",
-         &PageInspector::autoOrientRequested, "onAutoOrientSmart"},
+         &PageInspector::autoOrientRequested, "", Tessivo::CommandId::AutoOrientInScope},
         {"Auto-Deskew", "Detect skew angle and straighten text lines (Ctrl+D)",
-         &PageInspector::autoDeskewRequested, "onAutoDeskewSmart"},
+         &PageInspector::autoDeskewRequested, "", Tessivo::CommandId::AutoDeskewInScope},
         {"Clean Borders", "Whiten dark scanner margins without changing page size",
-         &PageInspector::cleanBordersRequested, "onCleanBordersSmart"},
+         &PageInspector::cleanBordersRequested, "", Tessivo::CommandId::CleanBordersInScope},
         {"Crop Borders", "Trim outer dark scanner borders tightly",
-         &PageInspector::cropBordersRequested, "onAutoCropBordersSmart"},
+         &PageInspector::cropBordersRequested, "", Tessivo::CommandId::AutoCropBordersInScope},
         {"Punch Holes", "Fill circular 2/3-hole binder marks along margins",
-         &PageInspector::punchHolesRequested, "onRemovePunchHolesSmart"},
+         &PageInspector::punchHolesRequested, "", Tessivo::CommandId::RemovePunchHolesInScope},
         {"Bleed-Through", "Suppress faint reverse-side duplex ink show-through",
-         &PageInspector::bleedThroughRequested, "onSuppressBleedThroughSmart"},
+         &PageInspector::bleedThroughRequested, "",
+         Tessivo::CommandId::SuppressBleedThroughInScope},
         {"Remove Blank Pages from Batch",
          "Detect and discard blank separator/duplex sheets across the batch",
-         &PageInspector::removeBlankPagesRequested, "onRemoveBlankPages"},
+         &PageInspector::removeBlankPagesRequested, "", Tessivo::CommandId::RemoveBlankPages},
         {"Multi-Step Cleanup Checklist...",
          "Open full Page Cleanup & Auto-Import rules checklist (Ctrl+Shift+K)",
          &PageInspector::cleanupChecklistRequested, "", Tessivo::CommandId::PageCleanupPanel},
@@ -359,15 +361,16 @@ TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
     select({0, 2});
     QSlider* slider = Panel::thresholdSlider(*TessivoTest::windowPart<Tessivo::PageInspector>(w));
 
-    Access::thresholdDragUndoTaken(w) = true;
+    bool& dragUndoTaken = w.features().threshold->dragUndoTaken();
+    dragUndoTaken = true;
     slider->setSliderDown(true);
-    EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    EXPECT_FALSE(dragUndoTaken);
     slider->setValue(141);
     // Until release only the current page may change.
     EXPECT_EQ(records()[2].currentThreshold, 128);
-    Access::thresholdDragUndoTaken(w) = true;
+    dragUndoTaken = true;
     slider->setSliderDown(false);
-    EXPECT_FALSE(Access::thresholdDragUndoTaken(w));
+    EXPECT_FALSE(dragUndoTaken);
     // The other pages are cut on the window's task.
     Access::finishLongTask(w);
     EXPECT_EQ(records()[2].currentThreshold, 141);

@@ -159,19 +159,21 @@ double lumaDifference(const std::vector<uint8_t>& plane, const QImage& page)
 TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
 {
     // Each command runs as the window's task, to its end.
-    const auto invoke = [this](const char* slot) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot)) << slot;
+    const auto invoke = [this](Tessivo::CommandId command) {
+        MainWindowTestAccess::bindings(window()).run(command);
         MainWindowTestAccess::finishLongTask(window());
     };
     const struct {
         const char* name;
         double slant;
-        std::vector<const char*> commands;
+        std::vector<Tessivo::CommandId> commands;
     } rows[] = {
         {"untouched", 0.0, {}},
-        {"turned 180 degrees", 0.0, {"onRotate180"}},
-        {"straightened", 4.0, {"onAutoDeskewCurrent"}},
-        {"straightened, then turned", 4.0, {"onAutoDeskewCurrent", "onRotate180"}},
+        {"turned 180 degrees", 0.0, {Tessivo::CommandId::Rotate180}},
+        {"straightened", 4.0, {Tessivo::CommandId::AutoDeskewSelected}},
+        {"straightened, then turned",
+         4.0,
+         {Tessivo::CommandId::AutoDeskewSelected, Tessivo::CommandId::Rotate180}},
     };
     UnifiedExportOptions mrc;
     mrc.mrc = true;
@@ -181,7 +183,7 @@ TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
                                                        QStringLiteral("letter"), true))
             << rows[i].name;
         MainWindowTestAccess::batch(window()).setCurrentIndex(i);
-        for (const char* command : rows[i].commands) invoke(command);
+        for (const Tessivo::CommandId command : rows[i].commands) invoke(command);
         ASSERT_TRUE(MainWindowTestAccess::batch(window()).ensureResident(i));
         const BatchPage& page = records()[i];
         // The slanted letter was straightened indeed.
@@ -396,17 +398,17 @@ UnifiedExportOptions archiveWithOriginals(const fs::path& pdf)
 
 class ExportOfEditedScansTest : public ExportTest {
 protected:
-    // Runs the window's slot `slot` and lets the page task it starts run to its end.
-    void invoke(const char* slot)
+    // Runs the feature command `command` as a menu would and lets the page task it starts run
+    // to its end.
+    void invoke(Tessivo::CommandId command)
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot));
+        MainWindowTestAccess::bindings(window()).run(command);
         MainWindowTestAccess::finishLongTask(window());
     }
+    // The canvas's zone `rect` chosen with `tool`, as the canvas reports it.
     void zone(Tessivo::ViewerTool tool, QRect rect)
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), "onViewerRegionSelected",
-                                              Q_ARG(Tessivo::ViewerTool, tool),
-                                              Q_ARG(QRect, rect)));
+        window().features().pageEdits->editZone(tool, rect);
     }
 };
 
@@ -445,11 +447,11 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
         QRect card;  // where the number lies once put right
     } rows[] = {
         {"half turn", upright.transformed(QTransform().rotate(180)), false, 180,
-         [&] { invoke("onRotate180"); }, kCardBox},
+         [&] { invoke(Tessivo::CommandId::Rotate180); }, kCardBox},
         {"fed turned left", upright.transformed(QTransform().rotate(-90)), false, 90,
-         [&] { invoke("onRotateRight"); }, kCardBox},
+         [&] { invoke(Tessivo::CommandId::RotateRight); }, kCardBox},
         {"fed turned right", upright.transformed(QTransform().rotate(90)), false, 270,
-         [&] { invoke("onRotateLeft"); }, kCardBox},
+         [&] { invoke(Tessivo::CommandId::RotateLeft); }, kCardBox},
         {"slanted, straightened at intake", slanted, true, -6, [] {},
          kCardBox.adjusted(-6, -14, 6, 14)},
         {"margin cropped", margined, false, 0, [&] { zone(Tessivo::ViewerTool::Crop, cropBox); },
@@ -514,7 +516,7 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
         return cardGroupsIn(pdf, 1, 0, scratch);
     };
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "cropped";
-    invoke("onUndoPageEdit");
+    invoke(Tessivo::CommandId::UndoPageEdit);
     ASSERT_EQ(records()[0].redactionRects, QList<QRect>{kCardBox});
     EXPECT_EQ(exportedCardGroups(), QStringList()) << "crop undone";
     zone(Tessivo::ViewerTool::Crop, below);

@@ -215,7 +215,7 @@ TEST_F(ExportTaskTest, NothingElseLongStartsWhileAnExportRuns)
     ASSERT_TRUE(MainWindowTestAccess::busy(window()));
 
     window().features().exporting->execute(optionsFor(1, out / "second.tif"));
-    EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "onAutoDeskewAll"));
+    MainWindowTestAccess::bindings(window()).run(Tessivo::CommandId::AutoDeskewAll);
     EXPECT_EQ(TessivoTest::redactRegions(window(), {{0, {QRect(10, 10, 40, 40)}}}), -1);
     MainWindowTestAccess::finishLongTask(window());
 

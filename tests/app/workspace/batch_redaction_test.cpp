@@ -97,7 +97,7 @@ TEST_F(BatchRedaction, BurnsHitsOutOfImagesWordsAndExport)
     EXPECT_NE(after.find("123-45-6789"), std::string::npos) << after;
     EXPECT_NE(after.find("Keep"), std::string::npos) << after;
 
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(page(0).original, drawn.image);
     EXPECT_FALSE(page(0).ocrValid);

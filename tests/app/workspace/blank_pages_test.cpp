@@ -69,7 +69,7 @@ TEST_F(BlankPages, RemovalKeepsDocumentStartsAndNames)
         addFlaggedPages(row.count, row.blank);
         for (const int i : row.starts) records()[i].splitBefore = true;
         if (row.count == 6) records()[3].customDocName = QStringLiteral("Invoices");
-        run("onRemoveBlankPages");
+        run(Tessivo::CommandId::RemoveBlankPages);
 
         EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
         QList<bool> startsAfter;
@@ -89,7 +89,7 @@ TEST_F(BlankPages, RemovingEveryPageClearsTheBatch)
     addFlaggedPages(3, {0, 1, 2});
     const qint64 firstId = records()[0].swapId;
     Access::batch(*window).setCurrentIndex(2);
-    run("onRemoveBlankPages");
+    run(Tessivo::CommandId::RemoveBlankPages);
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(Access::batch(*window).currentIndex(), 0);
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "engineStatusLabel")->text(),
@@ -179,7 +179,7 @@ TEST_F(CleanupPanel, AppliesTheChosenOperationsAsOneUndoStepPerPage)
     EXPECT_EQ(status(), QStringLiteral("Applied Page Cleanup & Style settings."));
 
     // One undo brings back the page before the panel, style included.
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(0).styleIndex, 0);
     EXPECT_EQ(undoSteps(0), 1);
 

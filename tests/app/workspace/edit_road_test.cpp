@@ -76,8 +76,8 @@ public:
         });
         run(Tessivo::CommandId::PageCleanupPanel);
     }
-    void slot(const char* name) { run(name); }
-    void slot(const char* name, int value) { run(name, value); }
+    using PageEditTest::features;
+    using PageEditTest::run;
 
 protected:
     // `image` taken into the batch as page 0, current and alone, with no import cleanups.
@@ -127,11 +127,22 @@ std::vector<Edit> edits()
     crop.borders = BorderCleanup::Crop;
     return {
         {"cleanup panel", [](EditRoad& road) { road.applyPanel(); }, panel, 1, 2, 2},
-        {"auto-orient", [](EditRoad& road) { road.slot("onAutoOrientCurrent"); }, orient},
-        {"deskew", [](EditRoad& road) { road.slot("onAutoDeskewCurrent"); }, deskew},
-        {"crop borders", [](EditRoad& road) { road.slot("onAutoCropBordersCurrent"); }, crop},
-        {"style", [](EditRoad& road) { road.slot("onStyleChanged", 2); }, {}, 2},
-        {"despeckle", [](EditRoad& road) { road.slot("onDespeckleChanged", 3); }, {}, -1, -1, 3},
+        {"auto-orient", [](EditRoad& road) { road.run(Tessivo::CommandId::AutoOrientSelected); },
+         orient},
+        {"deskew", [](EditRoad& road) { road.run(Tessivo::CommandId::AutoDeskewSelected); },
+         deskew},
+        {"crop borders",
+         [](EditRoad& road) { road.run(Tessivo::CommandId::AutoCropBordersSelected); }, crop},
+        {"style",
+         [](EditRoad& road) { road.run([&] { road.features().pageStyle->changeStyle(2); }); },
+         {},
+         2},
+        {"despeckle",
+         [](EditRoad& road) { road.run([&] { road.features().pageStyle->changeDespeckle(3); }); },
+         {},
+         -1,
+         -1,
+         3},
     };
 }
 
@@ -168,7 +179,7 @@ TEST_F(EditRoad, AnEditTheEngineFailsOnKeepsThePageAndNamesThePipelinesReason)
     takeIn(sheet);
     const Tessivo::BatchPage taken = page(0);
     ASSERT_EQ(setenv("TESSIVO_TEST_ENGINE_FAULT", "801x600", 1), 0);
-    run("onStyleChanged", 2);
+    run([&] { features().pageStyle->changeStyle(2); });
     const Tessivo::PageResult expected = byPipeline(sheet, Edit{"style", {}, {}, 2}, taken);
     unsetenv("TESSIVO_TEST_ENGINE_FAULT");
 
@@ -179,37 +190,39 @@ TEST_F(EditRoad, AnEditTheEngineFailsOnKeepsThePageAndNamesThePipelinesReason)
 }
 
 // Every edit of the selected pages computes them on the window's task, the GUI thread free
-// meanwhile: the slot returns with the task running and the pages not yet changed.
+// meanwhile: the command returns with the task running and the pages not yet changed.
 TEST_F(EditRoad, SelectionEditsRunOnTheWindowsTask)
 {
-    struct Slot {
+    struct Command {
         const char* name;
-        int value;  // -1: a slot without argument
+        std::function<void(Tessivo::MainWindow&)> start;
     };
-    const Slot commands[] = {
-        {"onStyleChanged", 2},
-        {"onStrokeChanged", 2},
-        {"onDespeckleChanged", 3},
-        {"onThresholdSliderChanged", 200},
-        {"onRotateRight", -1},
-        {"onAutoDeskewCurrent", -1},
-        {"onAutoCropBordersCurrent", -1},
-        {"onCleanBordersCurrent", -1},
-        {"onRemovePunchHolesCurrent", -1},
-        {"onSuppressBleedThroughCurrent", -1},
-        {"onResetPageToOriginal", -1},
+    const auto bound = [](Tessivo::CommandId id) {
+        return [id](Tessivo::MainWindow& w) { Access::bindings(w).run(id); };
+    };
+    const Command commands[] = {
+        {"style", [](Tessivo::MainWindow& w) { w.features().pageStyle->changeStyle(2); }},
+        {"stroke", [](Tessivo::MainWindow& w) { w.features().pageStyle->changeStroke(2); }},
+        {"despeckle", [](Tessivo::MainWindow& w) { w.features().pageStyle->changeDespeckle(3); }},
+        {"threshold",
+         [](Tessivo::MainWindow& w) { w.features().threshold->thresholdChanged(200); }},
+        {"rotate right", bound(Tessivo::CommandId::RotateRight)},
+        {"deskew", bound(Tessivo::CommandId::AutoDeskewSelected)},
+        {"crop borders", bound(Tessivo::CommandId::AutoCropBordersSelected)},
+        {"clean borders", bound(Tessivo::CommandId::CleanBordersSelected)},
+        {"punch holes", bound(Tessivo::CommandId::RemovePunchHolesSelected)},
+        {"bleed-through", bound(Tessivo::CommandId::SuppressBleedThroughSelected)},
+        {"reset", bound(Tessivo::CommandId::ResetPageToOriginal)},
     };
     const QImage sheet = pageWithMark({200, 150}, {40, 40}, 20);
-    for (const Slot& slot : commands) {
-        SCOPED_TRACE(slot.name);
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
         window = std::make_unique<Tessivo::MainWindow>();
         addPage(sheet);
         addPage(sheet);
         select({0, 1});
         const std::vector<std::uint8_t> before = page(1).bitonal;
-        ASSERT_TRUE(slot.value < 0 ? QMetaObject::invokeMethod(window.get(), slot.name)
-                                   : QMetaObject::invokeMethod(window.get(), slot.name,
-                                                               Q_ARG(int, slot.value)));
+        command.start(*window);
         EXPECT_TRUE(Access::longTaskRunning(*window));
         EXPECT_EQ(page(1).bitonal, before);
         Access::finishLongTask(*window);

@@ -59,7 +59,7 @@ class GeometryCommands : public TessivoTest::PageEditTest {
 protected:
     // Runs `slot`, recording each new state of the progress bar the window shows while busy
     // (not the empty bar before the first page).
-    QList<ProgressSeen> runWatchingProgress(const char* slot)
+    QList<ProgressSeen> runWatchingProgress(Tessivo::CommandId command)
     {
         QList<ProgressSeen> seen;
         QTimer probe;
@@ -76,7 +76,7 @@ protected:
             seen.append(now);
         });
         probe.start();
-        run(slot);
+        run(command);
         probe.stop();
         return seen;
     }
@@ -87,29 +87,29 @@ TEST_F(GeometryCommands, WholeBatchRunsShowProgressAndTakeOneUndoStepPerChangedP
     window->show();
     struct Row {
         const char* name;
-        const char* slot;
+        Tessivo::CommandId command;
         QList<QImage> pages;
         QList<int> undoSteps;
         const char* message;
     };
     const Row rows[] = {
         {"deskew",
-         "onAutoDeskewAll",
+         Tessivo::CommandId::AutoDeskewAll,
          {textPage(3.0), textPage(0.0), textPage(-2.0)},
          {1, 0, 1},
          "Auto-Deskew complete: straightened 2 of 3 page(s)."},
         {"clean borders",
-         "onCleanBordersAll",
+         Tessivo::CommandId::CleanBordersAll,
          {framedPage(), textPage(0.0)},
          {1, 1},
          "Cleaned dark scanner borders across all 2 page(s)."},
         {"punch holes",
-         "onRemovePunchHolesAll",
+         Tessivo::CommandId::RemovePunchHolesAll,
          {punchedPage(2), punchedPage(0), punchedPage(3)},
          {1, 0, 1},
          "Removed 5 punch hole(s) across 2 of 3 page(s)."},
         {"bleed-through on one page",
-         "onSuppressBleedThroughAll",
+         Tessivo::CommandId::SuppressBleedThroughAll,
          {textPage(0.0)},
          {1},
          "Suppressed duplex bleed-through across all 1 page(s)."},
@@ -118,7 +118,7 @@ TEST_F(GeometryCommands, WholeBatchRunsShowProgressAndTakeOneUndoStepPerChangedP
         records().clear();
         list()->clear();
         for (const QImage& image : row.pages) addPage(image);
-        const QList<ProgressSeen> seen = runWatchingProgress(row.slot);
+        const QList<ProgressSeen> seen = runWatchingProgress(row.command);
 
         QList<int> undo;
         for (int i = 0; i < records().size(); ++i) undo.append(undoSteps(i));
@@ -146,7 +146,7 @@ TEST_F(GeometryCommands, SelectionCommandsReportWhatTheyFoundAndTouchOnlyChanged
 {
     struct Row {
         const char* name;
-        const char* slot;
+        Tessivo::CommandId command;
         QImage page;
         QSize sizeAfter;
         int undoSteps;
@@ -154,37 +154,37 @@ TEST_F(GeometryCommands, SelectionCommandsReportWhatTheyFoundAndTouchOnlyChanged
     };
     const Row rows[] = {
         {"straight page",
-         "onAutoDeskewCurrent",
+         Tessivo::CommandId::AutoDeskewSelected,
          textPage(0.0),
          {600, 500},
          0,
          "Page is already straight (skew < 0.15°)."},
         {"no border to crop",
-         "onAutoCropBordersCurrent",
+         Tessivo::CommandId::AutoCropBordersSelected,
          textPage(0.0),
          {600, 500},
          0,
          "No outer dark borders detected to crop."},
         {"border cropped",
-         "onAutoCropBordersCurrent",
+         Tessivo::CommandId::AutoCropBordersSelected,
          framedPage(),
          {},
          1,
          "Auto-cropped outer dark margins on 1 page(s)."},
         {"no punch holes",
-         "onRemovePunchHolesCurrent",
+         Tessivo::CommandId::RemovePunchHolesSelected,
          textPage(0.0),
          {600, 500},
          0,
          "No circular binder punch holes detected along margins."},
         {"three punch holes",
-         "onRemovePunchHolesCurrent",
+         Tessivo::CommandId::RemovePunchHolesSelected,
          punchedPage(3),
          {600, 500},
          1,
          "Removed 3 binder punch hole(s)."},
         {"clean borders always counts",
-         "onCleanBordersCurrent",
+         Tessivo::CommandId::CleanBordersSelected,
          textPage(0.0),
          {600, 500},
          1,
@@ -194,7 +194,7 @@ TEST_F(GeometryCommands, SelectionCommandsReportWhatTheyFoundAndTouchOnlyChanged
         records().clear();
         list()->clear();
         addPage(row.page);
-        run(row.slot);
+        run(row.command);
         if (row.sizeAfter.isValid())
             EXPECT_EQ(page(0).original.size(), row.sizeAfter) << row.name;
         else
@@ -211,7 +211,7 @@ TEST_F(GeometryCommands, AutoOrientOfTheSelectionRunsAsTheWindowsTask)
     addPage(textPage(0.0));
     addPage(textPage(0.0));
     select({0, 1});
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onAutoOrientCurrent"));
+    Access::bindings(*window).run(Tessivo::CommandId::AutoOrientSelected);
     ASSERT_TRUE(Access::longTaskRunning(*window));
     EXPECT_EQ(status(), QStringLiteral("Analyzing page text orientation..."));
     Access::finishLongTask(*window);
@@ -228,7 +228,7 @@ TEST_F(GeometryCommands, TheWholeBatchScopeTurnsEveryPageWhateverIsSelected)
         Panel::scopeAllRadio(*TessivoTest::windowPart<Tessivo::PageInspector>(*window));
     select({1});
 
-    run("onRotateLeft");
+    run(Tessivo::CommandId::RotateLeft);
     const auto sizes = [&] {
         return QList<QSize>{page(0).original.size(), page(1).original.size(),
                             page(2).original.size()};
@@ -237,19 +237,19 @@ TEST_F(GeometryCommands, TheWholeBatchScopeTurnsEveryPageWhateverIsSelected)
     EXPECT_EQ(status(), QStringLiteral("Rotated 1 page(s) 90° counter-clockwise."));
 
     scopeAll->setChecked(true);
-    run("onRotateRight");
+    run(Tessivo::CommandId::RotateRight);
     EXPECT_EQ(sizes(), QList<QSize>({{40, 60}, {60, 40}, {40, 60}}));
     EXPECT_EQ(status(), QStringLiteral("Rotated 3 page(s) 90° clockwise."));
     EXPECT_EQ(QList<int>({undoSteps(0), undoSteps(1), undoSteps(2)}), QList<int>({1, 2, 1}));
 
-    run("onCleanBordersSmart");
+    run(Tessivo::CommandId::CleanBordersInScope);
     EXPECT_EQ(status(), QStringLiteral("Cleaned dark scanner borders across all 3 page(s)."));
 
     // Busy: every command refuses silently.
     Access::setBusy(*window, true);
     window->statusBar()->clearMessage();
-    run("onRotate180");
-    run("onAutoDeskewAll");
+    run(Tessivo::CommandId::Rotate180);
+    run(Tessivo::CommandId::AutoDeskewAll);
     EXPECT_EQ(sizes(), QList<QSize>({{40, 60}, {60, 40}, {40, 60}}));
     EXPECT_TRUE(status().isEmpty());
     Access::setBusy(*window, false);

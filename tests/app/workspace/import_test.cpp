@@ -223,7 +223,7 @@ TEST_F(FileImport, FilesAreDecodedOnTheWindowsTaskWhileTheWindowRuns)
     ASSERT_TRUE(Access::longTaskRunning(*window));
     EXPECT_TRUE(Access::busy(*window));
     window->importFilePaths({path(QStringLiteral("single.png"))});
-    EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "onAutoDeskewAll"));
+    Access::bindings(*window).run(Tessivo::CommandId::AutoDeskewAll);
     Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"stack.tif [1/5]", "stack.tif [2/5]", "stack.tif [3/5]",

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -49,13 +48,6 @@ protected:
         const QImage skewed = textPage(2.0);
         for (int i = 0; i < count; ++i) addPage(i % 3 == 0 ? straight : skewed);
     }
-    // Starts the window's slot `name` as a menu would; true when it is still running when the
-    // slot returns.
-    bool start(const char* name)
-    {
-        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), name));
-        return Access::busy(*window);
-    }
     // Starts the feature command `id` as a menu would; true when it is still running when
     // the command returns.
     bool start(Tessivo::CommandId id)
@@ -63,18 +55,14 @@ protected:
         Access::bindings(*window).run(id);
         return Access::busy(*window);
     }
-    bool start(const std::variant<const char*, Tessivo::CommandId>& command)
-    {
-        return std::visit([this](auto named) { return start(named); }, command);
-    }
     void waitWhileBusy()
     {
         while (Access::busy(*window)) QCoreApplication::processEvents();
     }
-    // Shows the window, starts its slot or feature command `name` and closes the window
+    // Shows the window, starts the feature command `command` and closes the window
     // (without saving) once `steps` pages are done, as a user would mid-run; returns when the
     // run has ended.
-    void closeDuring(const std::variant<const char*, Tessivo::CommandId>& name, int steps)
+    void closeDuring(Tessivo::CommandId command, int steps)
     {
         window->show();
         prompts.answer(QStringLiteral("Close Without Saving"));
@@ -87,7 +75,7 @@ protected:
             window->close();
         });
         closer.start();
-        start(name);
+        start(command);
         waitWhileBusy();
         closer.stop();
     }
@@ -149,19 +137,21 @@ TEST_F(LongPageCommands, TheWindowKeepsProcessingEventsThroughAHundredPageComman
 {
     struct Row {
         const char* name;
-        const char* slot;
+        Tessivo::CommandId command;
         const char* message;  // empty: starts with `prefix` and names the 100 pages
         const char* prefix;
     };
     const Row rows[] = {
-        {"deskew", "onAutoDeskewAll", "Auto-Deskew complete: straightened 66 of 100 page(s).", ""},
-        {"style", "onApplyToAllPages", "", "Applied Style, Stroke, Despeckle, and Threshold ("},
+        {"deskew", Tessivo::CommandId::AutoDeskewAll,
+         "Auto-Deskew complete: straightened 66 of 100 page(s).", ""},
+        {"style", Tessivo::CommandId::ApplyStyleToAllPages, "",
+         "Applied Style, Stroke, Despeckle, and Threshold ("},
     };
     addTextPages(100);
     window->show();
     for (const Row& row : rows) {
         TessivoTest::EventLoopProbe probe;
-        EXPECT_TRUE(start(row.slot)) << row.name;
+        EXPECT_TRUE(start(row.command)) << row.name;
         waitWhileBusy();
         // Each page is computed while the GUI thread goes on with its events, which pass
         // many times per page; a run that keeps the thread passes about once per page.
@@ -200,7 +190,7 @@ TEST_F(LongPageCommands, TheThresholdShownStaysTheCurrentPagesThroughABatchComma
             wrong << shown->text() + QStringLiteral(" instead of ") + current;
     });
     watch.start();
-    ASSERT_TRUE(start("onAutoDeskewAll"));
+    ASSERT_TRUE(start(Tessivo::CommandId::AutoDeskewAll));
     waitWhileBusy();
     watch.stop();
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral(", ")).toStdString();
@@ -220,7 +210,7 @@ TEST_F(LongPageCommands, EachPageTakesTheThumbnailsAndFlagsOfItsNewPlanes)
         page(i).bitonalThumbnail = QPixmap();
         page(i).isBlankCandidate = i != 1;
     }
-    ASSERT_TRUE(start("onApplyToAllPages"));
+    ASSERT_TRUE(start(Tessivo::CommandId::ApplyStyleToAllPages));
     waitWhileBusy();
 
     for (int i = 0; i < 3; ++i) {
@@ -242,11 +232,11 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
     using Tessivo::SwapFileAccess;
     struct Row {
         const char* name;
-        std::variant<const char*, Tessivo::CommandId> slot;
+        Tessivo::CommandId command;
         int changed;  // pages the command changes: deskew leaves the straight third alone
     };
-    const Row rows[] = {{"deskew", "onAutoDeskewAll", 20},
-                        {"style", "onApplyToAllPages", 30},
+    const Row rows[] = {{"deskew", Tessivo::CommandId::AutoDeskewAll, 20},
+                        {"style", Tessivo::CommandId::ApplyStyleToAllPages, 30},
                         {"stamp", Tessivo::CommandId::QuickStampBatch, 30}};
     constexpr int kPages = 30;
     constexpr int kEvicted = kPages - Tessivo::kMaxResidentPages;
@@ -268,7 +258,7 @@ TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)
         }
         {
             const TessivoTest::SwapFileOpens watch;
-            start(row.slot);
+            start(row.command);
             waitWhileBusy();
 
             // The GUI thread opens none of the page files: the undo files, the state files read
@@ -358,7 +348,7 @@ TEST_F(LongPageCommands, AStampRunMarksOnlyEachStampAndStoresEachPageAsItShowsIt
 
     for (int i = 0; i < kPages; ++i) {
         Access::batch(*window).setCurrentIndex(i);
-        run("onUndoPageEdit");
+        run(Tessivo::CommandId::UndoPageEdit);
         EXPECT_EQ(page(i).original, before[i].original) << "page " << i;
         EXPECT_EQ(undoSteps(i), 0) << "page " << i;
     }
@@ -419,7 +409,7 @@ TEST_F(LongPageCommands, AStateFileAStepReplacesIsFreedByTheComputingThread)
                              << row;
                          EXPECT_EQ(old.gray, stored[row]) << row;
                      });
-    start("onApplyToAllPages");
+    start(Tessivo::CommandId::ApplyStyleToAllPages);
     waitWhileBusy();
     QThreadPool::globalInstance()->waitForDone();
 
@@ -439,11 +429,13 @@ TEST_F(LongPageCommands, AnotherCommandIsRefusedWhileOneRuns)
     addTextPages(6);
     QList<QImage> before;
     for (int i = 0; i < 6; ++i) before.append(page(i).original.copy());
-    ASSERT_TRUE(start("onAutoDeskewAll"));
-    for (const char* second : {"onApplyToAllPages", "onAutoDeskewAll", "onRotateRight",
-                               "onCleanBordersAll", "onRemovePunchHolesAll", "onUndoPageEdit"})
-        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), second)) << second;
-    Access::bindings(*window).run(Tessivo::CommandId::QuickStampBatch);
+    ASSERT_TRUE(start(Tessivo::CommandId::AutoDeskewAll));
+    using Tessivo::CommandId;
+    for (const CommandId second :
+         {CommandId::ApplyStyleToAllPages, CommandId::AutoDeskewAll, CommandId::RotateRight,
+          CommandId::CleanBordersAll, CommandId::RemovePunchHolesAll, CommandId::UndoPageEdit,
+          CommandId::QuickStampBatch})
+        Access::bindings(*window).run(second);
     waitWhileBusy();
 
     for (int i = 0; i < 6; ++i) EXPECT_EQ(undoSteps(i), i % 3 == 0 ? 0 : 1) << i;
@@ -459,7 +451,7 @@ TEST_F(LongPageCommands, ClosingTheWindowCancelsTheRunLeavingEachPageDoneOrUntou
     QList<PageState> before;
     for (int i = 0; i < kPages; ++i) before.append(PageState(page(i)));
 
-    closeDuring("onAutoDeskewAll", 3);
+    closeDuring(Tessivo::CommandId::AutoDeskewAll, 3);
 
     EXPECT_FALSE(window->isVisible());
     int done = 0;
@@ -532,7 +524,7 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
             window->close();
         });
         if (row.cancelAfter > 0) closer.start();
-        ASSERT_TRUE(start("onAutoDeskewAll")) << row.name;
+        ASSERT_TRUE(start(Tessivo::CommandId::AutoDeskewAll)) << row.name;
         waitWhileBusy();
         closer.stop();
         while (batch.autosaveTimer().isActive()) QCoreApplication::processEvents();
@@ -597,27 +589,26 @@ TEST_F(LongPageCommands, TheCanvasShowsTheDisplayImagesOfTheShownPagesNewPlanes)
     // page's old ones.
     // The fixture's 1-bit pages are not the engine's: the style run changes them, then the
     // deskew the originals too.
-    const char* commands[] = {"onApplyToAllPages", "onAutoDeskewAll"};
+    const Tessivo::CommandId commands[] = {Tessivo::CommandId::ApplyStyleToAllPages,
+                                           Tessivo::CommandId::AutoDeskewAll};
     addTextPages(3);
     window->show();
     list()->setCurrentRow(1);
     ASSERT_EQ(Access::batch(*window).currentIndex(), 1);
     const auto* viewer = window->findChild<Tessivo::DocumentViewer*>();
     ASSERT_NE(viewer, nullptr);
-    for (const char* command : commands) {
+    for (const Tessivo::CommandId command : commands) {
+        SCOPED_TRACE(static_cast<int>(command));
         const PageState before(page(1));
-        ASSERT_TRUE(start(command)) << command;
+        ASSERT_TRUE(start(command));
         waitWhileBusy();
 
         ASSERT_TRUE(PageState(page(1)).bitonal != before.bitonal ||
-                    PageState(page(1)).original != before.original)
-            << command;
+                    PageState(page(1)).original != before.original);
         EXPECT_EQ(DocumentViewerTestAccess::shownOriginal(*viewer),
-                  Tessivo::DocumentViewer::shownImageOf(page(1).original))
-            << command;
+                  Tessivo::DocumentViewer::shownImageOf(page(1).original));
         EXPECT_EQ(DocumentViewerTestAccess::shownProcessed(*viewer),
-                  Tessivo::DocumentViewer::shownImageOf(page(1).bitonalImage))
-            << command;
+                  Tessivo::DocumentViewer::shownImageOf(page(1).bitonalImage));
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "tests/app/workspace/batch_fixture.h"
 
+#include "app/desktop/desktop_features.h"
+
 #include <QImage>
 #include <QMetaObject>
 #include <QRect>
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace TessivoTest {
@@ -54,11 +57,6 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name));
         Access::finishLongTask(*window);
     }
-    void run(const char* name, int value)
-    {
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), name, Q_ARG(int, value)));
-        Access::finishLongTask(*window);
-    }
     // Runs the feature command `id`, as a menu or button would, and lets the long task it may
     // have started run to its end.
     void run(Tessivo::CommandId id)
@@ -66,12 +64,17 @@ protected:
         Access::bindings(*window).run(id);
         Access::finishLongTask(*window);
     }
-    void zone(Tessivo::ViewerTool tool, QRect rect)
+    // Runs `command` (a feature's entry that a control of the window calls, such as the
+    // inspector's style choice) and lets the long task it may have started run to its end.
+    void run(const std::function<void()>& command)
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onViewerRegionSelected",
-                                              Q_ARG(Tessivo::ViewerTool, tool),
-                                              Q_ARG(QRect, rect)));
+        command();
+        Access::finishLongTask(*window);
     }
+    // The window's feature objects.
+    Tessivo::DesktopFeatures& features() { return window->features(); }
+    // The canvas's zone `rect` chosen with `tool`, as the canvas reports it.
+    void zone(Tessivo::ViewerTool tool, QRect rect) { features().pageEdits->editZone(tool, rect); }
 
     QString status() { return window->statusBar()->currentMessage(); }
     Tessivo::BatchPage& page(int index) { return records()[index]; }

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -41,22 +42,22 @@ TEST_F(PageEdits, ClosingCountsThePagesChangedSinceTheExport)
 {
     for (int i = 0; i < 6; ++i) addPage(textPage(0.0));
     window->show();
-    const auto run = [this](const char* slot) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), slot));
+    const auto run = [this](Tessivo::CommandId command) {
+        Access::bindings(*window).run(command);
         while (Access::busy(*window)) QCoreApplication::processEvents();
     };
     Access::batch(*window).setUnsavedChanges(false);  // as an export that wrote the batch
     Access::showCurrentRow(*window, 2);
-    run("onRotateRight");
+    run(Tessivo::CommandId::RotateRight);
     prompts.answer(QStringLiteral("Cancel"));
     EXPECT_FALSE(window->close());
     ASSERT_FALSE(prompts.asked().isEmpty());
     EXPECT_EQ(prompts.asked().constLast().text,
               QStringLiteral("You have 1 unsaved page in this batch."));
 
-    run("onRotateRight");
+    run(Tessivo::CommandId::RotateRight);
     Access::showCurrentRow(*window, 4);
-    run("onRotateLeft");
+    run(Tessivo::CommandId::RotateLeft);
     prompts.answer(QStringLiteral("Close Without Saving"));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(prompts.asked().constLast().text,
@@ -74,7 +75,7 @@ TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
     EXPECT_EQ(status(), QStringLiteral("Applied permanent black-box redaction & stripped OCR in "
                                        "zone (Ctrl+Z undo)."));
 
-    run("onAutoDeskewCurrent");
+    run(Tessivo::CommandId::AutoDeskewSelected);
     // The turned box is carried as bands that together reach at least its size.
     ASSERT_FALSE(page(0).redactionRects.isEmpty());
     QRect reach;
@@ -99,20 +100,20 @@ TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
 
     struct Step {
         const char* name;
-        const char* slot;  // null: crop to `crop` with the canvas tool
+        std::optional<Tessivo::CommandId> command;  // none: crop to `crop` with the canvas tool
         int degrees;
         QRect crop;
     };
     const Step steps[] = {
-        {"rotate right", "onRotateRight", 90, {}},
-        {"rotate 180", "onRotate180", 180, {}},
-        {"rotate left", "onRotateLeft", 270, {}},
-        {"crop", nullptr, 0, QRect(40, 60, 420, 330)},
+        {"rotate right", Tessivo::CommandId::RotateRight, 90, {}},
+        {"rotate 180", Tessivo::CommandId::Rotate180, 180, {}},
+        {"rotate left", Tessivo::CommandId::RotateLeft, 270, {}},
+        {"crop", std::nullopt, 0, QRect(40, 60, 420, 330)},
     };
     for (const Step& step : steps) {
         const int undoBefore = undoSteps(0);
-        if (step.slot) {
-            run(step.slot);
+        if (step.command) {
+            run(*step.command);
             mask = mask.transformed(QTransform().rotate(step.degrees));
         } else {
             zone(ViewerTool::Crop, step.crop);
@@ -126,12 +127,12 @@ TEST_F(PageEdits, RedactionFollowsItsContentThroughTurnsCropAndDeskewUntilReset)
 
     const QList<QRect> beforeReset = page(0).redactionRects;
     const QImage editedBeforeReset = page(0).original;
-    run("onResetPageToOriginal");
+    run(Tessivo::CommandId::ResetPageToOriginal);
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(page(0).original, scan);
     EXPECT_EQ(status(), QStringLiteral("Reset page back to original unedited scan."));
 
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(0).redactionRects, beforeReset);
     EXPECT_EQ(page(0).original, editedBeforeReset);
     expectRedactionsBurnt(0, "undo of the reset");
@@ -150,12 +151,12 @@ TEST_F(PageEdits, PageKeepsHowItLiesOnItsScanAndThatItWasRedacted)
         bool redacted;
         qsizetype redactions;
     };
-    const auto undo = [&] { run("onUndoPageEdit"); };
+    const auto undo = [&] { run(Tessivo::CommandId::UndoPageEdit); };
     const Step steps[] = {
-        {"rotate right", [&] { run("onRotateRight"); }, 1, false, 0},
+        {"rotate right", [&] { run(Tessivo::CommandId::RotateRight); }, 1, false, 0},
         {"redact", [&] { zone(ViewerTool::Redact, QRect(10, 10, 20, 20)); }, 1, true, 1},
-        {"rotate 180", [&] { run("onRotate180"); }, 3, true, 1},
-        {"rotate left", [&] { run("onRotateLeft"); }, 2, true, 1},
+        {"rotate 180", [&] { run(Tessivo::CommandId::Rotate180); }, 3, true, 1},
+        {"rotate left", [&] { run(Tessivo::CommandId::RotateLeft); }, 2, true, 1},
         // The box now lies at (170, 10) of the 200 x 120 page.
         {"crop the redaction away", [&] { zone(ViewerTool::Crop, QRect(10, 40, 120, 70)); },
          Tessivo::kScanGeometryLost, true, 0},
@@ -163,7 +164,7 @@ TEST_F(PageEdits, PageKeepsHowItLiesOnItsScanAndThatItWasRedacted)
         {"undo the left turn", undo, 3, true, 1},
         {"undo the half turn", undo, 1, true, 1},
         {"undo the redaction", undo, 1, false, 0},
-        {"reset to the scan", [&] { run("onResetPageToOriginal"); }, 0, false, 0},
+        {"reset to the scan", [&] { run(Tessivo::CommandId::ResetPageToOriginal); }, 0, false, 0},
     };
     for (const Step& step : steps) {
         step.act();
@@ -216,7 +217,7 @@ TEST_F(PageEdits, UndoRestoresSizeAndRedactionsAndErasingNeverUncoversARedaction
     EXPECT_EQ(page(0).original.size(), QSize(90, 60));
     // The first box moves with the crop origin; the second lies outside and goes.
     EXPECT_EQ(page(0).redactionRects, QList<QRect>{QRect(50, 30, 20, 20)});
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(0).original, redacted);
     EXPECT_EQ(page(0).redactionRects.size(), 2);
 
@@ -227,7 +228,7 @@ TEST_F(PageEdits, UndoRestoresSizeAndRedactionsAndErasingNeverUncoversARedaction
     EXPECT_FALSE(allBlack(page(0).original, QRect(20, 20, 6, 6)));
     EXPECT_EQ(status(), QStringLiteral("Whitened noise zone (Ctrl+Z undo, Esc when finished)."));
 
-    for (int i = 0; i < 3; ++i) run("onUndoPageEdit");
+    for (int i = 0; i < 3; ++i) run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(0).original, scan);
     EXPECT_TRUE(page(0).redactionRects.isEmpty());
     EXPECT_EQ(undoSteps(0), 0);
@@ -259,7 +260,7 @@ TEST_F(PageEdits, EditsAndUndoReachPagesThatWereWrittenOut)
 
     writeOut({0});
     Access::batch(*window).setCurrentIndex(0);
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_TRUE(page(0).resident);
     EXPECT_EQ(page(0).original, before);
     // Undo and reprocessing leave the batch within its memory limit.
@@ -278,7 +279,7 @@ TEST_F(PageEdits, ResetOfSeveralPagesTakesOneUndoStepEachAndSkipsPagesWithoutASc
     }
     Access::batch(*window).setCurrentIndex(0);
     select({0, 1, 2, 3});
-    run("onResetPageToOriginal");
+    run(Tessivo::CommandId::ResetPageToOriginal);
 
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(undoSteps(i), 2) << i;

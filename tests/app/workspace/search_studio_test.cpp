@@ -152,7 +152,7 @@ TEST_F(SearchStudio, FindsAndBurnsPersonalData)
     EXPECT_TRUE(rows().isEmpty());
 
     Access::batch(*window).setCurrentIndex(1);
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(1).original, drawn.image);
     EXPECT_TRUE(page(1).redactionRects.isEmpty());
     press("onRunSearch");
@@ -220,7 +220,7 @@ TEST_F(SearchStudio, BatchChangesDropTheResults)
         {"a page is edited",
          [&] {
              select({1});
-             run("onRotateRight");
+             run(Tessivo::CommandId::RotateRight);
          }},
         {"pages are reordered",
          [&] {

@@ -39,24 +39,25 @@ protected:
 TEST_F(StyleCommands, ThresholdStepsMoveEverySelectedPageAndADragCostsOneUndoStep)
 {
     select({0, 2});
-    run("onThresholdSliderChanged", 150);
+    run([&] { features().threshold->thresholdChanged(150); });
     EXPECT_EQ(thresholds(), QList<int>({150, 128, 150}));
     EXPECT_EQ(undo(), QList<int>({1, 0, 1}));
     EXPECT_EQ(Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                   ->text(),
               QStringLiteral("150"));
-    run("onThresholdSliderChanged", 151);
+    run([&] { features().threshold->thresholdChanged(151); });
     EXPECT_EQ(undo(), QList<int>({2, 0, 2}));
 
     // While the handle is held only the current page follows, and the first value takes
     // the drag's one undo step per page.
     slider->setSliderDown(true);
-    for (const int value : {160, 170, 180}) run("onThresholdSliderChanged", value);
+    for (const int value : {160, 170, 180})
+        run([&] { features().threshold->thresholdChanged(value); });
     EXPECT_EQ(thresholds(), QList<int>({180, 128, 151}));
     EXPECT_EQ(undo(), QList<int>({3, 0, 3}));
 
     Access::setBusy(*window, true);
-    run("onThresholdSliderChanged", 90);
+    run([&] { features().threshold->thresholdChanged(90); });
     EXPECT_EQ(Panel::thresholdValueLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                   ->text(),
               QStringLiteral("90"));
@@ -67,7 +68,7 @@ TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
 {
     select({1, 2});
     records()[2].styleIndex = 2;
-    run("onStyleChanged", 2);
+    run([&] { features().pageStyle->changeStyle(2); });
     EXPECT_EQ(Access::styleIndex(*window), 2);
     EXPECT_EQ(QList<int>({page(0).styleIndex, page(1).styleIndex, page(2).styleIndex}),
               QList<int>({0, 2, 2}));
@@ -75,20 +76,20 @@ TEST_F(StyleCommands, StyleStrokeAndDespeckleChangeSelectedPagesThatDiffer)
     // A new style takes the page's new automatic threshold.
     EXPECT_EQ(page(1).currentThreshold, page(1).tMedium);
 
-    run("onThresholdSliderChanged", 200);
-    run("onStrokeChanged", 9);
+    run([&] { features().threshold->thresholdChanged(200); });
+    run([&] { features().pageStyle->changeStroke(9); });
     EXPECT_EQ(QList<int>({page(1).strokeIndex, page(2).strokeIndex}), QList<int>({2, 2}));
     EXPECT_EQ(QList<int>({page(1).currentThreshold, page(2).currentThreshold}),
               QList<int>({200, 200}));
 
-    run("onDespeckleChanged", 3);
+    run([&] { features().pageStyle->changeDespeckle(3); });
     EXPECT_EQ(QList<int>({page(0).despeckleIndex, page(1).despeckleIndex, page(2).despeckleIndex}),
               QList<int>({0, 3, 3}));
     EXPECT_EQ(undo(), QList<int>({0, 4, 3}));
 
-    run("onUndoPageEdit");  // the current page is page 0, which nothing changed
+    run(Tessivo::CommandId::UndoPageEdit);  // the current page is page 0, which nothing changed
     Access::batch(*window).setCurrentIndex(1);
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(1).despeckleIndex, 0);
     EXPECT_EQ(page(1).strokeIndex, 2);
 }
@@ -103,7 +104,7 @@ TEST_F(StyleCommands, ApplyToAllPagesSetsEveryPageAndTheDefaults)
     }
     window->show();
 
-    run("onApplyToAllPages");
+    run(Tessivo::CommandId::ApplyStyleToAllPages);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(page(i).styleIndex, 1) << i;
         EXPECT_EQ(page(i).strokeIndex, 0) << i;

@@ -9,6 +9,7 @@
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/main_window.h"
+#include "app/shell/page_reprocessor.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ namespace Tessivo {
 
 class MainWindowTestAccess {
 public:
-    // The window's slot without arguments of this name ("onRotateLeft"), so that a test can
+    // The window's slot without arguments of this name ("onOpenFiles"), so that a test can
     // ask whether a control is connected to it; null for any other name.
     using Slot = void (MainWindow::*)();
     static Slot slotNamed(const QByteArray& name);
@@ -76,7 +77,6 @@ public:
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
 
-    static bool& thresholdDragUndoTaken(MainWindow& w) { return w.thresholdDragUndoTaken; }
     static QList<QAction*>& pageActions(MainWindow& w) { return w.windowActions.needingPages; }
 
     static void refreshThumbnailCaptions(MainWindow& w) { w.refreshThumbnailCaptions(); }
@@ -109,13 +109,16 @@ public:
     static void reprocessPage(MainWindow& w, int index, const QImage& original, bool keep,
                               bool refit, bool batchMode)
     {
-        w.reprocessPage(index, original, keep, refit, batchMode);
+        w.reprocessor->reprocessPage(index, original, keep, refit, batchMode);
     }
     static void rebinarizePage(MainWindow& w, int index, int threshold, bool view, bool refit)
     {
-        w.rebinarizePage(index, threshold, view, refit);
+        w.reprocessor->rebinarizePage(index, threshold, view, refit);
     }
-    static void reenhancePage(MainWindow& w, int index, bool keep) { w.reenhancePage(index, keep); }
+    static void reenhancePage(MainWindow& w, int index, bool keep)
+    {
+        w.reprocessor->reenhancePage(index, keep);
+    }
     static int scanCounter(const MainWindow& w) { return w.scanCounter; }
     static void openScanDialog(MainWindow& w, bool forceDialog) { w.openScanDialog(forceDialog); }
     static void startTwainScan(MainWindow& w, int sourceMode) { w.startTwainScan(sourceMode); }

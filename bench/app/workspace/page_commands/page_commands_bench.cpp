@@ -26,14 +26,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {
@@ -98,10 +96,8 @@ const std::filesystem::path& scanFolder()
     return folder;
 }
 
-// `command`: the window's whole-batch command (its slot's name or a feature's command), as its
-// menu runs it.
-void BM_PageCommand_Desktop(benchmark::State& state,
-                            std::variant<const char*, Tessivo::CommandId> command)
+// `command`: the window's whole-batch feature command, as its menu runs it.
+void BM_PageCommand_Desktop(benchmark::State& state, Tessivo::CommandId command)
 {
     constexpr double kMiB = 1024.0 * 1024.0;
     for (auto _ : state) {
@@ -119,10 +115,7 @@ void BM_PageCommand_Desktop(benchmark::State& state,
         TessivoTest::EventLoopProbe probe;
         QObject::connect(&Access::longTask(*window), &Tessivo::PageTask::progressed, &probe,
                          [&probe] { probe.markStep(); });
-        if (const char* const* slot = std::get_if<const char*>(&command))
-            QMetaObject::invokeMethod(window.get(), *slot);
-        else
-            Access::bindings(*window).run(std::get<Tessivo::CommandId>(command));
+        Access::bindings(*window).run(command);
         while (Access::busy(*window)) QCoreApplication::processEvents();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         const double stallMs = probe.longestGapMs();
@@ -145,11 +138,11 @@ void BM_PageCommand_Desktop(benchmark::State& state,
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_PageCommand_Desktop, AutoDeskewAll, "onAutoDeskewAll")
+BENCHMARK_CAPTURE(BM_PageCommand_Desktop, AutoDeskewAll, Tessivo::CommandId::AutoDeskewAll)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_PageCommand_Desktop, ApplyToAll, "onApplyToAllPages")
+BENCHMARK_CAPTURE(BM_PageCommand_Desktop, ApplyToAll, Tessivo::CommandId::ApplyStyleToAllPages)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseManualTime();

@@ -49,7 +49,7 @@ TEST_F(StatusMessages, ShowInTheLanguageInForceAndFollowASwitch)
         SCOPED_TRACE(static_cast<int>(row.language));
         // Set as at start-up: no retranslation pass follows.
         Tessivo::setConfiguredLanguage(row.language);
-        run("onRotateRight");
+        run(Tessivo::CommandId::RotateRight);
         EXPECT_EQ(status(), QString::fromUtf8(row.rotated));
 
         switchTo(UiLanguage::English);

@@ -245,7 +245,7 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
     EXPECT_EQ(undoSteps(0), 3);
 
     // One undo step takes page 0 back to its settings before the last profile.
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     EXPECT_EQ(page(0).currentThreshold, page(0).tLight);
 
     // While a long operation runs, selecting does nothing.

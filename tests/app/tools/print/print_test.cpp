@@ -352,9 +352,9 @@ TEST_F(Printing, TheJobRunsAsTheWindowsTaskAndNothingElseLongStartsMeanwhile)
     ASSERT_TRUE(MainWindowTestAccess::longTaskRunning(window()));
     EXPECT_EQ(status(), QStringLiteral("Sending cleaned 1-bit document to printer..."));
     for (const Tessivo::CommandId command :
-         {Tessivo::CommandId::PrintDocument, Tessivo::CommandId::PrintPreview})
+         {Tessivo::CommandId::PrintDocument, Tessivo::CommandId::PrintPreview,
+          Tessivo::CommandId::RotateRight})
         MainWindowTestAccess::bindings(window()).run(command);
-    EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "onRotateRight"));
     MainWindowTestAccess::finishLongTask(window());
 
     EXPECT_EQ(status(), QStringLiteral("Print job submitted."));

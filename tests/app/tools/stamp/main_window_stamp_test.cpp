@@ -154,8 +154,8 @@ TEST_F(Stamping, StampingAllPagesTwiceNumbersOnWhereTheSettingsAskForIt)
         // The next row starts from the scans again.
         for (int i = 0; i < 3; ++i) {
             Access::batch(*window).setCurrentIndex(i);
-            run("onUndoPageEdit");
-            run("onUndoPageEdit");
+            run(Tessivo::CommandId::UndoPageEdit);
+            run(Tessivo::CommandId::UndoPageEdit);
         }
         Access::batch(*window).setCurrentIndex(0);
         expectStamps(scans, {"", "", ""}, row.name);
@@ -209,7 +209,7 @@ TEST_F(Stamping, NumbersReservedWhileTheDialogIsOpenAreNeverHandedOutAgain)
         }
         for (int i = 0; i < 3; ++i) {
             Access::batch(*window).setCurrentIndex(i);
-            run("onUndoPageEdit");
+            run(Tessivo::CommandId::UndoPageEdit);
         }
         Access::batch(*window).setCurrentIndex(0);
     }
@@ -222,7 +222,7 @@ TEST_F(Stamping, UndoTakesOnePagesStampAwayAndKeepsTheNumbersUsed)
     expectStamps(scans, {"DOC-2026-000001", "DOC-2026-000002", "DOC-2026-000003"}, "stamped");
 
     Access::batch(*window).setCurrentIndex(1);
-    run("onUndoPageEdit");
+    run(Tessivo::CommandId::UndoPageEdit);
     expectStamps(scans, {"DOC-2026-000001", "", "DOC-2026-000003"}, "undone");
     EXPECT_EQ(undoSteps(0), 1);
     EXPECT_EQ(undoSteps(1), 0);
@@ -262,7 +262,7 @@ TEST_F(Stamping, StampSelectedTakesTheSelectionInOrderOrTheCurrentPage)
         for (int i = 0; i < 3; ++i) {
             if (row.stamps[i].isEmpty()) continue;
             Access::batch(*window).setCurrentIndex(i);
-            run("onUndoPageEdit");
+            run(Tessivo::CommandId::UndoPageEdit);
         }
     }
 }
@@ -360,11 +360,11 @@ TEST_F(StampingScans, AMarkedBlankSheetStaysWhiteWhenALaterCommandEnhancesItAgai
         std::function<void()> run;
     };
     const Command commands[] = {
-        {"style Clean", [this] { run("onStyleChanged", 1); }},
-        {"bold stroke", [this] { run("onStrokeChanged", 2); }},
-        {"apply to all", [this] { run("onApplyToAllPages"); }},
-        {"rotate right", [this] { run("onRotateRight"); }},
-        {"rotate 180", [this] { run("onRotate180"); }},
+        {"style Clean", [this] { run([&] { features().pageStyle->changeStyle(1); }); }},
+        {"bold stroke", [this] { run([&] { features().pageStyle->changeStroke(2); }); }},
+        {"apply to all", [this] { run(Tessivo::CommandId::ApplyStyleToAllPages); }},
+        {"rotate right", [this] { run(Tessivo::CommandId::RotateRight); }},
+        {"rotate 180", [this] { run(Tessivo::CommandId::Rotate180); }},
     };
     const struct {
         const char* name;

@@ -1,7 +1,7 @@
-// The records of a page command's run over its pages (MainWindow::startPageEditTask, every
-// shape on the window's task: busy for its length, pages written out as it goes): what one
-// page turns into and how the run walks its pages. Used by the geometry and cleanup
-// commands and the page cleanup panel.
+// The records of a page command's run over its pages (PageEditTask, every shape on the
+// window's task: busy for its length, pages written out as it goes): what one page turns into
+// and how the run walks its pages. Used by the page edit, geometry, cleanup, style, stamp and
+// redaction commands and the page cleanup panel.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"

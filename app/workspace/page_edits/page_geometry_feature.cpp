@@ -1,14 +1,11 @@
-// MainWindow's geometry commands: quarter turns, turning pages upright by their text,
-// deskew and cropping dark borders, on the selection or on the whole batch, all on the
-// window's task. Orientation, deskew and the crop are the page road's clean step.
+#include "app/workspace/page_edits/page_geometry_feature.h"
 
-#include "app/shell/main_window.h"
-
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/page_geometry_steps.h"
-#include "app/shell/translation/widget_retranslation.h"
-#include "app/workspace/page_edit.h"
-
-#include <QStatusBar>
+#include "app/shell/command_state.h"
+#include "app/shell/commands/command_bindings.h"
+#include "app/shell/tasks/page_edit.h"
+#include "app/shell/window_services.h"
 
 #include <memory>
 #include <utility>
@@ -77,144 +74,156 @@ PageEditRun cropBordersRun()
 
 }  // namespace
 
+PageGeometryFeature::PageGeometryFeature(WindowServices& window) : window(window)
+{
+    CommandBindings& bindings = window.commandBindings();
+    bindings.bind(CommandId::RotateLeft, [this] { rotateLeft(); });
+    bindings.bind(CommandId::RotateRight, [this] { rotateRight(); });
+    bindings.bind(CommandId::Rotate180, [this] { rotate180(); });
+    bindings.bind(CommandId::AutoOrientInScope, [this] { autoOrientInScope(); });
+    bindings.bind(CommandId::AutoOrientSelected, [this] { autoOrientSelected(); });
+    bindings.bind(CommandId::AutoOrientAll, [this] { autoOrientAll(); });
+    bindings.bind(CommandId::AutoDeskewInScope, [this] { autoDeskewInScope(); });
+    bindings.bind(CommandId::AutoDeskewSelected, [this] { autoDeskewSelected(); });
+    bindings.bind(CommandId::AutoDeskewAll, [this] { autoDeskewAll(); });
+    bindings.bind(CommandId::AutoCropBordersInScope, [this] { autoCropBordersInScope(); });
+    bindings.bind(CommandId::AutoCropBordersSelected, [this] { autoCropBordersSelected(); });
+}
+
 // Turns the inspector's target pages clockwise by `degrees` and reports `report` with
 // their count.
-void MainWindow::turnTargetPages(int degrees, const QString& report)
+void PageGeometryFeature::turnTargetPages(int degrees, const QString& report)
 {
-    if (!runState->idle() || !engineReady()) return;
-    const QList<int> rows = targetPageRows();
+    if (!window.commandState().idle() || !window.engineReady()) return;
+    const QList<int> rows = window.targetPageRows();
     if (rows.isEmpty()) return;
     PageEditRun run = turnRun(degrees);
     run.done = [this, report, count = rows.size()](int) {
-        showStatusMessage(statusBar(), report.arg(count), 3000);
+        window.showStatus(report.arg(count), 3000);
     };
-    startPageEditTask(rows, run);
+    window.startPageEditTask(rows, run);
 }
 
-void MainWindow::onRotateLeft()
+void PageGeometryFeature::rotateLeft()
 {
     turnTargetPages(270, QStringLiteral("Rotated %1 page(s) 90° counter-clockwise."));
 }
 
-void MainWindow::onRotateRight()
+void PageGeometryFeature::rotateRight()
 {
     turnTargetPages(90, QStringLiteral("Rotated %1 page(s) 90° clockwise."));
 }
 
-void MainWindow::onRotate180()
+void PageGeometryFeature::rotate180()
 {
     turnTargetPages(180, QStringLiteral("Rotated %1 page(s) 180°."));
 }
 
-void MainWindow::onAutoOrientSmart()
+void PageGeometryFeature::autoOrientInScope()
 {
-    wholeBatchScope() ? onAutoOrientAll() : onAutoOrientCurrent();
+    window.wholeBatchScope() ? autoOrientAll() : autoOrientSelected();
 }
 
-void MainWindow::onAutoOrientCurrent()
+void PageGeometryFeature::autoOrientSelected()
 {
-    if (!runState->idle() || !engineReady()) return;
-    const QList<int> rows = selectedPageRows();
+    if (!window.commandState().idle() || !window.engineReady()) return;
+    const QList<int> rows = window.selectedPageRows();
     if (rows.isEmpty()) return;
     // Reading the text's direction takes a while per page: the pages are turned on the
     // window's task, and the status says so meanwhile.
     PageEditRun run = orientRun();
     run.done = [this, selected = rows.size()](int changed) {
-        showStatusMessage(
-            statusBar(),
+        window.showStatus(
             changed == 0 ? QStringLiteral("Auto-Orient: selected page(s) already upright (0°).")
                          : QStringLiteral("Auto-Orient: rotated %1 of %2 page(s) upright.")
                                .arg(changed)
                                .arg(selected),
             3500);
     };
-    if (startPageEditTask(rows, run))
-        showStatusMessage(statusBar(), QStringLiteral("Analyzing page text orientation..."));
+    if (window.startPageEditTask(rows, run))
+        window.showStatus(QStringLiteral("Analyzing page text orientation..."), 0);
 }
 
-void MainWindow::onAutoOrientAll()
+void PageGeometryFeature::autoOrientAll()
 {
-    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
+    if (!window.commandState().idle() || !window.engineReady() || window.pageBatch().isEmpty())
+        return;
     PageEditRun run = orientRun();
     run.done = [this](int changed) {
-        showStatusMessage(statusBar(),
-                          QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
+        window.showStatus(QStringLiteral("Auto-Orient complete: corrected %1 of %2 page(s).")
                               .arg(changed)
-                              .arg(batch->size()),
+                              .arg(window.pageBatch().size()),
                           4500);
     };
-    startPageEditTask(allPageRows(), run);
+    window.startPageEditTask(window.allPageRows(), run);
 }
 
-void MainWindow::onAutoDeskewSmart()
+void PageGeometryFeature::autoDeskewInScope()
 {
-    wholeBatchScope() ? onAutoDeskewAll() : onAutoDeskewCurrent();
+    window.wholeBatchScope() ? autoDeskewAll() : autoDeskewSelected();
 }
 
-void MainWindow::onAutoDeskewCurrent()
+void PageGeometryFeature::autoDeskewSelected()
 {
-    if (!runState->idle() || !engineReady()) return;
-    const QList<int> rows = selectedPageRows();
+    if (!window.commandState().idle() || !window.engineReady()) return;
+    const QList<int> rows = window.selectedPageRows();
     if (rows.isEmpty()) return;
     auto angle = std::make_shared<double>(0.0);
     PageEditRun run = deskewRun(PageEditShape::Selection, angle);
     run.done = [this, angle, selected = rows.size()](int changed) {
         if (selected > 1) {
-            showStatusMessage(statusBar(),
-                              QStringLiteral("Straightened %1 of %2 selected page(s).")
+            window.showStatus(QStringLiteral("Straightened %1 of %2 selected page(s).")
                                   .arg(changed)
                                   .arg(selected),
                               4000);
             return;
         }
-        showStatusMessage(
-            statusBar(),
+        window.showStatus(
             changed == 0
                 ? QStringLiteral("Page is already straight (skew < 0.15°).")
                 : QStringLiteral("Straightened page (detected skew: %1°).").arg(*angle, 0, 'f', 2),
             3500);
     };
-    startPageEditTask(rows, run);
+    window.startPageEditTask(rows, run);
 }
 
-void MainWindow::onAutoDeskewAll()
+void PageGeometryFeature::autoDeskewAll()
 {
-    if (!runState->idle() || !engineReady() || batch->isEmpty()) return;
+    if (!window.commandState().idle() || !window.engineReady() || window.pageBatch().isEmpty())
+        return;
     PageEditRun run = deskewRun(PageEditShape::LongRun, {});
     run.done = [this](int changed) {
-        showStatusMessage(statusBar(),
-                          QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
+        window.showStatus(QStringLiteral("Auto-Deskew complete: straightened %1 of %2 page(s).")
                               .arg(changed)
-                              .arg(batch->size()),
+                              .arg(window.pageBatch().size()),
                           4500);
     };
-    startPageEditTask(allPageRows(), run);
+    window.startPageEditTask(window.allPageRows(), run);
 }
 
 // Crops the dark borders off `rows` and reports how many pages were cropped.
-void MainWindow::cropBordersOf(const QList<int>& rows)
+void PageGeometryFeature::cropBordersOf(const QList<int>& rows)
 {
-    if (!runState->idle() || !engineReady() || rows.isEmpty()) return;
+    if (!window.commandState().idle() || !window.engineReady() || rows.isEmpty()) return;
     PageEditRun run = cropBordersRun();
     run.done = [this](int changed) {
-        showStatusMessage(
-            statusBar(),
+        window.showStatus(
             changed == 0
                 ? QStringLiteral("No outer dark borders detected to crop.")
                 : QStringLiteral("Auto-cropped outer dark margins on %1 page(s).").arg(changed),
             3500);
     };
-    startPageEditTask(rows, run);
+    window.startPageEditTask(rows, run);
 }
 
-void MainWindow::onAutoCropBordersSmart()
+void PageGeometryFeature::autoCropBordersInScope()
 {
-    cropBordersOf(targetPageRows());
+    cropBordersOf(window.targetPageRows());
 }
 
-void MainWindow::onAutoCropBordersCurrent()
+void PageGeometryFeature::autoCropBordersSelected()
 {
-    cropBordersOf(selectedPageRows());
+    cropBordersOf(window.selectedPageRows());
 }
 
 }  // namespace Tessivo

@@ -1,15 +1,16 @@
-// MainWindow's long page commands as the window's task: each page is planned on the GUI
-// thread; read when evicted, edited, enhanced and written to the swap store (its undo file,
-// its new state and the pages it pushes out) on the task's thread; and taken into the batch
-// on the GUI thread, so the window keeps repainting while a whole batch is processed.
+#include "app/shell/tasks/page_edit_task.h"
 
-#include "app/shell/main_window.h"
-
+#include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/page_step_files.h"
 #include "app/shell/batch/redaction_rects.h"
+#include "app/shell/command_state.h"
 #include "app/shell/page_planes.h"
+#include "app/shell/page_reprocessor.h"
+#include "app/shell/tasks/page_edit.h"
+#include "app/shell/tasks/page_task.h"
 #include "app/shell/viewer/document_viewer.h"
-#include "app/workspace/page_edit.h"
+#include "app/shell/window_controls.h"
+#include "app/shell/window_services.h"
 
 #include <QProgressBar>
 #include <QThreadPool>
@@ -39,30 +40,40 @@ PagePlanes markedStepPlanes(const PageStepFiles& files, const BatchPage& residen
 
 }  // namespace
 
-bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& run)
+PageEditTask::PageEditTask(WindowServices& window, const WindowControls& controls,
+                           PageReprocessor& reprocessor, TessivoCore::Pipeline::Scanner* engine)
+    : window(window), controls(controls), reprocessor(reprocessor), engine(engine)
 {
-    if (!runState->idle() || rows.isEmpty() || !run.edit || !engineReady()) return false;
+}
+
+bool PageEditTask::start(const QList<int>& rows, const PageEditRun& run)
+{
+    CommandState& runState = window.commandState();
+    if (!runState.idle() || rows.isEmpty() || !run.edit || !window.engineReady()) return false;
+    PageBatch* batch = &window.pageBatch();
     auto changed = std::make_shared<int>(0);
     // The step whose files are written but not yet taken: a cancelled run removes them.
     auto pending = std::make_shared<std::shared_ptr<PageStepFiles>>();
     // The files the steps taken so far left behind; the next step's thread removes them.
     // Shared without a lock: a step's work and the GUI thread's updates never run at once.
     auto obsolete = std::make_shared<QStringList>();
-    TessivoCore::Pipeline::Scanner* engine = scanner.get();
+    // The steps' work reads the engine, not this task: the window's task outlives this and
+    // waits for the step in flight, the engine outlives both.
+    TessivoCore::Pipeline::Scanner* scanner = engine;
 
-    const auto prepare = [this, rows, run, changed, pending, obsolete,
-                          engine](int step) -> PageTask::Work {
+    const auto prepare = [this, batch, rows, run, changed, pending, obsolete,
+                          scanner](int step) -> PageTask::Work {
         auto files = std::make_shared<PageStepFiles>(batch->planStep(rows[step]));
         if (files->row < 0) return {};
         *pending = files;
         const bool shown = files->row == batch->currentIndex();
         const BatchPage* resident = &batch->page(files->row);
-        return [this, run, changed, pending, obsolete, engine, files, shown, resident,
+        return [this, batch, run, changed, pending, obsolete, scanner, files, shown, resident,
                 page = batch->editCopy(files->row)]() mutable {
             PageStepFiles::removeFiles(std::exchange(*obsolete, {}));
             files->writeManifest();
             files->writeEvictions();
-            const auto skip = [this, pending, obsolete, files] {
+            const auto skip = [batch, pending, obsolete, files] {
                 batch->commitStepEvictions(*files);
                 batch->dropStep(*files);
                 *obsolete += files->obsolete;
@@ -80,7 +91,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
             // A marked page whose planes do not fit its new original is enhanced again, at its
             // kept threshold.
             if (planes->scan.map.empty())
-                *planes = computePagePlanes(*engine, result.image, page,
+                *planes = computePagePlanes(*scanner, result.image, page,
                                             run.keepThreshold || result.marks);
             if (!planes->scan.map.empty()) {
                 files->writeState(planes->gray, planes->scan.map, planes->bitonal);
@@ -90,7 +101,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
                 }
             }
             return PageTask::Updater(
-                [this, run, changed, pending, obsolete, files, result, planes, skip] {
+                [this, batch, run, changed, pending, obsolete, files, result, planes, skip] {
                     if (!batch->takeStepPage(*files)) {
                         skip();
                         return;
@@ -105,7 +116,7 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
                 });
         };
     };
-    const auto finish = [this, run, changed, pending, obsolete](bool) {
+    const auto finish = [this, batch, run, changed, pending, obsolete](bool) {
         if (*pending) {
             batch->dropStep(**pending);
             *obsolete += (*pending)->obsolete;
@@ -117,27 +128,41 @@ bool MainWindow::startPageEditTask(const QList<int>& rows, const PageEditRun& ru
                 [files = std::exchange(*obsolete, {})] { PageStepFiles::removeFiles(files); });
         batch->holdPageWrites(false);
         if (*changed > 0) {
-            refreshAllThumbnailIcons();
-            refreshThumbnailCaptions();
+            window.refreshAllThumbnailIcons();
+            window.refreshThumbnailCaptions();
         }
-        refreshInspector();
+        window.refreshInspector();
         if (controls.watchProgressBar) controls.watchProgressBar->hide();
-        runState->end();
-        updateUndoAction();
+        window.commandState().end();
+        window.updateUndoAction();
         if (run.done) run.done(*changed);
     };
-    if (!longTask->start(static_cast<int>(rows.size()), prepare, finish)) return false;
+    PageTask& task = window.windowTask();
+    if (!task.start(static_cast<int>(rows.size()), prepare, finish)) return false;
 
-    runState->begin();
+    runState.begin();
     batch->holdPageWrites(true);
     if (run.shape == PageEditShape::LongRun && rows.size() > 1 && controls.watchProgressBar) {
         controls.watchProgressBar->setRange(0, static_cast<int>(rows.size()));
         controls.watchProgressBar->setValue(0);
         controls.watchProgressBar->show();
-        connect(longTask.get(), &PageTask::progressed, controls.watchProgressBar,
-                &QProgressBar::setValue, Qt::UniqueConnection);
+        QObject::connect(&task, &PageTask::progressed, controls.watchProgressBar,
+                         &QProgressBar::setValue, Qt::UniqueConnection);
     }
     return true;
+}
+
+// Page `row` takes `result` and `planes` made from it on the task's thread; its undo step is
+// the task's.
+void PageEditTask::applyPageEdit(int row, PageEditResult result, PagePlanes* planes,
+                                 const PageEditRun& run)
+{
+    PageBatch& batch = window.pageBatch();
+    const bool batchMode = run.shape != PageEditShape::Selection;
+    const bool refit = result.refit && row == batch.currentIndex();
+    batch.takeEditSettings(row, editSettingsOf(result));
+    reprocessor.installPlanes(row, std::move(*planes), refit, batchMode);
+    if (result.settle) batch.settleEdit(row, result.settle);
 }
 
 }  // namespace Tessivo
