@@ -1,7 +1,7 @@
 // PageReprocessor: keeps a page's enhancement map and 1-bit page in step with its grey
-// original after an edit, and shows the result: the only writer of those planes outside
-// intake. Used by the page edit task, the page edit, style and threshold commands and the
-// job profiles. Builds on the batch model, the page planes (page_planes.h) and the
+// original after an edit, and shows the result on the canvas, the thumbnail and the
+// inspector. Used by the page edit task, the page edit and threshold commands and the job
+// profiles. Builds on the batch model, the page planes (page_planes.h) and the
 // binarisation engine; shows through the window's services (canvas, inspector, thumbnails,
 // search results) and its engine status label. Owned by the window; GUI thread only.
 #pragma once
