@@ -10,8 +10,11 @@
 #include "app/tools/stamp/stamping_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/ocr_text/page_ocr_text_feature.h"
+#include "app/workspace/page_order/page_order_feature.h"
 #include "app/workspace/search/search_redaction_feature.h"
 #include "app/workspace/split/auto_split_feature.h"
+#include "app/workspace/split/split_marks_feature.h"
 
 #include <memory>
 
@@ -27,6 +30,9 @@ struct DesktopFeatures {
     std::unique_ptr<CleanupPanelFeature> cleanupPanel;
     std::unique_ptr<ExportFeature> exporting;
     std::unique_ptr<PrintFeature> printing;
+    std::unique_ptr<PageOrderFeature> pageOrder;
+    std::unique_ptr<SplitMarksFeature> splitMarks;
+    std::unique_ptr<PageOcrTextFeature> pageOcrText;
 };
 
 }  // namespace Tessivo

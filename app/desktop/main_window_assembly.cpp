@@ -9,6 +9,7 @@
 #include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
         engineFailure = error.what();
     }
     batch = std::make_unique<PageBatch>();
+    ocrRoad = std::make_unique<PageOcrRoad>(*this);
     connectBatch();
     ocrSettings = loadOcrSettings();
 
@@ -68,6 +70,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     desktopFeatures->cleanupPanel = std::make_unique<CleanupPanelFeature>(*this);
     desktopFeatures->exporting = std::make_unique<ExportFeature>(*this);
     desktopFeatures->printing = std::make_unique<PrintFeature>(*this);
+    desktopFeatures->pageOrder = std::make_unique<PageOrderFeature>(*this);
+    desktopFeatures->splitMarks = std::make_unique<SplitMarksFeature>(*this);
+    desktopFeatures->pageOcrText = std::make_unique<PageOcrTextFeature>(*this);
 
     setupUi();
     buildMenus();
@@ -99,6 +104,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
 void MainWindow::connectFeatures()
 {
+    PageOrderFeature* pageOrder = desktopFeatures->pageOrder.get();
+    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
+            [pageOrder](int targetRow) { pageOrder->reorderSelectedPages(targetRow); });
     if (inspector) {
         OcrPreferencesFeature* ocr = desktopFeatures->ocrPreferences.get();
         connect(inspector, &PageInspector::ocrEngineChanged, this,

@@ -68,13 +68,13 @@ class BatchWorker;
 struct DesktopFeatures;
 class DocumentViewer;
 class PageInspector;
+class PageOcrRoad;
 struct RecoverableSession;
 class TwainController;
 struct ImportRun;
 struct IntakePage;
 struct IntakeSettings;
 struct PageEditResult;
-struct PageOcrJob;
 struct PageEditRun;
 struct PagePlanes;
 struct ScanDialogChoices;
@@ -125,15 +125,7 @@ private slots:
     void onOpenFiles();
     void onOpenFolder();
     void onInspectPdfA3Archive();
-    void onClearPages();
-    void onDeleteSelectedPages();
-    void onMoveSelectedPagesUp();
-    void onMoveSelectedPagesDown();
-    void onReorderSelectedPages(int targetRow);
-    void onToggleSplitBeforeSelected();
-    void onRenameSplitDocument();
     void onTwainScan();
-    void onCopyPageOcrText();
     void onJobProfileSelected(int index);
     void onSaveJobProfile();
     void onDeleteJobProfile();
@@ -177,8 +169,6 @@ private slots:
     void onUserGuideDialog();
     void onCheckForUpdates();
     void onAboutDialog();
-    void showThumbnailContextMenu(QPoint localPos);
-    void showCanvasContextMenu(QPoint globalPos);
 
 private:
     // ---- WindowServices --------------------------------------------------------------------
@@ -191,11 +181,14 @@ private:
     void showStatusAsGiven(const QString& text, int timeoutMs) override;
     OcrSettings& ocrSettingsInUse() override;
     void showOcrEngine(int engine) override;
+    PageOcrRoad& pageOcr() override;
     // main_window_page_services.cpp
     WindowActions& actions() override;
     DocumentViewer* pageViewer() override;
     void goToPage(int row) override;
-    void removePages(const QList<int>& rows) override;
+    void removePages(const QList<int>& rows, int current, bool refit) override;
+    void showMovedPages(int first, int count) override;
+    void showClearedBatch() override;
     int quickExportFormat() const override;
     PageStyleLevels shownPageStyle() const override;
     void setPageStyle(const PageStyleLevels& levels, bool show) override;
@@ -249,12 +242,6 @@ private:
     void changeSelectedPages(int BatchPage::*setting, int value, bool keepThreshold);
     void rethresholdPages(const QList<int>& rows, int value, bool undo);
 
-    void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
-                        std::function<void(bool complete)> done) override;
-    PageOcrJob pageOcrJob(int index) override;
-    PageTask::Work pageOcrWork(const PageOcrJob& job);
-    void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result) override;
-    void showPageOcrText(qint64 swapId);
     void updateModelsButton() override;
 
     // ---- Watch folder ----------------------------------------------------------------------
@@ -285,7 +272,12 @@ private:
     void refreshInspector();
     void syncStyleActions();
 
-    // ---- Thumbnails, captions and page order ---------------------------------------------
+    // ---- Context menus, thumbnails and captions ------------------------------------------
+    // The thumbnail strip's menu at `localPos` (list coordinates), acting on the selection
+    // (a click on an unselected page selects it alone); nothing without pages.
+    void showThumbnailContextMenu(QPoint localPos);
+    // The canvas's menu at `globalPos`; nothing without pages.
+    void showCanvasContextMenu(QPoint globalPos);
     void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
     void refreshAllThumbnailIcons() override;
     void refreshThumbnailCaptions() override;
@@ -329,6 +321,8 @@ private:
     std::string engineFailure;
     bool engineWarned = false;         // the first page command without an engine warned of it
     std::unique_ptr<PageBatch> batch;  // after the engine: released first
+    // Before the task whose steps it makes: it outlives them.
+    std::unique_ptr<PageOcrRoad> ocrRoad;
     // After the engine and the batch: stopped before the engine and pages its work uses.
     std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
     // The scanned pages on their way into the batch, in order; stopped first, like longTask.

@@ -35,7 +35,6 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::punchHolesRequested, &MainWindow::onRemovePunchHolesSmart},
         {&PageInspector::bleedThroughRequested, &MainWindow::onSuppressBleedThroughSmart},
         {&PageInspector::removeBlankPagesRequested, &MainWindow::onRemoveBlankPages},
-        {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
         {&PageInspector::thresholdDragStarted, &MainWindow::beginThresholdDrag},
         {&PageInspector::thresholdDragFinished, &MainWindow::finishThresholdDrag},
     };
@@ -47,6 +46,7 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::summaryRequested, CommandId::SummarizeDocument},
         {&PageInspector::modelsRequested, CommandId::ManageOcrModels},
         {&PageInspector::searchRedactRequested, CommandId::PiiRedactDialog},
+        {&PageInspector::pageOcrTextRequested, CommandId::CopyPageOcrText},
     };
     for (const auto& [request, id] : featureCommands)
         connect(inspector, request, this, [this, id = id] { bindings.run(id); });

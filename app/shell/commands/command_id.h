@@ -27,6 +27,13 @@ enum class CommandId : std::uint8_t {
     ExportBatchOcrText,
     PrintDocument,
     PrintPreview,
+    DeleteSelectedPages,
+    ClearPages,
+    MoveSelectedPagesUp,
+    MoveSelectedPagesDown,
+    ToggleSplitBefore,
+    RenameSplitDocument,
+    CopyPageOcrText,
 };
 
 }  // namespace Tessivo

@@ -83,11 +83,11 @@ protected:
     void tryOtherLongWork()
     {
         select({0, 1});
-        for (const char* slot :
-             {"onAutoDeskewAll", "onRotateRight", "onApplyToAllPages", "onCopyPageOcrText"})
+        for (const char* slot : {"onAutoDeskewAll", "onRotateRight", "onApplyToAllPages"})
             EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), slot)) << slot;
         for (const Tessivo::CommandId command :
-             {Tessivo::CommandId::SplitBatchDialog, Tessivo::CommandId::PrintDocument})
+             {Tessivo::CommandId::SplitBatchDialog, Tessivo::CommandId::PrintDocument,
+              Tessivo::CommandId::CopyPageOcrText})
             Access::bindings(*window).run(command);
         window->features().summary->summarize();
         EXPECT_EQ(TessivoTest::redactRegions(*window, {{0, {QRect(2, 2, 30, 30)}}}), -1);
