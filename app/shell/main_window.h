@@ -273,10 +273,7 @@ private:
     void syncStyleActions();
 
     // ---- Context menus, thumbnails and captions ------------------------------------------
-    // The thumbnail strip's menu at `localPos` (list coordinates), acting on the selection
-    // (a click on an unselected page selects it alone); nothing without pages.
     void showThumbnailContextMenu(QPoint localPos);
-    // The canvas's menu at `globalPos`; nothing without pages.
     void showCanvasContextMenu(QPoint globalPos);
     void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
     void refreshAllThumbnailIcons() override;
