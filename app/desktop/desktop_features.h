@@ -15,13 +15,16 @@
 #include "app/workspace/cleanup/cleanup_commands_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/ocr_text/page_ocr_text_feature.h"
 #include "app/workspace/page_edits/blank_pages_feature.h"
 #include "app/workspace/page_edits/page_edits_feature.h"
 #include "app/workspace/page_edits/page_geometry_feature.h"
 #include "app/workspace/page_edits/page_style_feature.h"
 #include "app/workspace/page_edits/threshold_feature.h"
+#include "app/workspace/page_order/page_order_feature.h"
 #include "app/workspace/search/search_redaction_feature.h"
 #include "app/workspace/split/auto_split_feature.h"
+#include "app/workspace/split/split_marks_feature.h"
 
 #include <memory>
 
@@ -47,6 +50,9 @@ struct DesktopFeatures {
     std::unique_ptr<PageStyleFeature> pageStyle;
     std::unique_ptr<ThresholdFeature> threshold;
     std::unique_ptr<BlankPagesFeature> blankPages;
+    std::unique_ptr<PageOrderFeature> pageOrder;
+    std::unique_ptr<SplitMarksFeature> splitMarks;
+    std::unique_ptr<PageOcrTextFeature> pageOcrText;
 };
 
 }  // namespace Tessivo

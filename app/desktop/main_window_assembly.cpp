@@ -9,6 +9,7 @@
 #include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/page_reprocessor.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/tasks/page_edit_task.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     batch = std::make_unique<PageBatch>();
     reprocessor = std::make_unique<PageReprocessor>(*this, controls, scanner.get());
     editTask = std::make_unique<PageEditTask>(*this, controls, *reprocessor, scanner.get());
+    ocrRoad = std::make_unique<PageOcrRoad>(*this);
     connectBatch();
     ocrSettings = loadOcrSettings();
 
@@ -108,6 +110,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     desktopFeatures->pageStyle = std::make_unique<PageStyleFeature>(*this);
     desktopFeatures->threshold = std::make_unique<ThresholdFeature>(*this);
     desktopFeatures->blankPages = std::make_unique<BlankPagesFeature>(*this);
+    desktopFeatures->pageOrder = std::make_unique<PageOrderFeature>(*this);
+    desktopFeatures->splitMarks = std::make_unique<SplitMarksFeature>(*this);
+    desktopFeatures->pageOcrText = std::make_unique<PageOcrTextFeature>(*this);
 
     setupUi();
     buildMenus();
@@ -138,6 +143,9 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
 
 void MainWindow::connectFeatures()
 {
+    PageOrderFeature* pageOrder = desktopFeatures->pageOrder.get();
+    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
+            [pageOrder](int targetRow) { pageOrder->reorderSelectedPages(targetRow); });
     if (inspector) {
         OcrPreferencesFeature* ocr = desktopFeatures->ocrPreferences.get();
         connect(inspector, &PageInspector::ocrEngineChanged, this,

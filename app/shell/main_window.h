@@ -66,13 +66,13 @@ struct DesktopFeatures;
 class DocumentViewer;
 class PageEditTask;
 class PageInspector;
+class PageOcrRoad;
 class PageReprocessor;
 struct RecoverableSession;
 class TwainController;
 struct ImportRun;
 struct IntakePage;
 struct IntakeSettings;
-struct PageOcrJob;
 struct PageEditRun;
 struct ScanDialogChoices;
 
@@ -121,23 +121,13 @@ protected:
 private slots:
     void onOpenFiles();
     void onOpenFolder();
-    void onClearPages();
-    void onDeleteSelectedPages();
-    void onMoveSelectedPagesUp();
-    void onMoveSelectedPagesDown();
-    void onReorderSelectedPages(int targetRow);
-    void onToggleSplitBeforeSelected();
-    void onRenameSplitDocument();
     void onTwainScan();
-    void onCopyPageOcrText();
     void onViewModeSelected(Tessivo::ViewMode mode);
     void onPageScanned(QImage image, int pageIndex, int dpi);
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
     void onThemeSelected(Tessivo::AppThemeId theme);
     void onUserGuideDialog();
     void onAboutDialog();
-    void showThumbnailContextMenu(QPoint localPos);
-    void showCanvasContextMenu(QPoint globalPos);
 
 private:
     // ---- WindowServices --------------------------------------------------------------------
@@ -150,11 +140,14 @@ private:
     void showStatusAsGiven(const QString& text, int timeoutMs) override;
     OcrSettings& ocrSettingsInUse() override;
     void showOcrEngine(int engine) override;
+    PageOcrRoad& pageOcr() override;
     // main_window_page_services.cpp
     WindowActions& actions() override;
     DocumentViewer* pageViewer() override;
     void goToPage(int row) override;
-    void removePages(const QList<int>& rows) override;
+    void removePages(const QList<int>& rows, int current, bool refit) override;
+    void showMovedPages(int first, int count) override;
+    void showClearedBatch() override;
     PageStyleLevels shownPageStyle() const override;
     PageStyleLevels pageStyle() const override;
     PageInspector* pageInspector() override;
@@ -197,12 +190,6 @@ private:
     PageReprocessor& pageReprocessor() override;
     QList<int> allPageRows() const override;
 
-    void recognisePages(const QList<int>& rows, std::function<bool(int row, int step)> beforeRow,
-                        std::function<void(bool complete)> done) override;
-    PageOcrJob pageOcrJob(int index) override;
-    PageTask::Work pageOcrWork(const PageOcrJob& job);
-    void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result) override;
-    void showPageOcrText(qint64 swapId);
     void updateModelsButton() override;
 
     // ---- Features --------------------------------------------------------------------------
@@ -224,7 +211,9 @@ private:
     void refreshInspector() override;
     void syncStyleActions() override;
 
-    // ---- Thumbnails, captions and page order ---------------------------------------------
+    // ---- Context menus, thumbnails and captions ------------------------------------------
+    void showThumbnailContextMenu(QPoint localPos);
+    void showCanvasContextMenu(QPoint globalPos);
     void updateThumbnailIcon(int index, int documentCount = -1, int documentNumber = 0);
     void refreshAllThumbnailIcons() override;
     void refreshThumbnailCaptions() override;
@@ -267,6 +256,8 @@ private:
     std::string engineFailure;
     bool engineWarned = false;         // the first page command without an engine warned of it
     std::unique_ptr<PageBatch> batch;  // after the engine: released first
+    // Before the task whose steps it makes: it outlives them.
+    std::unique_ptr<PageOcrRoad> ocrRoad;
     // After the engine and the batch: stopped before the engine and pages its work uses.
     std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
     // The scanned pages on their way into the batch, in order; stopped first, like longTask.

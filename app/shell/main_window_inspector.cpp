@@ -23,11 +23,6 @@ void MainWindow::buildInspectorDock()
     updateModelsButton();
 
     using Request = void (PageInspector::*)();
-    using Command = void (MainWindow::*)();
-    static const std::pair<Request, Command> commands[] = {
-        {&PageInspector::pageOcrTextRequested, &MainWindow::onCopyPageOcrText},
-    };
-    for (const auto& [request, command] : commands) connect(inspector, request, this, command);
     static const std::pair<Request, CommandId> featureCommands[] = {
         {&PageInspector::cleanupChecklistRequested, CommandId::PageCleanupPanel},
         {&PageInspector::stampDialogRequested, CommandId::StampDialog},
@@ -45,6 +40,7 @@ void MainWindow::buildInspectorDock()
         {&PageInspector::punchHolesRequested, CommandId::RemovePunchHolesInScope},
         {&PageInspector::bleedThroughRequested, CommandId::SuppressBleedThroughInScope},
         {&PageInspector::removeBlankPagesRequested, CommandId::RemoveBlankPages},
+        {&PageInspector::pageOcrTextRequested, CommandId::CopyPageOcrText},
     };
     for (const auto& [request, id] : featureCommands)
         connect(inspector, request, this, [this, id = id] { bindings.run(id); });

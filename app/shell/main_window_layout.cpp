@@ -78,8 +78,6 @@ void MainWindow::buildBatchDock()
     thumbnailList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(thumbnailList, &QWidget::customContextMenuRequested, this,
             &MainWindow::showThumbnailContextMenu);
-    connect(thumbnailList, &BatchThumbnailList::internalReorderRequested, this,
-            &MainWindow::onReorderSelectedPages);
     connect(thumbnailList, &BatchThumbnailList::externalUrlsDropped, this,
             &MainWindow::importDroppedUrls);
     panelLayout->addWidget(thumbnailList, 1);
@@ -120,9 +118,10 @@ QBoxLayout* MainWindow::buildBatchPanelHeader(QWidget* panel)
     header->addWidget(controls.moveDownButton, 0);
     connect(controls.splitButton, &QPushButton::clicked, this,
             [this] { bindings.run(CommandId::SplitBatchDialog); });
-    connect(controls.moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveSelectedPagesUp);
+    connect(controls.moveUpButton, &QPushButton::clicked, this,
+            [this] { bindings.run(CommandId::MoveSelectedPagesUp); });
     connect(controls.moveDownButton, &QPushButton::clicked, this,
-            &MainWindow::onMoveSelectedPagesDown);
+            [this] { bindings.run(CommandId::MoveSelectedPagesDown); });
     return header;
 }
 
@@ -142,8 +141,10 @@ QBoxLayout* MainWindow::buildBatchPanelFooter(QWidget* panel)
     controls.clearAllButton->setObjectName(QStringLiteral("batchClearAllButton"));
     footer->addWidget(controls.deleteButton, 1);
     footer->addWidget(controls.clearAllButton, 1);
-    connect(controls.deleteButton, &QPushButton::clicked, this, &MainWindow::onDeleteSelectedPages);
-    connect(controls.clearAllButton, &QPushButton::clicked, this, &MainWindow::onClearPages);
+    connect(controls.deleteButton, &QPushButton::clicked, this,
+            [this] { bindings.run(CommandId::DeleteSelectedPages); });
+    connect(controls.clearAllButton, &QPushButton::clicked, this,
+            [this] { bindings.run(CommandId::ClearPages); });
     return footer;
 }
 

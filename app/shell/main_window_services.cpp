@@ -3,6 +3,7 @@
 #include "app/shell/main_window.h"
 
 #include "app/shell/inspector/page_inspector.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "core/recognition/qt/neural_icr_engine_cache.h"
 
@@ -53,6 +54,11 @@ OcrSettings& MainWindow::ocrSettingsInUse()
 void MainWindow::showOcrEngine(int engine)
 {
     if (inspector) inspector->showOcrEngine(engine);
+}
+
+PageOcrRoad& MainWindow::pageOcr()
+{
+    return *ocrRoad;
 }
 
 // "Models: Ready" on the inspector's models button when the configured model folder

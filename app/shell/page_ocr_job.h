@@ -1,7 +1,7 @@
 // One page's recognition apart from the batch: what the GUI thread copies from a page, and
 // the recognition of that copy, which may run on any thread. Its result is taken back into
-// the batch on the GUI thread by the page's swap id (MainWindow::applyPageOcr), so it never
-// lands on another page. Used by MainWindow's page OCR, OCR indexing and exports.
+// the batch on the GUI thread by the page's swap id (PageOcrRoad::apply), so it never lands
+// on another page. Used by the window's OCR road (page_ocr_road.h) and the exports.
 #pragma once
 
 #include "core/imaging/bitonal_page.h"

@@ -8,8 +8,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace Tessivo {
@@ -19,12 +17,11 @@ class CommandState;
 class DocumentViewer;
 class PageBatch;
 class PageInspector;
+class PageOcrRoad;
 class PageReprocessor;
 class PageTask;
 struct OcrSettings;
-struct OcrPageResult;
 struct PageEditRun;
-struct PageOcrJob;
 struct WindowActions;
 struct WindowControls;
 
@@ -88,14 +85,8 @@ public:
     // first page's with `wholeBatch`) marked "_Cleaned" once, or "Tessivo_Batch".
     virtual QString defaultExportBaseName(bool wholeBatch = false) const = 0;
 
-    // The OCR road: recognises the pages `rows` whose OCR is not valid on the window's task,
-    // the command state busy meanwhile. `beforeRow`(row now or -1, step) runs before each
-    // page on the GUI thread; false from it stops the run. Then `done`(true), at once when
-    // no page needs recognition; `done`(false) after a stop, when the window closes, and at
-    // once while a long command runs.
-    virtual void recognisePages(const QList<int>& rows,
-                                std::function<bool(int row, int step)> beforeRow,
-                                std::function<void(bool complete)> done) = 0;
+    // The OCR road: every recognition of batch pages goes through it (page_ocr_road.h).
+    virtual PageOcrRoad& pageOcr() = 0;
 
     // Runs `run`'s edit over the pages `rows` (valid rows) on the window's task, the command
     // state busy meanwhile; false, running nothing, when the state is not idle, `rows` is empty
@@ -113,9 +104,17 @@ public:
     // and the inspector follows.
     virtual void goToPage(int row) = 0;
     // Takes the pages of `rows` (valid rows, ascending; may be empty) out of the batch, last
-    // first, then settles the window on the current page: the first page starts the first
-    // document, and icons, captions, canvas, inspector, controls and undo follow.
-    virtual void removePages(const QList<int>& rows) = 0;
+    // first, then settles the window on page `current` (clamped; the batch's current page when
+    // negative), fitted to the canvas with `refit`: the first page starts the first document,
+    // and icons, captions, canvas, inspector, controls and undo follow.
+    virtual void removePages(const QList<int>& rows, int current = -1, bool refit = false) = 0;
+    // The pages `first`..`first + count - 1` (valid rows), just moved, become the thumbnails'
+    // selection and `first` the current page, shown without refitting; inspector, batch
+    // controls and undo follow.
+    virtual void showMovedPages(int first, int count) = 0;
+    // The window shows the batch just cleared: an empty canvas, the inspector, controls and
+    // undo following, "Batch cleared • Ready" in the engine status.
+    virtual void showClearedBatch() = 0;
     // Redraws every thumbnail's icon (document marks included).
     virtual void refreshAllThumbnailIcons() = 0;
     // Redraws the icon of the thumbnail of page `row` (valid).
@@ -132,12 +131,6 @@ public:
     virtual void updateUndoAction() = 0;
     // The open search results are dropped: the pages changed under them.
     virtual void invalidateSearchResults() = 0;
-    // What recognising page `row` needs, copied from the page; a job that is not needed for
-    // a row outside the batch, a page whose OCR is valid or one that cannot be loaded.
-    virtual PageOcrJob pageOcrJob(int row) = 0;
-    // `result` becomes the OCR of the job's page wherever that page is now (of none when it
-    // was removed); an engine warning goes to the status bar.
-    virtual void applyPageOcr(const PageOcrJob& job, const OcrPageResult& result) = 0;
     // The quick export of the active job profile: 0 PDF, 1 TIFF.
     virtual int quickExportFormat() const = 0;
     // The style levels the inspector shows (0 each without an inspector).

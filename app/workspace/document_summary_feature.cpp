@@ -3,6 +3,7 @@
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/prompts.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"
@@ -280,12 +281,13 @@ void DocumentSummaryFeature::recogniseScope(bool allPages, std::function<void(bo
             step);
         return true;
     };
-    window.recognisePages(missing, beforeRow, [progress, done = std::move(done)](bool complete) {
-        // A Cancel pressed while the last page was read counts too.
-        const bool cancelled = progress && progress->wasCanceled();
-        if (progress) progress->close();
-        done(complete && !cancelled);
-    });
+    window.pageOcr().recognisePages(missing, beforeRow,
+                                    [progress, done = std::move(done)](bool complete) {
+                                        // A Cancel pressed while the last page was read counts too.
+                                        const bool cancelled = progress && progress->wasCanceled();
+                                        if (progress) progress->close();
+                                        done(complete && !cancelled);
+                                    });
 }
 
 // Recomputes the summary, the summary text and the document fields of the scope and

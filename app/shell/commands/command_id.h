@@ -58,6 +58,13 @@ enum class CommandId : std::uint8_t {
     SuppressBleedThroughAll,
     RemoveBlankPages,
     ApplyStyleToAllPages,
+    DeleteSelectedPages,
+    ClearPages,
+    MoveSelectedPagesUp,
+    MoveSelectedPagesDown,
+    ToggleSplitBefore,
+    RenameSplitDocument,
+    CopyPageOcrText,
 };
 
 }  // namespace Tessivo

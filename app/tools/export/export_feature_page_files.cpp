@@ -6,6 +6,7 @@
 
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/split_document.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/window_services.h"
 #include "app/tools/export/bitonal_png.h"
 #include "app/tools/export/export_complete_dialog.h"
@@ -102,7 +103,7 @@ void ExportFeature::startPageFilesExport(const std::shared_ptr<ExportRun>& run) 
             const bool written =
                 writePageFile(*job, run->options.pageFormat, run->pdfOptions, error);
             return [*this, run, job, recognised, written, error] {
-                if (recognised) window.applyPageOcr(job->page.ocr, *recognised);
+                if (recognised) window.pageOcr().apply(job->page.ocr, *recognised);
                 if (written) ++run->saved;
                 if (!written && run->cause.isEmpty()) run->cause = error;
             };
@@ -124,7 +125,7 @@ bool ExportFeature::copyPageFile(ExportRun& run, int row, int position, PageFile
     job.page.dpi = page.dpi;
     if (options.pageFormat == 1) job.page.bitonalImage = page.bitonalImage;
     if (options.pageFormat == 2) {
-        if (options.runOcr) job.page.ocr = window.pageOcrJob(row);
+        if (options.runOcr) job.page.ocr = window.pageOcr().job(row);
         if (!job.page.ocr.needed()) job.page.words = layerWords(page, options.runOcr);
         job.page.colour = colourPlaneSourceOf(options, page, window.pageBatch().swapStore());
         PdfEmbeddedAttachment original;
@@ -175,14 +176,14 @@ void ExportFeature::startTranscriptExport(const std::shared_ptr<ExportRun>& run)
         if (!goesOn(*run) || row >= window.pageBatch().size() ||
             !window.pageBatch().ensureResident(row))
             return {};
-        const PageOcrJob job = window.pageOcrJob(row);
+        const PageOcrJob job = window.pageOcr().job(row);
         window.pageBatch().evictResident(window.pageBatch().currentIndex());
         // A page already recognised passes through the task too: the window's events (and a
         // Cancel) are seen between any two pages.
         return [*this, job, row, addBlock]() -> PageTask::Updater {
             const OcrPageResult result = job.needed() ? recognizePageJob(job) : OcrPageResult();
             return [*this, job, row, addBlock, result] {
-                if (job.needed()) window.applyPageOcr(job, result);
+                if (job.needed()) window.pageOcr().apply(job, result);
                 addBlock(row);
             };
         };

@@ -4,6 +4,7 @@
 #include "app/tools/export/export_feature.h"
 
 #include "app/shell/batch/page_batch.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/window_services.h"
 #include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
@@ -56,7 +57,7 @@ bool ExportFeature::copyExportPage(ExportRun& run, const ExportFile& file, int i
     copy.height = page.pageHeight;
     copy.dpi = page.dpi;
     if (run.options.kind == 0) {
-        if (run.options.runOcr) copy.ocr = window.pageOcrJob(row);
+        if (run.options.runOcr) copy.ocr = window.pageOcr().job(row);
         if (!copy.ocr.needed()) copy.words = layerWords(page, run.options.runOcr);
         copy.colour = colourPlaneSourceOf(run.options, page, window.pageBatch().swapStore());
     }

@@ -7,6 +7,7 @@
 #include "app/tools/export/export_feature.h"
 
 #include "app/shell/batch/page_batch.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/window_services.h"
 #include "app/tools/export/export_page_extras.h"
 #include "app/tools/export/export_run.h"
@@ -104,7 +105,7 @@ bool ExportFeature::fetchExportPage(ExportRun& run, const ExportFile& file, int 
         const OcrPageResult result = recognizePageJob(copy.ocr);
         if (!result.words.isEmpty()) copy.words = toTextLayerWords(result.words);
         window.windowTask().fetch([&] {
-            window.applyPageOcr(copy.ocr, result);
+            window.pageOcr().apply(copy.ocr, result);
             return true;
         });
     }

@@ -6,6 +6,7 @@
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/batch/redaction_rects.h"
 #include "app/shell/command_state.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/tasks/page_edit.h"
 #include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/themed_progress_dialog.h"
@@ -97,10 +98,11 @@ void SearchRedactionFeature::indexBatchOcr(QWidget* parent, std::function<void(b
             step);
         return true;
     };
-    window.recognisePages(rows, beforeRow, [progress, done = std::move(done)](bool complete) {
-        progress->close();
-        done(complete);
-    });
+    window.pageOcr().recognisePages(rows, beforeRow,
+                                    [progress, done = std::move(done)](bool complete) {
+                                        progress->close();
+                                        done(complete);
+                                    });
     PageTask& task = window.windowTask();
     if (task.running())
         QObject::connect(progress.get(), &QProgressDialog::canceled, &task, &PageTask::cancel);

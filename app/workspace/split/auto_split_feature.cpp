@@ -8,6 +8,7 @@
 #include "app/shell/batch/split_document.h"
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/prompts.h"
 #include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/themed_progress_dialog.h"
@@ -215,7 +216,7 @@ void AutoSplitFeature::markHeaderSeparators(const SplitRule& rule, const PassEnd
             *progress, QStringLiteral("Checking Page %1 of %2...").arg(row + 1).arg(count), row);
         return true;
     };
-    window.recognisePages(unread, beforeRow, [progress, mark](bool complete) {
+    window.pageOcr().recognisePages(unread, beforeRow, [progress, mark](bool complete) {
         const bool cancelled = progress->wasCanceled();
         progress->close();
         mark(complete && !cancelled);

@@ -189,13 +189,13 @@ BENCHMARK(BM_ShowEvictedPage)
 void BM_ReorderBlockToEnd(benchmark::State& state)
 {
     Tessivo::MainWindow& w = *batch().window;
-    QListWidget* list = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w);
+    Tessivo::BatchThumbnailList* list = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w);
     for (auto _ : state) {
         state.PauseTiming();
         list->clearSelection();
         for (int row = 0; row < kBlock; ++row) list->item(row)->setSelected(true);
         state.ResumeTiming();
-        QMetaObject::invokeMethod(&w, "onReorderSelectedPages", Q_ARG(int, kPageCount));
+        emit list->internalReorderRequested(kPageCount);
     }
     state.counters["resident_pages"] = residentCount(w);
 }

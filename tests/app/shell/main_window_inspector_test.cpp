@@ -183,7 +183,7 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
         // A literal "&" is shown escaped on a button, which reads "&" as a mnemonic.
         {"Inspect && Copy Page OCR Text",
          "Run selected OCR engine on active page and copy text to clipboard (Ctrl+Shift+C)",
-         &PageInspector::pageOcrTextRequested, "onCopyPageOcrText"},
+         &PageInspector::pageOcrTextRequested, "", Tessivo::CommandId::CopyPageOcrText},
         {"Summarize Document && Key Facts...",
          "Extract document type, key facts, dates, totals, and top highlights 100% offline "
          "(Ctrl+Shift+U)",

@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 
 #include "app/shell/page_recognizer.h"
@@ -7,7 +8,6 @@
 #include "tests/support/desktop/page_engine_scope.h"
 
 #include <QDialog>
-#include <QMetaObject>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -166,7 +166,7 @@ TEST_F(PageOcr, TheWindowRunsDuringRecognitionAndTheResultFollowsItsPage)
 
         Access::batch(*window).setCurrentIndex(0);
         if (row.pageRemains) prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+        window->features().pageOcrText->copyCurrentPageText();
         Access::finishLongTask(*window);
         EXPECT_TRUE(changedWhileWaiting) << "no events ran during recognition";
         EXPECT_TRUE(engineWaiting);

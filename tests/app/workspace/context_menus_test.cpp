@@ -3,7 +3,6 @@
 
 #include "app/shell/viewer/document_viewer.h"
 
-#include <QMetaObject>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -22,8 +21,7 @@ TEST_F(ContextMenus, ThumbnailMenuActsOnTheSelectionAndNamesItsSize)
     const QPoint onRow2 = list()->visualItemRect(list()->item(2)).center();
 
     prompts.chooseMenuEntry(QStringLiteral("Move Later in Batch"));
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(window.get(), "showThumbnailContextMenu", Q_ARG(QPoint, onRow2)));
+    emit list()->customContextMenuRequested(onRow2);
     ASSERT_EQ(prompts.menus().size(), 1);
     const auto& menu = prompts.menus()[0];
     EXPECT_EQ(menu.globalPos, list()->viewport()->mapToGlobal(onRow2));
@@ -54,9 +52,7 @@ TEST_F(ContextMenus, ThumbnailMenuActsOnTheSelectionAndNamesItsSize)
 
     // A click on an unselected page selects it alone; at the end it cannot move later.
     prompts.chooseMenuEntry(QString());
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(window.get(), "showThumbnailContextMenu",
-                                  Q_ARG(QPoint, list()->visualItemRect(list()->item(0)).center())));
+    emit list()->customContextMenuRequested(list()->visualItemRect(list()->item(0)).center());
     EXPECT_EQ(selectedRows(), QList<int>{0});
     EXPECT_EQ(list()->currentRow(), 0);
     const auto& single = prompts.menus()[1];
@@ -70,19 +66,17 @@ TEST_F(ContextMenus, ThumbnailMenuActsOnTheSelectionAndNamesItsSize)
 
 TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
 {
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
-                                          Q_ARG(QPoint, QPoint(10, 10))));  // empty batch: no menu
+    Tessivo::DocumentViewer* viewer =
+        TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas");
+    emit viewer->canvasContextMenuRequested(QPoint(10, 10));  // empty batch: no menu
     EXPECT_TRUE(prompts.menus().isEmpty());
 
     addPages(1);
-    Tessivo::DocumentViewer* viewer =
-        TessivoTest::windowPart<Tessivo::DocumentViewer>(*window, "pageCanvas");
     viewer->setImages(records()[0].original, records()[0].bitonalImage, false);
     viewer->setZoom(2.0);
     QSignalSpy zoom(viewer, &Tessivo::DocumentViewer::zoomChanged);
     prompts.chooseMenuEntry(QStringLiteral("Actual Pixels (100%)"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
-                                          Q_ARG(QPoint, QPoint(300, 200))));
+    emit viewer->canvasContextMenuRequested(QPoint(300, 200));
     ASSERT_EQ(prompts.menus().size(), 1);
     const auto& menu = prompts.menus()[0];
     EXPECT_EQ(menu.globalPos, QPoint(300, 200));
@@ -96,14 +90,12 @@ TEST_F(ContextMenus, CanvasMenuOffersViewCommandsOnlyWithPages)
     // The entry turns the peek on; the next menu shows it on (through the peek button).
     QSignalSpy peek(viewer, &Tessivo::DocumentViewer::peekOriginalChanged);
     prompts.chooseMenuEntry(QStringLiteral("Peek Original Grayscale (Space)"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
-                                          Q_ARG(QPoint, QPoint(300, 200))));
+    emit viewer->canvasContextMenuRequested(QPoint(300, 200));
     ASSERT_EQ(peek.count(), 1);
     EXPECT_TRUE(peek[0][0].toBool());
     EXPECT_TRUE(TessivoTest::windowPart<QToolButton>(*window, "peekButton")->isChecked());
     prompts.chooseMenuEntry(QString());
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "showCanvasContextMenu",
-                                          Q_ARG(QPoint, QPoint(300, 200))));
+    emit viewer->canvasContextMenuRequested(QPoint(300, 200));
     EXPECT_TRUE(
         prompts.menus().last().entry(QStringLiteral("Peek Original Grayscale (Space)")).checked);
 }

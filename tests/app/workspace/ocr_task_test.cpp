@@ -2,13 +2,13 @@
 // window's task, off the GUI thread and without a nested event loop, with the results on
 // the pages and the search finding them.
 
+#include "app/desktop/desktop_features.h"
 #include "app/workspace/search/search_page_text.h"
 #include "tests/app/workspace/page_edit_fixture.h"
 #include "tests/support/desktop/search_redaction_runs.h"
 #include "tests/support/desktop/watched_recogniser.h"
 
 #include <QDialog>
-#include <QMetaObject>
 #include <QThread>
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(OcrTask, PagesAreRecognisedOffTheGuiThreadWithoutANestedEventLoop)
             EXPECT_TRUE(TessivoTest::indexBatchOcr(*window, nullptr)) << row.name;
         } else {
             prompts.handleDialog([](QDialog&) { return int(QDialog::Accepted); });
-            ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+            window->features().pageOcrText->copyCurrentPageText();
             Access::finishLongTask(*window);
         }
         EXPECT_EQ(recogniser.calls, row.recognised) << row.name;

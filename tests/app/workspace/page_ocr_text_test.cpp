@@ -1,6 +1,7 @@
 // The copy-text command on a real main window: recognition when needed, the clipboard, the
 // dialog and the status text.
 
+#include "app/desktop/desktop_features.h"
 #include "tests/app/workspace/summary_fixture.h"
 
 #include "tests/app/intake/qt_test_printers.h"
@@ -11,7 +12,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 
 namespace TessivoTest {
@@ -56,7 +56,7 @@ TEST_P(CopyPageOcrText, CopiesAndShowsTheCurrentPageText)
         EXPECT_TRUE(dialog.findChild<QPlainTextEdit*>()->isReadOnly());
         return int(QDialog::Accepted);
     });
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+    window->features().pageOcrText->copyCurrentPageText();
     Access::finishLongTask(*window);
 
     EXPECT_EQ(engineCalls, row.engineCalls);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SummaryWindowTest, CopyOnAnEmptyBatchOnlyAsksForPages)
 {
     prompts.answer(QStringLiteral("Ok"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+    window->features().pageOcrText->copyCurrentPageText();
     Access::finishLongTask(*window);
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("OCR Text"));
@@ -100,7 +100,7 @@ TEST_F(SummaryWindowTest, CopyDoesNothingWhileBusy)
 {
     addRecognisedPages({QStringLiteral("text")});
     Access::setBusy(*window, true);
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
+    window->features().pageOcrText->copyCurrentPageText();
     Access::finishLongTask(*window);
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_TRUE(Access::busy(*window));

@@ -1,9 +1,9 @@
+#include "app/desktop/desktop_features.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/desktop/main_window_parts.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -35,8 +35,7 @@ TEST_F(PageOrder, SelectedPagesMoveAsOneBlockToTheTargetRow)
         list()->clear();
         addPages(5);
         select(row.selected);
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages",
-                                              Q_ARG(int, row.target)));
+        window->features().pageOrder->reorderSelectedPages(row.target);
 
         EXPECT_EQ(order(), QString::fromUtf8(row.order)) << row.name;
         EXPECT_EQ(selectedRows(), row.selectedAfter) << row.name;
@@ -59,7 +58,7 @@ TEST_F(PageOrder, MovingAStartPageToTheFrontDropsItsMark)
     addPages(3);
     records()[2].splitBefore = true;
     select({2});
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onReorderSelectedPages", Q_ARG(int, 0)));
+    window->features().pageOrder->reorderSelectedPages(0);
     EXPECT_EQ(order(), QStringLiteral("CAB"));
     EXPECT_FALSE(records()[0].splitBefore);
 }
@@ -72,20 +71,19 @@ TEST_F(PageOrder, MoveEarlierAndLaterStopAtTheEnds)
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
     EXPECT_EQ(selectedRows(), QList<int>{0});
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));  // already first
+    window->features().pageOrder->moveSelectedPagesUp();  // already first
     EXPECT_EQ(order(), QStringLiteral("BACDE"));
 
     select({2, 3});
     TessivoTest::windowPart<QPushButton>(*window, "batchMoveDownButton")->click();
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
     EXPECT_EQ(selectedRows(), QList<int>({3, 4}));
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesDown"));  // already last
+    window->features().pageOrder->moveSelectedPagesDown();  // already last
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 
     Access::setBusy(*window, true);
     select({4});
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onMoveSelectedPagesUp"));
+    window->features().pageOrder->moveSelectedPagesUp();
     EXPECT_EQ(order(), QStringLiteral("BAECD"));
 }
 
@@ -99,7 +97,7 @@ TEST_F(PageOrder, DeletingADocumentStartPassesItToTheNextPage)
     const qint64 keptId = records()[3].swapId;
     select({2});
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
+    window->features().pageOrder->deleteSelectedPages();
     EXPECT_EQ(order(), QStringLiteral("ABDE"));
     EXPECT_EQ(list()->count(), 4);
     EXPECT_TRUE(records()[2].splitBefore);
@@ -134,7 +132,7 @@ TEST_F(PageOrder, DeletingKeepsAStartAndNameTheNextPageHasOfItsOwn)
         records()[2].splitBefore = row.nextStarts;
         records()[2].customDocName = QString::fromUtf8(row.nextName);
         select({1});
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onDeleteSelectedPages"));
+        window->features().pageOrder->deleteSelectedPages();
         ASSERT_EQ(order(), QStringLiteral("AC")) << row.name;
         EXPECT_EQ(records()[1].splitBefore, row.expectedStart) << row.name;
         EXPECT_EQ(records()[1].customDocName, QString::fromUtf8(row.expectedName)) << row.name;
@@ -162,7 +160,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     Access::batch(*window).setUnsavedChanges(true);
 
     prompts.answer(QStringLiteral("No"));
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onClearPages"));
+    window->features().pageOrder->clearPages();
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Clear All Pages"));
     EXPECT_EQ(prompts.asked()[0].text,
@@ -170,8 +168,7 @@ TEST_F(PageOrder, ClearingAsksFirstAndThenDropsTheWholeSession)
     EXPECT_EQ(records().size(), 3);
 
     Access::setBusy(*window, true);
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(window.get(), "onClearPages"));  // refused without a question
+    window->features().pageOrder->clearPages();  // refused without a question
     Access::setBusy(*window, false);
     EXPECT_EQ(prompts.asked().size(), 1);
 

@@ -83,11 +83,10 @@ protected:
     void tryOtherLongWork()
     {
         select({0, 1});
-        EXPECT_TRUE(QMetaObject::invokeMethod(window.get(), "onCopyPageOcrText"));
         for (const Tessivo::CommandId command :
              {Tessivo::CommandId::AutoDeskewAll, Tessivo::CommandId::RotateRight,
-              Tessivo::CommandId::ApplyStyleToAllPages, Tessivo::CommandId::SplitBatchDialog,
-              Tessivo::CommandId::PrintDocument})
+              Tessivo::CommandId::ApplyStyleToAllPages, Tessivo::CommandId::CopyPageOcrText,
+              Tessivo::CommandId::SplitBatchDialog, Tessivo::CommandId::PrintDocument})
             Access::bindings(*window).run(command);
         window->features().summary->summarize();
         EXPECT_EQ(TessivoTest::redactRegions(*window, {{0, {QRect(2, 2, 30, 30)}}}), -1);

@@ -225,12 +225,12 @@ TEST_F(SearchStudio, BatchChangesDropTheResults)
         {"pages are reordered",
          [&] {
              select({1});
-             run("onMoveSelectedPagesUp");
+             run(Tessivo::CommandId::MoveSelectedPagesUp);
          }},
         {"a page is deleted",
          [&] {
              select({0});
-             run("onDeleteSelectedPages");
+             run(Tessivo::CommandId::DeleteSelectedPages);
          }},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // The document split model on a real main window: documents and names from the marks and
 // stems, and the two manual commands.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/batch/split_document.h"
 #include "app/shell/main_window.h"
 #include "tests/support/desktop/batch_records.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
-#include <QMetaObject>
 #include <QStatusBar>
 
 #include <memory>
@@ -156,7 +156,7 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
         window.statusBar()->clearMessage();
         MainWindowTestAccess::batch(window).setCurrentIndex(r.current);
         MainWindowTestAccess::setBusy(window, r.busy);
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onToggleSplitBeforeSelected"));
+        window.features().splitMarks->toggleSplitBeforeSelected();
         MainWindowTestAccess::setBusy(window, false);
         EXPECT_EQ(window.statusBar()->currentMessage(), r.message) << r.name;
         EXPECT_EQ(MainWindowTestAccess::batch(window).splitDocuments({}).size(), r.documents)
@@ -165,7 +165,7 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
     // A second toggle takes the mark away again, keeping the stem.
     fillBatch(window, 3, {{2, "Kept"}});
     MainWindowTestAccess::batch(window).setCurrentIndex(2);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onToggleSplitBeforeSelected"));
+    window.features().splitMarks->toggleSplitBeforeSelected();
     EXPECT_FALSE(TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].splitBefore);
     EXPECT_EQ(TessivoTest::pageRecords(MainWindowTestAccess::batch(window))[2].customDocName,
               "Kept");
@@ -205,7 +205,7 @@ TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
             input.setTextValue(r.typed);
             return r.result;
         });
-        ASSERT_TRUE(QMetaObject::invokeMethod(&window, "onRenameSplitDocument"));
+        window.features().splitMarks->renameSplitDocument();
         EXPECT_EQ(title, "Rename Split Document #2") << r.name;
         EXPECT_EQ(label, "Filename stem for Document #2 (starting at Page 3):") << r.name;
         EXPECT_EQ(proposal, r.stem.isEmpty() && r.result == QDialog::Accepted ? "Doc_002" : "Old")

@@ -9,14 +9,7 @@ MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& nam
     static const QHash<QByteArray, Slot> byName{
         {"onOpenFiles", &MainWindow::onOpenFiles},
         {"onOpenFolder", &MainWindow::onOpenFolder},
-        {"onClearPages", &MainWindow::onClearPages},
-        {"onDeleteSelectedPages", &MainWindow::onDeleteSelectedPages},
-        {"onMoveSelectedPagesUp", &MainWindow::onMoveSelectedPagesUp},
-        {"onMoveSelectedPagesDown", &MainWindow::onMoveSelectedPagesDown},
-        {"onToggleSplitBeforeSelected", &MainWindow::onToggleSplitBeforeSelected},
-        {"onRenameSplitDocument", &MainWindow::onRenameSplitDocument},
         {"onTwainScan", &MainWindow::onTwainScan},
-        {"onCopyPageOcrText", &MainWindow::onCopyPageOcrText},
         {"onUserGuideDialog", &MainWindow::onUserGuideDialog},
         {"onAboutDialog", &MainWindow::onAboutDialog},
     };

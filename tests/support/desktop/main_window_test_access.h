@@ -9,6 +9,7 @@
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/main_window.h"
+#include "app/shell/page_ocr_road.h"
 #include "app/shell/page_reprocessor.h"
 #include "core/imaging/qt/swap/recoverable_session.h"
 
@@ -96,7 +97,7 @@ public:
     // Recognises page `index` on the window's task, to its end, unless its OCR is valid.
     static void ensurePageOcr(MainWindow& w, int index)
     {
-        w.recognisePages({index}, {}, [](bool) {});
+        w.ocrRoad->recognisePages({index}, {}, [](bool) {});
         finishLongTask(w);
     }
     static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }

@@ -23,6 +23,8 @@ constexpr int kMenuIconSize = 15;
 
 }  // namespace
 
+// The thumbnail strip's menu at `localPos` (list coordinates), acting on the selection (a
+// click on an unselected page selects it alone); nothing without pages.
 void MainWindow::showThumbnailContextMenu(QPoint localPos)
 {
     if (batch->isEmpty() || !thumbnailList) return;
@@ -37,6 +39,7 @@ void MainWindow::showThumbnailContextMenu(QPoint localPos)
     prompts().popUpMenu(menu, thumbnailList->viewport()->mapToGlobal(localPos));
 }
 
+// The canvas's menu at `globalPos`; nothing without pages.
 void MainWindow::showCanvasContextMenu(QPoint globalPos)
 {
     if (batch->isEmpty()) return;
