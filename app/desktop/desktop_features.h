@@ -10,6 +10,9 @@
 #include "app/tools/stamp/stamping_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/intake/import_feature.h"
+#include "app/workspace/intake/page_intake.h"
+#include "app/workspace/intake/scan_feature.h"
 #include "app/workspace/search/search_redaction_feature.h"
 #include "app/workspace/split/auto_split_feature.h"
 
@@ -27,6 +30,10 @@ struct DesktopFeatures {
     std::unique_ptr<CleanupPanelFeature> cleanupPanel;
     std::unique_ptr<ExportFeature> exporting;
     std::unique_ptr<PrintFeature> printing;
+    // Before the import and the scanning, which join their pages through it.
+    std::unique_ptr<PageIntake> intake;
+    std::unique_ptr<ImportFeature> importing;
+    std::unique_ptr<ScanFeature> scanning;
 };
 
 }  // namespace Tessivo

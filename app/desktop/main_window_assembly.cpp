@@ -9,7 +9,6 @@
 #include "app/shell/alternate_key_clashes.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
-#include "app/shell/settings_stores.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "app/shell/viewer/document_viewer.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include <algorithm>
 #include <exception>
 
 namespace Tessivo {
@@ -49,15 +47,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectBatch();
     ocrSettings = loadOcrSettings();
 
-    const ProgramSettings settings;
-    bool numeric = false;
-    const int dpi = settings.value(QStringLiteral("scanner/dpi"), 300).toInt(&numeric);
-    scanDpi = numeric ? std::clamp(dpi, 100, 1200) : 300;
-    const int sourceMode = settings.value(QStringLiteral("scanner/sourceMode"), 2).toInt();
-    scanSourceMode = sourceMode == 0 || sourceMode == 1 ? sourceMode : 2;
-    scanColorMode = settings.value(QStringLiteral("scanner/colorMode"), false).toBool();
-    skipScanDialog = settings.value(QStringLiteral("scanner/skipDialog"), false).toBool();
-
     desktopFeatures = std::make_unique<DesktopFeatures>();
     desktopFeatures->stamping = std::make_unique<StampingFeature>(*this);
     desktopFeatures->ocrPreferences = std::make_unique<OcrPreferencesFeature>(*this);
@@ -68,6 +57,10 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     desktopFeatures->cleanupPanel = std::make_unique<CleanupPanelFeature>(*this);
     desktopFeatures->exporting = std::make_unique<ExportFeature>(*this);
     desktopFeatures->printing = std::make_unique<PrintFeature>(*this);
+    desktopFeatures->intake = std::make_unique<PageIntake>(*this);
+    desktopFeatures->importing = std::make_unique<ImportFeature>(*this, *desktopFeatures->intake);
+    desktopFeatures->scanning =
+        std::make_unique<ScanFeature>(*this, *twainController, *desktopFeatures->intake);
 
     setupUi();
     buildMenus();
@@ -85,7 +78,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     // arrives.
     twainController->listSourcesInBackground(winId());
     connectViewer();
-    connectScannerController();
     connectBatchWorker();
     connectFeatures();
     resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);

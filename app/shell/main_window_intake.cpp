@@ -1,5 +1,7 @@
-// MainWindow's page intake and the reprocessing that keeps a page's enhancement map and
-// 1-bit page in step with its grey original: the only writers of those planes.
+// MainWindow's side of page intake (the settings, engine and views a new page takes; the
+// intake itself is the import and scan features') and the reprocessing that keeps a page's
+// enhancement map and 1-bit page in step with its grey original: the only writers of those
+// planes.
 
 #include "app/shell/main_window.h"
 
@@ -19,10 +21,8 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,88 +71,6 @@ IntakeSettings MainWindow::intakeSettings() const
     return settings;
 }
 
-// The one way a page enters the batch, at once: intake (joinIntakePage) of `image` prepared
-// here with the window's settings. Scans and imports prepare their pages on a task instead.
-bool MainWindow::addPageImage(const QImage& image, int dpi, const QString& displayName,
-                              const QString& baseName, bool fromImport, std::string* failure)
-{
-    if (image.isNull()) return false;
-    if (!engineReady()) {
-        if (failure) *failure = engineFailure;
-        return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    return joinIntakePage(prepareIntakePage(image, dpi, displayName, intakeSettings(),
-                                            batch->planNewPage(), *scanner, !fromImport),
-                          displayName, baseName, fromImport, clock, failure);
-}
-
-// A page prepared for the batch (prepareIntakePage, with intakeSettings) joins it with its
-// swap files and thumbnail item. A scanned page (`fromImport` false) becomes current and is
-// shown; an imported one is left for the import to show. The evictions its files planned are
-// put in place either way. False, adding nothing, for a page that could not be prepared (the
-// engine failed on it or refused it) or a blank page while "Auto-Skip Blank Pages" is checked
-// (a scanned one says so in the status bar). A page that could not be prepared sets `failure`
-// (may be null) to the reason, and a scanned one also says "<displayName> could not be
-// prepared: <reason>." in the status bar; the import names it in its load warning. `clock`
-// timed the page's intake.
-bool MainWindow::joinIntakePage(IntakePage prepared, const QString& displayName,
-                                const QString& baseName, bool fromImport,
-                                const QElapsedTimer& clock, std::string* failure)
-{
-    // Freeing the blocks of the state files its evictions replaced would hold the GUI thread.
-    const auto freeObsolete = qScopeGuard([&prepared] {
-        if (!prepared.files.obsolete.isEmpty())
-            QThreadPool::globalInstance()->start(
-                [paths = std::exchange(prepared.files.obsolete, {})] {
-                    PageStepFiles::removeFiles(paths);
-                });
-    });
-    if (prepared.fate != PageFate::Kept) batch->dropNewPage(prepared.files);
-    if (prepared.fate == PageFate::Failed) {
-        if (!fromImport)
-            showStatusMessage(statusBar(),
-                              QStringLiteral("%1 could not be prepared: %2.")
-                                  .arg(displayName, QString::fromStdString(prepared.reason)));
-        if (failure) *failure = std::move(prepared.reason);
-        return false;
-    }
-    if (prepared.fate == PageFate::Blank) {
-        if (!fromImport)
-            showStatusMessage(statusBar(),
-                              QStringLiteral("Skipped blank document page during intake."), 3000);
-        return false;
-    }
-    const int threshold = prepared.threshold;
-    BatchPage page;
-    page.bitonalImage = std::move(prepared.bitonalImage);
-    page.sourceName = displayName;
-    page.sourceStem = baseName;
-    page.original = std::move(prepared.gray);
-    page.scanOutput = std::move(prepared.toneMap);
-    page.bitonal = std::move(prepared.bitonal);
-    page.styleIndex = prepared.style;
-    page.strokeIndex = prepared.stroke;
-    page.despeckleIndex = prepared.despeckle;
-    page.currentThreshold = threshold;
-    page.dpi = prepared.dpi;
-    page.scanTurns = prepared.quarterTurns;
-    if (movesPixels(prepared.geometry)) page.scanGeometry.append(prepared.geometry);
-    PageBatch::takeDerived(page, std::move(prepared.derived));
-    batch->addPlannedPage(std::move(page), prepared.files);
-    const int row = batch->size() - 1;
-    updateThumbnailIcon(row);
-
-    if (fromImport) {
-        if (inspector) inspector->showLiveThreshold(threshold);
-    } else {
-        showScannedPage(row, clock, std::move(prepared.shownOriginal),
-                        std::move(prepared.shownBitonal));
-    }
-    return true;
-}
-
 // A page an edit could not prepare again keeps its planes; the status bar says why.
 void MainWindow::showUnpreparedPage(int index, const std::string& reason)
 {
@@ -161,8 +79,27 @@ void MainWindow::showUnpreparedPage(int index, const std::string& reason)
                           .arg(batch->page(index).sourceName, QString::fromStdString(reason)));
 }
 
-void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage shownOriginal,
-                                 QImage shownBitonal)
+TessivoCore::Pipeline::Scanner* MainWindow::binarisationEngine()
+{
+    return scanner.get();
+}
+
+void MainWindow::refreshThumbnailIcon(int row)
+{
+    updateThumbnailIcon(row);
+}
+
+void MainWindow::pauseThumbnailPainting(bool paused)
+{
+    if (thumbnailList) thumbnailList->setUpdatesEnabled(!paused);
+}
+
+void MainWindow::showLiveThreshold(int threshold)
+{
+    if (inspector) inspector->showLiveThreshold(threshold);
+}
+
+bool MainWindow::showNewPage(int row, QImage shownOriginal, QImage shownBitonal)
 {
     batch->setCurrentIndex(row);
     batch->evictResident(row);
@@ -172,20 +109,24 @@ void MainWindow::showScannedPage(int row, const QElapsedTimer& clock, QImage sho
         thumbnailList->clearSelection();
         thumbnailList->setCurrentRow(row);
     }
-    if (batch->ensureResident(row) && viewer)
+    const bool loaded = batch->ensureResident(row);
+    if (loaded && viewer)
         viewer->setImages(batch->page(row).original, batch->page(row).bitonalImage, true,
                           std::move(shownOriginal), std::move(shownBitonal));
     refreshInspector();
     updateBatchControls();
     updateUndoAction();
-    if (controls.engineStatusLabel) {
-        const BatchPage& added = batch->page(row);
-        controls.engineStatusLabel->setText(QStringLiteral("%1×%2 @ %3 DPI • AVX2: %4 ms")
-                                                .arg(added.pageWidth)
-                                                .arg(added.pageHeight)
-                                                .arg(added.dpi)
-                                                .arg(milliseconds(clock, 1)));
-    }
+    return loaded;
+}
+
+void MainWindow::showEngineStatus(const QString& text)
+{
+    if (controls.engineStatusLabel) setTranslatedText(controls.engineStatusLabel, text);
+}
+
+void MainWindow::showEngineStatusAsGiven(const QString& text)
+{
+    if (controls.engineStatusLabel) controls.engineStatusLabel->setText(text);
 }
 
 // After an edit replaced page `index`'s grey original (any format, made Grayscale8):

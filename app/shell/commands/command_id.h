@@ -27,6 +27,13 @@ enum class CommandId : std::uint8_t {
     ExportBatchOcrText,
     PrintDocument,
     PrintPreview,
+    OpenFiles,
+    ImportFolder,
+    Scan,
+    ScanSettingsDialog,
+    QuickScanSimplex,
+    QuickScanDuplex,
+    QuickScanFlatbed,
 };
 
 }  // namespace Tessivo

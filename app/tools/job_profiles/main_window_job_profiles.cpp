@@ -34,7 +34,7 @@ JobProfile MainWindow::captureJobProfile() const
         const int row = controls.profileCombo->currentIndex();
         if (row >= 0 && row < jobProfiles.size()) profile = jobProfiles[row];
     }
-    profile.scanDpi = scanDpi;
+    profile.scanDpi = scanResolution();
     profile.styleIndex = inspector ? inspector->styleIndex() : styleIndex;
     profile.strokeIndex = inspector ? inspector->strokeIndex() : strokeIndex;
     profile.despeckleIndex = inspector ? inspector->despeckleIndex() : despeckleIndex;
@@ -59,7 +59,7 @@ JobProfile MainWindow::captureJobProfile() const
 // step.
 void MainWindow::applyJobProfile(const JobProfile& profile, bool applyToSelection)
 {
-    scanDpi = profile.scanDpi;
+    setScanResolution(profile.scanDpi);
     thresholdMode = profile.thresholdMode;
     fixedThreshold = profile.fixedThreshold;
     preferredExport = profile.preferredExport;

@@ -7,8 +7,6 @@ namespace Tessivo {
 MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& name)
 {
     static const QHash<QByteArray, Slot> byName{
-        {"onOpenFiles", &MainWindow::onOpenFiles},
-        {"onOpenFolder", &MainWindow::onOpenFolder},
         {"onInspectPdfA3Archive", &MainWindow::onInspectPdfA3Archive},
         {"onClearPages", &MainWindow::onClearPages},
         {"onDeleteSelectedPages", &MainWindow::onDeleteSelectedPages},
@@ -16,7 +14,6 @@ MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& nam
         {"onMoveSelectedPagesDown", &MainWindow::onMoveSelectedPagesDown},
         {"onToggleSplitBeforeSelected", &MainWindow::onToggleSplitBeforeSelected},
         {"onRenameSplitDocument", &MainWindow::onRenameSplitDocument},
-        {"onTwainScan", &MainWindow::onTwainScan},
         {"onCopyPageOcrText", &MainWindow::onCopyPageOcrText},
         {"onSaveJobProfile", &MainWindow::onSaveJobProfile},
         {"onDeleteJobProfile", &MainWindow::onDeleteJobProfile},

@@ -10,6 +10,7 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
@@ -58,8 +59,8 @@ void BM_BurnRegions(benchmark::State& state)
         auto window = std::make_unique<Tessivo::MainWindow>();
         QMap<int, QList<QRect>> rectsByPage;
         for (int i = 0; i < kPageCount; ++i) {
-            Access::addPageImage(*window, benchScan(i), 300, QStringLiteral("page %1").arg(i),
-                                 QStringLiteral("page"), true);
+            window->features().intake->addPageImage(
+                benchScan(i), 300, QStringLiteral("page %1").arg(i), QStringLiteral("page"), true);
             addWordsAndRegions(Access::batch(*window).pages()[i], rectsByPage[i]);
         }
         const double rssBefore = TessivoBench::status_bytes("VmRSS");

@@ -2,7 +2,7 @@
 // colour, the scanner maker's own dialog and whether to skip this dialog next time.
 //
 // The dialog only collects choices; the main window stores them and starts the scan after
-// it closes (MainWindow::openScanDialog). GUI thread only.
+// it closes (ScanFeature::openScanDialog). GUI thread only.
 #pragma once
 
 #include <QDialog>
