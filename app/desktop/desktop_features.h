@@ -15,6 +15,9 @@
 #include "app/workspace/cleanup/cleanup_commands_feature.h"
 #include "app/workspace/cleanup/cleanup_panel_feature.h"
 #include "app/workspace/document_summary_feature.h"
+#include "app/workspace/intake/import_feature.h"
+#include "app/workspace/intake/page_intake.h"
+#include "app/workspace/intake/scan_feature.h"
 #include "app/workspace/ocr_text/page_ocr_text_feature.h"
 #include "app/workspace/page_edits/blank_pages_feature.h"
 #include "app/workspace/page_edits/page_edits_feature.h"
@@ -53,6 +56,10 @@ struct DesktopFeatures {
     std::unique_ptr<PageOrderFeature> pageOrder;
     std::unique_ptr<SplitMarksFeature> splitMarks;
     std::unique_ptr<PageOcrTextFeature> pageOcrText;
+    // Before the import and the scanning, which join their pages through it.
+    std::unique_ptr<PageIntake> intake;
+    std::unique_ptr<ImportFeature> importing;
+    std::unique_ptr<ScanFeature> scanning;
 };
 
 }  // namespace Tessivo

@@ -11,7 +11,6 @@
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/page_ocr_road.h"
 #include "app/shell/page_reprocessor.h"
-#include "app/shell/settings_stores.h"
 #include "app/shell/tasks/page_edit_task.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/translation/widget_retranslation.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include <algorithm>
 #include <exception>
 
 namespace Tessivo {
@@ -80,15 +78,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     connectBatch();
     ocrSettings = loadOcrSettings();
 
-    const ProgramSettings settings;
-    bool numeric = false;
-    const int dpi = settings.value(QStringLiteral("scanner/dpi"), 300).toInt(&numeric);
-    scanDpi = numeric ? std::clamp(dpi, 100, 1200) : 300;
-    const int sourceMode = settings.value(QStringLiteral("scanner/sourceMode"), 2).toInt();
-    scanSourceMode = sourceMode == 0 || sourceMode == 1 ? sourceMode : 2;
-    scanColorMode = settings.value(QStringLiteral("scanner/colorMode"), false).toBool();
-    skipScanDialog = settings.value(QStringLiteral("scanner/skipDialog"), false).toBool();
-
     desktopFeatures = std::make_unique<DesktopFeatures>();
     desktopFeatures->stamping = std::make_unique<StampingFeature>(*this);
     desktopFeatures->ocrPreferences = std::make_unique<OcrPreferencesFeature>(*this);
@@ -113,6 +102,10 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     desktopFeatures->pageOrder = std::make_unique<PageOrderFeature>(*this);
     desktopFeatures->splitMarks = std::make_unique<SplitMarksFeature>(*this);
     desktopFeatures->pageOcrText = std::make_unique<PageOcrTextFeature>(*this);
+    desktopFeatures->intake = std::make_unique<PageIntake>(*this);
+    desktopFeatures->importing = std::make_unique<ImportFeature>(*this, *desktopFeatures->intake);
+    desktopFeatures->scanning =
+        std::make_unique<ScanFeature>(*this, *twainController, *desktopFeatures->intake);
 
     setupUi();
     buildMenus();
@@ -130,7 +123,6 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     // arrives.
     twainController->listSourcesInBackground(winId());
     connectViewer();
-    connectScannerController();
     connectFeatures();
     resizeDocks({batchDock, inspector}, {200, 344}, Qt::Horizontal);
 

@@ -4,6 +4,8 @@
 
 #include "app/desktop/desktop_features.h"
 
+#include <utility>
+
 namespace Tessivo {
 
 void MainWindow::invalidateSearchResults()
@@ -16,6 +18,31 @@ void MainWindow::invalidateSearchResults()
 int MainWindow::quickExportFormat() const
 {
     return desktopFeatures->jobProfiles->quickExportFormat();
+}
+
+void MainWindow::importFilePaths(const QStringList& paths, std::function<void()> done)
+{
+    desktopFeatures->importing->importFilePaths(paths, std::move(done));
+}
+
+void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
+{
+    desktopFeatures->importing->importDroppedUrls(urls);
+}
+
+void MainWindow::dropScannedPagesWaiting()
+{
+    desktopFeatures->scanning->dropPagesWaiting();
+}
+
+int MainWindow::scanResolution() const
+{
+    return desktopFeatures->scanning->settings().dpi;
+}
+
+void MainWindow::setScanResolution(int dpi)
+{
+    desktopFeatures->scanning->setResolution(dpi);
 }
 
 }  // namespace Tessivo

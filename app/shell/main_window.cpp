@@ -84,13 +84,13 @@ void MainWindow::connectViewer()
     connect(viewer, &DocumentViewer::emptyStateActionRequested, this, [this](int actionIndex) {
         switch (actionIndex) {
             case 0:
-                openScanDialog(false);
+                bindings.run(CommandId::Scan);
                 break;
             case 1:
-                onOpenFiles();
+                bindings.run(CommandId::OpenFiles);
                 break;
             case 2:
-                onOpenFolder();
+                bindings.run(CommandId::ImportFolder);
                 break;
             default:
                 break;
@@ -117,7 +117,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // the scanned pages still joining, but not while the scanner still delivers.
     if (!twainController->busy()) {
         longTask->cancelAndWait();
-        scanIntake->cancelAndWait();
+        dropScannedPagesWaiting();
     }
     if (!runState->idle()) {
         showStatusMessage(
@@ -197,30 +197,6 @@ void MainWindow::showToolHint(ViewerTool tool)
     const int index = static_cast<int>(tool);
     if (index >= 0 && index < 4 && toolActions[index]) toolActions[index]->setChecked(true);
     if (inspector) inspector->showToolHint(tool);
-}
-
-// Warns once per scan that the scanner delivered 1-bit pages, unless the user ticked
-// "Don't show this warning again" ("twain/suppressOneBitWarning" in the identity store).
-void MainWindow::warnOneBitScan(int pageCount, int detectedDpi)
-{
-    const QString suppressKey = QStringLiteral("twain/suppressOneBitWarning");
-    if (IdentitySettings().value(suppressKey, false).toBool()) return;
-
-    MessagePrompt warning;
-    warning.parent = this;
-    warning.icon = QMessageBox::Warning;
-    warning.title = QStringLiteral("1-Bit Scan Mode Detected");
-    warning.text =
-        QStringLiteral("Your scanner delivered %1 %2 in 1-bit (Black & White) mode (%3 DPI).")
-            .arg(QString::number(pageCount),
-                 pageCount == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
-                 QString::number(detectedDpi));
-    warning.informativeText = QStringLiteral(
-        "For optimal results with Tessivo®, please select 8-bit Grayscale (256 levels) or Color "
-        "in your scanner settings — 300 DPI Grayscale is recommended for the best possible "
-        "quality — and let Tessivo® produce the crisp 1-bit output.");
-    warning.checkBoxText = QStringLiteral("Don't show this warning again");
-    if (prompts().ask(warning).checkBoxChecked) IdentitySettings().setValue(suppressKey, true);
 }
 
 void MainWindow::applyTheme(AppThemeId theme)

@@ -23,7 +23,6 @@
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/icons/icon_binding.h"
-#include "app/shell/tasks/page_intake_queue.h"
 #include "app/shell/tasks/page_task.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/view_mode.h"
@@ -49,7 +48,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QComboBox;
 class QDockWidget;
 class QDragEnterEvent;
 class QDragLeaveEvent;
@@ -70,11 +68,7 @@ class PageOcrRoad;
 class PageReprocessor;
 struct RecoverableSession;
 class TwainController;
-struct ImportRun;
-struct IntakePage;
-struct IntakeSettings;
 struct PageEditRun;
-struct ScanDialogChoices;
 
 class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
@@ -91,10 +85,8 @@ public:
     // The feature objects, made with the window and living as long as it does.
     DesktopFeatures& features();
 
-    // Imports document files into the batch in order as the window's task and returns while
-    // it runs (the window stays usable; its other long commands are refused meanwhile).
-    // `done` (may be empty) runs on the GUI thread once the run has ended and reported, and
-    // at once when nothing is imported: while busy or for an empty list.
+    // The import feature's importFilePaths, for the start-up import: document files join the
+    // batch in order as the window's task; `done` (may be empty) runs once the run has ended.
     void importFilePaths(const QStringList& paths, std::function<void()> done = {});
     // Offers to resume the newest batch left behind by a crashed run, when the batch is
     // empty: resuming restores it and deletes the other crashed sessions, discarding deletes
@@ -113,17 +105,13 @@ protected:
     // and "window/geometry".
     void closeEvent(QCloseEvent* event) override;
     // Local files and folders dragged over the window light the canvas's drop highlight;
-    // dropping them imports them (importDroppedUrls). Other drags are refused.
+    // dropping them imports them (the import feature). Other drags are refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private slots:
-    void onOpenFiles();
-    void onOpenFolder();
-    void onTwainScan();
     void onViewModeSelected(Tessivo::ViewMode mode);
-    void onPageScanned(QImage image, int pageIndex, int dpi);
     // applyTheme, then "Theme switched to <theme name>" in the status bar for 3 s.
     void onThemeSelected(Tessivo::AppThemeId theme);
     void onUserGuideDialog();
@@ -154,6 +142,16 @@ private:
     bool wholeBatchScope() const override;
     void refreshThumbnailIcon(int row) override;
     void setPageStyle(const PageStyleLevels& levels, bool show) override;
+    // main_window_intake.cpp
+    TessivoCore::Pipeline::Scanner* binarisationEngine() override;
+    IntakeSettings intakeSettings() const override;
+    void pauseThumbnailPainting(bool paused) override;
+    bool showNewPage(int row, QImage shownOriginal, QImage shownBitonal) override;
+    void showEngineStatus(const QString& text) override;
+    void showEngineStatusAsGiven(const QString& text) override;
+    // Reach the scan feature (app/desktop/main_window_feature_links.cpp).
+    int scanResolution() const override;
+    void setScanResolution(int dpi) override;
     // Reaches the search feature (app/desktop/main_window_feature_links.cpp).
     void invalidateSearchResults() override;
     // Reaches the job profiles feature (app/desktop/main_window_feature_links.cpp).
@@ -173,18 +171,6 @@ private:
     QString defaultExportBaseName(bool wholeBatch = false) const override;
     void updateUndoAction() override;
 
-    // ---- Page intake and reprocessing --------------------------------------------------
-    bool addPageImage(const QImage& image, int dpi, const QString& displayName,
-                      const QString& baseName, bool fromImport, std::string* failure = nullptr);
-    IntakeSettings intakeSettings() const;
-    bool joinIntakePage(IntakePage prepared, const QString& displayName, const QString& baseName,
-                        bool fromImport, const QElapsedTimer& clock, std::string* failure);
-    // A scanned page just added at `row` becomes current and is shown (from `shownOriginal`
-    // and `shownBitonal` when made ahead), with its size, resolution and the time since
-    // `clock` started in the engine status.
-    void showScannedPage(int row, const QElapsedTimer& clock, QImage shownOriginal = {},
-                         QImage shownBitonal = {});
-
     // ---- Page edits --------------------------------------------------------------------------
     bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) override;
     PageReprocessor& pageReprocessor() override;
@@ -195,6 +181,9 @@ private:
     // ---- Features --------------------------------------------------------------------------
     // The features' own signals and widgets: made and wired by the assembly (app/desktop).
     void connectFeatures();
+    // Drops the scanned pages still waiting to join the batch (the scan feature), before the
+    // window closes.
+    void dropScannedPagesWaiting();
 
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
@@ -221,21 +210,10 @@ private:
     void settleAfterPageRemoval(int current, bool refit);
     void showPageInViewer(int index, bool refit);
     bool restoreRecoveredSession(const RecoverableSession& session);
-    void beginImportFile(ImportRun& run, const QString& path);
-    void decodeImportFile(ImportRun& run, const QString& path, int dpi);
-    void endImportFile(ImportRun& run);
-    bool beginImportPage(ImportRun& run, int pageIndex, int pageCount);
-    void importPage(ImportRun& run, IntakePage prepared, int pageIndex, int pageCount);
-    void showImportedPages(const ImportRun& run);
-    void reportImport(const ImportRun& run);
     void connectBatch();
     void connectViewer();
+    // The import feature's importDroppedUrls (app/desktop/main_window_feature_links.cpp).
     void importDroppedUrls(const QList<QUrl>& urls);
-    void openScanDialog(bool forceDialog);
-    void refreshScannerList(QComboBox& scannerCombo);
-    void saveScanDialogSettings(const ScanDialogChoices& choices);
-    void startTwainScan(int sourceMode);
-    void connectScannerController();
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     void showToolHint(Tessivo::ViewerTool tool);
     // True while the binarisation engine runs. Without one, says so (a warning box the first
@@ -244,7 +222,6 @@ private:
     // The sentence naming why the engine could not start and what to do.
     QString engineStoppedText() const;
     void switchUiLanguage(int language);
-    void warnOneBitScan(int pageCount, int detectedDpi);
 
     DocumentViewer* viewer = nullptr;
     BatchThumbnailList* thumbnailList = nullptr;
@@ -260,9 +237,6 @@ private:
     std::unique_ptr<PageOcrRoad> ocrRoad;
     // After the engine and the batch: stopped before the engine and pages its work uses.
     std::unique_ptr<PageTask> longTask = std::make_unique<PageTask>();
-    // The scanned pages on their way into the batch, in order; stopped first, like longTask.
-    std::unique_ptr<PageIntakeQueue> scanIntake = std::make_unique<PageIntakeQueue>();
-    int scanCounter = 0;
     // Whether a long command may start; made with the window, after the task and scanner.
     std::unique_ptr<CommandState> runState;
     CommandBindings bindings;
@@ -274,12 +248,9 @@ private:
     int despeckleIndex = 0;
     OcrSettings ocrSettings;
     WindowControls controls;
-    int scanDpi = 300;            // "scanner/dpi", 100..1200
-    int scanSourceMode = 2;       // "scanner/sourceMode": 0 flatbed, 1 feeder, 2 duplex
-    bool scanColorMode = false;   // "scanner/colorMode"
-    bool skipScanDialog = false;  // "scanner/skipDialog"
-    int thresholdMode = 1;        // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
-    int fixedThreshold = 128;     // used in mode 3
+    int thresholdMode = 1;     // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
+    int fixedThreshold = 128;  // used in mode 3
+    int preferredExport = 0;   // quick export of the active profile: 0 PDF, 1 TIFF
     WindowActions windowActions;
     QList<IconBinding> iconBindings;
     // Last: the features go first, while what they work with is still there.

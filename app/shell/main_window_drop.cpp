@@ -1,9 +1,8 @@
-// MainWindow's drag-and-drop import: local files and folders dropped on the window (or on
-// the thumbnail list, which hands them over) enter the batch through the file import.
+// MainWindow's drag-and-drop: local files and folders dragged over the window light the
+// canvas's drop highlight, and dropped ones go to the import (importDroppedUrls).
 
 #include "app/shell/main_window.h"
 
-#include "app/shell/document_folder_files.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
 
@@ -56,26 +55,6 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (!data || !data->hasUrls()) return;
     event->acceptProposedAction();
     importDroppedUrls(data->urls());
-}
-
-// Imports the local files and folders dropped on the window or the thumbnail list, in
-// their order: a folder gives its document files (no subfolders) in name order, a file
-// is taken when it is a supported document; anything else is skipped silently. Nothing
-// while busy or when nothing is left.
-void MainWindow::importDroppedUrls(const QList<QUrl>& urls)
-{
-    if (!runState->idle() || urls.isEmpty()) return;
-    QStringList paths;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        if (info.isDir())
-            paths.append(documentFilesInFolder(path));
-        else if (isSupportedDocumentFile(path))
-            paths.append(path);
-    }
-    if (!paths.isEmpty()) importFilePaths(paths);
 }
 
 }  // namespace Tessivo

@@ -14,12 +14,12 @@ WindowControls& MainWindow::windowControls()
 
 IntakeDefaults MainWindow::intakeDefaults() const
 {
-    return {scanDpi, thresholdMode, fixedThreshold};
+    return {scanResolution(), thresholdMode, fixedThreshold};
 }
 
 void MainWindow::setIntakeDefaults(const IntakeDefaults& defaults)
 {
-    scanDpi = defaults.scanDpi;
+    setScanResolution(defaults.scanDpi);
     thresholdMode = defaults.thresholdMode;
     fixedThreshold = defaults.fixedThreshold;
 }

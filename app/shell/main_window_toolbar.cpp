@@ -91,7 +91,8 @@ void MainWindowCommands::addScanButton(MainWindow& window, QWidget* toolbar)
     fillMenu(window, *menu, Place::ScanMenu, kMenuIconSize, 0, {});
     scan->setMenu(menu);
     scan->setPopupMode(QToolButton::MenuButtonPopup);
-    QObject::connect(scan, &QToolButton::clicked, &window, &MainWindow::onTwainScan);
+    QObject::connect(scan, &QToolButton::clicked, &window,
+                     [&window] { window.bindings.run(CommandId::Scan); });
     addWidget(toolbar, scan);
 }
 

@@ -8,13 +8,19 @@
 #include <QRect>
 #include <QString>
 
+class QImage;
 class QWidget;
+
+namespace TessivoCore::Pipeline {
+class Scanner;
+}
 
 namespace Tessivo {
 
 class CommandBindings;
 class CommandState;
 class DocumentViewer;
+struct IntakeSettings;
 class PageBatch;
 class PageInspector;
 class PageOcrRoad;
@@ -154,6 +160,28 @@ public:
     virtual void showLiveThreshold(int threshold) = 0;
     // The style menu checks the inspector's style.
     virtual void syncStyleActions() = 0;
+
+    // ---- Page intake: import and scanning ---------------------------------------------------
+    // The binarisation engine; null when it could not start (engineReady says why).
+    virtual TessivoCore::Pipeline::Scanner* binarisationEngine() = 0;
+    // The window's import cleanups, style, stroke, despeckle and threshold rule, for a page
+    // coming in now.
+    virtual IntakeSettings intakeSettings() const = 0;
+    // The resolution (dpi, 100..1200) scans ask for and imports give pages that name none;
+    // setting it keeps it for this run of the program (the scan dialog stores it).
+    virtual int scanResolution() const = 0;
+    virtual void setScanResolution(int dpi) = 0;
+    // Stops (true) or resumes (false) repainting the thumbnail list, while a run adds pages.
+    virtual void pauseThumbnailPainting(bool paused) = 0;
+    // Makes the new page `row` (valid) current and alone selected, as an intake ends: the
+    // residency limit keeps it, captions follow, the canvas shows it refitted (from
+    // `shownOriginal` and `shownBitonal` when made ahead), inspector, controls and undo follow.
+    // False when the page could not be loaded: the canvas then keeps what it showed.
+    virtual bool showNewPage(int row, QImage shownOriginal, QImage shownBitonal) = 0;
+    // `text` (English, translated when shown) in the status bar's engine label.
+    virtual void showEngineStatus(const QString& text) = 0;
+    // `text` in the engine label as given, untranslated.
+    virtual void showEngineStatusAsGiven(const QString& text) = 0;
 };
 
 }  // namespace Tessivo

@@ -65,6 +65,13 @@ enum class CommandId : std::uint8_t {
     ToggleSplitBefore,
     RenameSplitDocument,
     CopyPageOcrText,
+    OpenFiles,
+    ImportFolder,
+    Scan,
+    ScanSettingsDialog,
+    QuickScanSimplex,
+    QuickScanDuplex,
+    QuickScanFlatbed,
 };
 
 }  // namespace Tessivo

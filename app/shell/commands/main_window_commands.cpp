@@ -99,11 +99,6 @@ void MainWindowCommands::zoomActualSize(MainWindow& window)
     if (window.viewer) window.viewer->zoomActualSize();
 }
 
-void MainWindowCommands::openScanSettings(MainWindow& window)
-{
-    window.openScanDialog(true);
-}
-
 void MainWindowCommands::chooseTool(MainWindow& window, ViewerTool tool, const char* message)
 {
     if (window.viewer && window.viewer->currentTool() != tool) window.viewer->setActiveTool(tool);

@@ -54,7 +54,6 @@ private:
     static void zoomOut(MainWindow& window);
     static void zoomToFit(MainWindow& window);
     static void zoomActualSize(MainWindow& window);
-    static void openScanSettings(MainWindow& window);
     // Makes `tool` the canvas's tool and shows `message` (may be null) in the status bar.
     static void chooseTool(MainWindow& window, ViewerTool tool, const char* message);
 

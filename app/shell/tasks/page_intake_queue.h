@@ -2,7 +2,7 @@
 // on a task of their own: each page's work runs on a pool thread and its updater joins the
 // page to the batch on the GUI thread, in the order the pages came. A step queued behind
 // pages (the scanner's outcome) runs on the GUI thread once they have all joined. Used by the
-// main window's scan intake.
+// scan feature (ScanFeature).
 #pragma once
 
 #include "app/shell/tasks/page_task.h"

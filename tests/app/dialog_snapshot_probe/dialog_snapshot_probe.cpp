@@ -15,6 +15,7 @@
 // Run it under Xvfb with the screen to check, e.g.
 //   xvfb-run -s '-screen 0 1280x720x24' dialog_snapshot_probe /tmp/dialogs
 // with HOME and the XDG folders pointing at an empty place: it writes the window's settings.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/dialog_prompts.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
@@ -153,9 +154,9 @@ int main(int argc, char** argv)
         Tessivo::PageBatch& batch = MainWindowTestAccess::batch(window);
         while (TessivoTest::pageRecords(batch).size() < 4) {
             const int number = static_cast<int>(TessivoTest::pageRecords(batch).size()) + 1;
-            MainWindowTestAccess::addPageImage(window, textPage(number), 150,
-                                               QStringLiteral("p%1.png").arg(number),
-                                               QStringLiteral("p%1").arg(number), true);
+            window.features().intake->addPageImage(textPage(number), 150,
+                                                   QStringLiteral("p%1.png").arg(number),
+                                                   QStringLiteral("p%1").arg(number), true);
         }
         TessivoTest::pageRecords(batch)[2].splitBefore = true;
     };

@@ -13,6 +13,7 @@
 //     redactions, grey and 1-bit value inside the redaction, grey value inside the erased
 //     zone), and
 //     "sessions <n>", the crashed sessions still on disk; exit code 0.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
@@ -71,8 +72,8 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
 {
     for (const QString& file : files) {
         const QFileInfo info(file);
-        MainWindowTestAccess::addPageImage(window, QImage(file), 300, info.fileName(),
-                                           info.completeBaseName(), true);
+        window.features().intake->addPageImage(QImage(file), 300, info.fileName(),
+                                               info.completeBaseName(), true);
     }
     QList<Tessivo::BatchPage>& pages =
         TessivoTest::pageRecords(MainWindowTestAccess::batch(window));

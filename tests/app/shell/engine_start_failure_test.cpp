@@ -1,5 +1,6 @@
 // A binarisation engine that cannot start its threads: the desktop still opens, names the
 // reason in the shared sentence, and refuses the page work that needs the engine.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 #include "core/pipeline/qt/page_failure_text.h"
 #include "tests/support/desktop/batch_records.h"
@@ -51,8 +52,8 @@ TEST_F(EngineStartFailure, TheWindowOpensSaysWhyAndRefusesPageWork)
     QImage scan(400, 300, QImage::Format_Grayscale8);
     scan.fill(255);
     prompts.answer(QStringLiteral("OK"));
-    EXPECT_FALSE(MainWindowTestAccess::addPageImage(*window, scan, 300, QStringLiteral("a.png"),
-                                                    QStringLiteral("a"), false));
+    EXPECT_FALSE(window->features().intake->addPageImage(scan, 300, QStringLiteral("a.png"),
+                                                         QStringLiteral("a"), false));
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(prompts.asked()[0].text, engineSentence());
@@ -64,10 +65,9 @@ TEST_F(EngineStartFailure, TheWindowOpensSaysWhyAndRefusesPageWork)
     const QString file = folder.filePath(QStringLiteral("b.png"));
     ASSERT_TRUE(scan.save(file));
     bool importEnded = false;
-    window->importFilePaths({file}, [&importEnded] { importEnded = true; });
+    window->features().importing->importFilePaths({file}, [&importEnded] { importEnded = true; });
     EXPECT_TRUE(importEnded);
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, scan),
-                                          Q_ARG(int, 0), Q_ARG(int, 300)));
+    window->features().scanning->queueScannedPage(scan, 0, 300);
     QCoreApplication::processEvents();
     EXPECT_EQ(MainWindowTestAccess::batch(*window).size(), 0);
     EXPECT_EQ(prompts.asked().size(), 1);

@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 
 #include "app/desktop/desktop_features.h"
@@ -302,8 +303,8 @@ protected:
         const QImage text =
             Tessivo::imageFromGrayBuffer(TessivoTest::make_text_page(320, 240, 0.0));
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(Access::addPageImage(*window, text, 300, QStringLiteral("p.png"),
-                                             QStringLiteral("p"), true));
+            ASSERT_TRUE(window->features().intake->addPageImage(text, 300, QStringLiteral("p.png"),
+                                                                QStringLiteral("p"), true));
         Access::batch(*window).setCurrentIndex(0);
         list()->setCurrentRow(0);
     }

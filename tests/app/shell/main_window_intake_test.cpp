@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
@@ -88,8 +89,8 @@ protected:
 
     bool add(const QImage& image, bool fromImport = true, int dpi = 300)
     {
-        return Access::addPageImage(*window, image, dpi, QStringLiteral("page.png"),
-                                    QStringLiteral("page"), fromImport);
+        return window->features().intake->addPageImage(image, dpi, QStringLiteral("page.png"),
+                                                       QStringLiteral("page"), fromImport);
     }
 
     QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
@@ -102,8 +103,8 @@ protected:
 TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
 {
     const QImage image = textPage();
-    ASSERT_TRUE(Access::addPageImage(*window, image, 300, QStringLiteral("Scan #1"),
-                                     QStringLiteral("Tessivo_Scan"), false));
+    ASSERT_TRUE(window->features().intake->addPageImage(image, 300, QStringLiteral("Scan #1"),
+                                                        QStringLiteral("Tessivo_Scan"), false));
 
     ASSERT_EQ(records().size(), 1);
     const BatchPage& page = records()[0];

@@ -1,4 +1,5 @@
 #include "app/shell/main_window.h"
+#include "app/desktop/desktop_features.h"
 
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
@@ -54,11 +55,12 @@ TEST_F(MainWindowFrame, ScannerSettingsAreReadWithTheirDefaultsAndLimits)
             for (const auto& [key, value] : values)
                 if (value.isValid()) settings.setValue(QString::fromLatin1(key), value);
         }
-        const MainWindow window;
-        EXPECT_EQ(MainWindowTestAccess::scanDpi(window), 300) << row.name;
-        EXPECT_EQ(MainWindowTestAccess::scanSourceMode(window), row.expectedSourceMode) << row.name;
-        EXPECT_EQ(MainWindowTestAccess::scanColorMode(window), row.expectedColor) << row.name;
-        EXPECT_EQ(MainWindowTestAccess::skipScanDialog(window), row.expectedSkip) << row.name;
+        MainWindow window;
+        const Tessivo::ScanSettings& scan = window.features().scanning->settings();
+        EXPECT_EQ(scan.dpi, 300) << row.name;
+        EXPECT_EQ(scan.sourceMode, row.expectedSourceMode) << row.name;
+        EXPECT_EQ(scan.color, row.expectedColor) << row.name;
+        EXPECT_EQ(scan.skipDialog, row.expectedSkip) << row.name;
     }
 }
 
@@ -139,11 +141,11 @@ TEST_F(MainWindowFrame, OneBitWarningNamesThePagesAndCanBeSilencedInTheIdentityS
 {
     MainWindow window;
     prompts.answer(QStringLiteral("Ok"));
-    MainWindowTestAccess::warnOneBitScan(window, 1, 200);
+    window.features().scanning->warnOneBitScan(1, 200);
     prompts.answer(QStringLiteral("Ok"), true);
-    MainWindowTestAccess::warnOneBitScan(window, 3, 300);
+    window.features().scanning->warnOneBitScan(3, 300);
     // Silenced: no third prompt is answered.
-    MainWindowTestAccess::warnOneBitScan(window, 2, 300);
+    window.features().scanning->warnOneBitScan(2, 300);
 
     ASSERT_EQ(prompts.asked().size(), 2);
     const Tessivo::MessagePrompt& first = prompts.asked()[0];

@@ -200,8 +200,7 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
                   "Scan Settings && Acquire... (F5)", "-", "Quick Scan: ADF Single-Sided (Simplex)",
                   "Quick Scan: ADF Double-Sided (Duplex)", "Quick Scan: Flatbed (Single Page)", "-",
                   "Show Native Scanner Driver UI", "Select Scanner && Settings..."}));
-    EXPECT_TRUE(
-        QObject::disconnect(scan, &QToolButton::clicked, &w, Access::slotNamed("onTwainScan")));
+    EXPECT_TRUE(Access::runsCommand(w, Tessivo::CommandId::Scan, [scan] { scan->click(); }));
 
     QToolButton* save = TessivoTest::windowPart<QToolButton>(w, "primaryToolbarExportBtn");
     EXPECT_EQ(save->popupMode(), QToolButton::MenuButtonPopup);

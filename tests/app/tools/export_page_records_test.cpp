@@ -178,9 +178,9 @@ TEST_F(ExportPageRecordsTest, ColourPlaneFollowsThePagesTurnsAndStraightening)
     UnifiedExportOptions mrc;
     mrc.mrc = true;
     for (int i = 0; i < int(std::size(rows)); ++i) {
-        ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), colourLetter(rows[i].slant), 150,
-                                                       QStringLiteral("letter.jpg"),
-                                                       QStringLiteral("letter"), true))
+        ASSERT_TRUE(window().features().intake->addPageImage(colourLetter(rows[i].slant), 150,
+                                                             QStringLiteral("letter.jpg"),
+                                                             QStringLiteral("letter"), true))
             << rows[i].name;
         MainWindowTestAccess::batch(window()).setCurrentIndex(i);
         for (const Tessivo::CommandId command : rows[i].commands) invoke(command);
@@ -459,9 +459,8 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
     };
     for (int i = 0; i < int(std::size(rows)); ++i) {
         deskewAtIntake->setChecked(rows[i].deskewAtIntake);
-        ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), rows[i].scan, 150,
-                                                       QStringLiteral("statement.jpg"),
-                                                       QStringLiteral("statement"), true))
+        ASSERT_TRUE(window().features().intake->addPageImage(
+            rows[i].scan, 150, QStringLiteral("statement.jpg"), QStringLiteral("statement"), true))
             << rows[i].name;
         MainWindowTestAccess::batch(window()).setCurrentIndex(i);
         rows[i].putRight();
@@ -495,9 +494,8 @@ TEST_F(ExportOfEditedScansTest, NoRedactedValueInEmbeddedOriginalsOrColourLayers
 // crop, after undoing and cropping again, nor once the batch came back from a crash.
 TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverExported)
 {
-    ASSERT_TRUE(MainWindowTestAccess::addPageImage(window(), statementScan(), 150,
-                                                   QStringLiteral("statement.jpg"),
-                                                   QStringLiteral("statement"), true));
+    ASSERT_TRUE(window().features().intake->addPageImage(
+        statementScan(), 150, QStringLiteral("statement.jpg"), QStringLiteral("statement"), true));
     MainWindowTestAccess::batch(window()).setCurrentIndex(0);
     zone(Tessivo::ViewerTool::Redact, kCardBox);
     const QRect below(0, 300, 1000, 400);  // the statement line, without the number

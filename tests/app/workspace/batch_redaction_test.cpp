@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "app/workspace/search/pii_text_adapter.h"
 #include "app/workspace/search/search_page_text.h"
@@ -136,9 +137,9 @@ TEST_F(BatchRedaction, ARedactionChangesOnlyItsOwnBox)
         records().clear();
         list()->clear();
         Access::despeckleIndex(*window) = 2;
-        ASSERT_TRUE(Access::addPageImage(*window, TessivoTest::drawDegradedSheet(letter),
-                                         letter.dpi, QStringLiteral("letter.jpg"),
-                                         QStringLiteral("letter"), true));
+        ASSERT_TRUE(window->features().intake->addPageImage(
+            TessivoTest::drawDegradedSheet(letter), letter.dpi, QStringLiteral("letter.jpg"),
+            QStringLiteral("letter"), true));
         Access::batch(*window).setCurrentIndex(0);
         const PageState before(page(0));
 

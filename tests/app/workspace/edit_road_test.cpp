@@ -3,6 +3,7 @@
 // cleanups, style, stroke, despeckle and threshold, and a page the engine fails on is named
 // with the pipeline's reason.
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/page_planes.h"
 #include "app/workspace/page_cleanup_panel_dialog.h"
@@ -83,8 +84,8 @@ protected:
     // `image` taken into the batch as page 0, current and alone, with no import cleanups.
     void takeIn(const QImage& image)
     {
-        ASSERT_TRUE(Access::addPageImage(*window, image, kDpi, QStringLiteral("sheet.png"),
-                                         QStringLiteral("sheet"), false));
+        ASSERT_TRUE(window->features().intake->addPageImage(
+            image, kDpi, QStringLiteral("sheet.png"), QStringLiteral("sheet"), false));
         select({0});
     }
 

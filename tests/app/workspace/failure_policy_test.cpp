@@ -3,6 +3,7 @@
 // met by one program: the command line (a child process), the watch folder's batch job or the
 // desktop (its import, and its own command line).
 
+#include "app/desktop/desktop_features.h"
 #include "app/intake/watch/batch_job.h"
 #include "app/shell/startup/startup_actions.h"
 #include "app/shell/startup/startup_options.h"
@@ -119,7 +120,8 @@ TEST_F(FailurePolicy, EveryProgramNamesWhatItCouldNotTakeWhole)
          }},
         {"a cut JPEG imported on the desktop", cutJpeg,
          [](FailurePolicy& t) {
-             return t.byDesktop([&t] { t.window->importFilePaths({t.path("cut.jpg")}); });
+             return t.byDesktop(
+                 [&t] { t.window->features().importing->importFilePaths({t.path("cut.jpg")}); });
          },
          [](const FailurePolicy& t) {
              return QStringLiteral("• ") + Tessivo::cutShortFileText(t.path("cut.jpg"));
@@ -129,7 +131,8 @@ TEST_F(FailurePolicy, EveryProgramNamesWhatItCouldNotTakeWhole)
          [](const FailurePolicy& t) { return Tessivo::undecodableFileText(t.path("notes.png")); }},
         {"a file that is no document imported on the desktop", notADocument,
          [](FailurePolicy& t) {
-             return t.byDesktop([&t] { t.window->importFilePaths({t.path("notes.png")}); });
+             return t.byDesktop(
+                 [&t] { t.window->features().importing->importFilePaths({t.path("notes.png")}); });
          },
          [](const FailurePolicy& t) {
              return QStringLiteral("• ") + Tessivo::undecodableFileText(t.path("notes.png"));

@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/main_window.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
@@ -101,8 +102,9 @@ TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)
     writeGarbage(path(QStringLiteral("broken.pdf")));
     prompts.answer(QStringLiteral("OK"));
 
-    window->importFilePaths({path(QStringLiteral("single.png")), path(QStringLiteral("stack.tif")),
-                             path(QStringLiteral("broken.pdf"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("single.png")),
+                                                   path(QStringLiteral("stack.tif")),
+                                                   path(QStringLiteral("broken.pdf"))});
     Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]", "stack.tif [2/5]",
@@ -135,7 +137,8 @@ TEST_F(FileImport, PagesLostInsideAFileAreNamedInTheWarning)
     writeTiff(path(QStringLiteral("tail.tif")), 4, {0, 2, 3});
     prompts.answer(QStringLiteral("OK"));
 
-    window->importFilePaths({path(QStringLiteral("stack.tif")), path(QStringLiteral("tail.tif"))});
+    window->features().importing->importFilePaths(
+        {path(QStringLiteral("stack.tif")), path(QStringLiteral("tail.tif"))});
     Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"stack.tif [1/5]", "stack.tif [2/5]", "stack.tif [4/5]",
@@ -159,8 +162,9 @@ TEST_F(FileImport, PagesThatCannotBePreparedAreNamedWithTheirReason)
     ASSERT_TRUE(poster.save(path(QStringLiteral("poster.png"))));
     prompts.answer(QStringLiteral("OK"));
 
-    window->importFilePaths({path(QStringLiteral("single.png")), path(QStringLiteral("jammed.png")),
-                             path(QStringLiteral("poster.png"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("single.png")),
+                                                   path(QStringLiteral("jammed.png")),
+                                                   path(QStringLiteral("poster.png"))});
     Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), QStringList{"single.png"});
@@ -177,8 +181,8 @@ TEST_F(FileImport, PagesThatCannotBePreparedAreNamedWithTheirReason)
 TEST_F(FileImport, AScannedPageThatCannotBePreparedIsNamedInTheStatusBar)
 {
     setenv("TESSIVO_TEST_ENGINE_FAULT", "520x400", 1);
-    EXPECT_FALSE(Access::addPageImage(*window, textPage(), 300, QStringLiteral("Scan #1"),
-                                      QStringLiteral("Tessivo_Scan"), false));
+    EXPECT_FALSE(window->features().intake->addPageImage(textPage(), 300, QStringLiteral("Scan #1"),
+                                                         QStringLiteral("Tessivo_Scan"), false));
     EXPECT_TRUE(Access::batch(*window).isEmpty());
     EXPECT_EQ(statusMessage(), QStringLiteral("Scan #1 could not be prepared: the binarisation "
                                               "engine failed (injected binarisation engine "
@@ -200,8 +204,9 @@ TEST_F(FileImport, CancelKeepsThePagesDoneAndShowsNoWarning)
         progress->cancel();
     });
 
-    window->importFilePaths({path(QStringLiteral("broken.pdf")), path(QStringLiteral("single.png")),
-                             path(QStringLiteral("stack.tif"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("broken.pdf")),
+                                                   path(QStringLiteral("single.png")),
+                                                   path(QStringLiteral("stack.tif"))});
     Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"single.png", "stack.tif [1/5]"}));
@@ -219,10 +224,10 @@ TEST_F(FileImport, FilesAreDecodedOnTheWindowsTaskWhileTheWindowRuns)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
     const TessivoTest::EventLoopProbe probe;
 
-    window->importFilePaths({path(QStringLiteral("stack.tif"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("stack.tif"))});
     ASSERT_TRUE(Access::longTaskRunning(*window));
     EXPECT_TRUE(Access::busy(*window));
-    window->importFilePaths({path(QStringLiteral("single.png"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("single.png"))});
     Access::bindings(*window).run(Tessivo::CommandId::AutoDeskewAll);
     Access::finishLongTask(*window);
 
@@ -243,11 +248,11 @@ TEST_F(FileImport, AfterAnImportIntoABatchItsFirstPageIsCurrentAndSelectedAlone)
 {
     ASSERT_TRUE(textPage().save(path(QStringLiteral("first.png"))));
     writeTiff(path(QStringLiteral("stack.tif")), 2);
-    window->importFilePaths({path(QStringLiteral("first.png"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("first.png"))});
     Access::finishLongTask(*window);
     TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window)->item(0)->setSelected(true);
 
-    window->importFilePaths({path(QStringLiteral("stack.tif"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("stack.tif"))});
     Access::finishLongTask(*window);
 
     EXPECT_EQ(Access::batch(*window).currentIndex(), 1);
@@ -264,12 +269,12 @@ TEST_F(FileImport, RefusedRunsDoNothing)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("single.png"))));
     window->statusBar()->clearMessage();  // the active job profile's, from the start
     Access::setBusy(*window, true);
-    window->importFilePaths({path(QStringLiteral("single.png"))});
+    window->features().importing->importFilePaths({path(QStringLiteral("single.png"))});
     Access::finishLongTask(*window);
     EXPECT_TRUE(Access::batch(*window).isEmpty());
     Access::setBusy(*window, false);
 
-    window->importFilePaths({});
+    window->features().importing->importFilePaths({});
     Access::finishLongTask(*window);
     EXPECT_TRUE(Access::batch(*window).isEmpty());
     EXPECT_TRUE(statusMessage().isEmpty());
@@ -285,7 +290,8 @@ TEST_F(FileImport, ColourImagesArriveInColourGreyImagesInGrey)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("grey.png"))));
 
     const TessivoTest::SwapFileOpens watch;
-    window->importFilePaths({path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
+    window->features().importing->importFilePaths(
+        {path(QStringLiteral("colour.png")), path(QStringLiteral("grey.png"))});
     Access::finishLongTask(*window);
 
     const auto& pages = TessivoTest::pageRecords(Access::batch(*window));
@@ -313,7 +319,7 @@ TEST_F(FileImport, OpenFolderTakesItsDocumentFilesInCaseSensitiveNameOrder)
     ASSERT_TRUE(page.save(path(QStringLiteral("sub/zeta.png"))));
     prompts.chooseFolder(folder);
 
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFolder"));
+    Access::bindings(*window).run(Tessivo::CommandId::ImportFolder);
     Access::finishLongTask(*window);
 
     EXPECT_EQ(names(), (QStringList{"Beta.JPG", "Gamma.TIFF", "alpha.png", "delta.bmp"}));
@@ -324,16 +330,16 @@ TEST_F(FileImport, OpenFilesImportsTheChosenFilesInTheirOrder)
     ASSERT_TRUE(textPage().save(path(QStringLiteral("a.png"))));
     ASSERT_TRUE(textPage().save(path(QStringLiteral("b.png"))));
     prompts.chooseFiles({path(QStringLiteral("b.png")), path(QStringLiteral("a.png"))});
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFiles"));
+    Access::bindings(*window).run(Tessivo::CommandId::OpenFiles);
     Access::finishLongTask(*window);
     EXPECT_EQ(names(), (QStringList{"b.png", "a.png"}));
 
     // Cancelled choosers import nothing.
     prompts.chooseFiles({});
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFiles"));
+    Access::bindings(*window).run(Tessivo::CommandId::OpenFiles);
     Access::finishLongTask(*window);
     prompts.chooseFolder(QString());
-    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onOpenFolder"));
+    Access::bindings(*window).run(Tessivo::CommandId::ImportFolder);
     Access::finishLongTask(*window);
     EXPECT_EQ(names().size(), 2);
 }

@@ -3,6 +3,7 @@
 // system's OCR, and must agree on what a page says and on how a page that could not be read
 // is named.
 
+#include "app/desktop/desktop_features.h"
 #include "app/intake/watch/batch_job.h"
 #include "tests/app/workspace/batch_fixture.h"
 #include "tests/support/run_command.h"
@@ -109,7 +110,7 @@ protected:
     Reading byDesktop(const QImage& page)
     {
         const std::filesystem::path file = saved(page, "desktop");
-        window->importFilePaths({QString::fromStdString(file.string())});
+        window->features().importing->importFilePaths({QString::fromStdString(file.string())});
         Access::finishLongTask(*window);
         EXPECT_EQ(records().size(), 1);
         if (records().isEmpty()) return {};

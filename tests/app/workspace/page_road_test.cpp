@@ -3,6 +3,7 @@
 // to the same cleanups, style, threshold and blank skip, give the same pages the same 1-bit
 // page, read the same words from it and name a page that fails in the same sentence.
 
+#include "app/desktop/desktop_features.h"
 #include "app/intake/watch/batch_job.h"
 #include "core/imaging/qt/decoder/document_decoder.h"
 #include "tests/app/workspace/batch_fixture.h"
@@ -181,7 +182,7 @@ protected:
         QStringList files;
         for (const NamedPage& page : named) files.append(saved(page, "desktop"));
         prompts.answer(QStringLiteral("OK"));
-        window->importFilePaths(files);
+        window->features().importing->importFilePaths(files);
         Access::finishLongTask(*window);
         const QString warning =
             prompts.asked().isEmpty() ? QString() : prompts.asked().first().text;

@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/intake/twain_controller.h"
 #include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
@@ -111,7 +112,7 @@ TEST_F(Scanning, VirtualFeederPagesArriveWithTheirResolution)
         button(dialog, QStringLiteral("Scan Now"))->click();
         return dialog.result();
     });
-    QMetaObject::invokeMethod(window.get(), "onTwainScan");
+    Access::bindings(*window).run(Tessivo::CommandId::Scan);
     EXPECT_TRUE(Access::busy(*window));
     waitForOutcome();
 
@@ -145,9 +146,9 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
         button(dialog, QStringLiteral("Cancel"))->click();
         return dialog.result();
     });
-    Access::openScanDialog(*window, true);
+    window->features().scanning->openScanDialog(true);
     // Still the active job profile's resolution, which replaced the stored one at start.
-    EXPECT_EQ(Access::scanDpi(*window), 300);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 300);
 
     prompts.handleDialog([](QDialog& dialog) {
         EXPECT_EQ(comboWith(dialog, QStringLiteral("300 DPI (Recommended)"))->currentText(),
@@ -168,13 +169,13 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
         button(dialog, QStringLiteral("Save Settings"))->click();
         return dialog.result();
     });
-    Access::openScanDialog(*window, true);
+    window->features().scanning->openScanDialog(true);
 
     EXPECT_FALSE(Access::busy(*window));
     EXPECT_FALSE(TessivoTest::windowPart<Tessivo::TwainController>(*window)->busy());
-    EXPECT_EQ(Access::scanDpi(*window), 300);
-    EXPECT_TRUE(Access::scanColorMode(*window));
-    EXPECT_TRUE(Access::skipScanDialog(*window));
+    EXPECT_EQ(window->features().scanning->settings().dpi, 300);
+    EXPECT_TRUE(window->features().scanning->settings().color);
+    EXPECT_TRUE(window->features().scanning->settings().skipDialog);
     const Tessivo::ProgramSettings settings;
     EXPECT_EQ(settings.value(QStringLiteral("scanner/dpi")).toInt(), 300);
     EXPECT_EQ(settings.value(QStringLiteral("scanner/sourceMode")).toInt(), 0);
@@ -206,7 +207,7 @@ TEST_F(Scanning, ScannerListFillsInWhenTheStartupListingArrives)
         selected = scanners->currentText();
         return int(QDialog::Rejected);
     });
-    Access::openScanDialog(*window, true);
+    window->features().scanning->openScanDialog(true);
 
     EXPECT_EQ(atFirst, QStringList());
     EXPECT_EQ(filledIn, (QStringList{QString(TwainController::kVirtualFeederEntry),
@@ -265,7 +266,7 @@ TEST_F(Scanning, TheDialogOpensWhileSaneHoldsTheScannerListing)
         for (int i = 0; scanners && i < scanners->count(); ++i) filledIn << scanners->itemText(i);
         return int(QDialog::Rejected);
     });
-    Access::openScanDialog(*window, true);
+    window->features().scanning->openScanDialog(true);
     release.join();
     if (fifo >= 0) ::close(fifo);
     if (previousLibraryPath)
@@ -292,12 +293,12 @@ TEST_F(Scanning, SkippedDialogScansAtOnceAndNothingStartsDuringAScan)
         button(dialog, QStringLiteral("Save Settings"))->click();
         return dialog.result();
     });
-    Access::openScanDialog(*window, true);
+    window->features().scanning->openScanDialog(true);
 
-    QMetaObject::invokeMethod(window.get(), "onTwainScan");
+    Access::bindings(*window).run(Tessivo::CommandId::Scan);
     ASSERT_TRUE(Access::busy(*window));
-    Access::openScanDialog(*window, true);
-    Access::startTwainScan(*window, 2);
+    window->features().scanning->openScanDialog(true);
+    window->features().scanning->startScan(2);
     waitForOutcome();
     EXPECT_EQ(names(), (QStringList{"Scan #1"}));
 }
@@ -306,17 +307,14 @@ TEST_F(Scanning, PagesWithoutResolutionTakeTheScanResolutionAndNumbersRunOn)
 {
     QImage page(400, 300, QImage::Format_Grayscale8);
     page.fill(200);
-    QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
-                              Q_ARG(int, 0));
-    QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 5),
-                              Q_ARG(int, 150));
+    window->features().scanning->queueScannedPage(page, 0, 0);
+    window->features().scanning->queueScannedPage(page, 5, 150);
     Access::finishScanIntake(*window);
     TessivoTest::pageRecords(Access::batch(*window)).clear();
-    QMetaObject::invokeMethod(window.get(), "onPageScanned", Q_ARG(QImage, page), Q_ARG(int, 0),
-                              Q_ARG(int, 600));
+    window->features().scanning->queueScannedPage(page, 0, 600);
     Access::finishScanIntake(*window);
 
-    ASSERT_EQ(Access::scanCounter(*window), 3);
+    ASSERT_EQ(window->features().scanning->scannedPageCount(), 3);
     ASSERT_EQ(Access::batch(*window).size(), 1);
     EXPECT_EQ(TessivoTest::pageRecords(Access::batch(*window))[0].sourceName,
               QStringLiteral("Scan #3"));

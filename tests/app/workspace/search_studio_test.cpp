@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/workspace/search_redact_dialog.h"
 #include "tests/app/workspace/redaction_fixture.h"
 
@@ -214,8 +215,9 @@ TEST_F(SearchStudio, BatchChangesDropTheResults)
     } cases[] = {
         {"a page arrives",
          [&] {
-             Access::addPageImage(*window, pageWithMark(QSize(300, 200), QPoint(50, 50)), 300,
-                                  QStringLiteral("new"), QStringLiteral("new"), false);
+             window->features().intake->addPageImage(pageWithMark(QSize(300, 200), QPoint(50, 50)),
+                                                     300, QStringLiteral("new"),
+                                                     QStringLiteral("new"), false);
          }},
         {"a page is edited",
          [&] {

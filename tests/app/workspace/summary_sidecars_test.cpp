@@ -58,7 +58,7 @@ TEST_F(SummarySidecars, MatchTheCommandLinesForTheSamePages)
                      (folder / "cli.csv").string()});
     ASSERT_EQ(cli.exit_code, 0) << cli.errors;
 
-    window->importFilePaths(
+    window->features().importing->importFilePaths(
         {QString::fromStdString(desktopFirst), QString::fromStdString(desktopSecond)});
     Access::finishLongTask(*window);
     ASSERT_EQ(records().size(), 2);

@@ -7,9 +7,6 @@ namespace Tessivo {
 MainWindowTestAccess::Slot MainWindowTestAccess::slotNamed(const QByteArray& name)
 {
     static const QHash<QByteArray, Slot> byName{
-        {"onOpenFiles", &MainWindow::onOpenFiles},
-        {"onOpenFolder", &MainWindow::onOpenFolder},
-        {"onTwainScan", &MainWindow::onTwainScan},
         {"onUserGuideDialog", &MainWindow::onUserGuideDialog},
         {"onAboutDialog", &MainWindow::onAboutDialog},
     };

@@ -6,6 +6,7 @@
 // `window.features()`.
 #pragma once
 
+#include "app/desktop/desktop_features.h"
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/main_window.h"
@@ -64,16 +65,12 @@ public:
     // the scanner reported after them has run; at once when none waits.
     static void finishScanIntake(MainWindow& w)
     {
-        while (!w.scanIntake->idle())
+        while (w.features().scanning->pagesWaiting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     // The window's page batch model: pages, current page, swap store, undo, autosave.
     static PageBatch& batch(MainWindow& w) { return *w.batch; }
 
-    static int scanDpi(const MainWindow& w) { return w.scanDpi; }
-    static int scanSourceMode(const MainWindow& w) { return w.scanSourceMode; }
-    static bool scanColorMode(const MainWindow& w) { return w.scanColorMode; }
-    static bool skipScanDialog(const MainWindow& w) { return w.skipScanDialog; }
     static const OcrSettings& ocrSettings(const MainWindow& w) { return w.ocrSettings; }
 
     static QList<IconBinding>& iconBindings(MainWindow& w) { return w.iconBindings; }
@@ -102,11 +99,6 @@ public:
     }
     static OcrSettings& ocrSettings(MainWindow& w) { return w.ocrSettings; }
 
-    static bool addPageImage(MainWindow& w, const QImage& image, int dpi, const QString& name,
-                             const QString& stem, bool fromImport)
-    {
-        return w.addPageImage(image, dpi, name, stem, fromImport);
-    }
     static void reprocessPage(MainWindow& w, int index, const QImage& original, bool keep,
                               bool refit, bool batchMode)
     {
@@ -120,9 +112,6 @@ public:
     {
         w.reprocessor->reenhancePage(index, keep);
     }
-    static int scanCounter(const MainWindow& w) { return w.scanCounter; }
-    static void openScanDialog(MainWindow& w, bool forceDialog) { w.openScanDialog(forceDialog); }
-    static void startTwainScan(MainWindow& w, int sourceMode) { w.startTwainScan(sourceMode); }
     static int& thresholdMode(MainWindow& w) { return w.thresholdMode; }
     static int& fixedThreshold(MainWindow& w) { return w.fixedThreshold; }
     static int& styleIndex(MainWindow& w) { return w.styleIndex; }
@@ -132,10 +121,6 @@ public:
     static void updatePixelInfoLabel(MainWindow& w, int x, int y, int gray, bool black)
     {
         w.updatePixelInfoLabel(x, y, gray, black);
-    }
-    static void warnOneBitScan(MainWindow& w, int pageCount, int dpi)
-    {
-        w.warnOneBitScan(pageCount, dpi);
     }
 };
 

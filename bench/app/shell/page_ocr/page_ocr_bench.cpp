@@ -9,6 +9,7 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/scratch_folder.h"
@@ -75,7 +76,7 @@ void NoisyBlankA4_DesktopFindOcr(benchmark::State& state)
     }
     for (auto _ : state) {
         auto window = std::make_unique<Tessivo::MainWindow>();
-        window->importFilePaths({sheet});
+        window->features().importing->importFilePaths({sheet});
         Access::finishLongTask(*window);
         if (Access::batch(*window).pages().size() != 1) {
             state.SkipWithError("the sheet was not imported as one page");

@@ -10,6 +10,7 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
@@ -42,12 +43,14 @@ QImage benchScan(int index)
     return TessivoTest::drawScanSheet(sheet);
 }
 
-// One word box per 100 px band of the page, and five regions across the page's bands.
-void addWordsAndRegions(Tessivo::BatchPage& page, QList<QRect>& regions)
+// One word box per 100 px band of page `row`, and five regions across the page's bands.
+void addWordsAndRegions(Tessivo::PageBatch& batch, int row, QList<QRect>& regions)
 {
+    const Tessivo::BatchPage& page = batch.page(row);
+    QList<Tessivo::OcrWordBox> words;
     for (int y = 150; y + 60 < page.pageHeight; y += 100)
-        page.ocrWords.append({QStringLiteral("word"), 300.0f, float(y), 400.0f, 40.0f, -1, false});
-    page.ocrValid = true;
+        words.append({QStringLiteral("word"), 300.0f, float(y), 400.0f, 40.0f, -1, false});
+    batch.storeOcr(page.swapId, words, QString(), true);
     for (int r = 0; r < kRegionsPerPage; ++r) regions.append(QRect(300, 150 + r * 600, 900, 44));
 }
 
@@ -58,9 +61,9 @@ void BM_BurnRegions(benchmark::State& state)
         auto window = std::make_unique<Tessivo::MainWindow>();
         QMap<int, QList<QRect>> rectsByPage;
         for (int i = 0; i < kPageCount; ++i) {
-            Access::addPageImage(*window, benchScan(i), 300, QStringLiteral("page %1").arg(i),
-                                 QStringLiteral("page"), true);
-            addWordsAndRegions(Access::batch(*window).pages()[i], rectsByPage[i]);
+            window->features().intake->addPageImage(
+                benchScan(i), 300, QStringLiteral("page %1").arg(i), QStringLiteral("page"), true);
+            addWordsAndRegions(Access::batch(*window), i, rectsByPage[i]);
         }
         const double rssBefore = TessivoBench::status_bytes("VmRSS");
         TessivoBench::reset_peak_resident();

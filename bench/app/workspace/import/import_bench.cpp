@@ -12,6 +12,7 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
+#include "app/desktop/desktop_features.h"
 #include "app/shell/batch/page_batch.h"
 #include "app/shell/main_window.h"
 #include "bench/cli/process_tree_run.h"
@@ -114,7 +115,8 @@ void importIntoWindow(benchmark::State& state, const std::string& pdf)
         clock.start();
         TessivoTest::EventLoopProbe probe;
         bool done = false;
-        window->importFilePaths({QString::fromStdString(pdf)}, [&done] { done = true; });
+        window->features().importing->importFilePaths({QString::fromStdString(pdf)},
+                                                      [&done] { done = true; });
         while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double stallMs = probe.longestGapMs();

@@ -14,6 +14,7 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's (the stamp's settings and Bates numbers among them).
+#include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 #include "bench/cli/process_tree_run.h"
 #include "bench/support/desktop_benchmark_main.h"
@@ -104,8 +105,8 @@ void BM_PageCommand_Desktop(benchmark::State& state, Tessivo::CommandId command)
         state.PauseTiming();
         auto window = std::make_unique<Tessivo::MainWindow>();
         for (int i = 0; i < kPageCount; ++i)
-            Access::addPageImage(*window, benchScan(i), 300, QStringLiteral("page %1").arg(i),
-                                 QStringLiteral("page"), true);
+            window->features().intake->addPageImage(
+                benchScan(i), 300, QStringLiteral("page %1").arg(i), QStringLiteral("page"), true);
         const double rssBefore = statusBytes("VmRSS");
         resetPeakMemory();
         state.ResumeTiming();

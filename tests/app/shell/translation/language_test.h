@@ -81,7 +81,11 @@ inline void runEveryWindowSlot(Tessivo::MainWindow& window, const std::function<
         slot.invoke(&window, Qt::DirectConnection);
         QCoreApplication::processEvents();
     }
-    std::set<Tessivo::CommandId> run;
+    // The quick scans open no dialog: the acquisition they start would keep the window busy
+    // through the commands after them.
+    std::set<Tessivo::CommandId> run{Tessivo::CommandId::QuickScanSimplex,
+                                     Tessivo::CommandId::QuickScanDuplex,
+                                     Tessivo::CommandId::QuickScanFlatbed};
     for (const Tessivo::Command& row : Tessivo::MainWindowCommands::table()) {
         if (!row.command || !run.insert(*row.command).second) continue;
         beforeEach();

@@ -122,7 +122,7 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
     EXPECT_EQ(comboItems(), (presetItems() + QStringList{"★ Night", "★ night"}));
     // The last of the names that match in any letter case.
     EXPECT_EQ(combo()->currentIndex(), 7);
-    EXPECT_EQ(Access::scanDpi(*window), 400);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 400);
     EXPECT_EQ(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                   ->currentIndex(),
               2);
@@ -134,7 +134,7 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
 
     // Stored values outside their limits arrive clamped.
     combo()->setCurrentIndex(6);
-    EXPECT_EQ(Access::scanDpi(*window), 100);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 100);
     EXPECT_EQ(Access::thresholdMode(*window), 3);
     EXPECT_EQ(Access::fixedThreshold(*window), 245);
 
@@ -142,7 +142,7 @@ TEST_F(JobProfileCommands, StartListsPresetsThenCustomProfilesAndAppliesTheActiv
     Tessivo::ProgramSettings().setValue(kActiveKey, QStringLiteral("Gone"));
     reopen();
     EXPECT_EQ(combo()->currentIndex(), 0);
-    EXPECT_EQ(Access::scanDpi(*window), 300);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 300);
     EXPECT_EQ(activeName(), kDefaultName);
 }
 
@@ -159,7 +159,7 @@ TEST_F(JobProfileCommands, SelectingAProfileSetsEveryControlItCarries)
         const JobProfile& profile = profiles[index];
         SCOPED_TRACE(profile.name.toStdString());
         combo()->setCurrentIndex(index);
-        EXPECT_EQ(Access::scanDpi(*window), profile.scanDpi);
+        EXPECT_EQ(window->features().scanning->settings().dpi, profile.scanDpi);
         EXPECT_EQ(Panel::styleCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
                       ->currentIndex(),
                   profile.styleIndex);
@@ -251,7 +251,7 @@ TEST_F(JobProfileCommands, SelectingAProfileEnhancesTheSelectedPagesAgainEachWit
     // While a long operation runs, selecting does nothing.
     Access::setBusy(*window, true);
     combo()->setCurrentIndex(4);
-    EXPECT_EQ(Access::scanDpi(*window), 300);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 300);
     EXPECT_EQ(undoSteps(2), 3);
 }
 
@@ -297,7 +297,7 @@ TEST_F(JobProfileCommands, SaveAddsOrReplacesACustomProfileAndMakesItActive)
     stored = Tessivo::loadJobProfiles();
     ASSERT_EQ(stored.size(), 7);
     EXPECT_EQ(stored[6].scanDpi, 400);
-    EXPECT_EQ(Access::scanDpi(*window), 400);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 400);
 
     // Cancelled, or a long operation started while the dialog was open: nothing changes.
     prompts.handleDialog([](QDialog&) { return int(QDialog::Rejected); });
@@ -340,7 +340,7 @@ TEST_F(JobProfileCommands, DeleteRemovesTheChosenCustomProfileAndReturnsToTheDef
                     {"name": "A", "scanDpi": 600}, {"name": "a"}])");
     Tessivo::ProgramSettings().setValue(kActiveKey, QStringLiteral("B"));
     reopen();
-    ASSERT_EQ(Access::scanDpi(*window), 400);
+    ASSERT_EQ(window->features().scanning->settings().dpi, 400);
 
     deleteChoosing({"A", "B", "A", "a"}, QString());
     EXPECT_EQ(customNames(), QStringList({"A", "B", "A", "a"}));
@@ -351,7 +351,7 @@ TEST_F(JobProfileCommands, DeleteRemovesTheChosenCustomProfileAndReturnsToTheDef
     EXPECT_EQ(customNames(), QStringList({"B", "a"}));
     EXPECT_EQ(comboItems(), (presetItems() + QStringList{"★ B", "★ a"}));
     EXPECT_EQ(combo()->currentIndex(), 0);
-    EXPECT_EQ(Access::scanDpi(*window), 300);
+    EXPECT_EQ(window->features().scanning->settings().dpi, 300);
     EXPECT_EQ(activeName(), kDefaultName);
     EXPECT_EQ(window->statusBar()->currentMessage(),
               QStringLiteral("Deleted custom Job Profile 'A'."));

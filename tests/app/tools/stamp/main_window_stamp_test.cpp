@@ -1,3 +1,4 @@
+#include "app/desktop/desktop_features.h"
 #include "app/shell/batch/redaction_rects.h"
 #include "app/tools/stamp/stamp_dialog.h"
 #include "core/imaging/qt/stamp/stamp_renderer.h"
@@ -303,9 +304,9 @@ TEST_F(StampingScans, OnlyTheStampsBoxChangesOnTheGreyAndTheOneBitPage)
     }
     Access::despeckleIndex(*window) = 2;
     for (const DegradedSheet& sheet : {blank, letter})
-        ASSERT_TRUE(Access::addPageImage(*window, TessivoTest::drawDegradedSheet(sheet), sheet.dpi,
-                                         QStringLiteral("sheet.jpg"), QStringLiteral("sheet"),
-                                         true));
+        ASSERT_TRUE(window->features().intake->addPageImage(TessivoTest::drawDegradedSheet(sheet),
+                                                            sheet.dpi, QStringLiteral("sheet.jpg"),
+                                                            QStringLiteral("sheet"), true));
     const TessivoTest::PageState before[] = {TessivoTest::PageState(page(0)),
                                              TessivoTest::PageState(page(1))};
 
@@ -390,9 +391,8 @@ TEST_F(StampingScans, AMarkedBlankSheetStaysWhiteWhenALaterCommandEnhancesItAgai
             for (const Command& command : commands) {
                 SCOPED_TRACE(std::string(sheet.name) + " " + mark.name + ", then " + command.name);
                 window = std::make_unique<Tessivo::MainWindow>();
-                ASSERT_TRUE(Access::addPageImage(*window, sheet.image, 200,
-                                                 QStringLiteral("blank.png"),
-                                                 QStringLiteral("blank"), false));
+                ASSERT_TRUE(window->features().intake->addPageImage(
+                    sheet.image, 200, QStringLiteral("blank.png"), QStringLiteral("blank"), false));
                 if (mark.stamp) run(Tessivo::CommandId::QuickStampBatch);
                 if (mark.redact) zone(Tessivo::ViewerTool::Redact, QRect(100, 80, 200, 120));
                 const auto [marked, redactedBefore] = inkOutsideAndInsideRedactions(page(0));

@@ -1,4 +1,4 @@
-#include "app/workspace/scan_dialog.h"
+#include "app/workspace/intake/scan_dialog.h"
 
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/theme/theme_style_sheets.h"

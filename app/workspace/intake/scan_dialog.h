@@ -1,8 +1,8 @@
 // The scan dialog "Scan Document (TWAIN / WIA)": scanner, paper feed, resolution, grey or
 // colour, the scanner maker's own dialog and whether to skip this dialog next time.
 //
-// The dialog only collects choices; the main window stores them and starts the scan after
-// it closes (MainWindow::openScanDialog). GUI thread only.
+// The dialog only collects choices; the scan feature keeps them and starts the scan after
+// it closes (ScanFeature::openScanDialog). GUI thread only.
 #pragma once
 
 #include <QDialog>
