@@ -1,7 +1,7 @@
 // PageEditSettings: what a page command changes of a page besides its planes (redactions,
 // scan turns and geometry, style, threshold), and the pure function that gives a page them.
-// The page edit task applies it to a page copy on its own thread; PageBatch::takeEditSettings
-// applies it to the batch's page.
+// Every page edit result carries one (PageEditResult); the page edit task applies it to a page
+// copy on its own thread, PageBatch::takeEditSettings to the batch's page.
 #pragma once
 
 #include "app/shell/batch/batch_page.h"
@@ -16,7 +16,7 @@ struct PageEditSettings {
     QList<QRect> redactions;  // the page's redactions after the edit, page pixels
     // The page is its pristine scan, unturned, again.
     bool pristine = false;
-    // How the edit moved the page's pixels.
+    // How the edit moved the page's pixels: what its colour scan follows.
     PageGeometryTrail geometry = {};
     // When set, the page takes these settings.
     bool restyle = false;

@@ -14,30 +14,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace Tessivo {
 
-// One page's new state, computed from the resident page without changing it.
-struct PageEditResult {
-    QImage image;             // the new grey original; null: nothing to do, page left alone
-    QList<QRect> redactions;  // the page's redactions carried onto `image`
-    bool refit = false;       // the canvas fits the page again when it is the current one
+// One page's new state, computed from the resident page without changing it: its new
+// original and what else the edit changes of it (PageEditSettings: redactions carried onto
+// the new original, geometry, style and threshold, taken with the original and undoable with
+// it; the threshold is taken before PageEditRun::keepThreshold keeps it).
+struct PageEditResult : PageEditSettings {
+    // A result that changes nothing.
+    PageEditResult() = default;
+    // `newImage` with the page's redactions `keptRedactions` carried onto it.
+    PageEditResult(QImage newImage, QList<QRect> keptRedactions)
+        : PageEditSettings{std::move(keptRedactions)}, image(std::move(newImage))
+    {
+    }
+
+    QImage image;        // the new grey original; null: nothing to do, page left alone
+    bool refit = false;  // the canvas fits the page again when it is the current one
     // When set, `image` differs from the page only by fixed black and white marks (a stamp)
     // that this draws on a packed plane of width x height bytes: the page's enhancement map
     // and 1-bit page take the same marks (markedPagePlanes) instead of being computed again,
     // so that nothing outside them changes. The run calls it on the task's thread.
     std::function<void(std::uint8_t* plane, int width, int height)> marks = {};
-    // How the edit moved the page's pixels: what its colour scan follows.
-    PageGeometryTrail geometry = {};
-    // When set, the page takes these settings with the new original (undoable with it).
-    bool restyle = false;
-    int styleIndex = 0;
-    int strokeIndex = 0;
-    int despeckleIndex = 0;
-    // 0..255: the page takes this threshold before keeping it (PageEditRun::keepThreshold).
-    int threshold = -1;
-    // `image` is the page's pristine scan: the page is that scan, unturned, again.
-    bool pristine = false;
     // GUI thread, once the page took the result and its new planes (which left its OCR
     // invalid): what else the edit changes of the page, such as its text layer.
     std::function<void(BatchPage& page)> settle = {};
@@ -59,8 +59,7 @@ inline PageEditResult restyledPage(const BatchPage& page, int styleIndex, int st
 // What `result` changes of its page besides its image.
 inline PageEditSettings editSettingsOf(const PageEditResult& result)
 {
-    return {result.redactions, result.pristine,    result.geometry,       result.restyle,
-            result.styleIndex, result.strokeIndex, result.despeckleIndex, result.threshold};
+    return result;
 }
 
 // `page` (a copy on the task's thread) takes what `result` changes besides its image.
