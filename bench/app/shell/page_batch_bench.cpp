@@ -13,6 +13,7 @@
 #include "bench/support/process_status.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/main_window_parts.h"
 #include "tests/support/desktop/main_window_test_access.h"
 
@@ -104,7 +105,8 @@ Batch& batch()
         Tessivo::MainWindow& w = *b->window;
         b->rssBeforeFill = TessivoBench::status_bytes("VmRSS");
         for (int i = 0; i < kPageCount; ++i) {
-            Access::batch(w).pages().append(batchPage(Access::batch(w).swapStore(), i));
+            TessivoTest::pageRecords(Access::batch(w))
+                .append(batchPage(Access::batch(w).swapStore(), i));
             TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w)->addItem(new QListWidgetItem);
             Access::batch(w).setCurrentIndex(i);
             Access::batch(w).ensureResident(i);

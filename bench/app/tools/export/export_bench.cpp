@@ -7,6 +7,7 @@
 #include "app/desktop/desktop_features.h"
 #include "app/shell/main_window.h"
 #include "app/tools/export/unified_export_options.h"
+#include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/main_window_test_access.h"
 #include "tests/support/desktop/silent_prompts.h"
 
@@ -95,7 +96,7 @@ struct Batch {
     {
         Tessivo::installPrompts(&prompts);
         window = std::make_unique<MainWindow>();
-        QList<BatchPage>& pages = MainWindowTestAccess::batch(*window).pages();
+        QList<BatchPage>& pages = TessivoTest::pageRecords(MainWindowTestAccess::batch(*window));
         for (int i = 0; i < kPages; ++i) {
             pages.append(makePage(i + 1));
             pages.last().original.save(
