@@ -14,12 +14,11 @@ WindowControls& MainWindow::windowControls()
 
 IntakeDefaults MainWindow::intakeDefaults() const
 {
-    return {scanResolution(), thresholdMode, fixedThreshold};
+    return {thresholdMode, fixedThreshold};
 }
 
 void MainWindow::setIntakeDefaults(const IntakeDefaults& defaults)
 {
-    setScanResolution(defaults.scanDpi);
     thresholdMode = defaults.thresholdMode;
     fixedThreshold = defaults.fixedThreshold;
 }

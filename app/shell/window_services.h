@@ -39,10 +39,9 @@ struct PageStyleLevels {
     int despeckle = 0;
 };
 
-// What new pages are scanned at and cut with: `scanDpi` 100..1200; `thresholdMode` 0 light,
-// 1 medium, 2 dark level of each page, 3 `fixedThreshold` (0..255).
+// What new pages are cut with: `thresholdMode` 0 light, 1 medium, 2 dark level of each page,
+// 3 `fixedThreshold` (0..255). (What they are scanned at: scanResolution.)
 struct IntakeDefaults {
-    int scanDpi = 300;
     int thresholdMode = 1;
     int fixedThreshold = 128;
 };
@@ -150,7 +149,7 @@ public:
     // ---- Job profiles and the watch folder -------------------------------------------------
     // The window's kept toolbar, batch panel and status bar widgets; any may be null.
     virtual WindowControls& windowControls() = 0;
-    // What new pages are scanned at and cut with from now on.
+    // What new pages are cut with from now on.
     virtual IntakeDefaults intakeDefaults() const = 0;
     virtual void setIntakeDefaults(const IntakeDefaults& defaults) = 0;
     // The threshold the inspector's slider shows (128 without an inspector).

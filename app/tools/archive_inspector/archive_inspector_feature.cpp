@@ -35,28 +35,22 @@ void ArchiveInspectorFeature::inspect()
         TessivoCore::Export::inspect_pdfa3_archive(path.toStdString());
     QApplication::restoreOverrideCursor();
 
-    MessagePrompt refusal;
-    refusal.parent = window.dialogParent();
     if (!inspection.validPdf) {
-        refusal.icon = QMessageBox::Warning;
-        refusal.title = QStringLiteral("Invalid PDF");
-        refusal.text = QStringLiteral(
-            "The selected file is not a valid PDF document or exceeds the 256 MB inspection "
-            "limit.");
-        prompts().ask(refusal);
+        showMessage(window.dialogParent(), QMessageBox::Warning, QStringLiteral("Invalid PDF"),
+                    QStringLiteral("The selected file is not a valid PDF document or exceeds the "
+                                   "256 MB inspection limit."));
         return;
     }
     if (inspection.attachments.empty()) {
-        refusal.icon = QMessageBox::Information;
-        refusal.title = QStringLiteral("No Embedded Originals Found");
-        refusal.text =
+        showMessage(
+            window.dialogParent(), QMessageBox::Information,
+            QStringLiteral("No Embedded Originals Found"),
             QStringLiteral(
                 "'%1' is a valid PDF, but it does not contain any embedded PDF/A-3 source "
                 "attachments.\n\nTo embed unaltered originals for future reconciliation, select "
                 "the 'Compliance Archive (PDF/A-3)' profile or check 'Embed original unaltered "
                 "scan inside PDF' in Export Studio.")
-                .arg(QFileInfo(path).fileName());
-        prompts().ask(refusal);
+                .arg(QFileInfo(path).fileName()));
         return;
     }
     ArchiveInspectorDialog dialog(

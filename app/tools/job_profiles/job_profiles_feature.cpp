@@ -43,7 +43,7 @@ JobProfile JobProfilesFeature::capture() const
     const PageStyleLevels style = window.shownPageStyle();
     const WindowActions& actions = window.actions();
     const OcrSettings& ocr = window.ocrSettingsInUse();
-    profile.scanDpi = intake.scanDpi;
+    profile.scanDpi = window.scanResolution();
     profile.styleIndex = style.style;
     profile.strokeIndex = style.stroke;
     profile.despeckleIndex = style.despeckle;
@@ -64,7 +64,8 @@ JobProfile JobProfilesFeature::capture() const
 
 void JobProfilesFeature::apply(const JobProfile& profile, bool applyToSelection)
 {
-    window.setIntakeDefaults({profile.scanDpi, profile.thresholdMode, profile.fixedThreshold});
+    window.setScanResolution(profile.scanDpi);
+    window.setIntakeDefaults({profile.thresholdMode, profile.fixedThreshold});
     preferredExport = profile.preferredExport;
     const PageStyleLevels style{std::clamp(profile.styleIndex, 0, 2),
                                 std::clamp(profile.strokeIndex, 0, 2),

@@ -109,13 +109,10 @@ void AutoSplitFeature::openSplitDialog()
     if (!window.commandState().idle()) return;
     PageBatch& batch = window.pageBatch();
     if (batch.size() < 2) {
-        MessagePrompt notice;
-        notice.parent = window.dialogParent();
-        notice.title = QStringLiteral("Split Batch into Documents");
-        notice.text = QStringLiteral(
-            "Load or scan at least 2 pages in the batch queue to configure multi-document "
-            "splitting.");
-        prompts().ask(notice);
+        showMessage(window.dialogParent(), QMessageBox::Information,
+                    QStringLiteral("Split Batch into Documents"),
+                    QStringLiteral("Load or scan at least 2 pages in the batch queue to configure "
+                                   "multi-document splitting."));
         return;
     }
     SplitBatchDialog dialog(batch.size(), batch.documentCount(), batch.splitPrefix(),
