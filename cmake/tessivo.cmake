@@ -70,10 +70,11 @@ function(tessivo_add_bench name)
 endfunction()
 
 # tessivo_app_layer(NAME [EXCLUDE files...] [DEPS targets...])
-# One layer of the desktop program (app/CMakeLists.txt): an object library from the sources
+# One layer of the desktop program (app/CMakeLists.txt): a static library from the sources
 # and headers under the calling folder (moc must see the QObject classes that have no source
 # file) but the EXCLUDE ones and those of a layer nested in it (app/shell/batch in
-# app/shell), its includes rooted at the source tree, an include of an upper layer refused.
+# app/shell), its includes rooted at the source tree, an include of an upper layer refused,
+# and a use of one refused at link time (tessivo_check_layer_links).
 function(tessivo_app_layer name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
@@ -88,11 +89,21 @@ function(tessivo_app_layer name)
       list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/app/${other}/")
     endif()
   endforeach()
-  add_library(${name} OBJECT ${sources})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   tessivo_refuse_upper_includes(${name})
+  tessivo_check_layer_links(${name})
+endfunction()
+
+# tessivo_check_layer_links(TARGET)
+# A program that links every object of the layer library TARGET with the layers below it
+# only: a symbol the layer uses from a layer above it is left undefined, and the build stops
+# there, naming it. (A plain link of the program would find it in the upper layer's library.)
+function(tessivo_check_layer_links target)
+  add_executable(${target}_links ${PROJECT_SOURCE_DIR}/cmake/layer_links_main.cpp)
+  target_link_libraries(${target}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
 endfunction()
 
 # tessivo_app_layer_of(OUT)
