@@ -1,6 +1,5 @@
-// DesktopFeatures: the main window's feature objects, one each, made by the window's
-// assembly (main_window_assembly.cpp) once the window's own state exists and released
-// before it. Reached as `window.features()`.
+// DesktopFeatures: the main window's feature objects, one each, made by DesktopWindow once
+// the frame's own state exists and released before it. Reached as `window.features()`.
 #pragma once
 
 #include "app/tools/archive_inspector/archive_inspector_feature.h"

@@ -1,22 +1,23 @@
-// MainWindow: the one top-level window of the desktop program and the owner of what the
-// user works on: the page batch model (PageBatch: pages, swap store, undo, autosave), the
-// page canvas and thumbnail list, the binarisation engine and the scanner controller.
+// MainWindow: the frame of the desktop program's one top-level window (canvas, thumbnail
+// list, docks, menus, toolbar) and the owner of what the user works on: the page batch
+// model (PageBatch: pages, swap store, undo, autosave), the binarisation engine and the
+// scanner controller.
 //
-// The window's own commands are slots or member functions of this class; the features'
-// commands belong to feature objects (DesktopFeatures, made by the top layer app/desktop),
-// which work through the window's narrow face (WindowServices) and bind their commands in
-// its CommandBindings. Menus, toolbar, inspector, batch panel and context menus only connect
-// to them.
+// Its own commands are its slots and members; the features' commands belong to feature
+// objects made by the top layer's window (DesktopWindow, app/desktop) between this class's
+// state and its interface. They work through the window's narrow face (WindowServices) and
+// bind their commands in its CommandBindings, to which menus, toolbar, inspector, batch panel
+// and context menus connect.
 //
-// Ownership: the binarisation engine and the batch model are owned outright and go when the
-// window goes (the batch first: its pages, then its swap store's session folder); widgets,
-// the scanner controller, the watch folder's batch worker, timers and kept dialogs are Qt children.
-// Widget members (and the kept actions and controls) may be absent (null) while the window is
-// built, and every operation that touches one checks it first. GUI thread only.
+// Ownership: the engine and the batch model are owned outright and go with the window (the
+// batch first: its pages, then its swap store's session folder); widgets, the scanner
+// controller, timers and kept dialogs are Qt children. Widget members (and the kept actions
+// and controls) may be absent (null) while the window is built, and every operation that
+// touches one checks it first. GUI thread only.
 //
-// Builds on the batch model (batch/), the binarisation engine of the imaging core, the OCR
-// settings of the recognition layer, the themes and icons of this folder and the prompts
-// seam (prompts.h), through which every question it asks goes.
+// Builds on the batch model (batch/), the imaging core's engine, the recognition layer's
+// OCR settings, this folder's themes and icons and the prompts seam (prompts.h), through
+// which every question it asks goes.
 #pragma once
 
 #include "app/shell/batch/page_batch.h"
@@ -32,20 +33,15 @@
 #include "app/shell/window_services.h"
 #include "core/recognition/qt/ocr_settings.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
-#include <QMap>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QBoxLayout;
 class QDockWidget;
@@ -60,7 +56,6 @@ class Scanner;
 namespace Tessivo {
 
 class BatchThumbnailList;
-struct DesktopFeatures;
 class DocumentViewer;
 class PageEditTask;
 class PageInspector;
@@ -74,20 +69,13 @@ class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 
 public:
-    // Creates the scanner controller, the binarisation engine (its worker threads start)
-    // and the batch (its swap store sweeps stale sessions, then opens and locks its own), reads the
-    // scanner settings, builds the interface and applies the current theme.
-    MainWindow();
-    // Releases the features, then the pages, deletes the swap store (its session folder is
-    // removed), then the engine (its threads are joined); Qt deletes the children.
+    // Releases the pages, deletes the swap store (its session folder is removed), then the
+    // engine (its threads are joined); Qt deletes the children.
     ~MainWindow() override;
-
-    // The feature objects, made with the window and living as long as it does.
-    DesktopFeatures& features();
 
     // The import feature's importFilePaths, for the start-up import: document files join the
     // batch in order as the window's task; `done` (may be empty) runs once the run has ended.
-    void importFilePaths(const QStringList& paths, std::function<void()> done = {});
+    virtual void importFilePaths(const QStringList& paths, std::function<void()> done = {}) = 0;
     // Offers to resume the newest batch left behind by a crashed run, when the batch is
     // empty: resuming restores it and deletes the other crashed sessions, discarding deletes
     // them all, closing the question keeps them.
@@ -99,6 +87,23 @@ public:
     void applyTheme(AppThemeId theme);
 
 protected:
+    // Creates the scanner controller, the binarisation engine (its worker threads start)
+    // and the batch (its swap store sweeps stale sessions, then opens and locks its own) and
+    // reads the scanner settings; the interface comes after the features (buildInterface).
+    MainWindow();
+    // Builds the frame, docks, menus, toolbar and inspector over the commands bound so far
+    // and applies the current theme.
+    void buildInterface();
+    // Brings the controls to the batch's state, starts listing the scanners, wires the canvas,
+    // sizes the docks and names the engine's state.
+    void showReadyState();
+    BatchThumbnailList* batchThumbnails() { return thumbnailList; }
+    TwainController& scannerController() { return *twainController; }
+    // The features' own answers (DesktopWindow): the dropped files' import and the scanned
+    // pages still waiting to join the batch, dropped before the window closes.
+    virtual void importDroppedUrls(const QList<QUrl>& urls) = 0;
+    virtual void dropScannedPagesWaiting() = 0;
+
     // Cancels a long page command and waits for its page in flight (startPageEditTask).
     // Refused while another long operation runs or the scanner acquires; asks before discarding
     // unsaved pages; otherwise removes the recovery manifest and saves "window/maximized"
@@ -129,6 +134,7 @@ private:
     OcrSettings& ocrSettingsInUse() override;
     void showOcrEngine(int engine) override;
     PageOcrRoad& pageOcr() override;
+    void updateModelsButton() override;
     // main_window_page_services.cpp
     WindowActions& actions() override;
     DocumentViewer* pageViewer() override;
@@ -149,13 +155,6 @@ private:
     bool showNewPage(int row, QImage shownOriginal, QImage shownBitonal) override;
     void showEngineStatus(const QString& text) override;
     void showEngineStatusAsGiven(const QString& text) override;
-    // Reach the scan feature (app/desktop/main_window_feature_links.cpp).
-    int scanResolution() const override;
-    void setScanResolution(int dpi) override;
-    // Reaches the search feature (app/desktop/main_window_feature_links.cpp).
-    void invalidateSearchResults() override;
-    // Reaches the job profiles feature (app/desktop/main_window_feature_links.cpp).
-    int quickExportFormat() const override;
     // main_window_tool_services.cpp
     WindowControls& windowControls() override;
     IntakeDefaults intakeDefaults() const override;
@@ -175,15 +174,6 @@ private:
     bool startPageEditTask(const QList<int>& rows, const PageEditRun& run) override;
     PageReprocessor& pageReprocessor() override;
     QList<int> allPageRows() const override;
-
-    void updateModelsButton() override;
-
-    // ---- Features --------------------------------------------------------------------------
-    // The features' own signals and widgets: made and wired by the assembly (app/desktop).
-    void connectFeatures();
-    // Drops the scanned pages still waiting to join the batch (the scan feature), before the
-    // window closes.
-    void dropScannedPagesWaiting();
 
     // ---- Layout and batch controls -------------------------------------------------------
     void setupUi();
@@ -212,8 +202,6 @@ private:
     bool restoreRecoveredSession(const RecoverableSession& session);
     void connectBatch();
     void connectViewer();
-    // The import feature's importDroppedUrls (app/desktop/main_window_feature_links.cpp).
-    void importDroppedUrls(const QList<QUrl>& urls);
     void updatePixelInfoLabel(int x, int y, int originalGray, bool is1BitBlack);
     void showToolHint(Tessivo::ViewerTool tool);
     // True while the binarisation engine runs. Without one, says so (a warning box the first
@@ -250,18 +238,13 @@ private:
     WindowControls controls;
     int thresholdMode = 1;     // threshold of new pages: 0 light, 1 medium, 2 dark, 3 fixed
     int fixedThreshold = 128;  // used in mode 3
-    int preferredExport = 0;   // quick export of the active profile: 0 PDF, 1 TIFF
     WindowActions windowActions;
     QList<IconBinding> iconBindings;
-    // Last: the features go first, while what they work with is still there.
-    std::unique_ptr<DesktopFeatures> desktopFeatures;
 
     friend void deferredStartupImport(MainWindow& window, const QStringList& startupFiles,
                                       bool splitPreview, std::function<void()> done);
-    // The command table names the window's slots and members.
-    friend struct MainWindowCommands;
-    // Tests reach the window's state through this.
-    friend class MainWindowTestAccess;
+    friend struct MainWindowCommands;   // the command table names its slots and members
+    friend class MainWindowTestAccess;  // the tests' way into its state
 };
 
 }  // namespace Tessivo

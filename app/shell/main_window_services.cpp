@@ -68,9 +68,4 @@ void MainWindow::updateModelsButton()
     if (inspector) inspector->showModelsReady(checkNeuralIcrModels(ocrSettings.modelDir, nullptr));
 }
 
-DesktopFeatures& MainWindow::features()
-{
-    return *desktopFeatures;
-}
-
 }  // namespace Tessivo

@@ -7,8 +7,8 @@
 //
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // (about 5 GB) never touches a user's.
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/main_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
@@ -90,7 +90,7 @@ Tessivo::BatchPage batchPage(Tessivo::PageSwapStore& store, int number)
 }
 
 struct Batch {
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
     double rssBeforeFill = 0;
     double rssAfterFill = 0;
     double peakAfterFill = 0;
@@ -101,8 +101,8 @@ Batch& batch()
 {
     static Batch* filled = [] {
         auto* b = new Batch;
-        b->window = std::make_unique<Tessivo::MainWindow>();
-        Tessivo::MainWindow& w = *b->window;
+        b->window = std::make_unique<Tessivo::DesktopWindow>();
+        Tessivo::DesktopWindow& w = *b->window;
         b->rssBeforeFill = TessivoBench::status_bytes("VmRSS");
         for (int i = 0; i < kPageCount; ++i) {
             TessivoTest::pageRecords(Access::batch(w))
@@ -121,7 +121,7 @@ Batch& batch()
     return *filled;
 }
 
-int residentCount(Tessivo::MainWindow& w)
+int residentCount(Tessivo::DesktopWindow& w)
 {
     int count = 0;
     for (const Tessivo::BatchPage& page : Access::batch(w).pages()) count += page.resident ? 1 : 0;
@@ -150,7 +150,7 @@ BENCHMARK(BM_BatchMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Alternates between the two newest pages, both always resident.
 void BM_ShowResidentPage(benchmark::State& state)
 {
-    Tessivo::MainWindow& w = *batch().window;
+    Tessivo::DesktopWindow& w = *batch().window;
     int row = kPageCount - 1;
     for (auto _ : state) {
         row = row == kPageCount - 1 ? kPageCount - 2 : kPageCount - 1;
@@ -167,7 +167,7 @@ BENCHMARK(BM_ShowResidentPage)
 // the ones shown last, always 12 or more rows behind.
 void BM_ShowEvictedPage(benchmark::State& state)
 {
-    Tessivo::MainWindow& w = *batch().window;
+    Tessivo::DesktopWindow& w = *batch().window;
     int row = 0;
     int misses = 0;
     for (auto _ : state) {
@@ -190,7 +190,7 @@ BENCHMARK(BM_ShowEvictedPage)
 // Ten pages from the front dropped after the last page, as a thumbnail drag ends.
 void BM_ReorderBlockToEnd(benchmark::State& state)
 {
-    Tessivo::MainWindow& w = *batch().window;
+    Tessivo::DesktopWindow& w = *batch().window;
     Tessivo::BatchThumbnailList* list = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w);
     for (auto _ : state) {
         state.PauseTiming();

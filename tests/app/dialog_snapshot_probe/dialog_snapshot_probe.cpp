@@ -16,8 +16,8 @@
 //   xvfb-run -s '-screen 0 1280x720x24' dialog_snapshot_probe /tmp/dialogs
 // with HOME and the XDG folders pointing at an empty place: it writes the window's settings.
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/dialog_prompts.h"
-#include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/theme/app_theme_id.h"
 #include "app/shell/translation/ui_language.h"
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.resize(app.primaryScreen()->availableGeometry().size() * 9 / 10);
     window.show();
 

@@ -14,8 +14,8 @@
 //     zone), and
 //     "sessions <n>", the crashed sessions still on disk; exit code 0.
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch/page_batch.h"
-#include "app/shell/main_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
@@ -68,7 +68,7 @@ private:
     QString answer;
 };
 
-int crash(Tessivo::MainWindow& window, const QStringList& files)
+int crash(Tessivo::DesktopWindow& window, const QStringList& files)
 {
     for (const QString& file : files) {
         const QFileInfo info(file);
@@ -104,7 +104,7 @@ int crash(Tessivo::MainWindow& window, const QStringList& files)
     return 3;
 }
 
-void printBatch(Tessivo::MainWindow& window)
+void printBatch(Tessivo::DesktopWindow& window)
 {
     std::printf("status %s\n", qPrintable(window.statusBar()->currentMessage()));
     QList<Tessivo::BatchPage>& pages =
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() < 2) return 2;
 
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.show();
     if (arguments[0] == QLatin1String("crash")) return crash(window, arguments.mid(1));
 

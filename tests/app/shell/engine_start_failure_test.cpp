@@ -1,7 +1,7 @@
 // A binarisation engine that cannot start its threads: the desktop still opens, names the
 // reason in the shared sentence, and refuses the page work that needs the engine.
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "core/pipeline/qt/page_failure_text.h"
 #include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_program.h"
@@ -41,10 +41,10 @@ class EngineStartFailure : public TessivoTest::DesktopTest {};
 
 TEST_F(EngineStartFailure, TheWindowOpensSaysWhyAndRefusesPageWork)
 {
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
     {
         const EngineStartFault fault;
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
     }
     EXPECT_EQ(window->statusBar()->currentMessage(), engineSentence());
 

@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -22,7 +22,7 @@ namespace {
 using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Access = Tessivo::MainWindowTestAccess;
 using TessivoTest::residentPage;
 
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
     }
 
     // `count` resident pages of 16 x 12 pixels, page i in tone 10 * i.
@@ -43,7 +43,7 @@ protected:
     QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
 };
 
 TEST_F(WindowBatch, TheUndoActionFollowsTheCurrentPagesSteps)

@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/settings_stores.h"
 #include "app/shell/startup/startup_actions.h"
@@ -14,13 +14,13 @@
 
 namespace {
 
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::MainWindowTestAccess;
 
 constexpr char kGeometryKey[] = "window/geometry";
 constexpr char kMaximizedKey[] = "window/maximized";
 
-void addPages(MainWindow& window, int count)
+void addPages(DesktopWindow& window, int count)
 {
     for (int i = 0; i < count; ++i) {
         Tessivo::BatchPage page;
@@ -30,7 +30,7 @@ void addPages(MainWindow& window, int count)
 }
 
 // A manifest in the window's swap session, as the autosave leaves it.
-QString writeManifest(MainWindow& window)
+QString writeManifest(DesktopWindow& window)
 {
     Tessivo::PageSwapStore& store = MainWindowTestAccess::batch(window).swapStore();
     Tessivo::RecoverablePage page;
@@ -43,7 +43,7 @@ class MainWindowClose : public TessivoTest::DesktopTest {};
 
 TEST_F(MainWindowClose, IsRefusedWhileBusyAndWritesNothing)
 {
-    MainWindow window;
+    DesktopWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QString manifest = writeManifest(window);
@@ -82,7 +82,7 @@ TEST_F(MainWindowClose, AsksBeforeDiscardingUnsavedPages)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Tessivo::ProgramSettings().clear();
-        MainWindow window;
+        DesktopWindow window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         addPages(window, row.pages);
@@ -121,7 +121,7 @@ TEST_F(MainWindowClose, SavesTheNormalGeometryThatTheNextStartRestores)
 {
     const QRect placed(64, 48, 900, 640);
     {
-        MainWindow window;
+        DesktopWindow window;
         window.setGeometry(placed);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -129,7 +129,7 @@ TEST_F(MainWindowClose, SavesTheNormalGeometryThatTheNextStartRestores)
     }
     EXPECT_FALSE(Tessivo::ProgramSettings().value(QLatin1String(kMaximizedKey)).toBool());
 
-    MainWindow next;
+    DesktopWindow next;
     Tessivo::showStartupWindow(next, {});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
     EXPECT_FALSE(next.isMaximized());
@@ -156,7 +156,7 @@ TEST_F(MainWindowClose, AMaximizedWindowKeepsTheEarlierNormalGeometry)
                 settings.setValue(QLatin1String(kGeometryKey), earlier);
             }
         }
-        MainWindow window;
+        DesktopWindow window;
         window.showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_TRUE(window.isMaximized());

@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -27,7 +27,7 @@ namespace {
 using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Access = Tessivo::MainWindowTestAccess;
 
 // Counts the paint events a widget receives.
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
     }
 
     void setPages(int count, std::initializer_list<int> splitBefore = {})
@@ -70,7 +70,7 @@ protected:
         return *TessivoTest::windowPart<Tessivo::PageInspector>(*window);
     }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
 };
 
 TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
@@ -91,7 +91,7 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
         {"first page current", 5, {}, 0, "5 Pages", false, true, true},
         {"last page current", 5, {}, 4, "5 Pages", true, false, true},
     };
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     for (const Row& row : rows) {
         setPages(row.pages, row.splitBefore);
         Access::batch(w).setCurrentIndex(row.current);
@@ -126,7 +126,7 @@ TEST_F(BatchControls, CountAndMoveButtonsFollowTheBatch)
 
 TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     setPages(5, {2, 4});
     Tessivo::BatchThumbnailList* list = TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w);
     for (int i = 0; i < 5; ++i) list->addItem(QString::number(i));
@@ -152,7 +152,7 @@ TEST_F(BatchControls, ASelectionOfSeveralPagesIsCountedAndNamed)
 
 TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     setPages(3);
     Access::updateBatchControls(w);
     TessivoTest::windowPart<QToolButton>(w, "peekButton")->setChecked(true);
@@ -183,7 +183,7 @@ TEST_F(BatchControls, AnEmptiedBatchDisablesPageControlsAndDropsThePeek)
 
 TEST_F(BatchControls, InspectorShowsTheCurrentPageWithoutFiringItsControls)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     Access::refreshInspector(w);
     EXPECT_EQ(Panel::headerLabel(inspector())->text(),
               QStringLiteral("No Document Loaded — Ready for Scan or File Drop"));

@@ -1,5 +1,5 @@
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/main_window.h"
 #include "app/shell/viewer/document_viewer.h"
 #include "tests/app/shell/viewer/document_viewer_test_access.h"
 #include "tests/support/desktop/batch_records.h"
@@ -33,7 +33,7 @@ protected:
     {
         DesktopTest::SetUp();
         folder = QString::fromStdString(TessivoTest::make_temp_dir("drop").string());
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
         window->statusBar()->clearMessage();  // the active job profile's, from the start
     }
 
@@ -96,7 +96,7 @@ protected:
     }
 
     QString folder;
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
 };
 
 // The folder's document files come in name order (case-sensitive), without its subfolders

@@ -1,5 +1,5 @@
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/desktop/desktop_features.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -30,7 +30,7 @@ namespace {
 
 using Panel = Tessivo::PageInspectorTestAccess;
 
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::PageInspector;
 using TessivoTest::Access;
 
@@ -55,7 +55,7 @@ QStringList itemTexts(const QComboBox* combo)
 
 TEST_F(Inspector, DockHoldsTheFourCardsWithinItsWidthLimits)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(w);
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Enhancement & Cleanup Inspector"));
@@ -125,7 +125,7 @@ TEST_F(Inspector, ModelsButtonShowsInstalledModelsFromTheStart)
         Tessivo::OcrSettings stored;
         stored.modelDir = QString::fromStdString(folder.string());
         Tessivo::saveOcrSettings(stored);
-        MainWindow fresh;
+        DesktopWindow fresh;
         EXPECT_EQ(
             Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(fresh))->text(),
             QString::fromUtf8(row.text))
@@ -135,7 +135,7 @@ TEST_F(Inspector, ModelsButtonShowsInstalledModelsFromTheStart)
 
 TEST_F(Inspector, ButtonsReachTheirCommands)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     PageInspector& inspector = *TessivoTest::windowPart<Tessivo::PageInspector>(w);
     using Request = void (PageInspector::*)();
     struct Row {
@@ -224,7 +224,7 @@ TEST_F(Inspector, ButtonsReachTheirCommands)
 
 TEST_F(Inspector, ZoneToolButtonsShareTheEditMenuActions)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     QList<QAction*> defaults;
     for (QToolButton* tool : Panel::body(*TessivoTest::windowPart<Tessivo::PageInspector>(w))
                                  ->findChildren<QToolButton*>())
@@ -248,7 +248,7 @@ TEST_F(Inspector, ZoneToolButtonsShareTheEditMenuActions)
 
 TEST_F(Inspector, ControlsFollowTheCurrentPage)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addPages(2);
     records()[1].styleIndex = 2;
     records()[1].strokeIndex = 1;
@@ -283,7 +283,7 @@ TEST_F(Inspector, EngineComboShowsTheEngineInForce)
         QByteArray(R"([{"name": "Neural OCR", "ocrEngineIndex": 1}])"));
     Tessivo::ProgramSettings().setValue(QStringLiteral("Workflow/ActiveJobProfileName"),
                                         QStringLiteral("Neural OCR"));
-    MainWindow stored;
+    DesktopWindow stored;
     EXPECT_EQ(Panel::ocrEngineCombo(*TessivoTest::windowPart<Tessivo::PageInspector>(stored))
                   ->currentIndex(),
               1);
@@ -324,7 +324,7 @@ protected:
 
 TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addTextPages(4);
     const int darkLevels[] = {150, 160, 170, 180};
     for (int i = 0; i < 4; ++i) {
@@ -356,7 +356,7 @@ TEST_F(InspectorThresholds, PresetGivesEachSelectedPageItsOwnLevel)
 
 TEST_F(InspectorThresholds, DragAppliesTheValueToTheOtherSelectedPagesOnRelease)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addTextPages(3);
     for (Tessivo::BatchPage& page : records()) page.currentThreshold = 128;
     select({0, 2});

@@ -1,5 +1,5 @@
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/page_planes.h"
@@ -32,7 +32,7 @@
 namespace {
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using TessivoCore::Pipeline::ScanOutput;
 using Access = Tessivo::MainWindowTestAccess;
 using Toggle = TessivoTest::IntakeToggle;
@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
     }
 
     // Checks the import cleanup's menu item, as a user would.
@@ -97,7 +97,7 @@ protected:
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     QString statusMessage() { return window->statusBar()->currentMessage(); }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
 };
 
 TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)

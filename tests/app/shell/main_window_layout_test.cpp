@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -24,14 +24,14 @@ namespace {
 
 using Panel = Tessivo::PageInspectorTestAccess;
 
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Access = Tessivo::MainWindowTestAccess;
 
 class MainWindowLayout : public TessivoTest::DesktopTest {};
 
 TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
 {
-    MainWindow window;
+    DesktopWindow window;
     QDockWidget* dock = TessivoTest::windowPart<QDockWidget>(window, "batchDock");
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), QStringLiteral("Batch Queue"));
@@ -86,7 +86,7 @@ TEST_F(MainWindowLayout, BatchDockIsAMovableLeftPanelOfPageButtons)
 
 TEST_F(MainWindowLayout, StatusBarShowsProgressPixelInfoAndEngineStatusInOrder)
 {
-    MainWindow window;
+    DesktopWindow window;
     window.show();
     QProgressBar* progress = TessivoTest::windowPart<QProgressBar>(window, "watchProgressBar");
     QLabel* pixelInfo = TessivoTest::windowPart<QLabel>(window, "pixelInfoLabel");
@@ -107,7 +107,7 @@ TEST_F(MainWindowLayout, StatusBarShowsProgressPixelInfoAndEngineStatusInOrder)
 
 TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatch)
 {
-    MainWindow window;
+    DesktopWindow window;
     auto& pages = TessivoTest::pageRecords(Access::batch(window));
     for (const char* name : {"first.tif", "second.tif", "third.tif"}) {
         Tessivo::BatchPage page;
@@ -139,7 +139,7 @@ TEST_F(MainWindowLayout, CurrentRowFollowsTheListButNotWhileBusyOrOutsideTheBatc
 
 // A window whose batch holds `count` resident 30 x 20 pages named "p0", "p1", ... with one
 // list item each, as page intake leaves them.
-void fillBatch(MainWindow& window, int count)
+void fillBatch(DesktopWindow& window, int count)
 {
     for (int i = 0; i < count; ++i) {
         Tessivo::BatchPage page;
@@ -157,7 +157,7 @@ void fillBatch(MainWindow& window, int count)
 
 TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
 {
-    MainWindow window;
+    DesktopWindow window;
     fillBatch(window, 3);
     Tessivo::BatchThumbnailList* list =
         TessivoTest::windowPart<Tessivo::BatchThumbnailList>(window);
@@ -194,7 +194,7 @@ TEST_F(MainWindowLayout, TheListDrivesTheCurrentPageUnlessBusy)
 
 TEST_F(MainWindowLayout, CanvasSignalsReachZoomPeekAndPixelInfo)
 {
-    MainWindow window;
+    DesktopWindow window;
     const QToolButton* zoom = TessivoTest::windowPart<QToolButton>(window, "zoomButton");
     QToolButton* peek = TessivoTest::windowPart<QToolButton>(window, "peekButton");
     Tessivo::DocumentViewer* viewer =

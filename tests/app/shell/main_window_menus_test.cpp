@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "app/shell/commands/main_window_commands.h"
@@ -29,13 +29,13 @@ namespace {
 
 using Panel = Tessivo::PageInspectorTestAccess;
 
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using TessivoTest::Access;
 using TessivoTest::menuItem;
 
 // Every key sequence given to more than one action of the window, with the texts of the
 // actions that share it.
-std::map<QString, QStringList> sharedSequences(MainWindow& window)
+std::map<QString, QStringList> sharedSequences(DesktopWindow& window)
 {
     std::map<QString, QStringList> holders;
     for (QAction* action : window.findChildren<QAction*>())
@@ -240,7 +240,7 @@ QList<QKeySequence> expectedKeys(const char* keys)
 
 TEST_F(MainWindowMenus, EveryItemHasItsKeysIconPageNeedAndSlot)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     for (const ItemRow& row : kItems) {
         const QString path = QString::fromUtf8(row.path);
         QAction* action = menuItem(w, path);
@@ -280,7 +280,7 @@ TEST_F(MainWindowMenus, EveryFeatureCommandOfTheTableIsBound)
 
 TEST_F(MainWindowMenus, PageItemsFollowTheBatchAndTheRestStayEnabled)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     for (const int pageCount : {0, 1, 3}) {
         addPages(pageCount - static_cast<int>(records().size()));
         for (const ItemRow& row : kItems) {
@@ -371,7 +371,7 @@ TEST_F(MainWindowMenus, EveryKeyReachesOneActionOnAnXServer)
 
 TEST_F(MainWindowMenus, CheckItemsStartAsTheSettingsSay)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     const char* const checkedPaths[] = {
         "&File|Embed Searchable OCR Text Layer in PDFs",
         "&Edit && Zones|Pan / Inspect",
@@ -414,7 +414,7 @@ TEST_F(MainWindowMenus, NativeScannerToggleIsStoredAndReadBack)
     toggle->trigger();
     EXPECT_TRUE(Tessivo::ProgramSettings().value(key).toBool());
 
-    MainWindow restarted;
+    DesktopWindow restarted;
     EXPECT_TRUE(menuItem(restarted, path)->isChecked());
     menuItem(restarted, path)->trigger();
     EXPECT_FALSE(Tessivo::ProgramSettings().value(key).toBool());
@@ -428,7 +428,7 @@ void clickItem(QMenu* menu, QAction* action)
 
 TEST_F(MainWindowMenus, CleanupMenuStaysOpenForCleanupsAndClosesForTheRest)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addPages(1);
     w.show();
     QMenu* cleanup = menuItem(w, QStringLiteral("&Page Cleanup"))->menu();
@@ -476,7 +476,7 @@ TEST_F(MainWindowMenus, CleanupMenuStaysOpenForCleanupsAndClosesForTheRest)
 // would otherwise cover the canvas while it runs.
 TEST_F(MainWindowMenus, CommandsOverTheWholeBatchCloseTheCleanupMenus)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addPages(2);
     w.show();
     for (const char* path :
@@ -508,7 +508,7 @@ TEST_F(MainWindowMenus, CommandsOverTheWholeBatchCloseTheCleanupMenus)
 
 TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addPages(3);
     const auto trigger = [&w](const char* path) {
         QAction* action = menuItem(w, QString::fromUtf8(path));
@@ -595,7 +595,7 @@ TEST_F(MainWindowMenus, ItemsWithHandlersOfTheirOwnReachTheirCommands)
 
 TEST_F(MainWindowMenus, KeysReachTheirCommandsInAnActiveWindow)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addPages(3);
     w.show();
     QApplication::setActiveWindow(&w);

@@ -1,5 +1,5 @@
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/page_recognizer.h"
 #include "tests/support/desktop/batch_records.h"
@@ -20,7 +20,7 @@
 namespace {
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::OcrPageResult;
 using Access = Tessivo::MainWindowTestAccess;
 using TessivoTest::EngineScope;
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
         for (int i = 0; i < 3; ++i) records().append(tonedPage(i + 1, 40 + 40 * i));
     }
     QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
@@ -70,7 +70,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
 };
 
 TEST_F(PageOcr, GivesEachEngineItsImageAndTheDpiAndKeepsAValidResult)

@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
@@ -26,7 +26,7 @@
 namespace {
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::PageSwapStore;
 using Tessivo::RecoverablePage;
 using Tessivo::RecoverableSession;
@@ -101,13 +101,13 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
     }
     QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     QString message() { return window->statusBar()->currentMessage(); }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
 };
 
 TEST_F(CrashRecovery, AutosaveWritesChangedPagesAndTheManifestOfTheWholeBatch)
@@ -360,7 +360,7 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     EXPECT_TRUE(message().isEmpty());
 
     // The session of a running window is locked by it.
-    MainWindow running;
+    DesktopWindow running;
     BatchPage page;
     page.swapId = 1;
     page.original = toned(64, 48, 100);
@@ -369,7 +369,7 @@ TEST_F(CrashRecovery, ChangesNothingWhenNoPageCanBeRebuiltOrTheSessionCannotBeAd
     Access::batch(running).finishCheckpoint();
     ASSERT_TRUE(PageSwapStore::readRecoveryManifest(
         Access::batch(running).swapStore().sessionFolder(), session));
-    MainWindow other;
+    DesktopWindow other;
     page.swapId = 6;
     TessivoTest::pageRecords(Access::batch(other)).append(page);
     const QString ownFolder = Access::batch(other).swapStore().sessionFolder();
@@ -412,7 +412,7 @@ TEST_F(CrashRecovery, OffersTheNewestSessionAndDeletesAsTheUserChooses)
              {entryOf(3, QStringLiteral("n3.png"), 64, 48), toned(64, 48, 70), std::nullopt}},
             newerTime);
 
-        MainWindow fresh;
+        DesktopWindow fresh;
         if (row.pagesInBatch) {
             BatchPage page;
             page.swapId = 1;

@@ -1,5 +1,5 @@
-#include "app/shell/main_window.h"
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/inspector/page_inspector.h"
 #include "app/shell/settings_stores.h"
@@ -21,7 +21,7 @@ namespace {
 
 using Panel = Tessivo::PageInspectorTestAccess;
 
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::MainWindowTestAccess;
 
 class MainWindowFrame : public TessivoTest::DesktopTest {};
@@ -55,7 +55,7 @@ TEST_F(MainWindowFrame, ScannerSettingsAreReadWithTheirDefaultsAndLimits)
             for (const auto& [key, value] : values)
                 if (value.isValid()) settings.setValue(QString::fromLatin1(key), value);
         }
-        MainWindow window;
+        DesktopWindow window;
         const Tessivo::ScanSettings& scan = window.features().scanning->settings();
         EXPECT_EQ(scan.dpi, 300) << row.name;
         EXPECT_EQ(scan.sourceMode, row.expectedSourceMode) << row.name;
@@ -69,7 +69,7 @@ TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
     // The OCR engine itself is the active job profile's choice.
     Tessivo::ProgramSettings().setValue(QStringLiteral("ocr/device"), 2);
     Tessivo::setCurrentThemeId(Tessivo::AppThemeId::Middle);
-    MainWindow window;
+    DesktopWindow window;
 
     // The translation pass the constructor ends with puts the version after the product.
     EXPECT_EQ(window.windowTitle(),
@@ -87,7 +87,7 @@ TEST_F(MainWindowFrame, BuildsItsFrameInTheStoredThemeAndWritesTheThemeBack)
 
 TEST_F(MainWindowFrame, OwnsASwapSessionThatGoesWithTheWindow)
 {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<DesktopWindow>();
     const QString session = MainWindowTestAccess::batch(*window).swapStore().sessionFolder();
     ASSERT_FALSE(session.isEmpty());
     EXPECT_TRUE(QDir(session).exists());
@@ -98,7 +98,7 @@ TEST_F(MainWindowFrame, OwnsASwapSessionThatGoesWithTheWindow)
 
 TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
 {
-    MainWindow window;
+    DesktopWindow window;
     QLabel* hint = Panel::toolHintLabel(*TessivoTest::windowPart<Tessivo::PageInspector>(window));
     // The canvas tools' menu items, by ViewerTool.
     const char* const toolItems[] = {"&Edit && Zones|Pan / Inspect", "&Edit && Zones|Crop Zone",
@@ -127,7 +127,7 @@ TEST_F(MainWindowFrame, ToolHintFollowsTheToolAndChecksItsAction)
 
 TEST_F(MainWindowFrame, PixelInfoNamesTheSourceGreyAndTheOneBitResult)
 {
-    MainWindow window;
+    DesktopWindow window;
     const QLabel* label = TessivoTest::windowPart<QLabel>(window, "pixelInfoLabel");
     MainWindowTestAccess::updatePixelInfoLabel(window, 12, 40, 187, false);
     EXPECT_EQ(label->text(), QStringLiteral("(12, 40) • Src: 187 → White"));
@@ -139,7 +139,7 @@ TEST_F(MainWindowFrame, PixelInfoNamesTheSourceGreyAndTheOneBitResult)
 
 TEST_F(MainWindowFrame, OneBitWarningNamesThePagesAndCanBeSilencedInTheIdentityStore)
 {
-    MainWindow window;
+    DesktopWindow window;
     prompts.answer(QStringLiteral("Ok"));
     window.features().scanning->warnOneBitScan(1, 200);
     prompts.answer(QStringLiteral("Ok"), true);

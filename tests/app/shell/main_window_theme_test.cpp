@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -35,7 +35,7 @@ namespace {
 using Panel = Tessivo::PageInspectorTestAccess;
 
 using Tessivo::AppThemeId;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::MainWindowTestAccess;
 using TessivoTest::contrast;
 using TessivoTest::dominantColour;
@@ -45,7 +45,7 @@ class MainWindowTheme : public TessivoTest::DesktopTest {};
 
 TEST_F(MainWindowTheme, SwitchRestylesTheWindowLabelsActionsAndBoundIcons)
 {
-    MainWindow window;
+    DesktopWindow window;
     // The View menu's theme items, by AppThemeId.
     const QAction* themeActions[] = {
         TessivoTest::menuItem(window, QStringLiteral("&View|Theme|Dark (Midnight)")),
@@ -87,7 +87,7 @@ TEST_F(MainWindowTheme, SwitchRestylesTheWindowLabelsActionsAndBoundIcons)
 
 TEST_F(MainWindowTheme, SelectingAThemeNamesItInTheStatusBarEachTime)
 {
-    MainWindow window;
+    DesktopWindow window;
     struct Row {
         int theme;
         const char* message;
@@ -114,7 +114,7 @@ TEST_F(MainWindowTheme, SelectingAThemeNamesItInTheStatusBarEachTime)
 
 TEST_F(MainWindowTheme, SwitchRedrawsEveryIconOfTheWindowAndRepaintsTheCanvas)
 {
-    MainWindow window;
+    DesktopWindow window;
     window.applyTheme(AppThemeId::Dark);
     window.applyTheme(AppThemeId::Light);
     const Tessivo::ThemePalette dark = Tessivo::themePalette(AppThemeId::Dark);
@@ -155,7 +155,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
         window->applyTheme(GetParam());
         window->resize(1280, 720);
         window->show();
@@ -169,7 +169,7 @@ protected:
         return QRect((r.topLeft() * scale), r.size() * scale);
     }
 
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
     QImage shot;
     qreal scale = 1;
     const Tessivo::ThemePalette palette = Tessivo::themePalette(GetParam());

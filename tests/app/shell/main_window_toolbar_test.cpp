@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 
 #include "app/shell/icons/icon_glyph.h"
 #include "app/shell/inspector/page_inspector.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using TessivoTest::Access;
 namespace Glyph = Tessivo::IconGlyph;
 
@@ -106,7 +106,7 @@ TEST_F(WorkflowToolbar, ItemsStandInTheirOrder)
     };
     EXPECT_EQ(items, expected);
 
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     EXPECT_EQ(TessivoTest::windowPart<QToolButton>(w, "primaryToolbarExportBtn")->objectName(),
               QStringLiteral("primaryToolbarExportBtn"));
     EXPECT_TRUE(TessivoTest::windowPart<QPushButton>(w, "watchFolderButton")->isCheckable());
@@ -122,7 +122,7 @@ TEST_F(WorkflowToolbar, ItemsStandInTheirOrder)
 
 TEST_F(WorkflowToolbar, ThemedIconsAreBoundButSaveAndPrintKeepTheirs)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     QList<int> glyphs;
     for (const Tessivo::IconBinding& binding : Access::iconBindings(w)) {
         glyphs.append(binding.glyph);
@@ -140,7 +140,7 @@ TEST_F(WorkflowToolbar, ThemedIconsAreBoundButSaveAndPrintKeepTheirs)
 
 TEST_F(WorkflowToolbar, PageControlsWaitForPages)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     const char* const pageItems[] = {
         "Reset selected page(s) back to original unedited scan (Ctrl+Shift+Z)",
         "Zoom Out (Ctrl+-)",
@@ -176,7 +176,7 @@ TEST_F(WorkflowToolbar, PageControlsWaitForPages)
 
 TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     addPages(2);
     Access::showCurrentRow(w, 0);
 
@@ -247,7 +247,7 @@ TEST_F(WorkflowToolbar, ButtonMenusOfferTheirCommands)
 
 TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     w.show();
     QApplication::setActiveWindow(&w);
     QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(w);
@@ -274,7 +274,7 @@ TEST_F(WorkflowToolbar, InspectorComesBackFromItsKeyAndButton)
 // button, in every language; no two of its buttons share a name.
 TEST_F(WorkflowToolbar, EveryCommandStaysReachableAt1280PixelsInEveryLanguage)
 {
-    MainWindow& w = *window;
+    DesktopWindow& w = *window;
     w.resize(1280, 720);
     w.show();
     addPages(2);

@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/theme/theme_palette.h"
 #include "app/shell/theme/theme_style_sheets.h"
 #include "app/shell/user_guide_text.h"
@@ -62,7 +62,7 @@ class UserGuideViewNames : public TessivoTest::DesktopTest {};
 // those actions).
 TEST_F(UserGuideViewNames, TheGuideNamesTheViewModesAsTheViewMenuShowsThem)
 {
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     QMenu* view = nullptr;
     for (QAction* action : window.menuBar()->actions())
         if (action->text() == QStringLiteral("&View")) view = action->menu();
@@ -93,7 +93,7 @@ struct GuideSeen {
 class UserGuideDialog : public TessivoTest::DesktopTest,
                         public testing::WithParamInterface<AppThemeId> {
 protected:
-    GuideSeen open(Tessivo::MainWindow& window)
+    GuideSeen open(Tessivo::DesktopWindow& window)
     {
         GuideSeen seen;
         prompts.handleDialog([&seen](QDialog& dialog) {
@@ -120,7 +120,7 @@ protected:
 TEST_P(UserGuideDialog, ShowsTheBuiltInGuideInTheThemesColours)
 {
     ASSERT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + "/USER_GUIDE.md"));
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.applyTheme(GetParam());
 
     const GuideSeen seen = open(window);

@@ -4,7 +4,7 @@
 // its portable text, then a tab and the texts of the actions that received it joined by
 // " + ", each followed by " (ambiguous)" when Qt found the sequence ambiguous ("none" when
 // no action received it). Exit code 0, or 2 when the window cannot be made active.
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/startup/application_setup.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Tessivo::prepareApplication(app);
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window)) return 2;

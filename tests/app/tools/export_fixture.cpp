@@ -68,7 +68,7 @@ BatchPage makeBatchPage(qint64 swapId, const QImage& original, const QStringList
 void ExportTest::SetUp()
 {
     DesktopTest::SetUp();
-    owned = std::make_unique<Tessivo::MainWindow>();
+    owned = std::make_unique<Tessivo::DesktopWindow>();
 }
 
 void ExportTest::TearDown()

@@ -4,7 +4,7 @@
 // their texts kept.
 #pragma once
 
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
@@ -33,7 +33,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Tessivo::MainWindow& window() { return *owned; }
+    Tessivo::DesktopWindow& window() { return *owned; }
     QList<Tessivo::BatchPage>& records()
     {
         return TessivoTest::pageRecords(Tessivo::MainWindowTestAccess::batch(*owned));
@@ -47,7 +47,7 @@ protected:
     std::filesystem::path folder(const std::string& label);
 
     QStringList completion;
-    std::unique_ptr<Tessivo::MainWindow> owned;
+    std::unique_ptr<Tessivo::DesktopWindow> owned;
 };
 
 // Texts of an external tool's standard output; fails the test when it does not run cleanly.

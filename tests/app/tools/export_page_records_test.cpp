@@ -530,7 +530,7 @@ TEST_F(ExportOfEditedScansTest, ScanOfAPageWhoseRedactionWasCroppedAwayIsNeverEx
         ASSERT_TRUE(QFile::copy(session.filePath(name), crashed.filePath(name)))
             << name.toStdString();
     }
-    owned = std::make_unique<Tessivo::MainWindow>();
+    owned = std::make_unique<Tessivo::DesktopWindow>();
     Tessivo::RecoverableSession left;
     ASSERT_TRUE(Tessivo::PageSwapStore::readRecoveryManifest(crashed.path(), left));
     ASSERT_TRUE(MainWindowTestAccess::restoreRecoveredSession(window(), left));

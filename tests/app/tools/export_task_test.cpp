@@ -159,7 +159,7 @@ TEST_F(ExportTaskTest, AStoppedExportLeavesNoFileAndTheBatchAsItWas)
         {"PDF with the window closed", 0, false, true, "PDF export canceled."},
     };
     for (const Row& row : rows) {
-        owned = std::make_unique<Tessivo::MainWindow>();
+        owned = std::make_unique<Tessivo::DesktopWindow>();
         addLargePages(12);
         records()[6].splitBefore = true;
         const QList<BatchPage> before = records();

@@ -2,8 +2,8 @@
 // with their swap files, thumbnails and one list item each, page 0 current.
 #pragma once
 
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/main_window.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "core/imaging/qt/swap/swap_raw_gray.h"
 #include "tests/support/desktop/batch_records.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
     }
 
     // Pages named "A", "B", ... in order, each resident with a 40 x 50 grey original (tone
@@ -80,7 +80,7 @@ protected:
         return TessivoTest::windowPart<Tessivo::BatchThumbnailList>(*window);
     }
 
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
 };
 
 }  // namespace TessivoTest

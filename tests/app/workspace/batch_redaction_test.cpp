@@ -300,7 +300,7 @@ TEST_F(BatchRedaction, IndexingRecognisesMissingPagesAndStopsOnCancel)
 
     for (int i = 0; i < 4; ++i) page(i).ocrValid = false;
     calls = 0;
-    Tessivo::MainWindow* owner = window.get();
+    Tessivo::DesktopWindow* owner = window.get();
     const EngineScope cancelling(
         [&calls, owner](const QImage&, const Tessivo::OcrSettings&, const QList<QRect>&) {
             // The second page's recognition presses Cancel, as a user would meanwhile.

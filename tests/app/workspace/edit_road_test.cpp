@@ -152,7 +152,7 @@ TEST_F(EditRoad, AnEditedPageIsThePipelinesPageForTheSameOptions)
     for (const NamedPage& named : edgePages()) {
         for (const Edit& edit : edits()) {
             SCOPED_TRACE(std::string(named.name) + " / " + edit.name);
-            window = std::make_unique<Tessivo::MainWindow>();
+            window = std::make_unique<Tessivo::DesktopWindow>();
             takeIn(named.image);
             ASSERT_EQ(records().size(), 1);
             const Tessivo::BatchPage taken = page(0);
@@ -196,17 +196,18 @@ TEST_F(EditRoad, SelectionEditsRunOnTheWindowsTask)
 {
     struct Command {
         const char* name;
-        std::function<void(Tessivo::MainWindow&)> start;
+        std::function<void(Tessivo::DesktopWindow&)> start;
     };
     const auto bound = [](Tessivo::CommandId id) {
-        return [id](Tessivo::MainWindow& w) { Access::bindings(w).run(id); };
+        return [id](Tessivo::DesktopWindow& w) { Access::bindings(w).run(id); };
     };
     const Command commands[] = {
-        {"style", [](Tessivo::MainWindow& w) { w.features().pageStyle->changeStyle(2); }},
-        {"stroke", [](Tessivo::MainWindow& w) { w.features().pageStyle->changeStroke(2); }},
-        {"despeckle", [](Tessivo::MainWindow& w) { w.features().pageStyle->changeDespeckle(3); }},
+        {"style", [](Tessivo::DesktopWindow& w) { w.features().pageStyle->changeStyle(2); }},
+        {"stroke", [](Tessivo::DesktopWindow& w) { w.features().pageStyle->changeStroke(2); }},
+        {"despeckle",
+         [](Tessivo::DesktopWindow& w) { w.features().pageStyle->changeDespeckle(3); }},
         {"threshold",
-         [](Tessivo::MainWindow& w) { w.features().threshold->thresholdChanged(200); }},
+         [](Tessivo::DesktopWindow& w) { w.features().threshold->thresholdChanged(200); }},
         {"rotate right", bound(Tessivo::CommandId::RotateRight)},
         {"deskew", bound(Tessivo::CommandId::AutoDeskewSelected)},
         {"crop borders", bound(Tessivo::CommandId::AutoCropBordersSelected)},
@@ -218,7 +219,7 @@ TEST_F(EditRoad, SelectionEditsRunOnTheWindowsTask)
     const QImage sheet = pageWithMark({200, 150}, {40, 40}, 20);
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
         addPage(sheet);
         addPage(sheet);
         select({0, 1});
@@ -231,7 +232,7 @@ TEST_F(EditRoad, SelectionEditsRunOnTheWindowsTask)
     }
 
     // The release of a threshold drag cuts the other selected pages on the task too.
-    window = std::make_unique<Tessivo::MainWindow>();
+    window = std::make_unique<Tessivo::DesktopWindow>();
     addPage(sheet);
     addPage(sheet);
     select({0, 1});

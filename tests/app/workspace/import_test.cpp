@@ -1,6 +1,6 @@
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch_panel/batch_thumbnail_list.h"
-#include "app/shell/main_window.h"
 #include "core/imaging/qt/adapters/page_image_conversion.h"
 #include "core/imaging/qt/swap/page_swap_store.h"
 #include "tests/support/desktop/batch_records.h"
@@ -70,7 +70,7 @@ protected:
     {
         DesktopTest::SetUp();
         folder = QString::fromStdString(TessivoTest::make_temp_dir("import").string());
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
     }
 
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
@@ -92,7 +92,7 @@ protected:
     }
 
     QString folder;
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
 };
 
 TEST_F(FileImport, OneAndFivePagesAndAnUnreadableFile)

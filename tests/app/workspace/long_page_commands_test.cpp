@@ -492,7 +492,7 @@ TEST_F(LongPageCommands, TheAutosaveManifestNamesTheBatchAfterAFinishedOrCancell
     // that the last step changes nothing and the last checkpoint is left to the run's end.
     constexpr int kPages = 16;
     for (const Row& row : rows) {
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
         addTextPages(kPages);
         Tessivo::PageBatch& batch = Access::batch(*window);
         Tessivo::PageSwapStore& swap = store();

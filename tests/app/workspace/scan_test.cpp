@@ -1,6 +1,6 @@
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/intake/twain_controller.h"
-#include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
         waitForScannerList();
     }
 
@@ -99,7 +99,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
 };
 
 TEST_F(Scanning, VirtualFeederPagesArriveWithTheirResolution)
@@ -137,7 +137,7 @@ TEST_F(Scanning, DialogOpensOnTheStoredChoicesAndSavesOnlyWhenAsked)
 {
     Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/dpi"), 250);
     Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/sourceMode"), 0);
-    window = std::make_unique<Tessivo::MainWindow>();
+    window = std::make_unique<Tessivo::DesktopWindow>();
     waitForScannerList();
 
     // Cancel stores nothing.
@@ -192,7 +192,7 @@ TEST_F(Scanning, ScannerListFillsInWhenTheStartupListingArrives)
 {
     Tessivo::ProgramSettings().setValue(QStringLiteral("scanner/lastSelected"),
                                         QString(TwainController::kVirtualFlatbedEntry));
-    window = std::make_unique<Tessivo::MainWindow>();
+    window = std::make_unique<Tessivo::DesktopWindow>();
     TwainController* controller = TessivoTest::windowPart<Tessivo::TwainController>(*window);
     EXPECT_TRUE(controller->sourceNames().isEmpty());
 

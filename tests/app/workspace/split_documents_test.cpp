@@ -2,8 +2,8 @@
 // stems, and the two manual commands.
 
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch/split_document.h"
-#include "app/shell/main_window.h"
 #include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/desktop_test.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -18,7 +18,7 @@
 namespace {
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::MainWindowTestAccess;
 using Tessivo::SplitDocument;
 
@@ -28,7 +28,7 @@ struct Mark {
 };
 
 // `count` pages; each mark sets splitBefore (and the stem) on its row.
-void fillBatch(MainWindow& window, int count, const QList<Mark>& marks)
+void fillBatch(DesktopWindow& window, int count, const QList<Mark>& marks)
 {
     QList<BatchPage>& pages = TessivoTest::pageRecords(MainWindowTestAccess::batch(window));
     pages.clear();
@@ -60,10 +60,10 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        owned = std::make_unique<MainWindow>();
+        owned = std::make_unique<DesktopWindow>();
     }
 
-    std::unique_ptr<MainWindow> owned;
+    std::unique_ptr<DesktopWindow> owned;
 };
 
 struct SplitCase {
@@ -76,7 +76,7 @@ struct SplitCase {
 
 TEST_F(SplitDocumentsTest, MarksAndStemsGiveUniquelyNamedDocuments)
 {
-    MainWindow& window = *owned;
+    DesktopWindow& window = *owned;
     const SplitCase cases[] = {
         {"marks on 3 and 5, stem on 3",
          7,
@@ -109,7 +109,7 @@ TEST_F(SplitDocumentsTest, MarksAndStemsGiveUniquelyNamedDocuments)
 
 TEST_F(SplitDocumentsTest, EmptyPrefixUsesTheWindowsPrefixAndNumbersGrowPast999)
 {
-    MainWindow& window = *owned;
+    DesktopWindow& window = *owned;
     fillBatch(window, 0, {});
     EXPECT_TRUE(MainWindowTestAccess::batch(window).splitDocuments(QString()).isEmpty());
 
@@ -134,7 +134,7 @@ TEST_F(SplitDocumentsTest, SanitizeStemFallsBackUncleaned)
 
 TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
 {
-    MainWindow& window = *owned;
+    DesktopWindow& window = *owned;
     struct Row {
         const char* name;
         int pages;
@@ -173,7 +173,7 @@ TEST_F(SplitDocumentsTest, ToggleFlipsTheCurrentPageButNeverTheFirst)
 
 TEST_F(SplitDocumentsTest, RenameNamesTheDocumentOfTheCurrentPage)
 {
-    MainWindow& window = *owned;
+    DesktopWindow& window = *owned;
     struct Row {
         const char* name;
         QString typed;

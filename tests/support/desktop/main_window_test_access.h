@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/command_state.h"
 #include "app/shell/commands/command_bindings.h"
 #include "app/shell/main_window.h"
@@ -63,7 +64,7 @@ public:
     }
     // Processes events until the scanned pages queued so far have joined the batch and what
     // the scanner reported after them has run; at once when none waits.
-    static void finishScanIntake(MainWindow& w)
+    static void finishScanIntake(DesktopWindow& w)
     {
         while (w.features().scanning->pagesWaiting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

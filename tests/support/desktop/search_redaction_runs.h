@@ -14,7 +14,7 @@ class QWidget;
 namespace TessivoTest {
 
 // Indexes the batch's OCR to the end; whether every page got it.
-inline bool indexBatchOcr(Tessivo::MainWindow& window, QWidget* parent)
+inline bool indexBatchOcr(Tessivo::DesktopWindow& window, QWidget* parent)
 {
     bool complete = false;
     window.features().searchRedaction->indexBatchOcr(parent,
@@ -24,7 +24,7 @@ inline bool indexBatchOcr(Tessivo::MainWindow& window, QWidget* parent)
 }
 
 // Burns to the end; the pages changed, -1 when refused.
-inline int redactRegions(Tessivo::MainWindow& window, const QMap<int, QList<QRect>>& rectsByPage)
+inline int redactRegions(Tessivo::DesktopWindow& window, const QMap<int, QList<QRect>>& rectsByPage)
 {
     int changed = -2;
     window.features().searchRedaction->redactRegions(

@@ -10,7 +10,7 @@
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/scratch_folder.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -75,7 +75,7 @@ void NoisyBlankA4_DesktopFindOcr(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        auto window = std::make_unique<Tessivo::MainWindow>();
+        auto window = std::make_unique<Tessivo::DesktopWindow>();
         window->features().importing->importFilePaths({sheet});
         Access::finishLongTask(*window);
         if (Access::batch(*window).pages().size() != 1) {

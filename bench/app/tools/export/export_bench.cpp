@@ -5,7 +5,7 @@
 // to one at a time, so that it shows what the export itself holds.
 
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/tools/export/unified_export_options.h"
 #include "tests/support/desktop/batch_records.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -30,7 +30,7 @@
 namespace {
 
 using Tessivo::BatchPage;
-using Tessivo::MainWindow;
+using Tessivo::DesktopWindow;
 using Tessivo::MainWindowTestAccess;
 
 constexpr int kPages = 100;
@@ -86,7 +86,7 @@ BatchPage makePage(qint64 id)
 
 struct Batch {
     AcceptingPrompts prompts;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopWindow> window;
     QTemporaryDir output;
 
     QTemporaryDir scans;  // the same pages as grey PNG files, for the command line
@@ -95,7 +95,7 @@ struct Batch {
     Batch()
     {
         Tessivo::installPrompts(&prompts);
-        window = std::make_unique<MainWindow>();
+        window = std::make_unique<DesktopWindow>();
         QList<BatchPage>& pages = TessivoTest::pageRecords(MainWindowTestAccess::batch(*window));
         for (int i = 0; i < kPages; ++i) {
             pages.append(makePage(i + 1));

@@ -11,7 +11,7 @@
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
 #include "tests/support/desktop/main_window_test_access.h"
@@ -58,7 +58,7 @@ void BM_BurnRegions(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<Tessivo::MainWindow>();
+        auto window = std::make_unique<Tessivo::DesktopWindow>();
         QMap<int, QList<QRect>> rectsByPage;
         for (int i = 0; i < kPageCount; ++i) {
             window->features().intake->addPageImage(

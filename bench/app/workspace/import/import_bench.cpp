@@ -13,8 +13,8 @@
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's.
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/batch/page_batch.h"
-#include "app/shell/main_window.h"
 #include "bench/cli/process_tree_run.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/process_status.h"
@@ -102,7 +102,7 @@ void importIntoWindow(benchmark::State& state, const std::string& pdf)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<Tessivo::MainWindow>();
+        auto window = std::make_unique<Tessivo::DesktopWindow>();
         // The costliest intake: each page read for its orientation and straightened.
         for (QAction* action : window->findChildren<QAction*>())
             if (action->text() == QStringLiteral("Auto-Orient (90°/180°) on Import / Scan") ||

@@ -15,7 +15,7 @@
 // The program runs in its own HOME, XDG and TMPDIR folders, so the swap session it writes
 // never touches a user's (the stamp's settings and Bates numbers among them).
 #include "app/desktop/desktop_features.h"
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "bench/cli/process_tree_run.h"
 #include "bench/support/desktop_benchmark_main.h"
 #include "bench/support/scratch_folder.h"
@@ -103,7 +103,7 @@ void BM_PageCommand_Desktop(benchmark::State& state, Tessivo::CommandId command)
     constexpr double kMiB = 1024.0 * 1024.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<Tessivo::MainWindow>();
+        auto window = std::make_unique<Tessivo::DesktopWindow>();
         for (int i = 0; i < kPageCount; ++i)
             window->features().intake->addPageImage(
                 benchScan(i), 300, QStringLiteral("page %1").arg(i), QStringLiteral("page"), true);

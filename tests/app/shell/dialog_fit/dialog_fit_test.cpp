@@ -4,7 +4,7 @@
 // offscreen screen of this program is 1280 x 720, so each dialog is sized and placed as it
 // would open there.
 
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/startup/window_fit.h"
 #include "app/shell/translation/ui_language.h"
 #include "tests/app/shell/translation/language_test.h"

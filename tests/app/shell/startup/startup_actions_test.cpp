@@ -120,7 +120,7 @@ TEST_F(StartupActions, SplitPreviewChecksTheSplitViewOnlyWhenTheBatchHoldsPages)
         {"pages without preview", false, 2, false},
     };
     for (const Row& row : rows) {
-        Tessivo::MainWindow window;
+        Tessivo::DesktopWindow window;
         const QAction* splitView = TessivoTest::menuItem(window, QStringLiteral("&View|Split"));
         for (int i = 0; i < row.pages; ++i) {
             Tessivo::BatchPage page;
@@ -162,7 +162,7 @@ TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Tessivo::MainWindow window;
+        Tessivo::DesktopWindow window;
         Tessivo::deferredStartupImport(window, row.arguments, false);
         MainWindowTestAccess::finishLongTask(window);
         QStringList names;
@@ -177,7 +177,7 @@ TEST_F(StartupActions, FoldersOnTheCommandLineImportTheirDocumentFiles)
 
 TEST_F(StartupActions, SnapshotEndsTheEventLoopWithoutClosingTheWindow)
 {
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // A window that would ask before closing, or refuse: the snapshot must end the run anyway.

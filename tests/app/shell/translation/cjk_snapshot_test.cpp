@@ -2,7 +2,7 @@
 // draw the translated dock title with real glyphs. A missing CJK font shows as nothing or
 // as a row of identical "missing glyph" boxes, whose ink columns repeat a few shapes, while
 // the columns of real glyphs (which may touch each other) mostly differ.
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/settings_stores.h"
 #include "tests/app/shell/translation/language_test.h"
 #include "tests/support/desktop/desktop_program.h"
@@ -23,7 +23,7 @@ namespace {
 // program builds its own.
 QRect dockTitleRect()
 {
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.show();
     QDockWidget* dock = TessivoTest::windowPart<QDockWidget>(window, "batchDock");
     const QRect dockRect(dock->mapTo(&window, QPoint(0, 0)), dock->size());

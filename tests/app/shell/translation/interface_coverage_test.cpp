@@ -3,7 +3,7 @@
 // batch and on a batch of two pages, with each message box, file dialog, pop-up menu,
 // dialog, progress window and status message it shows gathered on the way. New windows and
 // commands are walked as they arrive; the failure lists each phrase a table lacks.
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/prompts.h"
 #include "app/shell/translation/phrase_tables.h"
 #include "app/shell/translation/ui_text_translation.h"

@@ -3,8 +3,8 @@
 // the languages, and a run of every command of the window, for the tests of every dialog.
 #pragma once
 
+#include "app/desktop/desktop_window.h"
 #include "app/shell/commands/main_window_commands.h"
-#include "app/shell/main_window.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "tests/support/desktop/desktop_test.h"
@@ -71,7 +71,8 @@ inline void showDialogInLanguage(QDialog& dialog, Tessivo::UiLanguage language, 
 // feature command of the command table once, as its item runs it, with the events each leaves
 // processed; `beforeEach` runs before each (to keep a batch there). The dialogs they open
 // reach the installed prompts.
-inline void runEveryWindowSlot(Tessivo::MainWindow& window, const std::function<void()>& beforeEach)
+inline void runEveryWindowSlot(Tessivo::DesktopWindow& window,
+                               const std::function<void()>& beforeEach)
 {
     const QMetaObject& meta = Tessivo::MainWindow::staticMetaObject;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

@@ -3,8 +3,8 @@
 // of the window opens (each command runs once; each dialog it opens is shown in every
 // language). Sizes come from the widgets' own font metrics and size hints, so the tests
 // need no screenshots and stay fast.
+#include "app/desktop/desktop_window.h"
 #include "app/shell/inspector/page_inspector.h"
-#include "app/shell/main_window.h"
 #include "app/shell/translation/ui_language.h"
 #include "app/shell/translation/widget_retranslation.h"
 #include "tests/app/shell/translation/language_test.h"
@@ -313,7 +313,7 @@ TEST_F(TextFit, EveryDialogsTextsFitInEveryLanguage)
 TEST_F(TextFit, TextsWrittenAfterTheStartAreTranslatedAtOnce)
 {
     Tessivo::setConfiguredLanguage(UiLanguage::French);
-    window = std::make_unique<Tessivo::MainWindow>();
+    window = std::make_unique<Tessivo::DesktopWindow>();
     showWindow();
     EXPECT_EQ(TessivoTest::windowPart<QLabel>(*window, "batchPageCount")->text(),
               QStringLiteral("4 page(s)"));

@@ -1,7 +1,7 @@
 #include "app/shell/translation/widget_retranslation.h"
 
+#include "app/desktop/desktop_window.h"
 #include "app/shell/inspector/page_inspector.h"
-#include "app/shell/main_window.h"
 #include "app/shell/settings_stores.h"
 #include "app/shell/translation/qt_standard_translator.h"
 #include "app/shell/translation/ui_text_translation.h"
@@ -237,7 +237,7 @@ TEST_F(WidgetRetranslation, WindowsAndMenusAreTranslatedAsTheyAreShown)
 
 TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
 {
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.show();
     const QStringList english = TessivoTest::translatedSlotTexts(&window);
     ASSERT_FALSE(english.isEmpty());
@@ -269,7 +269,7 @@ TEST_F(WidgetRetranslation, SwitchingTheMainWindowsLanguageIsLossless)
 // language, while the phrase is still found and the show/hide action keeps its short text.
 TEST_F(WidgetRetranslation, TheInspectorDockShowsOneAmpersandInEveryLanguage)
 {
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     window.show();
     QDockWidget* dock = &*TessivoTest::windowPart<Tessivo::PageInspector>(window);
     ASSERT_NE(dock, nullptr);

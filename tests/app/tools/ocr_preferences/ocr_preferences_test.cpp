@@ -2,8 +2,8 @@
 // the way both make recognised page text stale.
 
 #include "app/desktop/desktop_features.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/inspector/page_inspector.h"
-#include "app/shell/main_window.h"
 #include "app/tools/ocr_preferences/ocr_preferences_dialog.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/support/desktop/batch_records.h"
@@ -43,7 +43,7 @@ protected:
         Tessivo::OcrSettings stored;
         stored.modelDir = emptyModels;
         Tessivo::saveOcrSettings(stored);
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
 
         // A button that claims ready models, so that a refresh shows.
         Panel::modelsButton(*TessivoTest::windowPart<Tessivo::PageInspector>(*window))
@@ -70,7 +70,7 @@ protected:
     QString status() { return window->statusBar()->currentMessage(); }
 
     QString emptyModels;
-    std::unique_ptr<Tessivo::MainWindow> window;
+    std::unique_ptr<Tessivo::DesktopWindow> window;
 };
 
 TEST_F(OcrPreferencesTest, SavedChoicesAreReadBackAndMakePageTextStale)

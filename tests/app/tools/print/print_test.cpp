@@ -1,4 +1,4 @@
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "tests/app/tools/export_fixture.h"
 #include "tests/support/test_environment.h"
 

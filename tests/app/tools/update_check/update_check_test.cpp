@@ -191,7 +191,7 @@ TEST_F(UpdateCheckTest, HelpEntriesOfTheWindowRunThroughThePrompts)
     LoopbackHttpServer server;
     server.answer("/downloads/latest.json", {200, R"({"version":"7.9.0"})", true, false, {}});
     Tessivo::setDownloadTableOverride({server.base(), {}, 0});
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     QString verdict;
     prompts.handleDialog([&](QDialog& dialog) {
         auto& check = dynamic_cast<UpdateCheckDialog&>(dialog);

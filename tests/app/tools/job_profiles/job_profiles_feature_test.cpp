@@ -41,7 +41,7 @@ protected:
     void reopen()
     {
         window.reset();
-        window = std::make_unique<Tessivo::MainWindow>();
+        window = std::make_unique<Tessivo::DesktopWindow>();
     }
     void storeCustom(const char* json)
     {

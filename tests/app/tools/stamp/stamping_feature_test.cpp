@@ -390,7 +390,7 @@ TEST_F(StampingScans, AMarkedBlankSheetStaysWhiteWhenALaterCommandEnhancesItAgai
         for (const auto& mark : marks) {
             for (const Command& command : commands) {
                 SCOPED_TRACE(std::string(sheet.name) + " " + mark.name + ", then " + command.name);
-                window = std::make_unique<Tessivo::MainWindow>();
+                window = std::make_unique<Tessivo::DesktopWindow>();
                 ASSERT_TRUE(window->features().intake->addPageImage(
                     sheet.image, 200, QStringLiteral("blank.png"), QStringLiteral("blank"), false));
                 if (mark.stamp) run(Tessivo::CommandId::QuickStampBatch);

@@ -1,7 +1,7 @@
 // TessivoEnterprise, the desktop program: prepares the application, reads the command
 // line, builds and shows the one main window, queues the start-up actions and runs the
 // event loop, whose result is the exit code.
-#include "app/shell/main_window.h"
+#include "app/desktop/desktop_window.h"
 #include "app/shell/startup/application_setup.h"
 #include "app/shell/startup/startup_actions.h"
 #include "app/shell/startup/startup_options.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const Tessivo::StartupOptions options =
         Tessivo::parseStartupArguments(QCoreApplication::arguments());
 
-    Tessivo::MainWindow window;
+    Tessivo::DesktopWindow window;
     Tessivo::showStartupWindow(window, options);
     Tessivo::scheduleStartupActions(
         &window, options,
