@@ -72,8 +72,11 @@ void MainWindow::updateThumbnailIcon(int index, int documents, int documentNumbe
     const BatchPage& page = batch->page(index);
     const bool grey =
         !windowActions.grayscaleThumbnails || windowActions.grayscaleThumbnails->isChecked();
-    QPixmap picture = grey ? page.originalThumbnail : page.bitonalThumbnail;
-    if (picture.isNull()) picture = grey ? page.bitonalThumbnail : page.originalThumbnail;
+    const PageThumbnails& thumbnails = batch->thumbnails();
+    const QPixmap original = thumbnails.original(page.swapId);
+    const QPixmap bitonal = thumbnails.bitonal(page.swapId);
+    QPixmap picture = grey ? original : bitonal;
+    if (picture.isNull()) picture = grey ? bitonal : original;
     if (picture.isNull()) return;
 
     if (documents < 0) documents = batch->documentCount();

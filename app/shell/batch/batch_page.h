@@ -14,7 +14,6 @@
 
 #include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -29,9 +28,6 @@ namespace Tessivo {
 inline constexpr int kMaxResidentPages = 12;
 // Undo steps kept per page; the oldest goes first.
 inline constexpr int kMaxUndoEntries = 15;
-// Both thumbnails of a page fit in this box, aspect ratio kept.
-inline constexpr int kThumbnailWidth = 104;
-inline constexpr int kThumbnailHeight = 136;
 
 // BatchPage::scanTurns of a page that is no longer its pristine scan turned (straightened or
 // cropped since it came in).
@@ -77,8 +73,6 @@ struct BatchPage {
     int tLight = 96;  // automatic thresholds of the last enhancement
     int tMedium = 128;
     int tDark = 160;
-    QPixmap originalThumbnail;  // RGB32, within kThumbnailWidth x kThumbnailHeight
-    QPixmap bitonalThumbnail;   // RGB32, within kThumbnailWidth x kThumbnailHeight
     bool isBlankCandidate = false;
     bool hasPatchHeader = false;  // looks like a separator sheet
     bool splitBefore = false;     // a new document starts here

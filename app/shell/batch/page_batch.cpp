@@ -82,6 +82,7 @@ void PageBatch::removePage(int row)
         }
     }
     store->removePageFiles(removed.swapId);
+    thumbs.remove(removed.swapId);
     pageList.removeAt(row);
     if (!pageList.isEmpty()) pageList.first().splitBefore = false;
     emit pageRemoved(row);
@@ -93,6 +94,7 @@ void PageBatch::clear()
     autosave.stop();
     retiredFiles.clear();
     pageList.clear();
+    thumbs.clear();
     unsaved = false;
     unsavedPages.clear();
     store->clearSessionFiles();
@@ -175,10 +177,12 @@ void PageBatch::evictPages(int keepIndex, bool writeDirty)
     }
 }
 
-void PageBatch::refreshDerived(BatchPage& page, bool forceThumbnail)
+void PageBatch::refreshDerived(int row, bool forceThumbnail)
 {
+    if (row < 0 || row >= size()) return;
+    BatchPage& page = pageList[row];
     const bool originalThumbnail =
-        !page.original.isNull() && (forceThumbnail || page.originalThumbnail.isNull());
+        !page.original.isNull() && (forceThumbnail || thumbs.original(page.swapId).isNull());
     const QSize size =
         page.original.isNull() ? QSize(page.pageWidth, page.pageHeight) : page.original.size();
     takeDerived(
@@ -208,7 +212,7 @@ void PageBatch::takeDerived(BatchPage& page, PageDerivedData data)
         page.pageWidth = page.original.width();
         page.pageHeight = page.original.height();
         if (!data.originalThumbnail.isNull())
-            page.originalThumbnail = QPixmap::fromImage(data.originalThumbnail);
+            thumbs.setOriginal(page.swapId, QPixmap::fromImage(data.originalThumbnail));
     }
     page.tLight = page.scanOutput.tLight;
     page.tMedium = page.scanOutput.tMedium;
@@ -216,7 +220,7 @@ void PageBatch::takeDerived(BatchPage& page, PageDerivedData data)
     page.isBlankCandidate = data.isBlankCandidate;
     page.hasPatchHeader = data.hasPatchHeader;
     if (!data.bitonalThumbnail.isNull())
-        page.bitonalThumbnail = QPixmap::fromImage(data.bitonalThumbnail);
+        thumbs.setBitonal(page.swapId, QPixmap::fromImage(data.bitonalThumbnail));
 }
 
 void PageBatch::pushUndoSnapshot(int index)

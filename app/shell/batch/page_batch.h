@@ -1,7 +1,8 @@
 // PageBatch: the desktop program's page batch as a model without widgets: the pages in
 // display order and the current one, their residency within kMaxResidentPages, the swap
-// store of the running session, per-page undo, the split marks, the changed-and-unsaved
-// state with its autosave checkpoint, and the rebuild of a batch from a crashed session.
+// store of the running session, per-page undo, the pages' thumbnails, the split marks, the
+// changed-and-unsaved state with its autosave checkpoint, and the rebuild of a batch from a
+// crashed session.
 //
 // Builds on the swap store and binarisation engine of the imaging core. The main window owns
 // one, reads its pages through page() and pages(), changes them only through the operations
@@ -13,6 +14,7 @@
 
 #include "app/shell/batch/batch_page.h"
 #include "app/shell/batch/page_edit_settings.h"
+#include "app/shell/batch/page_thumbnails.h"
 #include "app/shell/batch/split_document.h"
 
 #include <QFutureWatcher>
@@ -78,6 +80,13 @@ public:
     // operations; nothing else may use it.
     QList<BatchPage>& mutablePages() { return pageList; }
 
+    // The thumbnails of the pages, by swap id, read only: the batch keeps them in step with
+    // its pages. The reference lives as long as the batch.
+    const PageThumbnails& thumbnails() const { return thumbs; }
+    // For the tests alone, to arrange thumbnails beside the records they arrange through
+    // mutablePages (tests/support/desktop/batch_records.h); nothing else may use it.
+    PageThumbnails& mutableThumbnails() { return thumbs; }
+
     // The page the window shows: 0 for an empty batch; may lag behind a removal until the
     // caller settles it. setCurrentIndex emits currentPageChanged when it changes.
     int currentIndex() const { return current; }
@@ -86,7 +95,8 @@ public:
     // The session's swap store; never null.
     PageSwapStore& swapStore() const { return *store; }
 
-    // Appends `page`, marks the batch changed and emits pageAdded with its row.
+    // Appends `page`, marks the batch changed and emits pageAdded with its row. The page has
+    // no thumbnails until refreshDerived or an edit makes them.
     void appendPage(BatchPage page);
     // Plans the file work of a page entering the batch on another thread (PageStepFiles): a
     // new swap id, its pristine file and JPEG original (none without a session folder) and the
@@ -94,19 +104,22 @@ public:
     // `keepIndex` or the current page). GUI thread.
     PageStepFiles planNewPage(int keepIndex = -1);
     // Appends `page`, planned by planNewPage, whose step wrote its pristine file, its JPEG
-    // original when it keeps one and the planned evictions: it takes the planned swap id and
-    // the newest access tick, and the evictions are put in place (commitStepEvictions).
-    void addPlannedPage(BatchPage page, PageStepFiles& files);
+    // original when it keeps one and the planned evictions: it takes the planned swap id, the
+    // newest access tick and, as takePlanes does, the thumbnails and flags of `derived`
+    // (deriveData of its images), and the evictions are put in place (commitStepEvictions).
+    void addPlannedPage(BatchPage page, PageDerivedData derived, PageStepFiles& files);
     // A page planned by planNewPage that does not enter the batch (blank, or it could not be
     // prepared): the evictions are put in place and, unless a later page was planned, its swap
     // id is given back, so that the ids of the pages taken follow one another.
     void dropNewPage(PageStepFiles& files);
-    // Takes page `row` out of the batch and the swap store, emits pageRemoved. When it started
-    // a document and the next page starts none, the next page takes over its start and name;
-    // the first page then carries no document start. Nothing for an invalid row.
+    // Takes page `row` out of the batch, the swap store and the thumbnails, emits pageRemoved.
+    // When it started a document and the next page starts none, the next page takes over its
+    // start and name; the first page then carries no document start. Nothing for an invalid
+    // row.
     void removePage(int row);
-    // Drops every page and the session's files (after a checkpoint's write in flight ends),
-    // stops the autosave, marks the batch saved and makes page 0 current; emits cleared.
+    // Drops every page, their thumbnails and the session's files (after a checkpoint's write
+    // in flight ends), stops the autosave, marks the batch saved and makes page 0 current;
+    // emits cleared.
     void clear();
 
     // Marks page `index` as just used and loads its images from the swap store when it was
@@ -119,20 +132,16 @@ public:
     // and is named by pageNotSwappedOut. Nothing for batches of kMaxResidentPages pages or
     // fewer.
     void evictResident(int keepIndex);
-    // Recomputes size, levels, thumbnails and the blank and separator-sheet flags from the
-    // page's images. The original's thumbnail is kept unless `forceThumbnail` or it is null;
-    // the 1-bit thumbnail is always rebuilt.
-    static void refreshDerived(BatchPage& page, bool forceThumbnail);
+    // Recomputes size, levels, thumbnails and the blank and separator-sheet flags of page
+    // `row` from its images. The original's thumbnail is kept unless `forceThumbnail` or the
+    // page has none; the 1-bit thumbnail is always rebuilt. Nothing for an invalid row.
+    void refreshDerived(int row, bool forceThumbnail);
     // The thumbnails and flags refreshDerived makes, from the grey `original` (its thumbnail
     // only when `originalThumbnail`), the display image `bitonalImage` and the 1-bit plane
     // `bitonal` of `size` pixels. Any thread; reads only its arguments.
     static PageDerivedData deriveData(const QImage& original, bool originalThumbnail,
                                       const QImage& bitonalImage,
                                       const std::vector<uint8_t>& bitonal, QSize size);
-    // refreshDerived with `data` made by deriveData from the page's current images: size and
-    // levels from the page, thumbnails (a null original thumbnail keeps the page's) and flags
-    // from `data`. GUI thread (it makes the pixmaps).
-    static void takeDerived(BatchPage& page, PageDerivedData data);
 
     // Saves page `index`'s grey original as a new undo step in the swap store and records its
     // settings; drops the oldest step (and its file) beyond kMaxUndoEntries; emits
@@ -302,8 +311,9 @@ public:
     // only when the page is that scan turned (BatchPage::scanTurns and the recorded size
     // agree); otherwise it is left out and named in `leftOut` ("page <n> (<name>)"). False,
     // changing nothing, when the session lists no pages or cannot be adopted; false too when
-    // no page could be rebuilt. Emits cleared, then pageAdded per page. A checkpoint's write
-    // in flight is taken first (finishCheckpoint).
+    // no page could be rebuilt. Once the folder is adopted, the pages there were and their
+    // thumbnails are gone. Emits cleared, then pageAdded per page. A checkpoint's write in
+    // flight is taken first (finishCheckpoint).
     bool restoreSession(const RecoverableSession& session, TessivoCore::Pipeline::Scanner& scanner,
                         QStringList& leftOut);
 
@@ -328,6 +338,10 @@ signals:
     void checkpointWritten();
 
 private:
+    // refreshDerived with `data` made by deriveData from the page's current images: size and
+    // levels from the page, thumbnails (a null original thumbnail keeps the page's) and flags
+    // from `data`. The page's swap id names its thumbnails.
+    void takeDerived(BatchPage& page, PageDerivedData data);
     // Resident with its grey original and display image.
     static bool holdsImages(const BatchPage& page);
     // The page takes the images of `state` (a whole page) and becomes resident.
@@ -367,6 +381,7 @@ private:
     // Declared before the pages: the pages go first.
     std::unique_ptr<PageSwapStore> store;
     QList<BatchPage> pageList;
+    PageThumbnails thumbs;  // of the pages of pageList, by swap id
     QTimer autosave;
     quint64 lruCounter = 0;
     int current = 0;

@@ -45,8 +45,8 @@ void PageBatch::takeBitonal(int row, int threshold, std::vector<uint8_t> bitonal
     if (row < 0 || row >= size()) return;
     const BatchPage& page = pageList[row];
     PageDerivedData derived = deriveData(
-        page.original, !page.original.isNull() && page.originalThumbnail.isNull(), bitonalImage,
-        bitonal,
+        page.original, !page.original.isNull() && thumbs.original(page.swapId).isNull(),
+        bitonalImage, bitonal,
         page.original.isNull() ? QSize(page.pageWidth, page.pageHeight) : page.original.size());
     takeBitonal(row, threshold, std::move(bitonal), std::move(bitonalImage), std::move(derived));
 }

@@ -218,7 +218,7 @@ bool PageBatch::rebuildPage(TessivoCore::Pipeline::Scanner& scanner, const Recov
     pageList.append(batchPageOf(entry));
     const int row = size() - 1;
     if (store->hasState(entry.swapId) && ensureResident(row)) {
-        refreshDerived(pageList[row], true);
+        refreshDerived(row, true);
         return true;
     }
     BatchPage& page = pageList[row];
@@ -241,7 +241,7 @@ bool PageBatch::rebuildPage(TessivoCore::Pipeline::Scanner& scanner, const Recov
         pageList.removeLast();
         return false;
     }
-    refreshDerived(page, true);
+    refreshDerived(row, true);
     return true;
 }
 
@@ -262,6 +262,7 @@ bool PageBatch::restoreSession(const RecoverableSession& session,
     retiredFiles.clear();
 
     pageList.clear();
+    thumbs.clear();
     emit cleared();
     prefix = session.splitDocPrefix.isEmpty() ? QStringLiteral("Doc") : session.splitDocPrefix;
     // Redacted pages whose state is lost and whose scan is not the page turned: the scan

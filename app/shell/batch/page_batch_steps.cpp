@@ -47,9 +47,10 @@ PageStepFiles PageBatch::planNewPage(int keepIndex)
     return files;
 }
 
-void PageBatch::addPlannedPage(BatchPage page, PageStepFiles& files)
+void PageBatch::addPlannedPage(BatchPage page, PageDerivedData derived, PageStepFiles& files)
 {
     page.swapId = files.swapId;
+    takeDerived(page, std::move(derived));
     page.resident = true;
     page.lruTick = ++lruCounter;
     appendPage(std::move(page));

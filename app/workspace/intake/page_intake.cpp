@@ -73,8 +73,7 @@ bool PageIntake::joinIntakePage(IntakePage prepared, const QString& displayName,
     page.dpi = prepared.dpi;
     page.scanTurns = prepared.quarterTurns;
     if (movesPixels(prepared.geometry)) page.scanGeometry.append(prepared.geometry);
-    PageBatch::takeDerived(page, std::move(prepared.derived));
-    batch.addPlannedPage(std::move(page), prepared.files);
+    batch.addPlannedPage(std::move(page), std::move(prepared.derived), prepared.files);
     const int row = batch.size() - 1;
     window.refreshThumbnailIcon(row);
 

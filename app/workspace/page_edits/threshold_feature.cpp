@@ -120,8 +120,9 @@ void ThresholdFeature::applyThresholdPreset(int level)
         const int preset = level == 0 ? page.tLight : level == 2 ? page.tDark : page.tMedium;
         if (preset == page.currentThreshold) return {};
         batch->pushUndoSnapshot(row);
+        const bool noThumbnail = batch->thumbnails().original(page.swapId).isNull();
         PresetSource source{page.scanOutput,     preset,        page.despeckleIndex,
-                            page.redactionRects, page.original, page.originalThumbnail.isNull()};
+                            page.redactionRects, page.original, noThumbnail};
         return [this, batch, row, source = std::move(source)]() -> PageTask::Updater {
             auto cut = std::make_shared<PresetCut>(cutAtPreset(source));
             return [this, batch, row, threshold = source.threshold, cut] {

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,9 +55,11 @@ QImage a4Page(int number)
     return page;
 }
 
-// The page record intake leaves: grey original, its map and 1-bit plane, both thumbnails.
-Tessivo::BatchPage batchPage(Tessivo::PageSwapStore& store, int number)
+// Appends the page intake leaves: its record (grey original, its map and 1-bit plane) and
+// both thumbnails.
+void addBatchPage(Tessivo::PageBatch& pages, int number)
 {
+    Tessivo::PageSwapStore& store = pages.swapStore();
     Tessivo::BatchPage page;
     page.swapId = ++store.lastSwapId;
     page.sourceName = QStringLiteral("page %1").arg(number + 1);
@@ -79,14 +82,18 @@ Tessivo::BatchPage batchPage(Tessivo::PageSwapStore& store, int number)
         }
     }
     const QSize box(Tessivo::kThumbnailWidth, Tessivo::kThumbnailHeight);
-    page.originalThumbnail =
+    Tessivo::PageThumbnails& thumbnails = TessivoTest::pageThumbnails(pages);
+    thumbnails.setOriginal(
+        page.swapId,
         QPixmap::fromImage(page.original.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_RGB32));
-    page.bitonalThumbnail = QPixmap::fromImage(
-        page.bitonalImage.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32));
+                               .convertToFormat(QImage::Format_RGB32)));
+    thumbnails.setBitonal(
+        page.swapId,
+        QPixmap::fromImage(
+            page.bitonalImage.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32)));
     Tessivo::writeRawGray(store.pristinePath(page.swapId), page.original);
-    return page;
+    TessivoTest::pageRecords(pages).append(std::move(page));
 }
 
 struct Batch {
@@ -105,8 +112,7 @@ Batch& batch()
         Tessivo::DesktopWindow& w = *b->window;
         b->rssBeforeFill = TessivoBench::status_bytes("VmRSS");
         for (int i = 0; i < kPageCount; ++i) {
-            TessivoTest::pageRecords(Access::batch(w))
-                .append(batchPage(Access::batch(w).swapStore(), i));
+            addBatchPage(Access::batch(w), i);
             TessivoTest::windowPart<Tessivo::BatchThumbnailList>(w)->addItem(new QListWidgetItem);
             Access::batch(w).setCurrentIndex(i);
             Access::batch(w).ensureResident(i);

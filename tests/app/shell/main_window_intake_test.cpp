@@ -95,6 +95,7 @@ protected:
 
     QList<BatchPage>& records() { return TessivoTest::pageRecords(Access::batch(*window)); }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
+    const Tessivo::PageThumbnails& thumbnails() { return Access::batch(*window).thumbnails(); }
     QString statusMessage() { return window->statusBar()->currentMessage(); }
 
     std::unique_ptr<DesktopWindow> window;
@@ -121,8 +122,8 @@ TEST_F(PageIntake, ScannedPageIsAddedCurrentWithItsSwapFilesAndThumbnail)
     EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
     EXPECT_GT(blackCount(page.bitonal), 1000);
     EXPECT_EQ(bytesOf(page.bitonalImage), page.bitonal);
-    EXPECT_FALSE(page.originalThumbnail.isNull());
-    EXPECT_FALSE(page.bitonalThumbnail.isNull());
+    EXPECT_FALSE(thumbnails().original(page.swapId).isNull());
+    EXPECT_FALSE(thumbnails().bitonal(page.swapId).isNull());
 
     EXPECT_EQ(Tessivo::readRawGray(store().pristinePath(page.swapId)), image);
     EXPECT_FALSE(QFile::exists(store().originalJpegPath(page.swapId)));
@@ -364,8 +365,9 @@ TEST_F(PageIntake, ReprocessTakesTheNewMediumLevelUnlessTheThresholdIsKept)
         EXPECT_EQ(page.bitonal, page.scanOutput.to_binary(page.currentThreshold));
         EXPECT_FALSE(page.ocrValid);
         // The thumbnail was drawn again from the turned page: now portrait.
-        EXPECT_EQ(page.originalThumbnail.width(), Tessivo::kThumbnailWidth);
-        EXPECT_GT(page.originalThumbnail.height(), page.originalThumbnail.width());
+        const QPixmap thumbnail = thumbnails().original(page.swapId);
+        EXPECT_EQ(thumbnail.width(), Tessivo::kThumbnailWidth);
+        EXPECT_GT(thumbnail.height(), thumbnail.width());
     }
 }
 

@@ -248,8 +248,9 @@ TEST_F(CrashRecovery, RestoresPagesFromStateOrScanAndNamesRedactedPagesLeftOut)
         EXPECT_EQ(page.original.size(), QSize(64, 48));
         EXPECT_EQ(page.bitonal.size(), size_t{64 * 48});
         EXPECT_EQ(page.bitonalImage.size(), QSize(64, 48));
-        EXPECT_FALSE(page.originalThumbnail.isNull());
-        EXPECT_FALSE(page.bitonalThumbnail.isNull());
+        const Tessivo::PageThumbnails& thumbnails = Access::batch(*window).thumbnails();
+        EXPECT_FALSE(thumbnails.original(page.swapId).isNull());
+        EXPECT_FALSE(thumbnails.bitonal(page.swapId).isNull());
     }
     const BatchPage& rebuilt = records()[1];
     EXPECT_EQ(rebuilt.swapId, 5);

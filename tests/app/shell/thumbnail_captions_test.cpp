@@ -197,8 +197,8 @@ TEST_F(ThumbnailCaptions, CaptionsSitBelowTheirThumbnailsAndReadWellInEveryTheme
     QPixmap full(Tessivo::kThumbnailWidth, Tessivo::kThumbnailHeight);
     full.fill(thumbnail);
     for (Tessivo::BatchPage& page : records()) {
-        page.originalThumbnail = full;
-        page.bitonalThumbnail = full;
+        thumbnails().setOriginal(page.swapId, full);
+        thumbnails().setBitonal(page.swapId, full);
         page.sourceName = QStringLiteral("03-separator.png");
     }
     records()[1].redactionRects = {QRect(1, 1, 5, 5)};
@@ -275,7 +275,7 @@ TEST_F(ThumbnailCaptions, IconsShowTheChosenThumbnailAndBannerDocumentStarts)
 
     // Without a 1-bit thumbnail the grey one stands in; one document: no banner.
     records()[2].splitBefore = false;
-    records()[0].bitonalThumbnail = QPixmap();
+    thumbnails().setBitonal(records()[0].swapId, QPixmap());
     Access::refreshAllThumbnailIcons(*window);
     EXPECT_EQ(topOfIcon(list()->item(0)), QColor(10, 10, 10));
 }

@@ -42,10 +42,10 @@ protected:
             page.bitonalImage.fill(Qt::white);
             page.pageWidth = 40;
             page.pageHeight = 50;
-            page.originalThumbnail = QPixmap::fromImage(page.original);
-            page.bitonalThumbnail = QPixmap::fromImage(page.bitonalImage);
             Tessivo::writeRawGray(store().pristinePath(page.swapId), page.original);
             records().append(page);
+            thumbnails().setOriginal(page.swapId, QPixmap::fromImage(page.original));
+            thumbnails().setBitonal(page.swapId, QPixmap::fromImage(page.bitonalImage));
             list()->addItem(new QListWidgetItem);
         }
         Access::updateBatchControls(*window);
@@ -73,6 +73,10 @@ protected:
     QList<Tessivo::BatchPage>& records()
     {
         return TessivoTest::pageRecords(Access::batch(*window));
+    }
+    Tessivo::PageThumbnails& thumbnails()
+    {
+        return TessivoTest::pageThumbnails(Access::batch(*window));
     }
     Tessivo::PageSwapStore& store() { return Access::batch(*window).swapStore(); }
     Tessivo::BatchThumbnailList* list()

@@ -206,25 +206,29 @@ TEST_F(LongPageCommands, EachPageTakesTheThumbnailsAndFlagsOfItsNewPlanes)
     addPage(white);
     addPage(textPage(0.0));
     for (int i = 0; i < 3; ++i) {
-        page(i).originalThumbnail = QPixmap();
-        page(i).bitonalThumbnail = QPixmap();
+        thumbnails().remove(page(i).swapId);
         page(i).isBlankCandidate = i != 1;
     }
     ASSERT_TRUE(start(Tessivo::CommandId::ApplyStyleToAllPages));
     waitWhileBusy();
 
     for (int i = 0; i < 3; ++i) {
-        Tessivo::BatchPage fresh = page(i);
-        Tessivo::PageBatch::refreshDerived(fresh, true);
-        EXPECT_EQ(page(i).isBlankCandidate, i == 1) << i;
-        EXPECT_EQ(page(i).hasPatchHeader, fresh.hasPatchHeader) << i;
-        EXPECT_FALSE(page(i).originalThumbnail.isNull()) << i;
-        EXPECT_EQ(page(i).originalThumbnail.toImage(), fresh.originalThumbnail.toImage()) << i;
-        EXPECT_EQ(page(i).bitonalThumbnail.toImage(), fresh.bitonalThumbnail.toImage()) << i;
-        EXPECT_EQ(page(i).bitonalImage.size(), page(i).original.size()) << i;
+        const Tessivo::BatchPage& now = page(i);
+        const Tessivo::PageDerivedData fresh = Tessivo::PageBatch::deriveData(
+            now.original, true, now.bitonalImage, now.bitonal, now.original.size());
+        const QPixmap original = thumbnails().original(now.swapId);
+        EXPECT_EQ(now.isBlankCandidate, i == 1) << i;
+        EXPECT_EQ(now.hasPatchHeader, fresh.hasPatchHeader) << i;
+        EXPECT_FALSE(original.isNull()) << i;
+        EXPECT_EQ(original.toImage(), QPixmap::fromImage(fresh.originalThumbnail).toImage()) << i;
+        EXPECT_EQ(thumbnails().bitonal(now.swapId).toImage(),
+                  QPixmap::fromImage(fresh.bitonalThumbnail).toImage())
+            << i;
+        EXPECT_EQ(now.bitonalImage.size(), now.original.size()) << i;
     }
     // Different pages, different thumbnails: none was taken from another page.
-    EXPECT_NE(page(0).bitonalThumbnail.toImage(), page(1).bitonalThumbnail.toImage());
+    EXPECT_NE(thumbnails().bitonal(page(0).swapId).toImage(),
+              thumbnails().bitonal(page(1).swapId).toImage());
 }
 
 TEST_F(LongPageCommands, PagesAreReadAndWrittenOnTheComputingThreadOnly)

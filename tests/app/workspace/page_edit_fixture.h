@@ -43,9 +43,9 @@ protected:
                 page.bitonalImage.scanLine(y)[x] = bit;
             }
         }
-        Tessivo::PageBatch::refreshDerived(page, true);
         Tessivo::writeRawGray(store().pristinePath(page.swapId), page.original);
         records().append(page);
+        Access::batch(*window).refreshDerived(static_cast<int>(records().size()) - 1, true);
         list()->addItem(new QListWidgetItem);
         Access::updateBatchControls(*window);
     }

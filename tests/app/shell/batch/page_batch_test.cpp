@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QSignalSpy>
 
 #include <cstdint>
@@ -344,23 +345,26 @@ TEST_F(BatchModel, TakingAnUndoStepPutsThePageSettingsBackWithItsImage)
 TEST_F(BatchModel, DerivedDataFollowsThePageImages)
 {
     // 600 x 800 white page with two separator bars at the top.
-    BatchPage page = residentPage(store(), 600, 800, 255);
+    BatchPage built = residentPage(store(), 600, 800, 255);
     for (const int top : {40, 60})
         for (int y = top; y < top + 10; ++y)
-            std::fill_n(page.bitonal.begin() + y * 600, 600, uint8_t{0});
-    page.scanOutput.tLight = 70;
-    page.scanOutput.tMedium = 110;
-    page.scanOutput.tDark = 170;
-    page.original.fill(Qt::gray);
-    PageBatch::refreshDerived(page, false);
+            std::fill_n(built.bitonal.begin() + y * 600, 600, uint8_t{0});
+    built.scanOutput.tLight = 70;
+    built.scanOutput.tMedium = 110;
+    built.scanOutput.tDark = 170;
+    built.original.fill(Qt::gray);
+    batch->appendPage(std::move(built));
+    BatchPage& page = records()[0];
+    const Tessivo::PageThumbnails& thumbnails = batch->thumbnails();
+    batch->refreshDerived(0, false);
     EXPECT_EQ(page.tLight, 70);
     EXPECT_EQ(page.tMedium, 110);
     EXPECT_EQ(page.tDark, 170);
     EXPECT_FALSE(page.isBlankCandidate);
     EXPECT_TRUE(page.hasPatchHeader);
-    EXPECT_EQ(page.originalThumbnail.size(), QSize(102, 136));
-    EXPECT_EQ(page.originalThumbnail.toImage().format(), QImage::Format_RGB32);
-    EXPECT_EQ(page.bitonalThumbnail.size(), QSize(102, 136));
+    EXPECT_EQ(thumbnails.original(page.swapId).size(), QSize(102, 136));
+    EXPECT_EQ(thumbnails.original(page.swapId).toImage().format(), QImage::Format_RGB32);
+    EXPECT_EQ(thumbnails.bitonal(page.swapId).size(), QSize(102, 136));
 
     // A landscape original: the old thumbnail stays unless forced; the 1-bit one is rebuilt.
     page.original = QImage(400, 300, QImage::Format_Grayscale8);
@@ -368,22 +372,86 @@ TEST_F(BatchModel, DerivedDataFollowsThePageImages)
     page.bitonal.assign(400 * 300, 255);
     page.bitonalImage = QImage(400, 300, QImage::Format_Grayscale8);
     page.bitonalImage.fill(Qt::white);
-    PageBatch::refreshDerived(page, false);
+    batch->refreshDerived(0, false);
     EXPECT_EQ(page.pageWidth, 400);
     EXPECT_EQ(page.pageHeight, 300);
-    EXPECT_EQ(page.originalThumbnail.size(), QSize(102, 136));
-    EXPECT_EQ(page.bitonalThumbnail.size(), QSize(104, 78));
+    EXPECT_EQ(thumbnails.original(page.swapId).size(), QSize(102, 136));
+    EXPECT_EQ(thumbnails.bitonal(page.swapId).size(), QSize(104, 78));
     EXPECT_TRUE(page.isBlankCandidate);
     EXPECT_FALSE(page.hasPatchHeader);
-    PageBatch::refreshDerived(page, true);
-    EXPECT_EQ(page.originalThumbnail.size(), QSize(104, 78));
-    EXPECT_EQ(page.originalThumbnail.toImage().pixelColor(50, 40), QColor(Qt::black));
+    batch->refreshDerived(0, true);
+    EXPECT_EQ(thumbnails.original(page.swapId).size(), QSize(104, 78));
+    EXPECT_EQ(thumbnails.original(page.swapId).toImage().pixelColor(50, 40), QColor(Qt::black));
 
     // Without a 1-bit plane neither flag can hold.
     page.bitonal.clear();
-    PageBatch::refreshDerived(page, false);
+    batch->refreshDerived(0, false);
     EXPECT_FALSE(page.isBlankCandidate);
     EXPECT_FALSE(page.hasPatchHeader);
+}
+
+// Thumbnails are filed by swap id: a page entering the batch files them under the id it
+// takes there, keeps its own whatever the order, and takes them along when it leaves, so
+// that the batch holds no pixels of pages it no longer has.
+TEST_F(BatchModel, ThumbnailsStayWithTheirPageAndLeaveWithIt)
+{
+    const Tessivo::PageThumbnails& thumbnails = batch->thumbnails();
+    // The grey at the centre of a thumbnail; -1 without one.
+    auto greyOf = [](const QPixmap& thumbnail) {
+        const QImage image = thumbnail.toImage();
+        return image.isNull() ? -1 : qGray(image.pixel(image.width() / 2, image.height() / 2));
+    };
+    const uint8_t tones[] = {30, 90, 220};
+    for (const uint8_t tone : tones) {
+        Tessivo::PageStepFiles files = batch->planNewPage();
+        BatchPage page = residentPage(store(), 20, 10, tone);
+        Tessivo::PageDerivedData derived = PageBatch::deriveData(
+            page.original, true, page.bitonalImage, page.bitonal, page.original.size());
+        batch->addPlannedPage(std::move(page), std::move(derived), files);
+    }
+    const qint64 a = records()[0].swapId;
+    const qint64 b = records()[1].swapId;
+    const qint64 c = records()[2].swapId;
+    EXPECT_EQ(greyOf(thumbnails.original(a)), 30);
+    EXPECT_EQ(greyOf(thumbnails.original(b)), 90);
+    EXPECT_EQ(greyOf(thumbnails.original(c)), 220);
+    EXPECT_EQ(greyOf(thumbnails.bitonal(b)), 0);  // black below 128
+    EXPECT_EQ(greyOf(thumbnails.bitonal(c)), 255);
+
+    // C moved to the front: every page still shows its own picture.
+    ASSERT_EQ(batch->movePages({2}, 0), 0);
+    for (const BatchPage& page : records())
+        EXPECT_EQ(greyOf(thumbnails.original(page.swapId)), qGray(page.original.pixel(0, 0)))
+            << page.swapId;
+
+    // Cut again (a live threshold change): the 1-bit thumbnail follows, the grey one stays.
+    QImage white(20, 10, QImage::Format_Grayscale8);
+    white.fill(255);
+    batch->takeBitonal(batch->rowOf(b), 40, std::vector<uint8_t>(20 * 10, 255), white);
+    EXPECT_EQ(greyOf(thumbnails.bitonal(b)), 255);
+    EXPECT_EQ(greyOf(thumbnails.original(b)), 90);
+
+    // A removed page's thumbnails are gone, the batch holding no share of their pixels.
+    const QPixmap removedOriginal = thumbnails.original(a);
+    const QPixmap removedBitonal = thumbnails.bitonal(a);
+    ASSERT_FALSE(removedOriginal.isDetached());
+    batch->removePage(batch->rowOf(a));
+    EXPECT_TRUE(thumbnails.original(a).isNull());
+    EXPECT_TRUE(thumbnails.bitonal(a).isNull());
+    EXPECT_TRUE(removedOriginal.isDetached());
+    EXPECT_TRUE(removedBitonal.isDetached());
+    EXPECT_EQ(greyOf(thumbnails.original(b)), 90);
+    EXPECT_EQ(greyOf(thumbnails.original(c)), 220);
+
+    // Clearing the batch releases every page's thumbnails.
+    const QList<QPixmap> kept = {thumbnails.original(b), thumbnails.bitonal(b),
+                                 thumbnails.original(c), thumbnails.bitonal(c)};
+    batch->clear();
+    for (const QPixmap& thumbnail : kept) EXPECT_TRUE(thumbnail.isDetached());
+    for (const qint64 id : {b, c}) {
+        EXPECT_TRUE(thumbnails.original(id).isNull()) << id;
+        EXPECT_TRUE(thumbnails.bitonal(id).isNull()) << id;
+    }
 }
 
 TEST_F(BatchModel, RemovingADocumentsFirstPageHandsItsStartAndNameToTheNext)
@@ -522,7 +590,7 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
             ASSERT_TRUE(Tessivo::PageSwapStore::writeOriginalJpegFile(files.originalPath, scan))
                 << row.name;
         }
-        batch->addPlannedPage(residentPage(store(), 20, 10, 77), files);
+        batch->addPlannedPage(residentPage(store(), 20, 10, 77), {}, files);
         const BatchPage& page = records().last();
         EXPECT_EQ(page.swapId, before + 1) << row.name;
         EXPECT_TRUE(page.resident) << row.name;
@@ -536,7 +604,7 @@ TEST_F(BatchModel, ANewPageGetsTheNextSwapIdAndKeepsItsScanInTheSession)
     for (int i = 0; i < 11; ++i) {
         Tessivo::PageStepFiles files = batch->planNewPage();
         files.writeEvictions();
-        batch->addPlannedPage(residentPage(store(), 20, 10, 1), files);
+        batch->addPlannedPage(residentPage(store(), 20, 10, 1), {}, files);
     }
     EXPECT_FALSE(records()[0].resident);
     EXPECT_FALSE(records()[0].dirty);
