@@ -179,7 +179,7 @@ void BM_ShowEvictedPage(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         row = (row + 1) % (kPageCount - Tessivo::kMaxResidentPages);
-        misses += Access::batch(w).pages()[row].resident ? 1 : 0;
+        misses += Access::batch(w).page(row).resident ? 1 : 0;
         state.ResumeTiming();
         Access::showCurrentRow(w, row);
         Access::batch(w).evictResident(row);

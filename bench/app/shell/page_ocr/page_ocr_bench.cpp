@@ -82,14 +82,14 @@ void NoisyBlankA4_DesktopFindOcr(benchmark::State& state)
             state.SkipWithError("the sheet was not imported as one page");
             return;
         }
-        const double ink = inkShare(Access::batch(*window).pages()[0].bitonalImage);
+        const double ink = inkShare(Access::batch(*window).page(0).bitonalImage);
 
         QElapsedTimer clock;
         clock.start();
         const bool complete = TessivoTest::indexBatchOcr(*window, nullptr);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
-        const Tessivo::BatchPage& page = Access::batch(*window).pages()[0];
+        const Tessivo::BatchPage& page = Access::batch(*window).page(0);
         if (!complete || !page.ocrValid) {
             state.SkipWithError("the sheet was not read");
             return;
