@@ -102,7 +102,7 @@ void DesktopWindow::connectFeatures()
 
 void DesktopWindow::invalidateSearchResults()
 {
-    // The batch may change before the window has made its features.
+    // Reachable while the features are being made, before the search exists.
     if (desktopFeatures && desktopFeatures->searchRedaction)
         desktopFeatures->searchRedaction->invalidateResults();
 }
