@@ -62,20 +62,21 @@ public:
         int wy = 0;  // weight of row j1, of kOne
         split(y, rows_, j0, j1, wy);
         shades.resize(static_cast<std::size_t>(width_));
-        for (int x = 0; x < width_; ++x) {
-            int i0 = 0;
-            int i1 = 0;
-            int wx = 0;
-            split(x, columns_, i0, i1, wx);
-            const auto ratio = [&](int i, int j) {
-                return std::int64_t{ratios_[static_cast<std::size_t>(j * columns_ + i)]};
-            };
-            const std::int64_t top = ratio(i0, j0) * (kOne - wx) + ratio(i1, j0) * wx;
-            const std::int64_t bottom = ratio(i0, j1) * (kOne - wx) + ratio(i1, j1) * wx;
-            shades[static_cast<std::size_t>(x)] = static_cast<int>(std::max<std::int64_t>(
-                1, (top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne)));
-        }
+        for (int x = 0; x < width_; ++x)
+            shades[static_cast<std::size_t>(x)] = column_shade(x, j0, j1, wy);
     }
+
+    // The shade (of kOne) of the pixel (x, y).
+    int shade_at(int x, int y) const
+    {
+        int j0 = 0;
+        int j1 = 0;
+        int wy = 0;
+        split(y, rows_, j0, j1, wy);
+        return column_shade(x, j0, j1, wy);
+    }
+
+    int tile() const { return tile_; }
 
     static constexpr int kOne = 4096;
 
@@ -117,6 +118,22 @@ private:
         }
         for (std::size_t k = 0; k < ratios_.size(); ++k)
             if (ratios_[k] < kLeastShade && !band[k]) ratios_[k] = kOne;
+    }
+
+    // The shade of column x between tile rows j0 and j1, j1 of weight wy.
+    int column_shade(int x, int j0, int j1, int wy) const
+    {
+        int i0 = 0;
+        int i1 = 0;
+        int wx = 0;
+        split(x, columns_, i0, i1, wx);
+        const auto ratio = [&](int i, int j) {
+            return std::int64_t{ratios_[static_cast<std::size_t>(j * columns_ + i)]};
+        };
+        const std::int64_t top = ratio(i0, j0) * (kOne - wx) + ratio(i1, j0) * wx;
+        const std::int64_t bottom = ratio(i0, j1) * (kOne - wx) + ratio(i1, j1) * wx;
+        return static_cast<int>(std::max<std::int64_t>(
+            1, (top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne)));
     }
 
     // The tiles whose centres enclose position p, and the weight of the second.
@@ -209,6 +226,9 @@ public:
         }
     }
 
+    int paper() const { return paper_; }
+    int ink_level() const { return inkLevel_; }
+
 private:
     int paper_;
     int inkLevel_;
@@ -216,6 +236,51 @@ private:
     std::array<std::uint8_t, 256> tone_{};
     std::array<std::uint8_t, 256> flat_{};  // below the dark level, away from edges
 };
+
+// Whether the back of the sheet shows through: at least 1/kShowingTiles of the tiles hold, in
+// at least 1/kShowingShare of their samples (every fourth pixel of every fourth row, lifted
+// out of its shade), mid-gray away from ink: a pixel that, with its neighbours
+// kNeighbourDistance away, is lighter than ink, and whose mean with them lies more than
+// kMidGray below the paper.
+// Notes: (5) On a sheet without show-through the lightening only reshaped the soft rims of
+// its letters: it whitened a stem's light rim and darkened the rest, and the one-pixel stair
+// this left on a slightly skewed stem read as another letter ("general!", "will!"). (6) A
+// pixel's noise averages out over the five, and the residue of a shade that the tiles do not
+// follow (a shadow band's edge) covers few tiles. On the generated sheets the share of such
+// tiles was 0.22 and more with show-through, 0.12 and less without (noise, shading, shadows,
+// a shadow band 0.09), except text blurred by 2 pixels (0.27), lightened as before.
+bool shows_through(GrayView plane, const PaperShade& shade, int page, const Lightening& levels)
+{
+    constexpr int kStep = 4;
+    constexpr int kMidGray = 24;
+    constexpr int kShowingShare = 25;
+    constexpr int kShowingTiles = 6;
+    const int tile = shade.tile();
+    const int columns = (plane.width + tile - 1) / tile;
+    const int rows = (plane.height + tile - 1) / tile;
+    std::vector<int> hits(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    std::vector<int> samples(hits.size());
+    const int d = kNeighbourDistance;
+    for (int y = d; y + d < plane.height; y += kStep) {
+        for (int x = d; x + d < plane.width; x += kStep) {
+            const std::size_t cell = static_cast<std::size_t>((y / tile) * columns + x / tile);
+            ++samples[cell];
+            // The sample's shade stands for its neighbours': it changes over tiles.
+            const int here = shade.shade_at(x, y);
+            const auto at = [&](int dx, int dy) {
+                return lifted(plane.row(y + dy)[x + dx], here, page);
+            };
+            const int v[5] = {at(0, 0), at(-d, 0), at(d, 0), at(0, -d), at(0, d)};
+            if (*std::min_element(v, v + 5) > levels.ink_level() &&
+                v[0] + v[1] + v[2] + v[3] + v[4] < 5 * (levels.paper() - kMidGray))
+                ++hits[cell];
+        }
+    }
+    int showing = 0;
+    for (std::size_t k = 0; k < hits.size(); ++k)
+        showing += samples[k] > 0 && hits[k] * kShowingShare >= samples[k];
+    return showing * kShowingTiles >= static_cast<int>(hits.size());
+}
 
 }  // namespace
 
@@ -236,15 +301,16 @@ bool clear_bleed_through_gray(MutableGrayView plane)
 
     const GrayView original = plane.read_only();
     const int pageLevel = paper_percentile(original, 0, 0, width, height);
-    const Lightening lightening(pageLevel);
     const PaperShade shade(original, pageLevel);
+    const int page = std::max(1, pageLevel);
+    const Lightening lightening(pageLevel);
+    if (!shows_through(original, shade, page, lightening)) return true;
     // Row y of the page lifted out of its shade, in slot y % kKept, for the rows from two
     // above the one being written to two below it; rows below it are still the original.
     constexpr int kKept = 2 * kNeighbourDistance + 1;
     std::vector<std::uint8_t> kept(static_cast<std::size_t>(kKept) *
                                    static_cast<std::size_t>(width));
     std::vector<int> shades;
-    const int page = std::max(1, pageLevel);
     const auto liftedRow = [&](int y) {
         return kept.data() + static_cast<std::size_t>(y % kKept) * static_cast<std::size_t>(width);
     };

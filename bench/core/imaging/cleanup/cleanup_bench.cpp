@@ -33,7 +33,7 @@ const TessivoCore::GrayBuffer& scanned_page()
                 for (int x = 118; x < 190; ++x)
                     if (std::hypot(x - 153.5, y - cy) <= 35.5) set(x, y, 10);
         }
-        for (int y = 1000; y < 1400; y += 51)  // show-through lines
+        for (int y = 1000; y < 3000; y += 51)  // show-through lines
             for (int x = 300; x < 2100; ++x)
                 for (int k = 0; k < 20; ++k) set(x, y + k, 200);
         return p;

@@ -32,9 +32,19 @@ std::uint8_t at(const GrayBuffer& page, int x, int y)
     return page.data[static_cast<std::size_t>(y * kSide + x)];
 }
 
+// Rows [y0, y1) of flat show-through at B - 30. Rows 0 to 8 and 88 to 94 each put it in six
+// of the 49 tiles of 16 pixels; both together make the page show through.
+void show_through_rows(GrayBuffer& page, int y0, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < kSide; ++x) set(page, x, y, 200);
+}
+
 TEST(BleedThrough, FlatShowThroughWhitensStrokesKeepTheirTone)
 {
     GrayBuffer page = paper_page();
+    show_through_rows(page, 0, 8);
+    show_through_rows(page, 88, 94);
     for (int y = 10; y < 20; ++y)
         for (int x = 10; x < 20; ++x) set(page, x, y, 200);  // flat show-through, B - 30
     set(page, 50, 50, 200);                                  // same value beside a stroke
@@ -43,7 +53,7 @@ TEST(BleedThrough, FlatShowThroughWhitensStrokesKeepTheirTone)
     for (int y = 45; y < 56; ++y) set(page, 32, y, 10);      // its stroke 2 pixels right
     set(page, 70, 70, 150);                                  // dark mid-tone, flat
     set(page, 80, 80, 100);                                  // ink
-    set(page, 90, 90, 212);                                  // within 18 of the paper
+    set(page, 90, 86, 212);                                  // within 18 of the paper
 
     const GrayBuffer out = suppress_bleed_through_gray(page.view());
     struct Case {
@@ -58,8 +68,8 @@ TEST(BleedThrough, FlatShowThroughWhitensStrokesKeepTheirTone)
         {"dark mid-tone keeps its tone darkened as ink", 70, 70, 138},
         {"ink is darkened by 12", 80, 80, 88},
         {"stroke of 10 becomes 0", 52, 50, 0},
-        {"near-paper becomes paper", 90, 90, 255},
-        {"paper", 5, 95, 255},
+        {"near-paper becomes paper", 90, 86, 255},
+        {"paper", 5, 97, 255},
     };
     for (const Case& c : cases) EXPECT_EQ(at(out, c.x, c.y), c.expected) << c.name;
 }
@@ -67,12 +77,52 @@ TEST(BleedThrough, FlatShowThroughWhitensStrokesKeepTheirTone)
 TEST(BleedThrough, PaperLevelIsClampedFromBelow)
 {
     // A dark page: the 80th percentile is 60, raised to 175 (ink 85, dark 125, white 157).
+    // A patch of 140 in every tile shows through.
     GrayBuffer page = GrayBuffer::zeros(kSide, kSide);
     std::fill(page.data.begin(), page.data.end(), std::uint8_t{60});
+    for (int ty = 0; ty + 16 <= kSide; ty += 16)
+        for (int tx = 0; tx + 16 <= kSide; tx += 16)
+            for (int y = ty + 4; y <= ty + 8; ++y)
+                for (int x = tx + 4; x <= tx + 8; ++x) set(page, x, y, 140);
     set(page, 50, 50, 160);
     const GrayBuffer out = suppress_bleed_through_gray(page.view());
     EXPECT_EQ(at(out, 10, 10), 48);
     EXPECT_EQ(at(out, 50, 50), 255);
+}
+
+// A stroke of 10 with soft rims (150, then 200) on a sheet that may show through.
+TEST(BleedThrough, OnlySheetsThatShowThroughAreLightened)
+{
+    struct Case {
+        const char* name;
+        bool top, bottom;  // show-through rows 0 to 8, 88 to 94
+        bool lightened;
+    };
+    const Case cases[] = {
+        {"no show-through: the page and its rims come back as they are", false, false, false},
+        {"show-through in fewer than a sixth of the tiles: as it is", true, false, false},
+        {"show-through in a sixth of the tiles: lightened", true, true, true},
+    };
+    for (const Case& c : cases) {
+        GrayBuffer page = paper_page();
+        if (c.top) show_through_rows(page, 0, 8);
+        if (c.bottom) show_through_rows(page, 88, 94);
+        for (int y = 20; y < 80; ++y) {
+            set(page, 48, y, 200);
+            set(page, 49, y, 150);
+            set(page, 50, y, 10);
+            set(page, 51, y, 150);
+            set(page, 52, y, 200);
+        }
+        const GrayBuffer out = suppress_bleed_through_gray(page.view());
+        if (!c.lightened) {
+            EXPECT_EQ(out.data, page.data) << c.name;
+            continue;
+        }
+        EXPECT_EQ(at(out, 20, 2), 255) << c.name;
+        EXPECT_EQ(at(out, 50, 50), 0) << c.name;
+        EXPECT_EQ(at(out, 48, 50), 242) << c.name;  // the light rim on an edge keeps a tone
+    }
 }
 
 // Every pixel's outcome hangs on its neighbours two rows up and down, so a page of mixed
