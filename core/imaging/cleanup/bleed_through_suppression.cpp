@@ -55,16 +55,7 @@ public:
     }
 
     // The shade (of kOne) of every pixel of row y into `shades` (width entries).
-    void row_shades(int y, std::vector<int>& shades) const
-    {
-        int j0 = 0;
-        int j1 = 0;
-        int wy = 0;  // weight of row j1, of kOne
-        split(y, rows_, j0, j1, wy);
-        shades.resize(static_cast<std::size_t>(width_));
-        for (int x = 0; x < width_; ++x)
-            shades[static_cast<std::size_t>(x)] = column_shade(x, j0, j1, wy);
-    }
+    void row_shades(int y, std::vector<int>& shades) const { row_values(ratios_, y, shades); }
 
     // The shade (of kOne) of the pixel (x, y).
     int shade_at(int x, int y) const
@@ -73,10 +64,24 @@ public:
         int j1 = 0;
         int wy = 0;
         split(y, rows_, j0, j1, wy);
-        return column_shade(x, j0, j1, wy);
+        return column_value(ratios_, x, j0, j1, wy);
+    }
+
+    // Row y of `grid` (one value of kOne per tile) interpolated between the tiles' centres.
+    void row_values(const std::vector<int>& grid, int y, std::vector<int>& values) const
+    {
+        int j0 = 0;
+        int j1 = 0;
+        int wy = 0;  // weight of row j1, of kOne
+        split(y, rows_, j0, j1, wy);
+        values.resize(static_cast<std::size_t>(width_));
+        for (int x = 0; x < width_; ++x)
+            values[static_cast<std::size_t>(x)] = column_value(grid, x, j0, j1, wy);
     }
 
     int tile() const { return tile_; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
 
     static constexpr int kOne = 4096;
 
@@ -120,20 +125,19 @@ private:
             if (ratios_[k] < kLeastShade && !band[k]) ratios_[k] = kOne;
     }
 
-    // The shade of column x between tile rows j0 and j1, j1 of weight wy.
-    int column_shade(int x, int j0, int j1, int wy) const
+    // The value of `grid` at column x between tile rows j0 and j1, j1 of weight wy.
+    int column_value(const std::vector<int>& grid, int x, int j0, int j1, int wy) const
     {
         int i0 = 0;
         int i1 = 0;
         int wx = 0;
         split(x, columns_, i0, i1, wx);
-        const auto ratio = [&](int i, int j) {
-            return std::int64_t{ratios_[static_cast<std::size_t>(j * columns_ + i)]};
+        const auto value = [&](int i, int j) {
+            return std::int64_t{grid[static_cast<std::size_t>(j * columns_ + i)]};
         };
-        const std::int64_t top = ratio(i0, j0) * (kOne - wx) + ratio(i1, j0) * wx;
-        const std::int64_t bottom = ratio(i0, j1) * (kOne - wx) + ratio(i1, j1) * wx;
-        return static_cast<int>(std::max<std::int64_t>(
-            1, (top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne)));
+        const std::int64_t top = value(i0, j0) * (kOne - wx) + value(i1, j0) * wx;
+        const std::int64_t bottom = value(i0, j1) * (kOne - wx) + value(i1, j1) * wx;
+        return static_cast<int>((top * (kOne - wy) + bottom * wy) / (std::int64_t{kOne} * kOne));
     }
 
     // The tiles whose centres enclose position p, and the weight of the second.
@@ -237,49 +241,67 @@ private:
     std::array<std::uint8_t, 256> flat_{};  // below the dark level, away from edges
 };
 
-// Whether the back of the sheet shows through: at least 1/kShowingTiles of the tiles hold, in
-// at least 1/kShowingShare of their samples (every fourth pixel of every fourth row, lifted
-// out of its shade), mid-gray away from ink: a pixel that, with its neighbours
-// kNeighbourDistance away, is lighter than ink, and whose mean with them lies more than
-// kMidGray below the paper.
-// Notes: (5) On a sheet without show-through the lightening only reshaped the soft rims of
-// its letters: it whitened a stem's light rim and darkened the rest, and the one-pixel stair
+// How much of its lightening each tile takes (of PaperShade::kOne): every tile when at least
+// 1/kShowingTiles of them show through, else the tiles that do and those around them; empty
+// when none does. A tile shows through when at least 1/kShowingShare of its samples (every
+// fourth pixel of every fourth row, lifted out of its shade) are mid-gray away from ink: a
+// pixel that, with its neighbours kNeighbourDistance away, is lighter than ink, and whose mean
+// with them lies more than kMidGray below the paper.
+// Notes: (5) Where the back does not show through the lightening only reshaped the soft rims
+// of letters: it whitened a stem's light rim and darkened the rest, and the one-pixel stair
 // this left on a slightly skewed stem read as another letter ("general!", "will!"). (6) A
 // pixel's noise averages out over the five, and the residue of a shade that the tiles do not
 // follow (a shadow band's edge) covers few tiles. On the generated sheets the share of such
 // tiles was 0.22 and more with show-through, 0.12 and less without (noise, shading, shadows,
-// a shadow band 0.09), except text blurred by 2 pixels (0.27), lightened as before.
-bool shows_through(GrayView plane, const PaperShade& shade, int page, const Lightening& levels)
+// a shadow band 0.09), except text blurred by 2 pixels (0.27), lightened whole as before.
+// (7) Show-through hides between the front's letters, where few samples are away from ink:
+// a sheet showing through in many tiles is lightened whole, not only where it was seen.
+std::vector<int> show_through_weights(GrayView plane, const PaperShade& shade, int page,
+                                      const Lightening& levels)
 {
     constexpr int kStep = 4;
     constexpr int kMidGray = 24;
     constexpr int kShowingShare = 25;
     constexpr int kShowingTiles = 6;
     const int tile = shade.tile();
-    const int columns = (plane.width + tile - 1) / tile;
-    const int rows = (plane.height + tile - 1) / tile;
+    const int columns = shade.columns();
+    const int rows = shade.rows();
+    const auto cell = [columns](int i, int j) { return static_cast<std::size_t>(j * columns + i); };
     std::vector<int> hits(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     std::vector<int> samples(hits.size());
     const int d = kNeighbourDistance;
     for (int y = d; y + d < plane.height; y += kStep) {
         for (int x = d; x + d < plane.width; x += kStep) {
-            const std::size_t cell = static_cast<std::size_t>((y / tile) * columns + x / tile);
-            ++samples[cell];
+            const std::size_t at = cell(x / tile, y / tile);
+            ++samples[at];
             // The sample's shade stands for its neighbours': it changes over tiles.
             const int here = shade.shade_at(x, y);
-            const auto at = [&](int dx, int dy) {
+            const auto lift = [&](int dx, int dy) {
                 return lifted(plane.row(y + dy)[x + dx], here, page);
             };
-            const int v[5] = {at(0, 0), at(-d, 0), at(d, 0), at(0, -d), at(0, d)};
+            const int v[5] = {lift(0, 0), lift(-d, 0), lift(d, 0), lift(0, -d), lift(0, d)};
             if (*std::min_element(v, v + 5) > levels.ink_level() &&
                 v[0] + v[1] + v[2] + v[3] + v[4] < 5 * (levels.paper() - kMidGray))
-                ++hits[cell];
+                ++hits[at];
         }
     }
     int showing = 0;
-    for (std::size_t k = 0; k < hits.size(); ++k)
-        showing += samples[k] > 0 && hits[k] * kShowingShare >= samples[k];
-    return showing * kShowingTiles >= static_cast<int>(hits.size());
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+        hits[k] = samples[k] > 0 && hits[k] * kShowingShare >= samples[k];
+        showing += hits[k];
+    }
+    if (showing == 0) return {};
+    if (showing * kShowingTiles >= static_cast<int>(hits.size()))
+        return std::vector<int>(hits.size(), PaperShade::kOne);
+    std::vector<int> weights(hits.size(), 0);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            if (!hits[cell(i, j)]) continue;
+            for (int n = std::max(0, j - 1); n <= std::min(rows - 1, j + 1); ++n)
+                for (int m = std::max(0, i - 1); m <= std::min(columns - 1, i + 1); ++m)
+                    weights[cell(m, n)] = PaperShade::kOne;
+        }
+    return weights;
 }
 
 }  // namespace
@@ -304,13 +326,18 @@ bool clear_bleed_through_gray(MutableGrayView plane)
     const PaperShade shade(original, pageLevel);
     const int page = std::max(1, pageLevel);
     const Lightening lightening(pageLevel);
-    if (!shows_through(original, shade, page, lightening)) return true;
+    const std::vector<int> weights = show_through_weights(original, shade, page, lightening);
+    if (weights.empty()) return true;
+    const bool whole =
+        std::all_of(weights.begin(), weights.end(), [](int w) { return w == PaperShade::kOne; });
     // Row y of the page lifted out of its shade, in slot y % kKept, for the rows from two
     // above the one being written to two below it; rows below it are still the original.
     constexpr int kKept = 2 * kNeighbourDistance + 1;
     std::vector<std::uint8_t> kept(static_cast<std::size_t>(kKept) *
                                    static_cast<std::size_t>(width));
     std::vector<int> shades;
+    std::vector<int> rowWeights;
+    std::vector<std::uint8_t> lightened(whole ? 0 : static_cast<std::size_t>(width));
     const auto liftedRow = [&](int y) {
         return kept.data() + static_cast<std::size_t>(y % kKept) * static_cast<std::size_t>(width);
     };
@@ -325,9 +352,19 @@ bool clear_bleed_through_gray(MutableGrayView plane)
     for (int y = 0; y < std::min(height, kNeighbourDistance); ++y) lift(y);
     for (int y = 0; y < height; ++y) {
         if (y + kNeighbourDistance < height) lift(y + kNeighbourDistance);
+        std::uint8_t* row = plane.row(y);
         lightening.lighten(liftedRow(y), liftedRow(std::max(0, y - kNeighbourDistance)),
-                           liftedRow(std::min(y + kNeighbourDistance, height - 1)), plane.row(y),
-                           width);
+                           liftedRow(std::min(y + kNeighbourDistance, height - 1)),
+                           whole ? row : lightened.data(), width);
+        if (whole) continue;
+        // Blended into the page as it is, so that no seam marks where lightening ends.
+        shade.row_values(weights, y, rowWeights);
+        for (int x = 0; x < width; ++x) {
+            const int w = rowWeights[static_cast<std::size_t>(x)];
+            row[x] = static_cast<std::uint8_t>(
+                row[x] +
+                (w * (lightened[static_cast<std::size_t>(x)] - row[x])) / PaperShade::kOne);
+        }
     }
     return true;
 }

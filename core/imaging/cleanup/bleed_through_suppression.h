@@ -23,17 +23,20 @@ namespace TessivoCore {
 // the lighter of a smoothstep tone and their value darkened by 12, so that show-through beside
 // a stroke lightens while the stroke's rim darkens no more than ink; flat ones become white
 // from the dark level max(125, B-68) up (flat mid-gray: typical show-through), keep that tone
-// 24 and more below it and rise linearly to white in between. A sheet that does not show
-// through comes back as an unchanged copy, so that its letters keep their rims: one where
-// fewer than a sixth of the tiles have, in at least 1/25 of every fourth pixel of every fourth
-// row (lifted), mid-gray away from ink (the pixel and its neighbours 2 pixels away all above
-// the ink level, their mean more than 24 below B). Pages narrower or lower than 16 pixels
-// come back as an unchanged copy; a plane failing the input rule gives the empty result.
+// 24 and more below it and rise linearly to white in between. Only where the back shows
+// through, so that letters elsewhere keep their rims: a tile shows through when at least 1/25
+// of every fourth pixel of every fourth row (lifted) is mid-gray away from ink (the pixel and
+// its neighbours 2 pixels away all above the ink level, their mean more than 24 below B).
+// When a sixth of the tiles or more show through the whole page is lightened; when fewer do,
+// those tiles and the tiles around them are, blended into the page as it is between the tiles'
+// centres; when none does the page comes back as an unchanged copy. Pages narrower or lower
+// than 16 pixels come back as an unchanged copy; a plane failing the input rule gives the
+// empty result.
 GrayBuffer suppress_bleed_through_gray(GrayView plane);
 
 // The same lightening made on `plane` itself, holding five rows besides.
 // False, with the plane untouched, for a plane failing the input rule; pages narrower or
-// lower than 16 pixels and sheets that do not show through stay as they are.
+// lower than 16 pixels and sheets that nowhere show through stay as they are.
 bool clear_bleed_through_gray(MutableGrayView plane);
 
 }  // namespace TessivoCore

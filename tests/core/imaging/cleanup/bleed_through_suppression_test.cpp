@@ -90,60 +90,74 @@ TEST(BleedThrough, PaperLevelIsClampedFromBelow)
     EXPECT_EQ(at(out, 50, 50), 255);
 }
 
-// A stroke of 10 with soft rims (150, then 200) on a sheet that may show through.
-TEST(BleedThrough, OnlySheetsThatShowThroughAreLightened)
+// A stroke of 10 with soft rims (150, then 200) down rows 20 to 79, on a sheet that may show
+// through at its top (rows 0 to 8), its bottom (rows 88 to 94) or both.
+GrayBuffer stroke_page(bool top, bool bottom)
 {
-    struct Case {
-        const char* name;
-        bool top, bottom;  // show-through rows 0 to 8, 88 to 94
-        bool lightened;
-    };
-    const Case cases[] = {
-        {"no show-through: the page and its rims come back as they are", false, false, false},
-        {"show-through in fewer than a sixth of the tiles: as it is", true, false, false},
-        {"show-through in a sixth of the tiles: lightened", true, true, true},
-    };
-    for (const Case& c : cases) {
-        GrayBuffer page = paper_page();
-        if (c.top) show_through_rows(page, 0, 8);
-        if (c.bottom) show_through_rows(page, 88, 94);
-        for (int y = 20; y < 80; ++y) {
-            set(page, 48, y, 200);
-            set(page, 49, y, 150);
-            set(page, 50, y, 10);
-            set(page, 51, y, 150);
-            set(page, 52, y, 200);
-        }
+    GrayBuffer page = paper_page();
+    if (top) show_through_rows(page, 0, 8);
+    if (bottom) show_through_rows(page, 88, 94);
+    for (int y = 20; y < 80; ++y) {
+        set(page, 48, y, 200);
+        set(page, 49, y, 150);
+        set(page, 50, y, 10);
+        set(page, 51, y, 150);
+        set(page, 52, y, 200);
+    }
+    return page;
+}
+
+TEST(BleedThrough, SheetsAreLightenedWhereTheBackShowsThrough)
+{
+    {
+        const GrayBuffer page = stroke_page(false, false);
+        EXPECT_EQ(suppress_bleed_through_gray(page.view()).data, page.data)
+            << "no show-through: the page and its rims come back as they are";
+    }
+    {
+        // Six tiles of the top row show through: the top two tile rows are lightened, fading
+        // out towards the third; the stroke's lower half keeps its rims.
+        const GrayBuffer page = stroke_page(true, false);
         const GrayBuffer out = suppress_bleed_through_gray(page.view());
-        if (!c.lightened) {
-            EXPECT_EQ(out.data, page.data) << c.name;
-            continue;
-        }
-        EXPECT_EQ(at(out, 20, 2), 255) << c.name;
-        EXPECT_EQ(at(out, 50, 50), 0) << c.name;
-        EXPECT_EQ(at(out, 48, 50), 242) << c.name;  // the light rim on an edge keeps a tone
+        EXPECT_EQ(at(out, 20, 2), 255);
+        EXPECT_EQ(at(out, 20, 31), 243);  // paper half-way to the unlightened tiles: 230 to 243
+        for (int y = 48; y < 80; ++y)
+            for (int x = 0; x < kSide; ++x)
+                ASSERT_EQ(at(out, x, y), at(page, x, y)) << x << "," << y;
+    }
+    {
+        // Twelve of the 49 tiles show through: the whole sheet is lightened.
+        const GrayBuffer out = suppress_bleed_through_gray(stroke_page(true, true).view());
+        EXPECT_EQ(at(out, 20, 2), 255);
+        EXPECT_EQ(at(out, 50, 50), 0);
+        EXPECT_EQ(at(out, 48, 50), 242);  // the light rim on an edge keeps a tone
     }
 }
 
 // Every pixel's outcome hangs on its neighbours two rows up and down, so a page of mixed
 // tones catches a pass in place that reads a row it has already lightened.
+// The same holds where only part of the sheet is lightened and blended into the rest.
 TEST(BleedThrough, LighteningInPlaceGivesTheCopysPixels)
 {
-    GrayBuffer page = paper_page();
+    GrayBuffer mixed = paper_page();
     std::uint32_t state = 12345;
-    for (std::uint8_t& pixel : page.data) {
+    for (std::uint8_t& pixel : mixed.data) {
         state = state * 1664525u + 1013904223u;
         pixel = static_cast<std::uint8_t>(120 + (state >> 24) % 120);
     }
-    const GrayBuffer out = suppress_bleed_through_gray(page.view());
-    int changed = 0;
-    for (std::size_t i = 0; i < out.data.size(); ++i) changed += out.data[i] != page.data[i];
-    ASSERT_GT(changed, kSide * kSide / 2);
+    GrayBuffer partly = stroke_page(true, false);
+    for (int y = 0; y < kSide; ++y) set(partly, (y * 7) % kSide, y, 180);
+    for (const GrayBuffer* page : {&mixed, &partly}) {
+        const GrayBuffer out = suppress_bleed_through_gray(page->view());
+        int changed = 0;
+        for (std::size_t i = 0; i < out.data.size(); ++i) changed += out.data[i] != page->data[i];
+        ASSERT_GT(changed, kSide * 10);
 
-    TessivoTest::PaddedPlane inPlace(page);
-    EXPECT_TRUE(clear_bleed_through_gray(inPlace.view()));
-    EXPECT_EQ(inPlace.packed().data, out.data);
-    EXPECT_TRUE(inPlace.padding_intact());
+        TessivoTest::PaddedPlane inPlace(*page);
+        EXPECT_TRUE(clear_bleed_through_gray(inPlace.view()));
+        EXPECT_EQ(inPlace.packed().data, out.data);
+        EXPECT_TRUE(inPlace.padding_intact());
+    }
 }
 
 TEST(BleedThrough, SmallOrRejectedPages)
