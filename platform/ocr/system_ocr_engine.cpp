@@ -1,7 +1,9 @@
 #include "platform/ocr/system_ocr_engine.h"
 
+#include "platform/ocr/soft_strokes.h"
 #include "platform/ocr/user_ocr_languages.h"
 
+#include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -29,6 +31,10 @@ bool is_text_language(const std::string& language)
 {
     return language != "osd" && language != "equ";
 }
+
+struct PixDestroyer {
+    void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
 
 }  // namespace
 
@@ -99,7 +105,11 @@ bool SystemOcrEngine::recognize(const SystemOcrBitmap& bitmap, std::vector<Syste
     // OpenMP teams would only crowd them (and spin-wait), so this thread runs alone.
     omp_set_max_active_levels(0);
     try {
-        api_->SetImage(bitmap.pix());
+        // The engine keeps a copy of its own: the softened page can go at once, which
+        // spares a worker a grey page's worth of memory while it reads.
+        std::unique_ptr<Pix, PixDestroyer> soft(copy_with_soft_strokes(bitmap.pix()));
+        api_->SetImage(soft ? soft.get() : bitmap.pix());
+        soft.reset();
         if (api_->Recognize(nullptr) != 0) {
             error = "the engine could not recognise the page";
             return false;

@@ -45,7 +45,8 @@ public:
     // Recognises the whole bitmap on the calling thread alone (the engine's own parallel
     // regions are switched off for that thread). On success `lines` holds the upright lines in
     // reading order (empty for a blank page) and the result is true; on failure the result is
-    // false, `lines` is empty and `error` says why. Boxes are in pixels of `bitmap`.
+    // false, `lines` is empty and `error` says why. Boxes are in pixels of `bitmap`. A
+    // black-and-white bitmap is read as a grey copy with softened strokes (soft_strokes.h).
     bool recognize(const SystemOcrBitmap& bitmap, std::vector<SystemOcrLine>& lines,
                    std::string& error);
 
