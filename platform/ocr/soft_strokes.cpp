@@ -14,7 +14,11 @@ namespace {
 // 16-bit sums.
 constexpr int kWeightScale = 256;
 
-// Integer weights of a Gaussian, centre first, whose full two-sided sum is kWeightScale.
+// Integer weights of a Gaussian, centre first, whose full two-sided sum is kWeightScale
+// (the centre takes the rounding, so paper stays exactly 255). Up to kWidestSoftening the
+// rounding is smaller than the centre weight, which thus stays positive.
+constexpr double kWidestSoftening = 4.0;
+
 std::vector<std::uint16_t> gaussian_weights(double sigma)
 {
     const int radius = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
@@ -25,13 +29,13 @@ std::vector<std::uint16_t> gaussian_weights(double sigma)
         sum += i == 0 ? shape[0] : 2.0 * shape[std::size_t(i)];
     }
     std::vector<std::uint16_t> weights(shape.size());
-    int total = 0;
-    for (int i = 0; i <= radius; ++i) {
+    int sides = 0;
+    for (int i = 1; i <= radius; ++i) {
         weights[std::size_t(i)] =
             static_cast<std::uint16_t>(std::lround(shape[std::size_t(i)] / sum * kWeightScale));
-        total += i == 0 ? weights[0] : 2 * weights[std::size_t(i)];
+        sides += 2 * weights[std::size_t(i)];
     }
-    weights[0] = static_cast<std::uint16_t>(weights[0] + kWeightScale - total);  // paper stays 255
+    weights[0] = static_cast<std::uint16_t>(kWeightScale - sides);
     return weights;
 }
 
@@ -90,9 +94,12 @@ Pix* copy_with_soft_strokes(Pix* page)
     if (page == nullptr || pixGetDepth(page) != 1) return nullptr;
     if (typical_stem_width(page) < kSoftStrokeThinnestStem) return nullptr;
     const int width = pixGetWidth(page), height = pixGetHeight(page);
-    const int dpi = pixGetXRes(page) > 0 ? pixGetXRes(page) : 300;
+    // A resolution no scanner has (a damaged or made-up header) counts as 300 dpi: it would
+    // otherwise set the blur's reach.
+    const int stated = pixGetXRes(page);
+    const int dpi = stated >= 50 && stated <= 2400 ? stated : 300;
     const std::vector<std::uint16_t> weights =
-        gaussian_weights(kSoftStrokeSigmaAt300Dpi * dpi / 300.0);
+        gaussian_weights(std::min(kSoftStrokeSigmaAt300Dpi * dpi / 300.0, kWidestSoftening));
     const int radius = static_cast<int>(weights.size()) - 1;
     const std::size_t rowBytes = static_cast<std::size_t>(width);
     Pix* soft = pixCreate(width, height, 8);

@@ -114,9 +114,10 @@ TEST(SoftStrokes, SofteningFollowsTheResolution)
         int dpi;
         int threePixelsOut;  // the tone 3 pixels left of the edge, within 2
     };
-    // 300 dpi, and 300 assumed when none is stated: 3.5 pixels is 2.06 standard deviations,
-    // 2 % ink. At 150 dpi it is 4.1 and nothing is left; at 600 dpi, 1.03 and 15 %.
-    const Case cases[] = {{300, 250}, {0, 250}, {150, 255}, {600, 216}};
+    // 300 dpi, and 300 assumed when none or an impossible one is stated: 3.5 pixels is 2.06
+    // standard deviations, 2 % ink. At 150 dpi it is 4.1 and nothing is left; at 600 dpi,
+    // 1.03 and 15 %; at 2400 dpi the softening stops at 4 pixels: 0.88 and 19 %.
+    const Case cases[] = {{300, 250}, {0, 250}, {150, 255}, {600, 216}, {2400, 206}, {100000, 250}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         BlockPage page(c.dpi);
