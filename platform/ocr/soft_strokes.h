@@ -13,10 +13,10 @@ namespace TessivoCore {
 
 // The softening is a Gaussian of this standard deviation in pixels at 300 dpi, scaled with
 // the page's resolution (300 dpi when the bitmap states none, or one outside 50 to 2400),
-// and no wider than 4 pixels. On
-// degraded office sheets of 10- to 12-point text at 300 dpi, black-and-white pages softened by 1.6
-// to 1.9 pixels were read with about 40 % fewer wrong words than unsoftened ones, and below 1.2 or
-// above 2.2 there was no gain; 8-point text still gained.
+// and no wider than 4 pixels. On degraded office sheets of 10- to 12-point text at 300 dpi,
+// black-and-white pages softened by 1.6 to 1.9 pixels were read with about 40 % fewer wrong
+// words than unsoftened ones, and below 1.2 or above 2.2 there was no gain; 8-point text
+// still gained.
 inline constexpr double kSoftStrokeSigmaAt300Dpi = 1.7;
 
 // Only pages whose typical upright stroke is at least this many pixels wide are softened.

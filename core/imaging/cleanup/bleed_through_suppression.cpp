@@ -353,12 +353,16 @@ bool clear_bleed_through_gray(MutableGrayView plane)
     for (int y = 0; y < height; ++y) {
         if (y + kNeighbourDistance < height) lift(y + kNeighbourDistance);
         std::uint8_t* row = plane.row(y);
+        if (!whole) {
+            shade.row_values(weights, y, rowWeights);
+            if (std::all_of(rowWeights.begin(), rowWeights.end(), [](int w) { return w == 0; }))
+                continue;  // a row the lightening does not reach stays as it is
+        }
         lightening.lighten(liftedRow(y), liftedRow(std::max(0, y - kNeighbourDistance)),
                            liftedRow(std::min(y + kNeighbourDistance, height - 1)),
                            whole ? row : lightened.data(), width);
         if (whole) continue;
         // Blended into the page as it is, so that no seam marks where lightening ends.
-        shade.row_values(weights, y, rowWeights);
         for (int x = 0; x < width; ++x) {
             const int w = rowWeights[static_cast<std::size_t>(x)];
             row[x] = static_cast<std::uint8_t>(
